@@ -1,4 +1,5 @@
 #include "pellock/forms/MdiDuzozMain.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/NendoForm.h"
 #include "pellock/rules/registration/bedmaterial.h"
@@ -44,9 +45,9 @@ namespace {
 bool kindServed(int index) { return index <= 8; }
 
 // A menu command whose error ends the command, never the program.
-std::function<void()> trapped(const std::string& item, std::function<void()> command)
+template <typename Command> auto trapped(const std::string& item, Command command)
 {
-    return [label = "MdiDuzozMain." + item + "_Click", command = std::move(command)] { mdlMsgBox::Trapped(label, command); };
+    return trappedslot::Trapped("MdiDuzozMain." + item + "_Click", std::move(command));
 }
 } // namespace
 
@@ -303,16 +304,21 @@ void MdiDuzozMain::KanjiCommand()
 void MdiDuzozMain::closeEvent(QCloseEvent* event)
 {
     FormDBCompact notice(this);
-    const bool ends = ModuleMain::Exit(state_, [&](bool compacting) {
-        setEnabled(!compacting);
-        if (compacting) {
-            notice.show();
-            notice.repaint();
-            QApplication::processEvents();
-        } else {
-            notice.hide();
-        }
-    });
+    bool ends = false;
+    // A failed end keeps the program running, its window usable.
+    if (!mdlMsgBox::Trapped("MdiDuzozMain.Form_Unload", [&] {
+            ends = ModuleMain::Exit(state_, [&](bool compacting) {
+                setEnabled(!compacting);
+                if (compacting) {
+                    notice.show();
+                    notice.repaint();
+                    QApplication::processEvents();
+                } else {
+                    notice.hide();
+                }
+            });
+        }))
+        setEnabled(true);
     if (!ends) {
         event->ignore();
         return;

@@ -1,4 +1,6 @@
 #include "pellock/forms/TextWriteFrm.h"
+#include "shared/widgets/hourglass.h"
+#include "shared/widgets/trappedslot.h"
 #include "platform/msg/savefile.h"
 
 #include "pellock/forms/formsupport.h"
@@ -48,14 +50,15 @@ TextWriteFrm::TextWriteFrm(pellock::PellockState& state, const char* title, QWid
         if (!chosen.empty())
             TextFileName->setText(Q(chosen));
     });
-    connect(CmdOk, &QPushButton::clicked, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        auto* item = DBListShiryu->currentItem();
-        bool close = rules_.cmdOK_Click(S(TextFileName->text()), item ? S(item->text()) : "", S(TextYear->text()));
-        QApplication::restoreOverrideCursor();
-        if (close)
-            accept();
-    });
+    connect(CmdOk, &QPushButton::clicked, this, trappedslot::Trapped("TextWriteFrm.CmdOk_Click", [this] {
+                auto* item = DBListShiryu->currentItem();
+                const bool close = [&] {
+                    const Hourglass busy;
+                    return rules_.cmdOK_Click(S(TextFileName->text()), item ? S(item->text()) : "", S(TextYear->text()));
+                }();
+                if (close)
+                    accept();
+            }));
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     CmdSelect->setFocus();
     pellockforms::CentreOnScreen(this);

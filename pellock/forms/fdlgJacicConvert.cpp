@@ -1,4 +1,6 @@
 #include "pellock/forms/fdlgJacicConvert.h"
+#include "shared/widgets/hourglass.h"
+#include "shared/widgets/trappedslot.h"
 #include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
 
@@ -173,14 +175,13 @@ fdlgJacicConvert::fdlgJacicConvert(const std::string& rootDir, std::function<voi
         if (picker_.blnOK)
             Text1[2]->setText(Q(picker_.Ret));
     });
-    connect(Command2, &QPushButton::clicked, this, [this] { Convert(); });
-    connect(Command4, &QPushButton::clicked, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        grid_->PageHeader = "エラー";
-        grid_->ColWidth = 52;
-        grid_->Print1();
-        QApplication::restoreOverrideCursor();
-    });
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("fdlgJacicConvert.Command2_Click", [this] { Convert(); }));
+    connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("fdlgJacicConvert.Command4_Click", [this] {
+                const Hourglass busy;
+                grid_->PageHeader = "エラー";
+                grid_->ColWidth = 52;
+                grid_->Print1();
+            }));
     connect(Command1, &QPushButton::clicked, this, [this] { hide(); });
 
     const pellock::convert::ConvertFields start = rules_.Defaults();

@@ -19,6 +19,7 @@
 #include "pellock/rules/registration/surveyyear.h"
 #include "shared/testing/testapp.h"
 #include "platform/testing/otherprogram.h"
+#include "platform/jet/jet.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -39,6 +40,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -396,6 +399,50 @@ TEST(PellockForms, RiverSettingsShowTheStoredOnesAndAnOkKeepsWhatWasNotTyped)
         EXPECT_EQ(rs["本流名"].toString(), fixture::kMainRiver);
         EXPECT_EQ(rs["下流端接続河川名"].toString(), fixture::kMainRiver);
         EXPECT_EQ(rs["下流側接続地点"].toSingle(), 8.0f);
+    }
+}
+
+// An error behind one of a form's own handlers (the master's table is gone under it) shows one
+// box naming the procedure; the form stays open for another try with the pointer as it was, and
+// nothing reaches the event loop's last resort, which names the control instead.
+TEST(PellockForms, AnErrorBehindAHandlerShowsOneBoxNamingTheProcedure)
+{
+    const struct {
+        const char* procedure;
+        std::function<void(MdiDuzozMain&)> open;
+        std::function<void(QDialog&)> act;
+    } cases[] = {
+        {"frmSetRiver.cmdOk_Click", [](MdiDuzozMain& w) { w.SetRiverCommand(); },
+         [](QDialog& dialog) {
+             auto& form = dynamic_cast<frmSetRiver&>(dialog);
+             pick(form.ListShiryu, fixture::kTributary);
+             form.Text1->setText(QString::fromStdString(fixture::kMainRiver));
+             QTest::mouseClick(form.cmdOk, Qt::LeftButton);
+         }},
+        {"SelectorForm.DBListHonryu_Click", [](MdiDuzozMain& w) { w.EditCommand(0); },
+         [](QDialog& dialog) { pick(dynamic_cast<DispDataForm2&>(dialog).DBListHonryu, fixture::kMainRiver); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        Program p;
+        int shown = 0;
+        p.window.presentModal = [&](QDialog& dialog) {
+            ++shown;
+            {
+                jet::Transaction change(*p.r.state.gdbMaster);
+                p.r.state.gdbMaster->execute("ALTER TABLE 河川マスターテーブル RENAME TO 別名");
+                change.commit();
+            }
+            msg::ScriptedMessages boxes;
+            c.act(dialog);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.last().prompt.rfind(std::string("実行中にエラー (No."), 0), 0u) << boxes.last().prompt;
+            EXPECT_NE(boxes.last().prompt.find(std::string("が発生しました。") + c.procedure + "\r\n"), std::string::npos)
+                << boxes.last().prompt;
+            EXPECT_FALSE(QApplication::overrideCursor());
+        };
+        c.open(p.window);
+        EXPECT_EQ(shown, 1);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "pellock/forms/frmSetRiver.h"
+#include "shared/widgets/hourglass.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/formsupport.h"
 #include "platform/files/discard.h"
@@ -78,14 +80,14 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
             listOwner_->setText(item->text());
         ListKanji->hide();
     });
-    connect(cmdOk, &QPushButton::clicked, this, [this] {
-        auto* river = ListShiryu->currentItem();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        // A refusal has shown its box; the boxes stay for another try.
-        discard(rules_.cmdOk_Click({river ? S(river->text()) : "", S(Text1->text()), S(Text5->text()), S(Text6->text()),
-                            S(Text7->text()), S(Text2->text()), S(Text3->text())}), "a refusal has shown its box");
-        QApplication::restoreOverrideCursor();
-    });
+    connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSetRiver.cmdOk_Click", [this] {
+                auto* river = ListShiryu->currentItem();
+                const Hourglass busy;
+                // A refusal has shown its box; the boxes stay for another try.
+                discard(rules_.cmdOk_Click({river ? S(river->text()) : "", S(Text1->text()), S(Text5->text()),
+                                            S(Text6->text()), S(Text7->text()), S(Text2->text()), S(Text3->text())}),
+                        "a refusal has shown its box");
+            }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     emptyBoxes();
     pellockforms::CentreOnScreen(this);

@@ -1,4 +1,5 @@
 #include "pellock/forms/sectionforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/NendoForm.h"
 #include "pellock/forms/editorsupport.h"
@@ -248,7 +249,7 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
         if (busy([this] { return editor_.DeleteAll(); }))
             accept();
     });
-    connect(cmdPoint, &QPushButton::clicked, this, [this] {
+    connect(cmdPoint, &QPushButton::clicked, this, trappedslot::Trapped("SectionEditorForm.cmdPoint_Click", [this] {
         Show(false);
         const auto id = editor_.PointsRecord();
         if (!id)
@@ -262,7 +263,7 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
             GenZahyou form(points, this);
             presentModal_(form);
         }
-    });
+    }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);

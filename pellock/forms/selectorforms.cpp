@@ -1,4 +1,5 @@
 #include "pellock/forms/selectorforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/formsupport.h"
 
@@ -42,11 +43,12 @@ SelectorForm::SelectorForm(pellock::PellockState& state, const std::string& info
     buttons->addWidget(Command1);
     grid->addLayout(buttons, 4, 0, 1, 2);
 
-    connect(DBListHonryu, &QListWidget::currentTextChanged, this, [this](const QString& main) {
-        DBListShiryu->clear();
-        for (const auto& name : rules_.Rivers(S(main)))
-            DBListShiryu->addItem(Q(name));
-    });
+    connect(DBListHonryu, &QListWidget::currentTextChanged, this,
+            trappedslot::Trapped("SelectorForm.DBListHonryu_Click", [this](const QString& main) {
+                DBListShiryu->clear();
+                for (const auto& name : rules_.Rivers(S(main)))
+                    DBListShiryu->addItem(Q(name));
+            }));
     connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -73,19 +75,20 @@ DispDataForm::DispDataForm(pellock::PellockState& state, const std::string& info
     extras_->addWidget(new QLabel(QStringLiteral("表示位置距離")), 0, 0);
     extras_->addWidget(Combokyori, 0, 1);
     extras_->addWidget(new QLabel(QStringLiteral("Km")), 0, 2);
-    connect(DBListShiryu, &QListWidget::currentTextChanged, this, [this](const QString& river) {
-        if (river.isEmpty())
-            return;
-        Combokyori->clear();
-        for (const auto& distance : rules_.DistanceList(S(river)))
-            Combokyori->addItem(Q(distance));
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        SelectorChoice choice = chosen();
-        choice.distance = S(Combokyori->currentText().trimmed());
-        if (rules_.CheckDispDataForm(choice.mainRiver, choice.river, choice.distance))
-            handOver(choice);
-    });
+    connect(DBListShiryu, &QListWidget::currentTextChanged, this,
+            trappedslot::Trapped("DispDataForm.DBListShiryu_Click", [this](const QString& river) {
+                if (river.isEmpty())
+                    return;
+                Combokyori->clear();
+                for (const auto& distance : rules_.DistanceList(S(river)))
+                    Combokyori->addItem(Q(distance));
+            }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("DispDataForm.Command2_Click", [this] {
+                SelectorChoice choice = chosen();
+                choice.distance = S(Combokyori->currentText().trimmed());
+                if (rules_.CheckDispDataForm(choice.mainRiver, choice.river, choice.distance))
+                    handOver(choice);
+            }));
     pellockforms::CentreOnScreen(this);
 }
 
@@ -93,11 +96,11 @@ DispDataForm2::DispDataForm2(pellock::PellockState& state, const std::string& in
                              QWidget* parent)
     : SelectorForm(state, infoText, std::move(openEditor), parent)
 {
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        const SelectorChoice choice = chosen();
-        if (rules_.CheckDispDataForm2(choice.mainRiver, choice.river))
-            handOver(choice);
-    });
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("DispDataForm2.Command2_Click", [this] {
+                const SelectorChoice choice = chosen();
+                if (rules_.CheckDispDataForm2(choice.mainRiver, choice.river))
+                    handOver(choice);
+            }));
     pellockforms::CentreOnScreen(this);
 }
 
@@ -118,7 +121,7 @@ DispDataForm3::DispDataForm3(pellock::PellockState& state, const std::string& in
     extras_->addWidget(txtYear, 1, 1);
     extras_->addWidget(new QLabel(QStringLiteral("年度")), 1, 2);
     extras_->addWidget(Command3, 1, 3);
-    connect(Command3, &QPushButton::clicked, this, [this, showYearChk] {
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("DispDataForm3.Command3_Click", [this, showYearChk] {
         const SelectorChoice choice = chosen();
         auto lines = rules_.YearChkLines(choice.mainRiver, choice.river);
         if (!lines)
@@ -130,14 +133,14 @@ DispDataForm3::DispDataForm3(pellock::PellockState& state, const std::string& in
             txtYear->setText(Q(*check.Picked.year));
         if (check.Picked.distance)
             TextKyori->setText(Q(*check.Picked.distance));
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        SelectorChoice choice = chosen();
-        choice.distance = S(TextKyori->text());
-        choice.year = S(txtYear->text());
-        if (rules_.CheckDispDataForm3(choice.mainRiver, choice.river, choice.distance, choice.year))
-            handOver(choice);
-    });
+    }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("DispDataForm3.Command2_Click", [this] {
+                SelectorChoice choice = chosen();
+                choice.distance = S(TextKyori->text());
+                choice.year = S(txtYear->text());
+                if (rules_.CheckDispDataForm3(choice.mainRiver, choice.river, choice.distance, choice.year))
+                    handOver(choice);
+            }));
     pellockforms::CentreOnScreen(this);
 }
 

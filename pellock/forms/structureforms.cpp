@@ -1,4 +1,5 @@
 #include "pellock/forms/structureforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
@@ -114,14 +115,14 @@ frmFumei::frmFumei(pellock::FumeiEditor& editor, QWidget* parent) : QDialog(pare
         buttons->addWidget(b);
     grid->addLayout(buttons, row, 0, 1, 3);
     auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, [this, after] {
-        editor_.Up();
-        after();
-    });
-    connect(cmdDown, &QPushButton::clicked, this, [this, after] {
-        editor_.Down();
-        after();
-    });
+    connect(cmdUp, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditorForm.cmdUp_Click", [this, after] {
+                editor_.Up();
+                after();
+            }));
+    connect(cmdDown, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditorForm.cmdDown_Click", [this, after] {
+                editor_.Down();
+                after();
+            }));
     // A refused re-typing has shown its box; the form stays as it is.
     connect(cmdOk, &QPushButton::clicked, this,
             pellockforms::Command([this] { return editor_.Ok(cboType->currentIndex()); }, [] {}));

@@ -38,12 +38,14 @@ void RunErrorBox(const std::string& label, const std::string& title, const msg::
              msg::Exclamation, title);
 }
 
-void Trapped(const std::string& label, const std::function<void()>& action)
+bool Trapped(const std::string& label, const std::function<void()>& action)
 {
     try {
         action();
+        return true;
     } catch (...) {
         RunErrorBox(label, "エラー");
+        return false;
     }
 }
 

@@ -27,7 +27,8 @@ void RunErrorBox(const std::string& label, const std::string& title,
 // One user action (a menu command, a button): an error that leaves it shows the error-trap
 // box with `label` (title "エラー") and ends the action there, so that no error ends the
 // program. What the action changed before the error is its own to undo (transactions, stages).
-void Trapped(const std::string& label, const std::function<void()>& action);
+// True when the action ran through.
+bool Trapped(const std::string& label, const std::function<void()>& action);
 // Confirmation: title "確認", question icon, Yes and No; true only for Yes.
 bool Confirm(const std::string& text);
 // A failed input check: "<field> 数値チェックエラー", exclamation icon.

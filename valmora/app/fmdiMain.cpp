@@ -645,10 +645,11 @@ void fmdiMain::bringForward(QMdiSubWindow* frame)
 
 void fmdiMain::closeEvent(QCloseEvent* event)
 {
-    if (quitting_ || commands_.ConfirmQuit())
-        event->accept();
-    else
-        event->ignore();
+    bool quits = quitting_;
+    // A question that failed keeps the program running.
+    if (!quits)
+        mdlMsgBox::Trapped("fmdiMain.MDIForm_QueryUnload", [&] { quits = commands_.ConfirmQuit(); });
+    event->setAccepted(quits);
 }
 
 void fmdiMain::RegisterScreen(std::int32_t code, std::function<QWidget*()> make) { screenMakers_[code] = std::move(make); }

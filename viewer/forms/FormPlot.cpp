@@ -3,6 +3,7 @@
 #include "viewer/forms/fdlgPrintRange.h"
 #include "shared/common/messages.h"
 #include "shared/widgets/forms.h"
+#include "shared/widgets/trappedslot.h"
 #include "platform/files/discard.h"
 #include "platform/print/printtarget.h"
 #include "render/quillet.h"
@@ -97,8 +98,11 @@ FormPlot::FormPlot(Viewer& viewer, RenderLibrary& library)
     printer_->printer().setPageSize(QPageSize(QPageSize::A4));
     printer_->printer().setPageOrientation(QPageLayout::Landscape);
 
-    connect(TextPage, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.PageChanged(t.toStdString()); });
-    connect(TextRate, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.RateChanged(t.toStdString()); });
+    using trappedslot::Trapped;
+    connect(TextPage, &QLineEdit::textChanged, this,
+            Trapped("FormPlot.TextPage_Change", [this](const QString& t) { rules_.PageChanged(t.toStdString()); }));
+    connect(TextRate, &QLineEdit::textChanged, this,
+            Trapped("FormPlot.TextRate_Change", [this](const QString& t) { rules_.RateChanged(t.toStdString()); }));
     auto up = [this] {
         const QSignalBlocker block(TextPage);
         TextPage->setText(QString::fromStdString(rules_.SpinUp()));
@@ -109,20 +113,23 @@ FormPlot::FormPlot(Viewer& viewer, RenderLibrary& library)
             TextPage->setText(QString::fromStdString(*text));
         }
     };
-    connect(SpinUp, &QPushButton::clicked, this, up);
-    connect(SpinDown, &QPushButton::clicked, this, down);
-    connect(cmdPageNext, &QPushButton::clicked, this, [this, up] { up(); Redraw(); });
-    connect(cmdPagePrevious, &QPushButton::clicked, this, [this, down] { down(); Redraw(); });
-    connect(CommandRedraw, &QPushButton::clicked, this, [this] { Redraw(); });
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { Plot(); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { Plot(); });
-    connect(CommandPrint, &QPushButton::clicked, this, [this] { PrintoutPlot(rules_.CurrentPage()); });
-    connect(CommandPrintAll, &QPushButton::clicked, this, [this] { PrintoutPlot(-1); });
-    connect(cmdOption, &QPushButton::clicked, this, [this] { ShowOptions(); });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        hide();
-        viewer_.EndViewer();
-    });
+    connect(SpinUp, &QPushButton::clicked, this, Trapped("FormPlot.SpinUp_Click", up));
+    connect(SpinDown, &QPushButton::clicked, this, Trapped("FormPlot.SpinDown_Click", down));
+    connect(cmdPageNext, &QPushButton::clicked, this, Trapped("FormPlot.cmdPageNext_Click", [this, up] { up(); Redraw(); }));
+    connect(cmdPagePrevious, &QPushButton::clicked, this,
+            Trapped("FormPlot.cmdPagePrevious_Click", [this, down] { down(); Redraw(); }));
+    connect(CommandRedraw, &QPushButton::clicked, this, Trapped("FormPlot.CommandRedraw_Click", [this] { Redraw(); }));
+    connect(HScroll1, &QScrollBar::valueChanged, this, Trapped("FormPlot.HScroll1_Change", [this] { Plot(); }));
+    connect(VScroll1, &QScrollBar::valueChanged, this, Trapped("FormPlot.VScroll1_Change", [this] { Plot(); }));
+    connect(CommandPrint, &QPushButton::clicked, this,
+            Trapped("FormPlot.CommandPrint_Click", [this] { PrintoutPlot(rules_.CurrentPage()); }));
+    connect(CommandPrintAll, &QPushButton::clicked, this, Trapped("FormPlot.CommandPrintAll_Click", [this] { PrintoutPlot(-1); }));
+    connect(cmdOption, &QPushButton::clicked, this, Trapped("FormPlot.cmdOption_Click", [this] { ShowOptions(); }));
+    connect(Command1, &QPushButton::clicked, this, Trapped("FormPlot.Command1_Click", [this] {
+                // An end that failed leaves the window in view.
+                viewer_.EndViewer();
+                hide();
+            }));
 }
 
 FormPlot::~FormPlot() = default;
@@ -227,8 +234,8 @@ void FormPlot::ShowOptions()
 
 void FormPlot::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    viewer_.EndViewer();
+    // An end that failed leaves the window open.
+    event->setAccepted(mdlMsgBox::Trapped("FormPlot.Form_Unload", [&] { viewer_.EndViewer(); }));
 }
 
 } // namespace viewer

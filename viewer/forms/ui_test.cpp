@@ -19,12 +19,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -39,11 +41,16 @@ struct Shown {
     std::string root = (dir / "root").string();
     std::string plot = (dir / "root" / "data 01" / "fig1.plt").string();
     bool ended = false;
+    bool endFails = false;
     viewer::Viewer viewer{"Quillet",
                           (dir / "run").string(),
                           {mdlZvCommon::FileExists,
                            [](const std::vector<std::string>&, int, const std::string&) { return std::int64_t(1); },
-                           [this] { ended = true; }}};
+                           [this] {
+                               if (endFails)
+                                   throw std::runtime_error("the program cannot end");
+                               ended = true;
+                           }}};
     viewer::RenderLibrary library{{QUILLET32_DIR}};
     std::unique_ptr<viewer::FormPlot> form;
 
@@ -135,6 +142,32 @@ TEST(QuilletWindow, ShowsPageOneAndPansAZoomedPage)
     f.Command1->click();
     EXPECT_TRUE(s.ended);
     EXPECT_EQ(settings::readString(s.root + "/Bin/Quillet.ini", "HyoujiKoumoku", "AutoScale", ""), "1");
+}
+
+// An error behind one of the window's own handlers shows one box naming the procedure and the
+// window stays as it was; nothing reaches the event loop's last resort, which names the control.
+TEST(QuilletWindow, AnErrorBehindAHandlerShowsOneBoxNamingTheProcedure)
+{
+    const struct {
+        const char* procedure;
+        std::function<void(viewer::FormPlot&)> act;
+    } cases[] = {
+        {"FormPlot.Command1_Click", [](viewer::FormPlot& f) { QTest::mouseClick(f.Command1, Qt::LeftButton); }},
+        {"FormPlot.Form_Unload", [](viewer::FormPlot& f) { f.close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        msg::ScriptedMessages boxes;
+        Shown s;
+        ASSERT_TRUE(s.form);
+        s.endFails = true;
+        c.act(*s.form);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.last().prompt,
+                  std::string("実行中にエラー (No.5) が発生しました。") + c.procedure + "\r\nthe program cannot end");
+        EXPECT_TRUE(s.form->isVisible());
+        EXPECT_FALSE(s.ended);
+    }
 }
 
 TEST(QuilletWindow, PrintsEveryPageOrTheCurrentOneOnA4Landscape)

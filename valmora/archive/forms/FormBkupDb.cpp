@@ -1,4 +1,5 @@
 #include "valmora/archive/forms/FormBkupDb.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/cases/forms/caselist.h"
 #include "shared/widgets/hourglass.h"
@@ -38,9 +39,9 @@ FormBkupDb::FormBkupDb(FormBkupDbRules& rules, QWidget* parent) : QWidget(parent
 
     InpCaseNo = new FormInpCaseNo(caseNo_, rules_, *this);
 
-    connect(WriteFile, &QPushButton::clicked, this, &FormBkupDb::WriteFile_Click);
-    connect(ReadFile, &QPushButton::clicked, this, &FormBkupDb::ReadFile_Click);
-    connect(Delete, &QPushButton::clicked, this, &FormBkupDb::Delete_Click);
+    connect(WriteFile, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupDb.WriteFile_Click", [this] { WriteFile_Click(); }));
+    connect(ReadFile, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupDb.ReadFile_Click", [this] { ReadFile_Click(); }));
+    connect(Delete, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupDb.Delete_Click", [this] { Delete_Click(); }));
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -129,7 +130,7 @@ FormInpCaseNo::FormInpCaseNo(FormInpCaseNoRules& rules, FormBkupDbRules& list, F
         rules_.SpinDown();
         Text1->setText(QString::fromStdString(rules_.caseNumber));
     });
-    connect(Command1, &QPushButton::clicked, this, &FormInpCaseNo::Ok_Click);
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormInpCaseNo.Command1_Click", [this] { Ok_Click(); }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/FormBkupSelFutou.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "valmora/cases/forms/caselist.h"
@@ -28,11 +29,11 @@ FormBkupSelFutou::FormBkupSelFutou(FormBkupSelFutouRules& rules, QWidget* parent
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Splash = [this](int ms) { frmSplite_Zumen::Splite_Zumen(window(), ms); };
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        const int selected = List1->currentItem() && List1->currentItem()->isSelected() ? List1->currentRow() : -1;
-        if (const int ms = rules_.Ok(selected))
-            Splash(ms);
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupSelFutou.Command1_Click", [this] {
+                const int selected = List1->currentItem() && List1->currentItem()->isSelected() ? List1->currentRow() : -1;
+                if (const int ms = rules_.Ok(selected))
+                    Splash(ms);
+            }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/FormKekkaFutou.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
@@ -78,12 +79,12 @@ void FormKekkaFutouBase::PrintList(clsFGrd& grid)
 FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
     : FormKekkaFutouBase(parent, "不等流計算結果リスト"), List(*MSFlexGrid1)
 {
-    connect(cmdCSV, &QPushButton::clicked, this, [this] { ExportCsv(List.Grid); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        Hourglass wait;
-        discard(List.Save(paths_), "A failed save has shown its box and left both files as they were.");
-    });
+    connect(cmdCSV, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaFutou.cmdCSV_Click", [this] { ExportCsv(List.Grid); }));
+    connect(cmdPrint, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaFutou.cmdPrint_Click", [this] { PrintList(List.Grid); }));
+    connect(cmdSave, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaFutou.cmdSave_Click", [this] {
+                Hourglass wait;
+                discard(List.Save(paths_), "A failed save has shown its box and left both files as they were.");
+            }));
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [this](int row, int col) {
         if (QApplication::mouseButtons() & Qt::LeftButton)
             EditCell(row + 1, col);

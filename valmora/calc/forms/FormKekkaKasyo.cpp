@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
@@ -46,8 +47,9 @@ FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
     layout->addLayout(strip);
     Grid.fgrdObject = MSFlexGrid1;
     Grid.Orientation = 2;
-    connect(List1, &QListWidget::currentRowChanged, this, &FormKekkaKasyo::ChooseStep);
-    connect(cmdCSV, &QPushButton::clicked, this, &FormKekkaKasyo::ExportCsv);
+    connect(List1, &QListWidget::currentRowChanged, this,
+            trappedslot::Trapped("FormKekkaKasyo.List1_Click", [this](int row) { ChooseStep(row); }));
+    connect(cmdCSV, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaKasyo.cmdCSV_Click", [this] { ExportCsv(); }));
     connect(cmdPrint, &QPushButton::clicked, this, &FormKekkaKasyo::PrintList);
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         ok_ = false;

@@ -28,13 +28,10 @@ namespace {
 // Failures of a button's file work, as the list reports them.
 template <class Body> void trapped(QWidget* form, const char* procedure, Body&& body)
 {
-    try {
-        body();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox(procedure, "エラー");
-        form->hide();
-    }
+    if (mdlMsgBox::Trapped(procedure, body))
+        return;
+    QApplication::restoreOverrideCursor();
+    form->hide();
 }
 
 } // namespace

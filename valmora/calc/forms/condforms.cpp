@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/condforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "valmora/shell/forms/dialogs.h"
@@ -83,15 +84,15 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
         rules_.Click(row);
         showSelection();
     });
-    connect(Command1, &QPushButton::clicked, this, [this, opened = std::move(opened)] {
-        std::int32_t code = 0;
-        {
-            Hourglass busy;
-            code = rules_.Ok(state_);
-        }
-        if (code)
-            opened(code);
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("frmCondSelect.Command1_Click", [this, opened = std::move(opened)] {
+                std::int32_t code = 0;
+                {
+                    Hourglass busy;
+                    code = rules_.Ok(state_);
+                }
+                if (code)
+                    opened(code);
+            }));
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
 }
 
@@ -217,7 +218,8 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     Command2 = button("キャンセル");
     layout->addLayout(ButtonRow({Command1, Command2}));
 
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this,
+            trappedslot::Trapped("CondDistributionForm.DBGrid1_RowColChange", [this] { rowChanged(); }));
     // What is typed or chosen is on the screen only until OK stores it.
     const auto changed = [this] { rules_.MarkUnsaved(); };
     for (QLineEdit* box : Text1)
@@ -227,17 +229,17 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
             connect(box, &QLineEdit::textEdited, this, changed);
     for (QComboBox* box : {cboPlant, cboStructure, cboBend})
         connect(box, &QComboBox::activated, this, changed);
-    connect(Set_Button, &QPushButton::clicked, this, [this] {
-        const int current = DBGrid1->currentRow();
-        std::array<std::string, 4> boxes;
-        for (int c = 0; c < 4; ++c)
-            boxes[c] = trimmedText(Text1[c]->text());
-        if (rules_.Set(current, boxes)) {
-            fillGrid();
-            DBGrid1->setCurrentCell(current >= 0 && current < DBGrid1->rowCount() ? current : DBGrid1->rowCount() - 1, 0);
-        }
-    });
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(Set_Button, &QPushButton::clicked, this, trappedslot::Trapped("CondDistributionForm.Set_Button_Click", [this] {
+                const int current = DBGrid1->currentRow();
+                std::array<std::string, 4> boxes;
+                for (int c = 0; c < 4; ++c)
+                    boxes[c] = trimmedText(Text1[c]->text());
+                if (rules_.Set(current, boxes)) {
+                    fillGrid();
+                    DBGrid1->setCurrentCell(current >= 0 && current < DBGrid1->rowCount() ? current : DBGrid1->rowCount() - 1, 0);
+                }
+            }));
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("CondDistributionForm.Command1_Click", [this] {
         rules_.plant = switchOf(cboPlant);
         rules_.structure = switchOf(cboStructure);
         rules_.bend = switchOf(cboBend);
@@ -256,11 +258,11 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
         }
         if (written)
             done_();
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        rules_.Cancel();
-        done_();
-    });
+    }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("CondDistributionForm.Command2_Click", [this] {
+                rules_.Cancel();
+                done_();
+            }));
 }
 
 bool CondDistributionForm::Read(const std::string& river)
@@ -347,7 +349,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
     layout->addLayout(ButtonRow({Command1, Command2}));
     Fm29_Init();
 
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form29.Command1_Click", [this] {
         cond::Coefficients boxes;
         for (int i = 0; i < 10; ++i)
             boxes[i] = Text1[i]->text().toStdString();
@@ -363,7 +365,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
             edited_ = false;
             hide();
         }
-    });
+    }));
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
 }
 
@@ -400,7 +402,8 @@ fdlgSonota::fdlgSonota(cond::SonotaRules& rules, std::function<bool(const std::s
     Command2 = button("キャンセル");
     layout->addLayout(ButtonRow({Command1, Command2}));
     connect(Command1, &QPushButton::clicked, this,
-            [this, isVisible = std::move(isVisible), open = std::move(open)] { rules_.Confirm(isVisible, open); });
+            trappedslot::Trapped("fdlgSonota.Command1_Click",
+                                 [this, isVisible = std::move(isVisible), open = std::move(open)] { rules_.Confirm(isVisible, open); }));
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     Fm16_Init();
 }

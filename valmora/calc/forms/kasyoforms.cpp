@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/kasyoforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "shared/common/numbers.h"
@@ -62,7 +63,7 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
         txtTitle->setText(QString::fromStdString(rules_.TitleBox));
     });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
-    connect(cmdOK, &QPushButton::clicked, this, &fdlgKasyoFile::OK);
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoFile.cmdOK_Click", [this] { OK(); }));
     // A new set is named before anything else; the list is for picking one to open.
     if (rules.mode() != KasyoFileRules::Mode::Open)
         txtTitle->setFocus();
@@ -211,7 +212,7 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
         Rules.Delete();
         ShowRanges();
     });
-    connect(ok, &QPushButton::clicked, this, &fdlgKasyoBasic::OK);
+    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.OK_Click", [this] { OK(); }));
     ShowRules();
 }
 
@@ -301,7 +302,7 @@ fdlgKasyoTime::fdlgKasyoTime(QWidget* owner, const QString& caption, clsKasyoCon
     layout->addWidget(box("結果出力ステップ", txtStep, Rules.Step));
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", ok, cancel));
     connect(modes, &QButtonGroup::idClicked, this, &fdlgKasyoTime::ModeChosen);
-    connect(ok, &QPushButton::clicked, this, &fdlgKasyoTime::OK);
+    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoTime.OK_Click", [this] { OK(); }));
     if (Rules.TimeStep >= 1 && Rules.TimeStep <= 3)
         optTimeStep[Rules.TimeStep - 1]->setChecked(true);
     txtDt->setEnabled(Rules.TimeStep == 2);

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/ryukaforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "valmora/cases/forms/caselist.h"
@@ -141,11 +142,12 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
         Rates.Remove(List1->currentRow());
         SetListData();
     });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        hide();
-        Rates.WriteIniData();
-        accept();
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command1_Click", [this] {
+                // A write that failed leaves the dialog open.
+                Rates.WriteIniData();
+                hide();
+                accept();
+            }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -215,14 +217,14 @@ FormBkupSelRyuka::FormBkupSelRyuka(jet::Database& index, const std::string& root
         Picker.Click(List1->row(item));
         showSelection();
     });
-    connect(Command1, &QPushButton::clicked, this, &FormBkupSelRyuka::Ok);
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupSelRyuka.Command1_Click", [this] { Ok(); }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::close);
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        FormSetRyukaCase form(this, root_);
-        form.Rates.SetIniData();
-        form.SetListData();
-        form.exec();
-    });
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupSelRyuka.Command3_Click", [this] {
+                FormSetRyukaCase form(this, root_);
+                form.Rates.SetIniData();
+                form.SetListData();
+                form.exec();
+            }));
 }
 
 void FormBkupSelRyuka::FormInit()
@@ -295,7 +297,7 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     connect(lvwResult, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         txtContent->setPlainText(QString::fromStdString(Sets.Click(lvwResult->indexOfTopLevelItem(item), index_)));
     });
-    connect(lvwResult, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+    connect(lvwResult, &QTreeWidget::itemChanged, this, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_AfterLabelEdit", [this](QTreeWidgetItem* item) {
         const int row = lvwResult->indexOfTopLevelItem(item);
         if (row < 0 || row >= int(Sets.sets.size()) || item->text(0).toStdString() == Sets.sets[std::size_t(row)].gstrTitle)
             return;
@@ -303,13 +305,13 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
             const QSignalBlocker quiet(lvwResult);
             item->setText(0, QString::fromStdString(Sets.sets[std::size_t(row)].gstrTitle));
         }
-    });
-    connect(cmdDel, &QPushButton::clicked, this, [this] {
-        if (Sets.Delete()) {
-            fill();
-            txtContent->clear();
-        }
-    });
+    }));
+    connect(cmdDel, &QPushButton::clicked, this, trappedslot::Trapped("fdlgRyukaResultSel.cmdDel_Click", [this] {
+                if (Sets.Delete()) {
+                    fill();
+                    txtContent->clear();
+                }
+            }));
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         if (Sets.current < 0) {
             msg::box("選択されていません。", msg::Exclamation);

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/sedimentforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "platform/files/discard.h"
@@ -119,7 +120,7 @@ void RulesDialog<Rules>::AddOkCancel(QBoxLayout* layout)
     auto* ok = new QPushButton("OK(&O)", this);
     auto* cancel = new QPushButton("ｷｬﾝｾﾙ(&C)", this);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &RulesDialog::OK);
+    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("RulesDialog.OK_Click", [this] { OK(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(ButtonRow({ok, cancel}));
 }
@@ -160,10 +161,10 @@ void RulesListDialog<Rules>::AddList(std::vector<std::string> headings)
     });
     this->connect(cmdAdd, &QPushButton::clicked, this, [this] { Open(true); });
     this->connect(cmdEdit, &QPushButton::clicked, this, [this] { Open(false); });
-    this->connect(cmdDelete, &QPushButton::clicked, this, [this] {
+    this->connect(cmdDelete, &QPushButton::clicked, this, trappedslot::Trapped("RulesListDialog.cmdDelete_Click", [this] {
         this->rules_.Delete();
         ShowList();
-    });
+    }));
 }
 
 template <class Rules>

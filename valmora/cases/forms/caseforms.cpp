@@ -1,4 +1,5 @@
 #include "valmora/cases/forms/caseforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/cases/forms/caselist.h"
 #include "valmora/shell/rules/formrules.h"
@@ -92,7 +93,7 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
         rules_.SpinDown();
         Text1->setText(QString::fromStdString(rules_.f.caseNumber));
     });
-    connect(Command1, &QPushButton::clicked, this, &Form6::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form6.Command1_Click", [this] { Command1_Click(); }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -181,10 +182,10 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
             Grid1->clearSelection();
         filling_ = false;
     });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        if (rules_.Ok())
-            hide();
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgOpenBkup.Command1_Click", [this] {
+                if (rules_.Ok())
+                    hide();
+            }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -238,10 +239,10 @@ fdlgBkupSel::fdlgBkupSel(fdlgBkupSelRules& rules, QWidget* parent) : QDialog(par
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        if (rules_.Ok(lstBkup->currentRow(), caseNo_))
-            accept();
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgBkupSel.Command1_Click", [this] {
+                if (rules_.Ok(lstBkup->currentRow(), caseNo_))
+                    accept();
+            }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,4 +1,5 @@
 #include "valmora/features/forms/featureforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 
@@ -79,9 +80,9 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
         take();
         done(formparts::busy(action));
     };
-    connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.New(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Delete(); }); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
     connect(cmdFront, &QPushButton::clicked, this, [this] {
         take();
         rules_.Front();
@@ -168,8 +169,8 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
         if (formparts::busy(action))
             hide();
     };
-    connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Delete(); }); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form18.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("Form18.Command2_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
     formparts::FixedBorder(*this);
 }
 

@@ -1,4 +1,5 @@
 #include "valmora/features/forms/structureforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
@@ -37,10 +38,11 @@ Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVis
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
-    connect(Command1, &QPushButton::clicked, this, [this, isVisible = std::move(isVisible), ok = std::move(ok)] {
-        if (rules_.Ok(isVisible))
-            ok(rules_.Chosen());
-    });
+    connect(Command1, &QPushButton::clicked, this,
+            trappedslot::Trapped("Form15.Command1_Click", [this, isVisible = std::move(isVisible), ok = std::move(ok)] {
+                if (rules_.Ok(isVisible))
+                    ok(rules_.Chosen());
+            }));
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     Disp();
     formparts::FixedBorder(*this);
@@ -93,15 +95,15 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
         rules_.SelectRow(row);
         showSelection();
     });
-    connect(Command1, &QPushButton::clicked, this, [this, open = std::move(open)] {
-        std::optional<Form17Rules::Pick> pick;
-        busy([&] {
-            pick = rules_.Ok();
-            return true;
-        });
-        if (pick)
-            open(*pick);
-    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form17.Command1_Click", [this, open = std::move(open)] {
+                std::optional<Form17Rules::Pick> pick;
+                busy([&] {
+                    pick = rules_.Ok();
+                    return true;
+                });
+                if (pick)
+                    open(*pick);
+            }));
     connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
     formparts::FixedBorder(*this);
 }
@@ -175,9 +177,9 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
         hide();
         back();
     };
-    connect(Command1, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Close(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.New(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this, run] { run([this] { return rules_.Delete(); }); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
     formparts::FixedBorder(*this);
 }
 

@@ -1,4 +1,5 @@
 #include "valmora/interp/forms/checkviewforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
@@ -67,8 +68,8 @@ frmSelectSyokusei::frmSelectSyokusei(checkview::SelectSyokusei& rules, checkview
     cmdCancel = new QPushButton("閉じる", this);
     grid->addWidget(cmdOk, 2, 0);
     grid->addWidget(cmdCancel, 2, 1);
-    connect(dblstRiver, &QListWidget::itemClicked, this, [this] { riverClicked(); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] { ok(); });
+    connect(dblstRiver, &QListWidget::itemClicked, this, trappedslot::Trapped("frmSelectSyokusei.dblstRiver_Click", [this] { riverClicked(); }));
+    connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSelectSyokusei.cmdOk_Click", [this] { ok(); }));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
     formparts::NoControlBox(*this);
 }

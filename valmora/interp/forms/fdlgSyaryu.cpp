@@ -1,4 +1,5 @@
 #include "valmora/interp/forms/fdlgSyaryu.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "shared/widgets/MSFlexGrid.h"
 #include "shared/widgets/hourglass.h"
@@ -38,15 +39,16 @@ fdlgSyaryu::fdlgSyaryu(QWidget* owner, fdlgSyaryuRules& rules) : QDialog(owner),
     layout->addLayout(bar);
     resize(560, 400);
 
-    connect(cmdInsert, &QPushButton::clicked, this, [this] {
-        const auto [row, rowSel] = Selection();
-        busy([&] { rules_.cmdInsert_Click(row, rowSel); });
-    });
-    connect(cmdInsertRemove, &QPushButton::clicked, this, [this] {
-        const auto [row, rowSel] = Selection();
-        busy([&] { rules_.cmdInsertRemove_Click(row, rowSel); });
-    });
-    connect(cmdInsertAll, &QPushButton::clicked, this, [this] { busy([&] { rules_.cmdInsertAll_Click(); }); });
+    connect(cmdInsert, &QPushButton::clicked, this, trappedslot::Trapped("fdlgSyaryu.cmdInsert_Click", [this] {
+                const auto [row, rowSel] = Selection();
+                busy([&] { rules_.cmdInsert_Click(row, rowSel); });
+            }));
+    connect(cmdInsertRemove, &QPushButton::clicked, this, trappedslot::Trapped("fdlgSyaryu.cmdInsertRemove_Click", [this] {
+                const auto [row, rowSel] = Selection();
+                busy([&] { rules_.cmdInsertRemove_Click(row, rowSel); });
+            }));
+    connect(cmdInsertAll, &QPushButton::clicked, this,
+            trappedslot::Trapped("fdlgSyaryu.cmdInsertAll_Click", [this] { busy([&] { rules_.cmdInsertAll_Click(); }); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     showRows();
 }

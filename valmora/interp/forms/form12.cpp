@@ -1,4 +1,5 @@
 #include "valmora/interp/forms/form12.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
@@ -54,7 +55,7 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
     Command2 = new QPushButton("閉じる", this);
     place(Command2, 12720, 9360, 1455, 375);
 
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form12.Command1_Click", [this] {
         rules_.offset = Text1->text().toStdString();
         rules_.direction = Combo1->currentText().toStdString();
         {
@@ -64,7 +65,7 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
         Text1->setText(QString::fromStdString(rules_.offset));
         if (StoredRowsChanged)
             StoredRowsChanged();
-    });
+    }));
     connect(Command2, &QPushButton::clicked, this, [this] {
         hide();
         if (closed_)

@@ -1,4 +1,5 @@
 #include "valmora/interp/forms/frmInsertDanmen.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "shared/widgets/MSFlexGrid.h"
 #include "platform/print/fontmap.h"
@@ -77,8 +78,8 @@ frmInsertDanmen::frmInsertDanmen(QWidget* owner, frmInsertDanmenRules& rules)
     layout->addWidget(MSFlexGrid1);
     layout->addLayout(bottom);
 
-    connect(dblstRiver, &QListWidget::itemClicked, this, [this] { dblstRiver_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(dblstRiver, &QListWidget::itemClicked, this, trappedslot::Trapped("frmInsertDanmen.dblstRiver_Click", [this] { dblstRiver_Click(); }));
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("frmInsertDanmen.cmdOK_Click", [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     rules_.Show2();
     showRules();

@@ -1,4 +1,5 @@
 #include "valmora/interp/forms/planviewform.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
@@ -72,8 +73,8 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
     Command1 = button("上流", 7320, 8400, small);
     Command3 = button("下流", 7320, 8880, small);
     Command2 = button("閉じる", 8880, 8400, gothic);
-    connect(Command1, &QPushButton::clicked, this, [this] { stepped(rules_.StepUp()); });
-    connect(Command3, &QPushButton::clicked, this, [this] { stepped(rules_.StepDown()); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("PlanViewForm.Command1_Click", [this] { stepped(rules_.StepUp()); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("PlanViewForm.Command3_Click", [this] { stepped(rules_.StepDown()); }));
     connect(Command2, &QPushButton::clicked, this, [this] {
         close();
         if (closed_)

@@ -1,4 +1,5 @@
 #include "valmora/interp/forms/shisuiforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
@@ -89,7 +90,7 @@ FormShisuiSet::FormShisuiSet(FormShisuiSetRules& rules, std::function<void()> sh
     place(Command1, 8160, 5520, 1335, 375);
     Command2 = new QPushButton("キャンセル", this);
     place(Command2, 9660, 5520, 1335, 375);
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormShisuiSet.Command1_Click", [this] {
         bool changed = false;
         {
             const Hourglass hourglass;
@@ -97,7 +98,7 @@ FormShisuiSet::FormShisuiSet(FormShisuiSetRules& rules, std::function<void()> sh
         }
         if (changed)
             leave();
-    });
+    }));
     connect(Command2, &QPushButton::clicked, this, [this] { leave(); });
     formparts::FixedBorder(*this, formparts::ControlBox::CloseOnly);
 }

@@ -1,4 +1,5 @@
 #include "valmora/positionsearch/forms/form7.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
@@ -43,7 +44,7 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
         rules_.RiverChosen();
         show(rules_);
     });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form7.Command1_Click", [this] { Command1_Click(); }));
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     formparts::FixedBorder(*this);
 }

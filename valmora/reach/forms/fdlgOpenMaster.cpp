@@ -1,4 +1,5 @@
 #include "valmora/reach/forms/fdlgOpenMaster.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
 
@@ -65,8 +66,9 @@ fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeis
     for (; !rivers.isEOF(); rivers.MoveNext())
         DBList1->addItem(QString::fromStdString(rivers["支流名"].toString()));
 
-    connect(DBList1, &QListWidget::itemClicked, this, [this] { chooseRiver(); });
-    connect(Grid1, &QTableWidget::cellClicked, this, [this](int r, int) { rowClicked(r); });
+    using trappedslot::Trapped;
+    connect(DBList1, &QListWidget::itemClicked, this, Trapped("fdlgOpenMaster.DBList1_Click", [this] { chooseRiver(); }));
+    connect(Grid1, &QTableWidget::cellClicked, this, Trapped("fdlgOpenMaster.Grid1_Click", [this](int r, int) { rowClicked(r); }));
     connect(Text3, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.YearTextChanged(t.toStdString()); });
     connect(SpinUp, &QPushButton::clicked, this, [this] {
         rules_.SpinUp();
@@ -76,14 +78,14 @@ fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeis
         rules_.SpinDown();
         Text3->setText(QString::fromStdString(rules_.yearText));
     });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        gather();
-        finish(rules_.Ok());
-    });
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        gather();
-        finish(rules_.MainRiverOnly());
-    });
+    connect(Command1, &QPushButton::clicked, this, Trapped("fdlgOpenMaster.Command1_Click", [this] {
+                gather();
+                finish(rules_.Ok());
+            }));
+    connect(Command3, &QPushButton::clicked, this, Trapped("fdlgOpenMaster.Command3_Click", [this] {
+                gather();
+                finish(rules_.MainRiverOnly());
+            }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

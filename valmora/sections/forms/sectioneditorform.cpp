@@ -1,4 +1,5 @@
 #include "valmora/sections/forms/sectioneditorform.h"
+#include "shared/widgets/trappedslot.h"
 #include "valmora/shell/forms/dialogs.h"
 
 #include "valmora/shell/rules/formrules.h"
@@ -291,25 +292,27 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         groups->addWidget(box);
         return layout;
     };
-    auto button = [this](const char* text, void (SectionEditorForm::*slot)()) {
+    auto button = [this](const char* name, const char* text, void (SectionEditorForm::*slot)()) {
         auto* b = new QPushButton(text);
+        b->setObjectName(name);
         b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-        connect(b, &QPushButton::clicked, this, slot);
+        connect(b, &QPushButton::clicked, this,
+                trappedslot::Trapped(std::string("SectionEditorForm.") + name + "_Click", [this, slot] { (this->*slot)(); }));
         return b;
     };
     QGridLayout* switching = group("断面切換");
-    switching->addWidget(Command12 = button("距離標", &SectionEditorForm::PickDistance), 0, 0);
-    switching->addWidget(Command13 = button("河川名", &SectionEditorForm::PickRiver), 0, 1);
-    switching->addWidget(Command6 = button("上流", &SectionEditorForm::Upstream), 1, 0);
-    switching->addWidget(Command7 = button("下流", &SectionEditorForm::Downstream), 1, 1);
+    switching->addWidget(Command12 = button("Command12", "距離標", &SectionEditorForm::PickDistance), 0, 0);
+    switching->addWidget(Command13 = button("Command13", "河川名", &SectionEditorForm::PickRiver), 0, 1);
+    switching->addWidget(Command6 = button("Command6", "上流", &SectionEditorForm::Upstream), 1, 0);
+    switching->addWidget(Command7 = button("Command7", "下流", &SectionEditorForm::Downstream), 1, 1);
     // Three columns of two rows: the tools of the bed and the coordinates join these.
     QGridLayout* editing = group("断面編集");
-    editing->addWidget(RaiseButton = button("河床上昇", &SectionEditorForm::StartRaise), 0, 0);
-    editing->addWidget(ExcavateButton = button("河床掘削", &SectionEditorForm::StartExcavation), 0, 1);
-    editing->addWidget(Command1 = button("座標", &SectionEditorForm::OpenGrid), 0, 2);
-    editing->addWidget(Syokusei = button("植生", &SectionEditorForm::StartVegetationPick), 1, 0);
-    editing->addWidget(Command4 = button("粗度係数", &SectionEditorForm::StartRoughness), 1, 1);
-    editing->addWidget(Command11 = button("断面戻す", &SectionEditorForm::Revert), 1, 2);
+    editing->addWidget(RaiseButton = button(planned ? "Command16" : "Command14", "河床上昇", &SectionEditorForm::StartRaise), 0, 0);
+    editing->addWidget(ExcavateButton = button(planned ? "Command17" : "Command15", "河床掘削", &SectionEditorForm::StartExcavation), 0, 1);
+    editing->addWidget(Command1 = button("Command1", "座標", &SectionEditorForm::OpenGrid), 0, 2);
+    editing->addWidget(Syokusei = button("Syokusei", "植生", &SectionEditorForm::StartVegetationPick), 1, 0);
+    editing->addWidget(Command4 = button("Command4", "粗度係数", &SectionEditorForm::StartRoughness), 1, 1);
+    editing->addWidget(Command11 = button("Command11", "断面戻す", &SectionEditorForm::Revert), 1, 2);
     groups->addStretch(1);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(2);
@@ -317,21 +320,19 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     Naiso = new QPushButton("内挿断面");
     Naiso->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     actions->addWidget(Naiso);
-    connect(Naiso, &QPushButton::clicked, this, [this] {
-        if (host_.Naiso)
-            host_.Naiso();
-    });
-    for (QPushButton* b : {Command3 = button("保存", &SectionEditorForm::Save), Command2 = button("削除", &SectionEditorForm::Delete),
-                           Command8 = button("キャンセル", &SectionEditorForm::CancelEdits),
-                           Command9 = button("閉じる", &SectionEditorForm::CloseEditor)})
+    connect(Naiso, &QPushButton::clicked, this, trappedslot::Trapped("SectionEditorForm.Naiso_Click", [this] {
+                if (host_.Naiso)
+                    host_.Naiso();
+            }));
+    for (QPushButton* b : {Command3 = button("Command3", "保存", &SectionEditorForm::Save), Command2 = button("Command2", "削除", &SectionEditorForm::Delete),
+                           Command8 = button("Command8", "キャンセル", &SectionEditorForm::CancelEdits),
+                           Command9 = button("Command9", "閉じる", &SectionEditorForm::CloseEditor)})
         actions->addWidget(b);
     actions->addStretch(1);
     strip->addStretch(1);
     Command5 = panel->Command5;
     connect(Command5, &QPushButton::clicked, this, &SectionEditorForm::ComputeArea);
 
-    RaiseButton->setObjectName(planned ? "Command16" : "Command14");
-    ExcavateButton->setObjectName(planned ? "Command17" : "Command15");
     KussakuDialog = new ExcavationDialog(QString::fromStdString(bed_.DialogCaption()), this);
     connect(KussakuDialog->Command1, &QPushButton::clicked, this, [this] {
         bool done = false;
@@ -417,7 +418,7 @@ void SectionEditorForm::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     if (isVisible())
-        CloseEditor();
+        mdlMsgBox::Trapped("SectionEditorForm.Form_QueryUnload", [&] { CloseEditor(); });
 }
 
 void SectionEditorForm::fillPanel()
@@ -633,7 +634,10 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
     }
     if (watched == Pic1 && e->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(e);
-        if (BedClick(press->button(), press->position()))
+        bool taken = false;
+        // A failed pick is taken all the same: the pointer's own pick does not follow it.
+        if (!mdlMsgBox::Trapped("SectionEditorForm.Pic1_MouseDown", [&] { taken = BedClick(press->button(), press->position()); }) ||
+            taken)
             return true;
     }
     if (watched != Pic1)

@@ -1,4 +1,5 @@
 #include "valmora/sections/forms/sectiontoolforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "shared/widgets/ownedwindow.h"
 
@@ -127,22 +128,23 @@ CoordinateGridForm::CoordinateGridForm(CoordinateGrid& rules, std::function<void
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
-    connect(Command4, &QPushButton::clicked, this, [this] { run([this] { rules_.Update(); }); });
-    connect(Command3, &QPushButton::clicked, this, [this] { run([this] { rules_.Insert(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] { run([this] { rules_.Delete(); }); });
-    connect(cmdAllHeight, &QPushButton::clicked, this, [this] { Bulk(true); });
-    connect(cmdAllDistance, &QPushButton::clicked, this, [this] { Bulk(false); });
-    connect(Command1, &QPushButton::clicked, this, &CoordinateGridForm::CloseGrid);
+    using trappedslot::Trapped;
+    connect(Command4, &QPushButton::clicked, this, Trapped("CoordinateGridForm.Command4_Click", [this] { run([this] { rules_.Update(); }); }));
+    connect(Command3, &QPushButton::clicked, this, Trapped("CoordinateGridForm.Command3_Click", [this] { run([this] { rules_.Insert(); }); }));
+    connect(Command2, &QPushButton::clicked, this, Trapped("CoordinateGridForm.Command2_Click", [this] { run([this] { rules_.Delete(); }); }));
+    connect(cmdAllHeight, &QPushButton::clicked, this, Trapped("CoordinateGridForm.cmdAllHeight_Click", [this] { Bulk(true); }));
+    connect(cmdAllDistance, &QPushButton::clicked, this, Trapped("CoordinateGridForm.cmdAllDistance_Click", [this] { Bulk(false); }));
+    connect(Command1, &QPushButton::clicked, this, Trapped("CoordinateGridForm.Command1_Click", [this] { CloseGrid(); }));
     // Esc closes it as it closes the other tools: through 閉じる, which writes the rows back.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &CoordinateGridForm::CloseGrid);
-    connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        if (filling_)
-            return;
-        pull();
-        rules_.Select(row);
-        Show();
-    });
+            Trapped("CoordinateGridForm.Command1_Click", [this] { CloseGrid(); }));
+    connect(Grid1, &QTableWidget::currentCellChanged, this, Trapped("CoordinateGridForm.Grid1_RowColChange", [this](int row, int, int, int) {
+                if (filling_)
+                    return;
+                pull();
+                rules_.Select(row);
+                Show();
+            }));
 }
 
 void CoordinateGridForm::Show()
@@ -216,7 +218,7 @@ void CoordinateGridForm::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     if (isVisible())
-        CloseGrid();
+        mdlMsgBox::Trapped("CoordinateGridForm.Form_QueryUnload", [&] { CloseGrid(); });
 }
 
 FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(parent), rootDir_(std::move(rootDir))

@@ -22,11 +22,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 using namespace sections;
@@ -37,6 +39,7 @@ namespace {
 class ToolFormsTest : public sectiontest::EditorTest {
 protected:
     int menuStates = 0;
+    bool hostFails = false; // the main window's menu update and interpolation throw
     std::unique_ptr<SectionEditorForm> form;
 
     void SetUp() override
@@ -48,7 +51,12 @@ protected:
     {
         addSection(9001, 1.0f, {{1, 0, 10}, {2, 10, 10}, {0, 20, 2}, {0, 30, 0}, {0, 40, 1}, {0, 50, 3}, {3, 60, 10}, {4, 70, 10}});
         present->Read(kRiver, "1", ReadFlag::Fresh);
-        SectionEditorHost host{[this] { ++menuStates; }, {}, [this]() -> jet::Database& { return *index; }, {}, {}, {}};
+        auto failing = [this] {
+            if (hostFails)
+                throw msg::NumberedError(3000, "予約済みエラーです。");
+        };
+        SectionEditorHost host{[this, failing] { failing(), ++menuStates; }, failing,
+                               [this]() -> jet::Database& { return *index; }, {}, {}, {}};
         form = std::make_unique<SectionEditorForm>(*present, std::move(host));
         form->Disp();
         form->show();
@@ -211,6 +219,47 @@ TEST_F(ToolFormsTest, CoordinateGridWindowEditsAndCloses)
     EXPECT_NEAR(scratchRows(9001)[3][2], -1.25, 1e-6);
     EXPECT_NEAR(present->Section().points[3].height, -1.25, 1e-6);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+// An error behind one of the editor's own handlers shows one box naming the procedure and the
+// editor goes on; nothing reaches the event loop's last resort, which names the control instead.
+TEST_F(ToolFormsTest, AnErrorBehindAHandlerShowsOneBoxNamingTheProcedure)
+{
+    msg::ScriptedMessages boxes;
+    openEditor();
+    const auto none = [] {};
+    const struct {
+        const char* procedure;
+        std::function<void()> prepare, act;
+    } cases[] = {
+        {"SectionEditorForm.Naiso_Click", none, [&] { QTest::mouseClick(form->Naiso, Qt::LeftButton); }},
+        {"SectionEditorForm.Pic1_MouseDown", [&] { form->RaiseButton->click(); },
+         [&] {
+             boxes.answer(msg::No);
+             QTest::mouseClick(form->Pic1, Qt::LeftButton, {}, at(35, 5).toPoint());
+         }},
+        {"CoordinateGridForm.Command1_Click", [&] { form->Command1->click(); },
+         [&] { QTest::mouseClick(form->GridForm->Command1, Qt::LeftButton); }},
+        {"SectionEditorForm.Form_QueryUnload", none, [&] { form->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        form->show();
+        present->ActivateEditor();
+        c.prepare();
+        const std::size_t before = boxes.shown().size();
+        hostFails = true;
+        c.act();
+        hostFails = false;
+        const std::string error = std::string("実行中にエラー (No.3000) が発生しました。") + c.procedure + "\r\n予約済みエラーです。";
+        std::size_t errors = 0;
+        for (std::size_t i = before; i < boxes.shown().size(); ++i)
+            errors += boxes.shown()[i].prompt.rfind("実行中にエラー", 0) == 0;
+        EXPECT_EQ(errors, 1u);
+        EXPECT_EQ(boxes.last().prompt, error);
+        EXPECT_FALSE(QApplication::overrideCursor());
+        form->CancelEdits();
+    }
 }
 
 // The 粗度係数 box opens with its value selected: a digit typed replaces the value.

@@ -1,0 +1,28 @@
+#pragma once
+// A slot of our own under its error trap: what the slot throws is shown in the error-trap box
+// naming the procedure ("frmRyuryo.cmdModify_Click") and the action ends there, before it can
+// reach Qt's frames. The application's trap around the event loop stays a last resort.
+#include "shared/common/messages.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace trappedslot {
+
+// For `connect`: `slot` under mdlMsgBox::Trapped with `procedure`. The slot takes the
+// signal's arguments or none.
+template <typename Slot>
+auto Trapped(std::string procedure, Slot slot)
+{
+    return [procedure = std::move(procedure), slot = std::move(slot)](const auto&... args) mutable {
+        mdlMsgBox::Trapped(procedure, [&] {
+            if constexpr (std::is_invocable_v<Slot&, decltype(args)...>)
+                slot(args...);
+            else
+                slot();
+        });
+    };
+}
+
+} // namespace trappedslot
