@@ -5,13 +5,14 @@
 #include "shared/common/messages.h"
 
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
 namespace trappedslot {
 
 // For `connect`: `slot` under mdlMsgBox::Trapped with `procedure`. The slot takes the
-// signal's arguments or none.
+// signal's arguments, its first one alone, or none, as Qt's own connections allow.
 template <typename Slot>
 auto Trapped(std::string procedure, Slot slot)
 {
@@ -19,6 +20,8 @@ auto Trapped(std::string procedure, Slot slot)
         mdlMsgBox::Trapped(procedure, [&] {
             if constexpr (std::is_invocable_v<Slot&, decltype(args)...>)
                 slot(args...);
+            else if constexpr (std::is_invocable_v<Slot&, std::tuple_element_t<0, std::tuple<decltype(args)..., void*>>>)
+                slot(std::get<0>(std::forward_as_tuple(args...)));
             else
                 slot();
         });
