@@ -1,4 +1,5 @@
 #include "pellock/forms/NendoForm.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/formsupport.h"
 #include "pellock/rules/registration/surveyyear.h"
@@ -22,15 +23,16 @@ NendoForm::NendoForm(QWidget* parent) : QDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("年")), 1, 1);
     grid->addWidget(cmdOK, 2, 1);
     grid->addWidget(cmdCancel, 2, 2);
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        Year = pellock::NendoFormRules::cmdOK_Click(pellockforms::S(Text1->text()), pellock::NendoFormRules::CurrentYear());
-        if (Year)
-            accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        if (pellock::NendoFormRules::cmdCancel_Click())
-            reject();
-    });
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("NendoForm.cmdOK_Click", [this] {
+                Year = pellock::NendoFormRules::cmdOK_Click(pellockforms::S(Text1->text()),
+                                                            pellock::NendoFormRules::CurrentYear());
+                if (Year)
+                    accept();
+            }));
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::Trapped("NendoForm.cmdCancel_Click", [this] {
+                if (pellock::NendoFormRules::cmdCancel_Click())
+                    reject();
+            }));
     // Centred across, its lower edge at nine tenths of the screen's height.
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,4 +1,5 @@
 #include "pellock/forms/editorsupport.h"
+#include "shared/widgets/hourglass.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -73,9 +74,11 @@ void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pelloc
 std::function<void()> Command(std::function<bool()> run, std::function<void()> after)
 {
     return [run, after] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool done = run();
-        QApplication::restoreOverrideCursor();
+        bool done = false;
+        {
+            const Hourglass busy;
+            done = run();
+        }
         if (done)
             after();
     };

@@ -363,6 +363,33 @@ TEST(PellockForms, RiverSettingsAndKanjiNames)
     EXPECT_TRUE(names.Text1->text().isEmpty());
 }
 
+// A refill of the names' grid that fails after a new name went in is the command's failure: one
+// box naming the command, and the error does not leave the button's handler.
+TEST(PellockForms, AKanjiNameRefillThatFailsShowsTheCommandsBox)
+{
+    Program p;
+    frmExchange names(*p.r.state.gdbExchange);
+    {
+        // Without row ids the grid cannot be read again, while a new row still goes in.
+        auto& db = *p.r.state.gdbExchange;
+        jet::Transaction change(db);
+        db.execute("CREATE TABLE 新表 (ローマ字 TEXT PRIMARY KEY, 漢字 TEXT, 本流名 TEXT) WITHOUT ROWID");
+        db.execute("INSERT INTO 新表 SELECT ローマ字, 漢字, 本流名 FROM 漢字河川名テーブル");
+        db.execute("DROP TABLE 漢字河川名テーブル");
+        db.execute("ALTER TABLE 新表 RENAME TO 漢字河川名テーブル");
+        change.commit();
+    }
+    names.Text1->setText("KURO");
+    names.Text2->setText("黒川");
+    names.Text3->setText("黒川");
+    msg::ScriptedMessages boxes;
+    EXPECT_NO_THROW(QTest::mouseClick(names.Command1, Qt::LeftButton));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.", 0), 0u) << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find("が発生しました。Command1_Click\r\n"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(boxes.last().title, "警告");
+}
+
 // A river chosen shows what is stored for it: an OK that changes only the datum code keeps
 // its connection.
 TEST(PellockForms, RiverSettingsShowTheStoredOnesAndAnOkKeepsWhatWasNotTyped)

@@ -1,4 +1,5 @@
 #include "pellock/forms/frmExchange.h"
+#include "pellock/rules/registration/commandtrap.h"
 
 #include "pellock/forms/formsupport.h"
 
@@ -54,9 +55,18 @@ frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(par
         Text2->setText(Q(rows_[row].kanji));
         Text3->setText(Q(rows_[row].mainRiver));
     });
-    connect(Command1, &QPushButton::clicked, this, [this] { afterChange(rules_.New(rows_, boxes())); });
-    connect(Command2, &QPushButton::clicked, this, [this] { afterChange(rules_.Change(rows_, Grid1->currentRow(), boxes())); });
-    connect(Command4, &QPushButton::clicked, this, [this] { afterChange(rules_.Delete(rows_, Grid1->currentRow())); });
+    // The refill after a change belongs to the command: it fails under the command's own trap.
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        pellock::trapped("Command1_Click", [this] { return afterChange(rules_.New(rows_, boxes())), true; });
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        pellock::trapped("Command2_Click",
+                         [this] { return afterChange(rules_.Change(rows_, Grid1->currentRow(), boxes())), true; });
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        pellock::trapped("Command4_Click",
+                         [this] { return afterChange(rules_.Delete(rows_, Grid1->currentRow())), true; });
+    });
     connect(Command3, &QPushButton::clicked, this, &QDialog::close);
     fillGrid();
     pellockforms::CentreOnScreen(this);

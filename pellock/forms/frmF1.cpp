@@ -1,4 +1,6 @@
 #include "pellock/forms/frmF1.h"
+#include "shared/widgets/hourglass.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/formsupport.h"
 #include "shared/widgets/logviewer.h"
@@ -33,12 +35,11 @@ frmF1::frmF1(pellock::PellockState& state, pellock::ImportKind& kind, const char
 
     // The flow distribution file always replaces the river's ranges.
     keepReplacing_ = connect(Check1, &QCheckBox::clicked, this, [this] { Check1->setChecked(true); });
-    connect(cmdOk, &QPushButton::clicked, this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        rules_.SetReplaceMode(Check1->isChecked());
-        rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()));
-        QApplication::restoreOverrideCursor();
-    });
+    connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmF1.cmdOk_Click", [this] {
+                const Hourglass busy;
+                rules_.SetReplaceMode(Check1->isChecked());
+                rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()));
+            }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     pellockforms::CentreOnScreen(this);
 }

@@ -1,4 +1,5 @@
 #include "pellock/forms/leveeforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
@@ -40,15 +41,22 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
 
     auto typed = [this] { return pellock::BermBoxes{S(txtSlope->text()), S(txtHeight->text()), S(txtWidth->text())}; };
     auto after = [this] { Show(); };
-    connect(ListAllInfo, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        editor_.Select(ListAllInfo->row(item));
-        Show();
-    });
+    connect(ListAllInfo, &QListWidget::itemClicked, this,
+            trappedslot::Trapped("TeibouForm.ListAllInfo_Click", [this](QListWidgetItem* item) {
+                editor_.Select(ListAllInfo->row(item));
+                Show();
+            }));
     // A command that went through shows the stored values; a refused or failed one keeps what
     // was typed.
-    connect(cmdInsert, &QPushButton::clicked, this, pellockforms::Command([this, typed] { return editor_.Insert(typed()); }, after));
-    connect(cmdUpdate, &QPushButton::clicked, this, pellockforms::Command([this, typed] { return editor_.Update(typed()); }, after));
-    connect(cmdDel, &QPushButton::clicked, this, pellockforms::Command([this] { return editor_.Delete(); }, after));
+    connect(cmdInsert, &QPushButton::clicked, this,
+            trappedslot::Trapped("TeibouForm.cmdInsert_Click",
+                                 pellockforms::Command([this, typed] { return editor_.Insert(typed()); }, after)));
+    connect(cmdUpdate, &QPushButton::clicked, this,
+            trappedslot::Trapped("TeibouForm.cmdUpdate_Click",
+                                 pellockforms::Command([this, typed] { return editor_.Update(typed()); }, after)));
+    connect(cmdDel, &QPushButton::clicked, this,
+            trappedslot::Trapped("TeibouForm.cmdDel_Click",
+                                 pellockforms::Command([this] { return editor_.Delete(); }, after)));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);
@@ -119,8 +127,11 @@ frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(
     grid->addWidget(cmdRightUra, row, 3);
     AddMoveColumn(this, grid, 5, editor_, [this] { return typed(); }, [this] { Show(); });
     int face = 0;
-    for (QPushButton* b : {cmdLeftOmote, cmdLeftUra, cmdRightOmote, cmdRightUra})
-        connect(b, &QPushButton::clicked, this, [this, f = ++face] { openFace(f); });
+    for (auto [b, name] : {std::pair{cmdLeftOmote, "cmdLeftOmote"}, std::pair{cmdLeftUra, "cmdLeftUra"},
+                           std::pair{cmdRightOmote, "cmdRightOmote"}, std::pair{cmdRightUra, "cmdRightUra"}})
+        connect(b, &QPushButton::clicked, this,
+                trappedslot::Trapped(std::string("frmKeiTeibou.") + name + "_Click",
+                                     [this, f = ++face] { openFace(f); }));
     Show();
     pellockforms::CentreOnScreen(this);
 }

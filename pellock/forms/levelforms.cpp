@@ -1,4 +1,5 @@
 #include "pellock/forms/levelforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
@@ -97,21 +98,25 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     grid->addWidget(cmdWaterInp, 9, 3);
     AddMoveColumn(this, grid, 4, editor_, [this] { return typed(); }, [this] { Show(); });
     // A series command keeps the list on the item it worked on.
-    auto seriesCommand = [this](std::function<bool(int)> run) {
-        return [this, run] {
+    auto seriesCommand = [this](const char* button, std::function<bool(int)> run) {
+        return trappedslot::Trapped(std::string("frmKansokOth.") + button + "_Click", [this, run] {
             const int at = ListAllInfo->currentRow();
             pellockforms::Command([&] { return run(at); }, [this, at] { Show(at); })();
-        };
+        });
     };
     connect(cmdWaterInp, &QPushButton::clicked, this,
-            seriesCommand([this](int at) { return editor_.InsertValue(S(Text8->text()), at); }));
+            seriesCommand("cmdWaterInp", [this](int at) { return editor_.InsertValue(S(Text8->text()), at); }));
     connect(cmdWaterRef, &QPushButton::clicked, this,
-            seriesCommand([this](int at) { return editor_.ModifyValue(S(Text8->text()), at); }));
-    connect(cmdWaterDel, &QPushButton::clicked, this, seriesCommand([this](int at) { return editor_.DeleteValue(at); }));
-    connect(ListAllInfo, &QListWidget::currentRowChanged, this, [this](int row) {
-        const auto& values = editor_.Series();
-        Text8->setText(row >= 0 && std::size_t(row) < values.size() ? Q(pellock::SingleText(values[std::size_t(row)])) : QString());
-    });
+            seriesCommand("cmdWaterRef", [this](int at) { return editor_.ModifyValue(S(Text8->text()), at); }));
+    connect(cmdWaterDel, &QPushButton::clicked, this,
+            seriesCommand("cmdWaterDel", [this](int at) { return editor_.DeleteValue(at); }));
+    connect(ListAllInfo, &QListWidget::currentRowChanged, this,
+            trappedslot::Trapped("frmKansokOth.ListAllInfo_Click", [this](int row) {
+                const auto& values = editor_.Series();
+                Text8->setText(row >= 0 && std::size_t(row) < values.size()
+                                   ? Q(pellock::SingleText(values[std::size_t(row)]))
+                                   : QString());
+            }));
     Show();
     pellockforms::CentreOnScreen(this);
 }

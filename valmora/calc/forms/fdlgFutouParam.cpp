@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/fdlgFutouParam.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 
@@ -20,8 +21,8 @@ FlowOptionsDialog::FlowOptionsDialog(QWidget* owner, const char* title)
     setWindowTitle(title);
 }
 
-void FlowOptionsDialog::AddBoxes(FlowOptionBoxes& rules, const char* adjust, const char* deadWater, QWidget* above,
-                                 const std::function<void()>& ok)
+void FlowOptionsDialog::AddBoxes(const std::string& form, FlowOptionBoxes& rules, const char* adjust,
+                                 const char* deadWater, QWidget* above, const std::function<void()>& ok)
 {
     Check1 = new QCheckBox(adjust);
     Check2 = new QCheckBox(deadWater);
@@ -41,21 +42,21 @@ void FlowOptionsDialog::AddBoxes(FlowOptionBoxes& rules, const char* adjust, con
     layout->addLayout(ButtonRow({cmdUpdate, cmdClose}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdUpdate, &QPushButton::clicked, this, [this, &rules, ok] {
-        rules.adjustQuantity = fromState(Check1->checkState());
-        rules.ignoreDeadWater = fromState(Check2->checkState());
-        ok();
-        accept();
-    });
-    connect(cmdClose, &QPushButton::clicked, this, [this, &rules] {
-        rules.Cancel();
-        reject();
-    });
+    connect(cmdUpdate, &QPushButton::clicked, this, trappedslot::Trapped(form + ".cmdUpdate_Click", [this, &rules, ok] {
+                rules.adjustQuantity = fromState(Check1->checkState());
+                rules.ignoreDeadWater = fromState(Check2->checkState());
+                ok();
+                accept();
+            }));
+    connect(cmdClose, &QPushButton::clicked, this, trappedslot::Trapped(form + ".cmdClose_Click", [this, &rules] {
+                rules.Cancel();
+                reject();
+            }));
 }
 
 fdlgFutouParam::fdlgFutouParam(QWidget* owner, FutouParamDialog& rules) : FlowOptionsDialog(owner, "不等流計算実行")
 {
-    AddBoxes(rules, "流量調整を行なう", "植生直下流の死水域を無視する", nullptr, [&rules] { rules.Ok(); });
+    AddBoxes("fdlgFutouParam", rules, "流量調整を行なう", "植生直下流の死水域を無視する", nullptr, [&rules] { rules.Ok(); });
 }
 
 bool fdlgFutouParam::ShowModal(QWidget* owner, clsResult& result, bool plantZeroExists)

@@ -22,9 +22,9 @@ protected:
     FlowOptionsDialog(QWidget* owner, const char* title);
     // The boxes with their captions below `above` (null: nothing), then the buttons, made
     // after `above` so that the tab order runs top to bottom. OK takes the boxes into
-    // `rules`, then runs `ok`, the rules' own OK.
-    void AddBoxes(FlowOptionBoxes& rules, const char* adjust, const char* deadWater, QWidget* above,
-                  const std::function<void()>& ok);
+    // `rules`, then runs `ok`, the rules' own OK. `form` names the dialog in an error's box.
+    void AddBoxes(const std::string& form, FlowOptionBoxes& rules, const char* adjust, const char* deadWater,
+                  QWidget* above, const std::function<void()>& ok);
 };
 
 // The options of a non-uniform flow run (不等流計算).

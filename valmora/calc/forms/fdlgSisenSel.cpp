@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/fdlgSisenSel.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "valmora/calc/document/conditions.h"
@@ -25,8 +26,9 @@ fdlgSisenSel::fdlgSisenSel(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSW
     grid->addWidget(List1, 1, 1);
     grid->addLayout(ButtonRow({cmdOK, cmdCancel}), 2, 0, 1, 2);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { Choose(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Choose(); });
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgSisenSel.cmdOK_Click", [this] { Choose(); }));
+    connect(List1, &QListWidget::itemDoubleClicked, this,
+            trappedslot::Trapped("fdlgSisenSel.List1_DblClick", [this] { Choose(); }));
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         blnOK = false;
         hide();

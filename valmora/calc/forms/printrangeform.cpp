@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/printrangeform.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "valmora/calc/plots/prnrange.h"
@@ -21,7 +22,8 @@ fdlgPrintRange::fdlgPrintRange(QWidget* owner, clsPrintRange& range)
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("印刷項目"), 0, 0);
     grid->addWidget(lblPrintItem, 0, 1);
-    auto distance = [&](int row, const char* caption, QLineEdit*& box, QToolButton*& up, QToolButton*& down) {
+    auto distance = [&](int row, const char* caption, const char* name, QLineEdit*& box, QToolButton*& up,
+                        QToolButton*& down) {
         box = new QLineEdit;
         box->setAlignment(Qt::AlignRight);
         up = new QToolButton;
@@ -35,10 +37,11 @@ fdlgPrintRange::fdlgPrintRange(QWidget* owner, clsPrintRange& range)
         grid->addWidget(new QLabel(caption), row, 0);
         grid->addWidget(box, row, 1);
         grid->addLayout(spin, row, 2);
-        connect(box, &QLineEdit::textEdited, this, [this] { take(); });
+        connect(box, &QLineEdit::textEdited, this,
+                trappedslot::Trapped(std::string("fdlgPrintRange.") + name + "_Change", [this] { take(); }));
     };
-    distance(1, "開始距離", txtDistBegin, spbDistBeginUp, spbDistBeginDown);
-    distance(2, "終了距離", txtDistEnd, spbDistEndUp, spbDistEndDown);
+    distance(1, "開始距離", "txtDistBegin", txtDistBegin, spbDistBeginUp, spbDistBeginDown);
+    distance(2, "終了距離", "txtDistEnd", txtDistEnd, spbDistEndUp, spbDistEndDown);
     cmdRun = new QPushButton("実行");
     cmdRun->setDefault(true);
     cmdCancel = new QPushButton("ｷｬﾝｾﾙ");
@@ -46,16 +49,17 @@ fdlgPrintRange::fdlgPrintRange(QWidget* owner, clsPrintRange& range)
 
     // A plain callable per button: a pointer to member captured by a connected lambda is
     // reported by the address sanitizer, and a false report hides real ones.
-    auto step = [this](QToolButton* button, std::function<void()> spin) {
-        connect(button, &QToolButton::clicked, this, [this, spin = std::move(spin)] {
-            spin();
-            showFields();
-        });
+    auto step = [this](QToolButton* button, const char* name, std::function<void()> spin) {
+        connect(button, &QToolButton::clicked, this,
+                trappedslot::Trapped(std::string("fdlgPrintRange.") + name + "_Click", [this, spin = std::move(spin)] {
+                    spin();
+                    showFields();
+                }));
     };
-    step(spbDistBeginUp, [this] { range_.SpinBeginUp(); });
-    step(spbDistBeginDown, [this] { range_.SpinBeginDown(); });
-    step(spbDistEndUp, [this] { range_.SpinEndUp(); });
-    step(spbDistEndDown, [this] { range_.SpinEndDown(); });
+    step(spbDistBeginUp, "spbDistBeginUp", [this] { range_.SpinBeginUp(); });
+    step(spbDistBeginDown, "spbDistBeginDown", [this] { range_.SpinBeginDown(); });
+    step(spbDistEndUp, "spbDistEndUp", [this] { range_.SpinEndUp(); });
+    step(spbDistEndDown, "spbDistEndDown", [this] { range_.SpinEndDown(); });
     connect(cmdRun, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     showFields();

@@ -169,7 +169,7 @@ fdlgRyukaUnitParam::fdlgRyukaUnitParam(QWidget* owner, RyukaUnitParamDialog& rul
         optHyoukaTakasa[i]->setChecked(rules.optHyoukaTakasa == i);
         options->addWidget(optHyoukaTakasa[i]);
     }
-    AddBoxes(rules, "不等流計算で流量調整を行なう", "不等流計算で植生直下流の死水域を無視する", frame, [this, &rules] {
+    AddBoxes("fdlgRyukaUnitParam", rules, "不等流計算で流量調整を行なう", "不等流計算で植生直下流の死水域を無視する", frame, [this, &rules] {
         rules.optHyoukaTakasa = -1;
         for (int i = 0; i < 3; ++i)
             if (optHyoukaTakasa[i]->isChecked())

@@ -1,4 +1,5 @@
 #include "valmora/chart/forms/fdlgQdScale.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/shell/forms/dialogs.h"
 
@@ -41,7 +42,8 @@ fdlgQdScale::fdlgQdScale(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindo
     QPushButton* ok = buttons->addButton("OK(&O)", QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton("ｷｬﾝｾﾙ(&C)", QDialogButtonBox::RejectRole);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(ok, &QPushButton::clicked, this,
+            trappedslot::Trapped("fdlgQdScale.cmdOK_Click", [this] { cmdOK_Click(); }));
     connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "valmora/shell/forms/dialogs.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/shell/rules/formrules.h"
 #include "shared/common/profile.h"
@@ -86,13 +87,13 @@ frmPitch::frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(options);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this, group, &view, redraw] {
-        view.KyoriPitch(frmPitchRules::PitchOf(group->checkedId()));
-        hide();
-        accept();
-        if (redraw)
-            redraw();
-    });
+    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("frmPitch.cmdOK_Click", [this, group, &view, redraw] {
+                view.KyoriPitch(frmPitchRules::PitchOf(group->checkedId()));
+                hide();
+                accept();
+                if (redraw)
+                    redraw();
+            }));
     connect(cancel, &QPushButton::clicked, this, [this] {
         hide();
         reject();
@@ -110,7 +111,7 @@ fdlgDbl::fdlgDbl(QWidget* parent) : QDialog(parent)
     layout->addWidget(Label1);
     layout->addWidget(Text1);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, &fdlgDbl::Accept);
+    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgDbl.cmdOK_Click", [this] { Accept(); }));
     connect(cancel, &QPushButton::clicked, this, [this] {
         blnOK = 0;
         hide();
@@ -151,7 +152,7 @@ ListEditForm::ListEditForm(QWidget* parent, std::function<void(int, int, const Q
     layout->addWidget(label);
     layout->addWidget(Text1);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, &ListEditForm::Accept);
+    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("ListEditForm.cmdOK_Click", [this] { Accept(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 
 TEST(Dialogs, OpenSelectCancelledLeavesOkZero)
 {
@@ -41,6 +43,22 @@ TEST(Dialogs, PitchFourShowsOneAndOkKeepsOne)
     dialog.cmdCancel->click();
     EXPECT_EQ(view.KyoriPitch(), 1);
     dialog.cmdOK->click();
+    EXPECT_EQ(view.KyoriPitch(), 10);
+}
+
+// A redraw that fails behind OK (the drawing reads the case's files) shows one box naming the
+// procedure; the error does not leave the button's handler.
+TEST(Dialogs, AnErrorBehindPitchOkShowsOneBoxNamingTheProcedure)
+{
+    testapp::Application();
+    clsView view;
+    frmPitch dialog(nullptr, view, [] { throw std::runtime_error("drawing failed"); });
+    msg::ScriptedMessages boxes;
+    dialog.optPitch[4]->setChecked(true);
+    EXPECT_NO_THROW(dialog.cmdOK->click());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.", 0), 0u) << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find("が発生しました。frmPitch.cmdOK_Click\r\n"), std::string::npos) << boxes.last().prompt;
     EXPECT_EQ(view.KyoriPitch(), 10);
 }
 
