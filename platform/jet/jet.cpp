@@ -197,6 +197,7 @@ void Database::close()
     if (!db_)
         return;
     kept_.clear();
+    rounders_.clear();
     for (auto& a : attached_)
         ::close(a->fd);
     attached_.clear();
@@ -329,20 +330,36 @@ void Database::roundWrittenSingles()
     roundingWritten_ = true;
     try {
         for (const Written& w : written) {
-            std::string sets, differs;
-            for (const auto& [column, single] : singleColumns(w.schema, w.table))
-                if (single) {
-                    const std::string c = quoteName(column);
-                    sets += (sets.empty() ? "" : ", ") + c + " = jet_single(" + c + ")";
-                    differs += (differs.empty() ? "" : " OR ") + c + " IS NOT jet_single(" + c + ")";
+            // Prepared once per table of main, as a statement run row by row writes it again
+            // and again; aliases of attached files change meaning and are prepared each time.
+            const std::string key = w.schema == "main" ? w.table : "";
+            auto kept = key.empty() ? rounders_.end() : rounders_.find(key);
+            std::unique_ptr<detail::Statement> once;
+            detail::Statement* rounder = kept == rounders_.end() ? nullptr : kept->second.get();
+            if (kept == rounders_.end()) {
+                std::string sets, differs;
+                for (const auto& [column, single] : singleColumns(w.schema, w.table))
+                    if (single) {
+                        const std::string c = quoteName(column);
+                        sets += (sets.empty() ? "" : ", ") + c + " = jet_single(" + c + ")";
+                        differs += (differs.empty() ? "" : " OR ") + c + " IS NOT jet_single(" + c + ")";
+                    }
+                if (!sets.empty()) {
+                    once = std::make_unique<detail::Statement>(db_, "UPDATE " + quoteName(w.schema) + "." +
+                                                                        quoteName(w.table) + " SET " + sets +
+                                                                        " WHERE rowid BETWEEN ? AND ? AND (" + differs + ")");
+                    rounder = once.get();
                 }
-            if (sets.empty())
-                continue;
-            detail::Statement s(db_, "UPDATE " + quoteName(w.schema) + "." + quoteName(w.table) + " SET " + sets +
-                                         " WHERE rowid BETWEEN ? AND ? AND (" + differs + ")");
-            s.bind({Value(w.low), Value(w.high)});
-            while (s.step()) {
+                if (!key.empty())
+                    rounders_[key] = std::move(once);
             }
+            if (!rounder)
+                continue;
+            rounder->reset(); // after a run that failed midway
+            rounder->bind({Value(w.low), Value(w.high)});
+            while (rounder->step()) {
+            }
+            rounder->reset();
         }
     } catch (...) {
         roundingWritten_ = false;
@@ -660,6 +677,7 @@ std::vector<FieldInfo> Database::fields(const std::string& table)
 void Database::forgetSchema()
 {
     singles_.clear();
+    rounders_.clear();
     kept_.clear();
 }
 

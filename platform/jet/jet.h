@@ -408,6 +408,8 @@ private:
     std::vector<std::unique_ptr<Attached>> attached_;
     // Columns of main's tables with whether each is SINGLE ("" holds the last attached one).
     std::map<std::string, std::vector<std::pair<std::string, bool>>> singles_;
+    // By table of main: the statement that rounds the SINGLE columns of rows written from text.
+    std::map<std::string, std::unique_ptr<detail::Statement>> rounders_;
     // Row inserts, updates and deletes by their Jet text, translated and prepared once: an
     // import runs the same few thousands of times with other values.
     std::map<std::string, PreparedAction, std::less<>> kept_;
