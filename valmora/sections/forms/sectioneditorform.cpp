@@ -418,7 +418,7 @@ void SectionEditorForm::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     if (isVisible())
-        mdlMsgBox::Trapped("SectionEditorForm.Form_QueryUnload", [&] { CloseEditor(); });
+        mdlMsgBox::Trapped("SectionEditorForm.Form_QueryUnload", "エラー", [&] { CloseEditor(); });
 }
 
 void SectionEditorForm::fillPanel()
@@ -636,7 +636,7 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
         auto* press = static_cast<QMouseEvent*>(e);
         bool taken = false;
         // A failed pick is taken all the same: the pointer's own pick does not follow it.
-        if (!mdlMsgBox::Trapped("SectionEditorForm.Pic1_MouseDown", [&] { taken = BedClick(press->button(), press->position()); }) ||
+        if (!mdlMsgBox::Trapped("SectionEditorForm.Pic1_MouseDown", "エラー", [&] { taken = BedClick(press->button(), press->position()); }) ||
             taken)
             return true;
     }

@@ -218,7 +218,7 @@ void CoordinateGridForm::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     if (isVisible())
-        mdlMsgBox::Trapped("CoordinateGridForm.Form_QueryUnload", [&] { CloseGrid(); });
+        mdlMsgBox::Trapped("CoordinateGridForm.Form_QueryUnload", "エラー", [&] { CloseGrid(); });
 }
 
 FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(parent), rootDir_(std::move(rootDir))
