@@ -306,7 +306,7 @@ void MdiDuzozMain::closeEvent(QCloseEvent* event)
     FormDBCompact notice(this);
     bool ends = false;
     // A failed end keeps the program running, its window usable.
-    if (!mdlMsgBox::Trapped("MdiDuzozMain.Form_Unload", [&] {
+    if (!mdlMsgBox::Trapped("MdiDuzozMain.Form_Unload", "エラー", [&] {
             ends = ModuleMain::Exit(state_, [&](bool compacting) {
                 setEnabled(!compacting);
                 if (compacting) {

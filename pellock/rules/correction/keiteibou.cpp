@@ -2,7 +2,7 @@
 #include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
@@ -200,7 +200,7 @@ void BermEditor::storeCount()
 
 bool BermEditor::Insert(BermBoxes boxes)
 {
-    return trapped("cmdInsert_Click", [&] {
+    return mdlMsgBox::Trapped("cmdInsert_Click", "警告", [&] {
         if (!berms_.empty() && !selected_)
             return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
         auto berm = checked(boxes);
@@ -226,7 +226,7 @@ bool BermEditor::Insert(BermBoxes boxes)
 
 bool BermEditor::Update(BermBoxes boxes)
 {
-    return trapped("cmdUpdate_Click", [&] {
+    return mdlMsgBox::Trapped("cmdUpdate_Click", "警告", [&] {
         if (berms_.empty())
             return ModuleMain::Refuse("更新するデータがありません。");
         if (!selected_)
@@ -248,7 +248,7 @@ bool BermEditor::Update(BermBoxes boxes)
 
 bool BermEditor::Delete()
 {
-    return trapped("cmdDel_Click", [&] {
+    return mdlMsgBox::Trapped("cmdDel_Click", "警告", [&] {
         if (berms_.empty())
             return ModuleMain::Refuse("削除するデータがありません。");
         if (!selected_)

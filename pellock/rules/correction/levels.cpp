@@ -1,7 +1,7 @@
 #include "pellock/rules/correction/levels.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
@@ -168,7 +168,7 @@ void KansokuEditor::storeSeries(const std::vector<float>& values)
 
 bool KansokuEditor::InsertValue(const std::string& text, int selected)
 {
-    return trapped("cmdWaterInp_Click", [&] {
+    return mdlMsgBox::Trapped("cmdWaterInp_Click", "警告", [&] {
         if (!model_.HasCurrent())
             return ModuleMain::Refuse("追加するデータがありません。");
         if (text.empty())
@@ -187,7 +187,7 @@ bool KansokuEditor::InsertValue(const std::string& text, int selected)
 
 bool KansokuEditor::ModifyValue(const std::string& text, int selected)
 {
-    return trapped("cmdWaterRef_Click", [&] {
+    return mdlMsgBox::Trapped("cmdWaterRef_Click", "警告", [&] {
         if (series_.empty())
             return ModuleMain::Refuse("修正するデータがありません。");
         if (selected < 0 || std::size_t(selected) >= series_.size())
@@ -204,7 +204,7 @@ bool KansokuEditor::ModifyValue(const std::string& text, int selected)
 
 bool KansokuEditor::DeleteValue(int selected)
 {
-    return trapped("cmdWaterDel_Click", [&] {
+    return mdlMsgBox::Trapped("cmdWaterDel_Click", "警告", [&] {
         if (series_.empty())
             return ModuleMain::Refuse("削除するデータがありません。");
         if (selected < 0 || std::size_t(selected) >= series_.size())

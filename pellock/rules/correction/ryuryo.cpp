@@ -2,7 +2,7 @@
 #include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/flowdistribution.h"
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/modulemain.h"
@@ -77,7 +77,7 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b, bool mo
 
 bool RyuryoEditor::New(RyuryoBoxes boxes)
 {
-    return trapped("cmdNew_Click", [&] {
+    return mdlMsgBox::Trapped("cmdNew_Click", "警告", [&] {
         auto range = checked(boxes, false);
         if (!range)
             return false;
@@ -111,7 +111,7 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
 
 bool RyuryoEditor::Modify(RyuryoBoxes boxes)
 {
-    return trapped("cmdModify_Click", [&] {
+    return mdlMsgBox::Trapped("cmdModify_Click", "警告", [&] {
         if (!model_.HasCurrent())
             return ModuleMain::Refuse("修正するデータがありません。");
         auto range = checked(boxes, true);
@@ -140,7 +140,7 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
 
 bool RyuryoEditor::Delete()
 {
-    return trapped("cmdDelete_Click", [&] {
+    return mdlMsgBox::Trapped("cmdDelete_Click", "警告", [&] {
         if (!model_.HasCurrent())
             return ModuleMain::Refuse("削除するデータがありません");
         jet::Database& result = *state_.gdbResult;

@@ -37,15 +37,13 @@ int CondSelectRules::Fm27_Read()
     mainRiver.clear();
     gridRows = 10;
     selected = -1;
-    try {
+    if (!mdlMsgBox::Trapped("Fm27_Read", "警告", [&] {
         auto rs = shell_.dbIndex->openRecordset("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid",
                                                 jet::RecordsetType::Snapshot);
         for (; !rs.isEOF(); rs.MoveNext())
             rivers.push_back(rs["支流河川名"].toString());
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm27_Read", "警告");
+    }))
         return -1;
-    }
     if (rivers.empty())
         return -1;
     mainRiver = rivers.front();
@@ -66,7 +64,7 @@ std::int32_t CondSelectRules::Ok(CondState& state)
         return 0;
     jet::Database& work = *shell_.gdbWork;
     std::string river;
-    try {
+    if (!mdlMsgBox::Trapped("Fm27 Cmd1", "警告", [&] {
         Module3::AddPlantField(work);
         // The row is read again: a reach read since the list was filled may have changed it.
         auto rs = shell_.dbIndex->openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid",
@@ -77,7 +75,7 @@ std::int32_t CondSelectRules::Ok(CondState& state)
             mdlMsgBox::MsgWarning("選択した河川は計算区間にありません。" + std::string(CrLf) +
                                       "河川条件を開き直してください。",
                                   0, msg::TrappedError{});
-            return 0;
+            return false;
         }
         river = rivers[selected];
         {
@@ -98,10 +96,9 @@ std::int32_t CondSelectRules::Ok(CondState& state)
             }
             trans.commit();
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm27 Cmd1", "警告");
+        return true;
+    }))
         return 0;
-    }
     state.gstrCondRiver = river;
     return river == mainRiver ? 54112 : 54111;
 }
@@ -122,7 +119,7 @@ bool CondDistributionRules::Read(const std::string& river)
 {
     unsaved_ = typed_ = false;
     const std::string tag = tributary_ ? "Fm28_Read" : "Fm36_Read";
-    try {
+    if (!mdlMsgBox::Trapped(tag, "警告", [&] {
         jet::Database& work = *shell_.gdbWork;
         auto row = work.openRecordset("SELECT * FROM 支流条件テーブル WHERE 支流河川名 = ?", jet::RecordsetType::Snapshot,
                                       {river});
@@ -162,10 +159,9 @@ bool CondDistributionRules::Read(const std::string& river)
                                {rows.field(0), rows.field(1), rows.field(2), rows.field(3)});
             trans.commit();
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(tag, "警告");
+        return true;
+    }))
         return false;
-    }
     return true;
 }
 
@@ -191,7 +187,7 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         }
         typed[i] = *value;
     }
-    try {
+    if (!mdlMsgBox::Trapped("Set_Button_Click", "警告", [&] {
         using storedvalue::Column;
         const std::string message = storedvalue::FirstFault(
             storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single},
@@ -218,10 +214,9 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         } else {
             result.execute("INSERT INTO 流量水位配分編集テーブル (区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?)", values);
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Set_Button_Click", "警告");
+        return true;
+    }))
         return false;
-    }
     unsaved_ = true;
     typed_ = false;
     return true;
@@ -283,7 +278,7 @@ bool CondDistributionRules::Ok()
 {
     if (tributary_ && !checkJunction())
         return false;
-    try {
+    if (!mdlMsgBox::Trapped(tributary_ ? "Fm28 Cmd1" : "Fm36 Cmd1", "警告", [&] {
         jet::Database& work = *shell_.gdbWork;
         const auto rows = Rows();
         {
@@ -315,10 +310,8 @@ bool CondDistributionRules::Ok()
             clearScratch();
             trans.commit();
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd1" : "Fm36 Cmd1", "警告");
+    }))
         return false;
-    }
     unsaved_ = typed_ = false;
     return true;
 }
@@ -332,11 +325,9 @@ void CondDistributionRules::clearScratch()
 void CondDistributionRules::Cancel()
 {
     unsaved_ = typed_ = false;
-    try {
+    mdlMsgBox::Trapped(tributary_ ? "Fm28 Cmd2" : "Fm36 Cmd2", "警告", [&] {
         clearScratch();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd2" : "Fm36 Cmd2", "警告");
-    }
+    });
 }
 
 // ------------------------------------------------------------------ Form29
@@ -371,22 +362,22 @@ Coefficients Defaults() { return formatted(FormDefaults); }
 
 std::optional<Coefficients> Read(jet::Database& work)
 {
-    try {
+    std::optional<Coefficients> read;
+    mdlMsgBox::Trapped("Fm29_Read", "警告", [&] {
         auto rs = work.openRecordset("SELECT * FROM 係数テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         if (rs.isEOF()) {
             mdlDb::ExecuteNamedQueryAfresh(work, "Insert 1",
                                            "INSERT INTO 係数テーブル (" + columnList() +
                                                ") VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.01, 1.2, -15, -30)");
-            return formatted(FormDefaults);
+            read = formatted(FormDefaults);
+            return;
         }
         std::array<double, 10> values{};
         for (int i = 0; i < 10; ++i)
             values[i] = rs["項目" + std::to_string(i + 1)].toDouble();
-        return formatted(values);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm29_Read", "警告");
-        return std::nullopt;
-    }
+        read = formatted(values);
+    });
+    return read;
 }
 
 namespace {
@@ -429,7 +420,7 @@ bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& show
         msg::box(fault, msg::Exclamation, std::string("警告"));
         return false;
     }
-    try {
+    if (!mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] {
         const jet::Value first = work.scalar("SELECT MIN(rowid) FROM 係数テーブル");
         // A table emptied since the read gets the row rather than losing what was typed.
         if (first.isNull()) {
@@ -443,10 +434,9 @@ bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& show
         for (std::size_t i = 0; i < boxes.size(); ++i)
             changed.Box("項目" + std::to_string(i + 1), boxes[i], shown[i]);
         changed.Update(work, "係数テーブル", "rowid = ?", {first});
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm29 Cmd1", "警告");
+        return true;
+    }))
         return false;
-    }
     return true;
 }
 

@@ -69,11 +69,9 @@ void FormKekkaFutouBase::PrintList(clsFGrd& grid)
     Hourglass wait;
     grid.PageHeader = ListPageHeader(windowTitle().toStdString(), Label1->text().toStdString());
     grid.ColWidth = 12;
-    try {
+    mdlMsgBox::Trapped("cmdPrint_Click", "警告", [&] {
         grid.Print1();
-    } catch (const std::exception&) {
-        mdlMsgBox::RunErrorBox("cmdPrint_Click", "警告");
-    }
+    });
 }
 
 FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
