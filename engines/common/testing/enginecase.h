@@ -73,6 +73,12 @@ struct Field {
 void ExpectRefused(const std::vector<std::filesystem::path>& inputs, const Engine& engine, const Field& field,
                    const std::string& message);
 
+// Runs the engine on a scratch copy of the input folders with `fields` set, and checks that it
+// ends normally (status 0, no error marker left); then `check`, when given, looks at the run's
+// folder. The copy is kept (and named in the failure) when a check fails.
+void ExpectRuns(const std::vector<std::filesystem::path>& inputs, const Engine& engine, const std::vector<Field>& fields,
+                const std::function<void(const std::filesystem::path& work)>& check = {});
+
 // Runs the engine on a scratch copy of the case's inputs and checks everything in expected/.
 // The copy is kept (and named in the failure) when a check fails.
 void RunCase(const std::filesystem::path& caseDir, const Engine& engine, const Options& options = {});
