@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Row {
-    const char* engine;
-    const char* field; // the stored field, as its box names it
+    const char* engine; // a program, or "ruvane+pavlek" for the flow batch's two
+    const char* field;  // the stored field, as its box names it
     std::vector<fs::path> inputs;
     std::vector<enginecase::Field> fields; // the stored value, and what it needs beside it
     // Empty: the run ends normally. Else the box that refuses the value first, and what the
@@ -25,9 +25,29 @@ struct Row {
     std::string message;
 };
 
+enginecase::Engine Program(const std::string& name)
+{
+    return enginecase::Program(enginecase::ProgramOf(ENGINE_PROGRAMS, name));
+}
+
+// The sections' values reach Pavlek through Ruvane's tables: the first program that does not
+// end normally tells.
+enginecase::Engine EngineOf(const std::string& name)
+{
+    if (name != "ruvane+pavlek")
+        return Program(name);
+    return [ruvane = Program("ruvane"), pavlek = Program("pavlek")](const fs::path& work, const std::string& input) {
+        const enginecase::Outcome first = ruvane(work, input);
+        if (first.status != 0 || fs::exists(work / "Ruvane.err"))
+            return first;
+        return pavlek(work, input);
+    };
+}
+
 TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
 {
-    const fs::path reach = enginecase::FixtureDir("sections") / "reach" / "input";
+    const std::vector<fs::path> reach = {enginecase::FixtureDir("sections") / "reach" / "input",
+                                         enginecase::FixtureDir("flow") / "reach" / "input"};
     const std::vector<fs::path> flow = {enginecase::FixtureDir("sections") / "reach" / "expected",
                                         enginecase::FixtureDir("flow") / "reach" / "input"};
     const fs::path network = enginecase::FixtureDir("network") / "worked_example";
@@ -35,16 +55,20 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
     const fs::path riverbed = enginecase::FixtureDir("riverbed") / "main20";
     const Row rows[] = {
         // Sections: the point editors store a point up to 0.5 m behind the one before.
-        {"ruvane", "横断 距離", {reach}, {{"data712.dat", 6, 3, 10, "49.500"}}, "", ""},
-        {"ruvane", "区間距離", {reach}, {{"data712.dat", 8, 31, 10, "0.000"}}, "", ""},
-        {"ruvane", "植生 幅", {reach}, {{"data715.dat", 1, 51, 10, "0.001"}}, "", ""},
-        {"ruvane", "植生 長さ", {reach}, {{"data715.dat", 1, 61, 10, "0.001"}}, "", ""},
-        {"ruvane", "植生 高さ", {reach}, {{"data715.dat", 2, 71, 10, "0.001"}}, "", ""},
+        {"ruvane+pavlek", "横断 距離", reach, {{"data712.dat", 6, 3, 10, "49.500"}}, "", ""},
+        {"ruvane+pavlek", "区間距離", reach, {{"data712.dat", 8, 31, 10, "0.000"}}, "", ""},
+        {"ruvane+pavlek", "植生 幅", reach, {{"data715.dat", 1, 51, 10, "0.001"}}, "", ""},
+        {"ruvane+pavlek", "植生 長さ", reach, {{"data715.dat", 1, 61, 10, "0.001"}}, "", ""},
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.001"}}, "", ""},
         // A top above 10000 m does not fit the stage tables' eight columns.
-        {"ruvane", "植生 高さ", {reach}, {{"data715.dat", 2, 71, 10, "100.000"}}, "", ""},
-        {"ruvane", "植生 高さ", {reach}, {{"data715.dat", 2, 71, 10, "0.000"}}, "断面パネル 植生 高さ",
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "100.000"}}, "", ""},
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.000"}}, "断面パネル 植生 高さ",
          "data715.dat 2 行目 71-80 桁: 河川 本川                距離標      1.600 の樹木群の植生高さが 0 以下です"},
-        {"ruvane", "断面内挿区間", {reach}, {{"RUVANE.INP", 14, 1, 2, "0"}}, "", ""},
+        {"ruvane+pavlek", "断面内挿区間", reach, {{"RUVANE.INP", 14, 1, 2, "0"}}, "", ""},
+        // Wendar reads the same section file; the case save writes pile coordinates, singles,
+        // with three decimals in ten columns.
+        {"wendar", "杭座標", {enginecase::FixtureDir("dbplot") / "planned"},
+         {{"data712.dat", 1, 41, 10, "-99999.992"}, {"data712.dat", 1, 61, 10, "999999.938"}}, "", ""},
         // Structures: a pier count, a pier width and a channel width of 0.
         {"pavlek", "ピア本数", flow, {{"data716.dat", 1, 101, 10, "0"}}, "", ""},
         {"pavlek", "ピア幅", flow, {{"data716.dat", 1, 91, 10, "0.000"}}, "", ""},
@@ -53,6 +77,9 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"selmar", "合流幅", {network}, {{"data721.dat", 7, 54, 10, "0.0"}}, "", ""},
         {"selmar", "合流幅", {network}, {{"data721.dat", 7, 54, 10, "-1.0"}}, "流量配分 合流幅 (取込み)",
          "data721.dat 7 行目 54-63 桁: 合流部の川幅 (合流前本川) が負です"},
+        // The H-Q fit over the flow runs' discharges, which the distribution stores from 0.1 up.
+        {"vistel", "流量配分 流量", {enginecase::FixtureDir("hq") / "two-cases"},
+         {{"case1/data7311.dat", 2, 105, 10, "0.1"}, {"case2/data7311.dat", 2, 105, 10, "999999.0"}}, "", ""},
         // Bed material.
         {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 3, 10, "0.000"}}, "", ""},
         {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 33, 10, "10000.000"}}, "", ""},
@@ -66,6 +93,7 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"durnel", "空隙率", {riverbed}, {{"Ostrin.Wrk", 3, 31, 10, "0.999"}}, "空隙率",
          "Ostrin.Wrk 3 行目 31-40 桁: 空隙率は 0 以上 0.9 以下でなければなりません 河川=本川 距離標=     3.800"},
         {"durnel", "交換層厚", {riverbed}, {{"Ostrin.Wrk", 3, 41, 10, "0.001"}}, "", ""},
+        {"durnel", "交換層厚", {riverbed}, {{"Ostrin.Wrk", 3, 41, 10, "999999.000"}}, "", ""},
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "0.000"}}, "", ""},
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "-200.000"}}, "ハイドロ 流量",
          "Datahy.Dat 2 行目 1-10 桁: 流量ハイドロの流量が負です 距離標=     3.800"},
@@ -88,7 +116,7 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.engine) + " " + row.field);
-        const enginecase::Engine engine = enginecase::Program(enginecase::ProgramOf(ENGINE_PROGRAMS, row.engine));
+        const enginecase::Engine engine = EngineOf(row.engine);
         if (std::string(row.refusedAt).empty()) {
             enginecase::ExpectRuns(row.inputs, engine, row.fields);
         } else {
