@@ -5,6 +5,7 @@
 #include "platform/text/cp932.h"
 #include "platform/testing/scratch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,10 @@ TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
         const char* name;
         std::vector<float> levels, discharges; // the tributary section's, one per case
         SectionFit fit;
+        // How far the single-precision A may lie from the double one, relative (B then within a
+        // centimetre): a spread of 10 mm, or levels near 10000 m, leave few of a single's digits
+        // to the slope.
+        double precision = 0;
     };
     const Row rows[] = {
         {"two cases, one discharge", {12.0f, 14.0f}, {100.0f, 100.0f}, SectionFit::DischargesEqual},
@@ -158,7 +163,7 @@ TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
          SectionFit::LevelsEqual},
         {"two cases, levels 2 mm apart", {12.0f, 12.002f}, {1100.0f, 1150.0f}, SectionFit::LevelsEqual},
         {"two cases, levels 9 mm apart", {15.231f, 15.240f}, {1100.0f, 1150.0f}, SectionFit::LevelsEqual},
-        {"two cases, levels 10 mm apart", {15.230f, 15.240f}, {1100.0f, 1150.0f}, SectionFit::Fits},
+        {"two cases, levels 10 mm apart", {15.230f, 15.240f}, {1100.0f, 1150.0f}, SectionFit::Fits, 0.05},
         {"a level of 1e30", {12.0f, 1.0e30f, 13.0f}, {100.0f, 200.0f, 300.0f}, SectionFit::LevelUnreal},
         {"a level below -1000 m", {-1000.5f, -999.0f}, {100.0f, 200.0f}, SectionFit::LevelUnreal},
         {"three discharges, the level falling", {13.0f, 12.5f, 12.0f}, {100.0f, 150.0f, 200.0f}, SectionFit::LevelFalls},
@@ -167,7 +172,7 @@ TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
          SectionFit::Fits},
         {"four cases, two discharges twice", {12.0f, 13.0f, 12.0f, 13.0f}, {100.0f, 200.0f, 100.0f, 200.0f},
          SectionFit::Fits},
-        {"levels 9999.5 and 10000 m", {9999.5f, 10000.0f}, {100.0f, 200.0f}, SectionFit::Fits},
+        {"levels 9999.5 and 10000 m", {9999.5f, 10000.0f}, {100.0f, 200.0f}, SectionFit::Fits, 0.01},
         {"three different discharges", {12.0f, 12.5f, 13.0f}, {100.0f, 150.0f, 200.0f}, SectionFit::Fits},
         {"two cases, two discharges", {12.0f, 14.0f}, {100.0f, 400.0f}, SectionFit::Fits},
     };
@@ -191,8 +196,8 @@ TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
         if (row.fit == SectionFit::Fits) {
             double c0, c1, r;
             referenceFit(h, q, c0, c1, r);
-            EXPECT_NEAR(m.CurveA[1], 1.0 / (c1 * c1), 1e-2);
-            EXPECT_NEAR(m.CurveB[1], -c0, 1e-3);
+            EXPECT_NEAR(m.CurveA[1], 1.0 / (c1 * c1), std::max(1e-2, row.precision / (c1 * c1)));
+            EXPECT_NEAR(m.CurveB[1], -c0, row.precision > 0 ? 1e-2 : 1e-3);
             EXPECT_NEAR(m.CurveR[1], r, 1e-5);
         } else {
             EXPECT_EQ(m.CurveR[1], kNoCorrelation);
