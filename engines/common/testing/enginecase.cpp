@@ -138,6 +138,33 @@ void RunCase(const fs::path& caseDir, const Engine& engine, const Options& optio
 
 namespace {
 
+std::vector<fs::path> MarkersIn(const fs::path& work)
+{
+    std::vector<fs::path> markers;
+    for (const auto& entry : fs::directory_iterator(work))
+        if (entry.path().extension() == ".err")
+            markers.push_back(entry.path());
+    return markers;
+}
+
+} // namespace
+
+Engine InTurn(std::vector<Engine> engines)
+{
+    return [engines = std::move(engines)](const fs::path& work, const std::string& input) {
+        Outcome outcome;
+        for (const Engine& engine : engines) {
+            const std::vector<fs::path> before = MarkersIn(work);
+            outcome = engine(work, input);
+            if (outcome.status != eng::kExitNormal || MarkersIn(work).size() > before.size())
+                break;
+        }
+        return outcome;
+    };
+}
+
+namespace {
+
 std::string Described(const Field& field)
 {
     return field.file + " " + std::to_string(field.line) + " 行目 " + std::to_string(field.col) + "-" +

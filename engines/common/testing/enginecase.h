@@ -44,6 +44,10 @@ Engine InProcess(const eng::EngineTraits& traits, std::function<void(eng::RunFra
 // A built program, as a process; its console is standard output and error together.
 Engine Program(const std::filesystem::path& exe);
 
+// Engines one after the other in one folder, as a batch runs them: the first that does not end
+// normally (a status other than 0, or an error marker it left) ends the turn and tells.
+Engine InTurn(std::vector<Engine> engines);
+
 struct Options {
     // The case's folder that holds the inputs; empty: the case folder itself.
     std::string inputs;

@@ -30,18 +30,10 @@ enginecase::Engine Program(const std::string& name)
     return enginecase::Program(enginecase::ProgramOf(ENGINE_PROGRAMS, name));
 }
 
-// The sections' values reach Pavlek through Ruvane's tables: the first program that does not
-// end normally tells.
+// The sections' values reach Pavlek through Ruvane's tables.
 enginecase::Engine EngineOf(const std::string& name)
 {
-    if (name != "ruvane+pavlek")
-        return Program(name);
-    return [ruvane = Program("ruvane"), pavlek = Program("pavlek")](const fs::path& work, const std::string& input) {
-        const enginecase::Outcome first = ruvane(work, input);
-        if (first.status != 0 || fs::exists(work / "Ruvane.err"))
-            return first;
-        return pavlek(work, input);
-    };
+    return name == "ruvane+pavlek" ? enginecase::InTurn({Program("ruvane"), Program("pavlek")}) : Program(name);
 }
 
 TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)

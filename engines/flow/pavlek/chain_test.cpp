@@ -88,16 +88,10 @@ TEST(Chain, RuvaneThenPavlekOnTheReachFixture)
 
 namespace {
 
-// Ruvane then Pavlek as the flow batch runs them: the first that does not end normally tells.
+// Ruvane then Pavlek as the flow batch runs them.
 enginecase::Engine Chain()
 {
-    return [ruvane = enginecase::Program(RUVANE_EXE), pavlek = enginecase::Program(PAVLEK_EXE)](
-               const fs::path& work, const std::string& input) {
-        const enginecase::Outcome first = ruvane(work, input);
-        if (first.status != 0 || fs::exists(work / "Ruvane.err"))
-            return first;
-        return pavlek(work, input);
-    };
+    return enginecase::InTurn({enginecase::Program(RUVANE_EXE), enginecase::Program(PAVLEK_EXE)});
 }
 
 } // namespace
