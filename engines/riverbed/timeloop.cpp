@@ -25,9 +25,9 @@ void ZeroTotals(Model& m)
 }
 
 // The hydrograph steps of the fixed step: its whole seconds over the steps' length, in integer
-// division. DTFIX is read as written, so a step of 2147483647 s stays one; a step past every
-// hydrograph (a single goes far beyond an int) counts as one past the block end, where every
-// step ends.
+// division, taken wider than an int, so that the longest step the box stores (2147483647 s, a
+// single of 2147483648) is so many seconds and no overflow. A step longer than any hydrograph
+// (a single goes far beyond an int) counts as one past the block end, where every step ends.
 int FixedSteps(const Model& m)
 {
     const double steps = std::trunc(std::trunc(static_cast<double>(m.DTFIX)) / (60.0 * m.MINSTP));
