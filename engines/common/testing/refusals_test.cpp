@@ -76,6 +76,8 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 3, 10, "0.000"}}, "", ""},
         {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 33, 10, "10000.000"}}, "", ""},
         {"ostrin", "粒度分布 粒径", {grain}, {{"data714.dat", 1, 51, 10, "0.000"}}, "", ""},
+        // The sizes of a grading curve rise or stay.
+        {"ostrin", "粒度分布 粒径", {grain}, {{"data714.dat", 1, 61, 10, "0.200"}}, "", ""},
         {"ostrin", "空隙率", {grain}, {{"Kasyojou01.Dat", 1, 2, 10, "0.900"}}, "", ""},
         {"ostrin", "空隙率", {grain}, {{"Kasyojou01.Dat", 1, 2, 10, "0.999"}}, "空隙率",
          "Kasyojou01.Dat 1 行目 2-11 桁: 空隙率は 0 以上 0.9 以下でなければなりません"},
