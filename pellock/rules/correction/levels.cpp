@@ -128,13 +128,16 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
                                        "ピーク水位が数値ではありません", FormRange(FieldKind::Level));
     if (!peak)
         return std::nullopt;
+    // An interval a 修正 leaves as stored is kept unchecked, as every box is.
+    const bool intervalTyped = !modify || numbers::BoxEdited(b.interval, Boxes().interval);
     const auto interval = NumberOrKeptNull(model_, modify, "インターバル", b.interval,
                                        "インターバルが数値ではありません");
     if (!interval)
         return std::nullopt;
-    if (*interval && **interval <= 0)
+    if (intervalTyped && *interval && **interval <= 0)
         return ModuleMain::Refuse("インターバルが０以下です"), std::nullopt;
-    if (*interval && !NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval)))
+    if (intervalTyped && *interval &&
+        !NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval)))
         return std::nullopt;
     const std::optional<int> division = riverCode();
     if (!division)

@@ -10,6 +10,7 @@
 #include "shared/store/distance.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace cond {
 
@@ -139,6 +140,7 @@ bool CondDistributionRules::Read(const std::string& river)
             widthMainBefore = shown(row["水路幅合流前本川"]);
             widthTributaryBefore = shown(row["水路幅合流前支川"]);
             widthMainAfter = shown(row["水路幅合流後本川"]);
+            shownJunction_ = {angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter};
             auto info = work.openRecordset("SELECT * From 河川情報テーブル WHERE 支流名 = ?", jet::RecordsetType::Snapshot,
                                            {river});
             const bool found = !info.isEOF();
@@ -248,24 +250,31 @@ bool CondDistributionRules::checkJunction() const
         msg::box(text, msg::OkOnly, std::string(10, ' '));
         return false;
     };
+    // A box left as it was read keeps the stored value, whatever it is: only an edited one is
+    // checked against what the junction allows.
+    const auto edited = [this](const std::string& text, const std::string JunctionBoxes::*box) {
+        return numbers::BoxEdited(text, shownJunction_.*box);
+    };
     if (!boxOrZero(downPoint))
         return fail("下流側接続位置 数値チェックエラー");
     if (!boxOrZero(angle1) || !boxOrZero(angle2))
         return fail("合流角度 数値チェックエラー");
     const double theta1 = valueOrZero(angle1), theta2 = valueOrZero(angle2);
-    if (theta1 < 0 || theta1 > 90)
+    if (edited(angle1, &JunctionBoxes::angle1) && (theta1 < 0 || theta1 > 90))
         return fail("本川合流角度 入力チェックエラー");
-    if (theta2 < 0 || theta2 > 90)
+    if (edited(angle2, &JunctionBoxes::angle2) && (theta2 < 0 || theta2 > 90))
         return fail("支川合流角度 入力チェックエラー");
-    const std::pair<const std::string*, const char*> widths[] = {{&widthMainBefore, "合流前本川水路幅"},
-                                                                 {&widthTributaryBefore, "合流前支川水路幅"},
-                                                                 {&widthMainAfter, "合流後本川水路幅"}};
-    for (const auto& [text, field] : widths) {
+    const std::tuple<const std::string*, const std::string JunctionBoxes::*, const char*> widths[] = {
+        {&widthMainBefore, &JunctionBoxes::widthMainBefore, "合流前本川水路幅"},
+        {&widthTributaryBefore, &JunctionBoxes::widthTributaryBefore, "合流前支川水路幅"},
+        {&widthMainAfter, &JunctionBoxes::widthMainAfter, "合流後本川水路幅"}};
+    for (const auto& [text, box, field] : widths) {
         if (!boxOrZero(*text))
             return fail(std::string(field) + " 数値チェックエラー");
-        const std::string message =
-            storedvalue::FirstFault(storedvalue::Style::Valmora, {{field, valueOrZero(*text), storedvalue::Column::Single,
-                                                                   storedvalue::Range::FromZero()}});
+        const std::string message = storedvalue::FirstFault(
+            storedvalue::Style::Valmora,
+            {{field, valueOrZero(*text), storedvalue::Column::Single,
+              edited(*text, box) ? storedvalue::Range::FromZero() : storedvalue::Range::Any()}});
         if (!message.empty())
             return fail(message);
     }
@@ -289,20 +298,21 @@ bool CondDistributionRules::Ok()
             const int plantValue = plant == Switch::Hitaisyo ? off : 0;
             const int structureValue = structure == Switch::Hitaisyo ? off : 0;
             const int bendValue = bend == Switch::Hitaisyo ? off : 0;
-            long changed = 0;
-            if (tributary_)
-                changed = work.execute("UPDATE 支流条件テーブル SET 合流角度1 = ?, 合流角度2 = ?, 水路幅合流前本川 = ?, "
-                                       "水路幅合流前支川 = ?, 水路幅合流後本川 = ?, 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, "
-                                       "湾曲 = ? WHERE 支流河川名 = ?",
-                                       {valueOrZero(angle1), valueOrZero(angle2), valueOrZero(widthMainBefore),
-                                        valueOrZero(widthTributaryBefore), valueOrZero(widthMainAfter), plantValue,
-                                        structureValue, structureValue, structureValue, bendValue, river_});
-            else
-                changed = work.execute("UPDATE 支流条件テーブル SET 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, 湾曲 = ? "
-                                       "WHERE 支流河川名 = ?",
-                                       {plantValue, structureValue, structureValue, structureValue, bendValue, river_});
+            const long changed = work.execute("UPDATE 支流条件テーブル SET 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, 湾曲 = ? "
+                                              "WHERE 支流河川名 = ?",
+                                              {plantValue, structureValue, structureValue, structureValue, bendValue, river_});
             if (changed == 0)
                 throw jet::noCurrentRecord("支流条件テーブル: " + river_);
+            if (tributary_) {
+                // Only the junction boxes edited since the river was read: a Null stays Null.
+                store::ChangedColumns junction;
+                junction.Box("合流角度1", angle1, shownJunction_.angle1);
+                junction.Box("合流角度2", angle2, shownJunction_.angle2);
+                junction.Box("水路幅合流前本川", widthMainBefore, shownJunction_.widthMainBefore);
+                junction.Box("水路幅合流前支川", widthTributaryBefore, shownJunction_.widthTributaryBefore);
+                junction.Box("水路幅合流後本川", widthMainAfter, shownJunction_.widthMainAfter);
+                junction.Update(work, "支流条件テーブル", "支流河川名 = ?", {river_});
+            }
             mdlDb::ExecuteNamedQueryAfresh(work, "Delete Grid1", "DELETE * FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {river_});
             for (const auto& r : rows)
                 work.execute("INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?)",

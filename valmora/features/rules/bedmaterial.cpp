@@ -45,10 +45,10 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
 
 bool Form18Rules::ChkKasyo() const
 {
-    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river),
+    if (!features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
                                {&position, "採取位置", storedvalue::Range::FromZero()}}))
         return false;
-    const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material);
+    const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material, &shown_.material);
     if (!fault.empty()) {
         msg::box(fault, msg::OkOnly, std::string(10, ' '));
         return false;

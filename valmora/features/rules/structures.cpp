@@ -241,7 +241,7 @@ int StructureEditorRules::Read(const std::string& riverName, double km)
 
 bool StructureEditorRules::Check() const
 {
-    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river)}))
+    if (!features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river)}))
         return false;
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& text = entries[i + 1];

@@ -130,7 +130,7 @@ void Form19Rules::fillMirror(double km)
 bool Form19Rules::ChkSyoHyo() const
 {
     using storedvalue::Range;
-    return features::CheckBoxes({features::DistanceBox(distance, work(), river),
+    return features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
                                  {&position, "繁茂範囲", Range::FromZero()},
                                  {&dimensions[0], "幅"},
                                  {&dimensions[1], "長さ"},

@@ -104,7 +104,7 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
 bool fdlgKonsekiSuiiRules::ChkKonse() const
 {
     using quantities::RangeIfEdited;
-    return features::CheckBoxes({features::DistanceBox(distance, work(), river),
+    return features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river),
                                  {&entries[0], "左岸痕跡水位", RangeIfEdited(quantities::Level, entries[0], shownEntries_[0])},
                                  {&entries[1], "右岸痕跡水位", RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])}});
 }
@@ -190,7 +190,7 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
 
 bool fdlgKansokuSuiiRules::ChkKanso()
 {
-    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river)}))
+    if (!features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river)}))
         return false;
     if (DateConv(entries[0]) != 0) {
         warnBlank("発生日時 日付チェックエラー");
