@@ -147,6 +147,36 @@ TEST_F(JetTest, APowerCutAnywhereInACommitOverTwoDatabasesLeavesBothOldOrBothNew
     EXPECT_EQ(failures, "");
 }
 
+// A commit that has returned stays whatever power cut follows: in a database alone and over two,
+// every state the model allows once the commit is done holds it at the next open.
+TEST_F(JetTest, ACommitThatReturnedSurvivesAPowerCut)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    for (const bool both : {false, true}) {
+        std::vector<testsupport::CrashStates::State> states;
+        {
+            testsupport::RecordedFiles recorded(dir.string());
+            Workspace ws;
+            auto master = ws.openDatabase(file("Master.MDB"));
+            auto result = ws.openDatabase(file("result.MDB"));
+            Transaction trans(ws, both ? std::vector<Database*>{master.get(), result.get()} : std::vector<Database*>{master.get()});
+            addRiver(*master, both ? 2 : 1, "flow", 1);
+            if (both)
+                addRiver(*result, 2, "flow", 1);
+            trans.commit();
+            states = recorded.statesNow();
+        }
+        testsupport::ScratchDir crash("crash");
+        const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& root) {
+            const long m = count(*Database::open(root + "/Master.MDB"), "河川"), r = count(*Database::open(root + "/result.MDB"), "河川");
+            return m == (both ? 2 : 1) && r == (both ? 1 : 0) ? std::string()
+                                                              : "master " + std::to_string(m) + ", result " + std::to_string(r);
+        });
+        EXPECT_EQ(failures, "") << (both ? "over two" : "alone");
+    }
+}
+
 // Other programs keep both files open, one idle and one reading both in one statement over and
 // over: every commit over the two goes through, and the reader never sees one file new and the
 // other old.

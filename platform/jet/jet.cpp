@@ -118,7 +118,6 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     sqlite3_update_hook(db_, &Database::noteRowChange, this);
     sqlite3_create_function(db_, "jet_single", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &roundToSingle, nullptr,
                             nullptr);
-    sqlite3_set_authorizer(db_, &Database::noteAction, this);
     // Debian builds SQLite to overwrite deleted rows with zeros; the river data holds no
     // secrets, and emptying a reach's tables would cost several times more.
     sqlite3_exec(db_, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
@@ -137,6 +136,11 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // grows with the transaction (an import of 145 MB held all of it, 882 MB resident at its
     // peak; the actions benchmark prints each action's peak).
     sqlite3_exec(db_, "PRAGMA cache_spill = 4096", nullptr, nullptr, nullptr);
+    // A commit is on the disk when it returns: SQLite syncs the folder once it has removed the
+    // journal, which would otherwise come back at a power cut and roll the commit back.
+    sqlite3_exec(db_, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+    // Set last: the statements above are the layer's own.
+    sqlite3_set_authorizer(db_, &Database::noteAction, this);
 }
 
 Database::~Database()
