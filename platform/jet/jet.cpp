@@ -162,6 +162,7 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         detail::finishCommit(file);
         detail::sweepSuperJournals(file);
+        detail::sweepColdJournal(file);
         if (mode != Mode::Exclusive)
             ::flock(fd, LOCK_SH);
     }
