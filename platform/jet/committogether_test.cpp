@@ -47,7 +47,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
     const auto change = [&](Workspace& ws, int id) {
         auto master = ws.openDatabase(file("Master.MDB"));
         auto result = ws.openDatabase(file("result.MDB"));
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         addRiver(*master, id, "flow", 1);
         addRiver(*result, id, "flow", 1);
         trans.commit();
@@ -88,7 +88,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
         const jet::testing::LockWaitLimit shortWait(std::chrono::milliseconds(300));
         Workspace readers;
         auto reader = readers.openDatabase(file("result.MDB"));
-        Transaction reading(readers);
+        Transaction reading(readers, lockingEveryFile);
         EXPECT_EQ(count(*reader, "河川"), 0);
         Workspace ws;
         EXPECT_THROW(change(ws, 2), Error);
@@ -118,7 +118,7 @@ TEST_F(JetTest, APowerCutAnywhereInACommitOverTwoDatabasesLeavesBothOldOrBothNew
         Workspace ws;
         auto master = ws.openDatabase(file("Master.MDB"));
         auto result = ws.openDatabase(file("workdata/result.MDB"));
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         addRiver(*master, 1, "flow", 1);
         addRiver(*result, 1, "flow", 1);
         trans.commit();
@@ -214,7 +214,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesGoesThroughWhileOtherProgramsHoldThem)
     auto master = ws.openDatabase(file("Master.MDB"));
     auto result = ws.openDatabase(file("result.MDB"));
     for (int id = 1; id <= 100; ++id) {
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         addRiver(*master, id, "flow", 1);
         addRiver(*result, id, "flow", 1);
         ASSERT_NO_THROW(trans.commit()) << id;
@@ -273,7 +273,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesAndAReaderOfBothInOneTransactionBothFinis
             const auto started = std::chrono::steady_clock::now();
             try {
                 for (int i = 0; i < 20; ++i, ++rows) {
-                    Transaction trans(ws);
+                    Transaction trans(ws, lockingEveryFile);
                     addRiver(*master, rows + 1, "flow", 1);
                     addRiver(*result, rows + 1, "flow", 1);
                     trans.commit();
@@ -338,7 +338,7 @@ TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
             ::usleep(1000);
         std::ofstream(through).put('x');
     });
-    Transaction trans(ws);
+    Transaction trans(ws, lockingEveryFile);
     addRiver(*master, 1, "flow", 1);
     addRiver(*result, 1, "flow", 1);
     trans.commit();
@@ -381,7 +381,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesCutByAKillIsUndoneForAProgramThatHadThemO
             });
             auto master = ws.openDatabase(file("Master.MDB"));
             auto result = ws.openDatabase(file("result.MDB"));
-            Transaction trans(ws);
+            Transaction trans(ws, lockingEveryFile);
             addRiver(*master, 1, "flow", 1);
             addRiver(*result, 1, "flow", 1);
             trans.commit();

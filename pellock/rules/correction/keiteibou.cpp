@@ -208,7 +208,7 @@ bool BermEditor::Insert(BermBoxes boxes)
             return false;
         const int place = berms_.empty() ? 1 : *selected_ + 1;
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 堤防横断面図小段テーブル SET 順序 = 順序 + 1 WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 >= ?",
                            {record_, face_, place});
@@ -235,7 +235,7 @@ bool BermEditor::Update(BermBoxes boxes)
         if (!berm)
             return false;
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             state_.gdbMaster->execute("UPDATE 堤防横断面図小段テーブル SET 法勾配 = ?, 小段高 = ?, 小段幅 = ? "
                                       "WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
                                       {berm->slope, berm->height, berm->width, record_, face_, *selected_ + 1});
@@ -257,7 +257,7 @@ bool BermEditor::Delete()
             return false;
         const int place = *selected_ + 1;
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM 堤防横断面図小段テーブル WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
                            {record_, face_, place});
