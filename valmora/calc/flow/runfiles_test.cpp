@@ -108,6 +108,33 @@ TEST_F(FlowFilesTest, APowerCutLeavesNoNewControlFileBesideAnEarlierResult)
     }
 }
 
+// A clean-up cut short (by a kill, or a file that would not go) leaves the earlier run's other
+// files only until the next start, which finishes it; its record goes with them.
+TEST_F(FlowFilesTest, ACleanUpCutShortIsFinishedAtTheNextStart)
+{
+    const auto r = run();
+    const std::vector<std::string> earlier = {"data7311.dat", "selmar.wrk", "pavlek.wrk", "flow.dsk", "data7312.dat", "data7313.dat"};
+    for (const std::string& name : earlier)
+        touch(r.caseDir + "/" + name);
+    const std::string cut = r.caseDir + "/flow.dsk";
+    files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Removed && e.path == cut ? EIO : 0; }, {}});
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(runfiles::FutouCalcReady(r, *work), 1);
+    }
+    files::observeChanges({});
+    EXPECT_FALSE(fs::exists(r.caseDir + "/data7311.dat"));
+    EXPECT_TRUE(fs::exists(r.caseDir + "/data7313.dat"));
+    runoutcome::SweepEarlier(r.simulateDir);
+    for (const std::string& name : earlier)
+        EXPECT_FALSE(fs::exists(r.caseDir + "/" + name)) << name;
+    EXPECT_FALSE(fs::exists(runoutcome::EarlierRecord(r.simulateDir)));
+    // Whole, the clean-up leaves no record.
+    touch(r.caseDir + "/data7312.dat");
+    ASSERT_EQ(runfiles::FutouCalcReady(r, *work), 0);
+    EXPECT_FALSE(fs::exists(runoutcome::EarlierRecord(r.simulateDir)));
+}
+
 // A clean-up that cannot remove an earlier result refuses the run, naming the file and why.
 TEST_F(FlowFilesTest, AnEarlierResultThatCannotBeRemovedRefusesTheRun)
 {
