@@ -58,7 +58,7 @@ bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<v
     return mdlMsgBox::Trapped(tag, msg::programTitle(), [&] {
         std::optional<jet::Transaction> trans;
         if (writing.empty())
-            trans.emplace(ws);
+            trans.emplace(ws, jet::lockingEveryFile);
         else
             trans.emplace(ws, writing);
         writes();

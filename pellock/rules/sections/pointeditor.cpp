@@ -167,7 +167,7 @@ bool PointEditor::Insert(const PointBoxes& boxes)
         const int order = points_.empty() ? 1 : int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             // From the end, so that no two points share a number at any moment.
             for (int n = int(points_.size()); n >= order; --n)
@@ -193,7 +193,7 @@ bool PointEditor::Delete()
         const int order = int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM " + table + " WHERE レコード情報 = ? AND 順序 = ?", {id_, order});
             for (int n = order + 1; n <= int(points_.size()); ++n)

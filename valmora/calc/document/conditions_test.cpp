@@ -3,6 +3,7 @@
 
 #include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
 #include <algorithm>
@@ -386,6 +387,30 @@ TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTable)
     EXPECT_EQ((*again)[8], "-20");
     EXPECT_EQ((*again)[9], "-100");
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 係数テーブル").toLong(), 1);
+}
+
+// An OK (保存) that has returned stays whatever power cut follows: every state the model of
+// crashstates.h allows once it is done holds the new coefficient at the next open.
+TEST_F(ConditionsTest, CoefficientsStoredSurviveAPowerCut)
+{
+    const auto shown = cond::Form29Rules::Read(work());
+    ASSERT_TRUE(shown);
+    cond::Coefficients typed = *shown;
+    typed[0] = "0.1";
+    const std::string folder = std::filesystem::path(work().path()).parent_path().string();
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(folder);
+        ASSERT_TRUE(cond::Form29Rules::Ok(work(), typed, *shown));
+        states = recorded.statesNow();
+    }
+    const std::string name = std::filesystem::path(work().path()).filename().string();
+    testsupport::ScratchDir crash("crash");
+    EXPECT_EQ(testsupport::checkEachState(states, crash.path(), "folder", [&](const std::string& copy) {
+                  const auto stored = cond::Form29Rules::Read(*jet::Database::open(copy + "/" + name));
+                  return stored && (*stored)[0] == "0.1" ? "" : "not stored";
+              }),
+              "");
 }
 
 // A coefficient the row cannot mean is refused, naming its box, and nothing is written.
