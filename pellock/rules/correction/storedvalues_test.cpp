@@ -706,6 +706,22 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         b.year = v;
         return e.New(b);
     };
+    const auto vegetation = [&](std::string pellock::SyokuseiBoxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            pellock::SyokuseiEditor e(state, river, river, 2004);
+            e.Open(0);
+            auto b = patch(distance());
+            b.*box = v;
+            return e.New(b);
+        };
+    };
+    const Takes distributionLevel = [&](const std::string& v) {
+        pellock::RyuryoEditor e(state, river, river);
+        e.Open();
+        auto b = e.Boxes();
+        b.level = v;
+        return e.Modify(b);
+    };
     const auto shownYear = [&](std::int16_t editKind) -> Takes {
         return [&, editKind](const std::string& v) {
             state.gintEditKind = editKind;
@@ -736,7 +752,18 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"計画断面 計画高水位", sectionLevel(SectionKind::Planned, 0)},
           {"計画断面 計画堤防天端高", sectionLevel(SectionKind::Planned, 2)},
           {"現況断面 修正 左岸堤防天端高", modifiedLevel},
+          {"流量配分 水位", distributionLevel},
           {"取込 水位", imported(pellock::FieldKind::Level)}}},
+        {quantities::Size,
+         {{"植生 植生幅", vegetation(&pellock::SyokuseiBoxes::width)},
+          {"植生 植生高さ", vegetation(&pellock::SyokuseiBoxes::height)},
+          {"取込 植生の寸法", imported(pellock::FieldKind::Size)}}},
+        {quantities::PatchPosition,
+         {{"植生 繁茂範囲", vegetation(&pellock::SyokuseiBoxes::position)},
+          {"取込 植生の横断位置", imported(pellock::FieldKind::Position)}}},
+        {quantities::Offset,
+         {{"植生 枝下長さ", vegetation(&pellock::SyokuseiBoxes::branches)},
+          {"取込 採取位置", imported(pellock::FieldKind::Offset)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
           {"植生 測量年度", vegetationYear},

@@ -82,6 +82,12 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::Distance;
     case FieldKind::Level:
         return &quantities::Level;
+    case FieldKind::Size:
+        return &quantities::Size;
+    case FieldKind::Offset:
+        return &quantities::Offset;
+    case FieldKind::Position:
+        return &quantities::PatchPosition;
     default:
         return nullptr;
     }
@@ -91,7 +97,7 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
 // where 0.2 passes a box. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
 FieldRange RangeOfQuantity(const quantities::Quantity& q)
 {
-    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, false, q.importWarnsBelow};
+    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, q.range.belowHigh, false, q.importWarnsBelow};
 }
 
 } // namespace
@@ -105,15 +111,16 @@ const FieldRange& RangeOf(FieldKind kind)
     static const FieldRange ranges[] = {
         /* Distance  */ RangeOfQuantity(quantities::Distance),
         /* Level     */ RangeOfQuantity(quantities::Level),
-        /* Size      */ {0, 100000, true, false, true},
-        /* Offset    */ {0, 100000, false, false, true},
+        /* Size      */ RangeOfQuantity(quantities::Size),
+        /* Offset    */ RangeOfQuantity(quantities::Offset),
         /* Grain     */ RangeOfQuantity(quantities::GrainSize),
         /* Density   */ RangeOfQuantity(quantities::Density),
         /* Discharge */ RangeOfQuantity(quantities::Discharge),
         /* Roughness */ RangeOfQuantity(quantities::Roughness),
         /* Interval  */ RangeOfQuantity(quantities::Interval),
-        /* Measure   */ {-1000000, 1000000, false, false, false},
-        /* Count     */ {0, 32767, false, true, false},
+        /* Measure   */ {-1000000, 1000000, false, false, false, false},
+        /* Count     */ {0, 32767, false, false, true, false},
+        /* Position  */ RangeOfQuantity(quantities::PatchPosition),
     };
     return ranges[std::size_t(kind)];
 }
@@ -126,7 +133,7 @@ storedvalue::Range FormRange(FieldKind kind)
     const FieldRange& r = RangeOf(kind);
     if (r.lowWarns)
         return storedvalue::Range::Between(-r.high, r.high);
-    return {r.low, r.high, r.lowExcluded};
+    return {r.low, r.high, r.lowExcluded, r.highExcluded};
 }
 
 storedvalue::Range DistanceRange() { return FormRange(FieldKind::Distance); }
@@ -140,13 +147,20 @@ bool BelowLow(double value, const FieldRange& range)
 {
     return range.lowExcluded ? value <= range.low : value < range.low;
 }
+bool AboveHigh(double value, const FieldRange& range)
+{
+    return range.highExcluded ? value >= range.high : value > range.high;
+}
 } // namespace
 
 bool WithinRange(const riverfile::NumberField& field, FieldKind kind)
 {
     const FieldRange& range = RangeOf(kind);
     const double value = StoredValue(field, range);
-    return !field.numeric || (!BelowLow(value, range) && value <= range.high);
+    // A quantity's value is also refused where its engine field would write it as another.
+    const quantities::Quantity* q = QuantityOf(kind);
+    return !field.numeric ||
+           (!BelowLow(value, range) && !AboveHigh(value, range) && (!q || quantities::Accepts(*q, value)));
 }
 
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name)

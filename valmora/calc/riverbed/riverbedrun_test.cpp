@@ -200,7 +200,7 @@ TEST_F(RiverbedFilesTest, TheEndsOfEachQuantityFitTheConditionFields)
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou01Dat())[1], " 1         0     10000");
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat()),
-              (std::vector<std::string>{"110       12147483647              32767         1         2         0"}));
+              (std::vector<std::string>{"110       1  16777216              32767         1         2         0"}));
     ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.low)), 0);
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat())[0].substr(11, 10), "        60");

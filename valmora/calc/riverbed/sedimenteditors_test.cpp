@@ -320,7 +320,7 @@ TEST_F(SedimentEditorsTest, AWriteOfTheHydrographEditorThatFailsIsReported)
     }
 }
 
-TEST_F(SedimentEditorsTest, DischargesMustBeNumbersNotBelowZero)
+TEST_F(SedimentEditorsTest, DischargesMustBeNumbersInTheFlowRunsRange)
 {
     seed({{8.0f, 20.0f}}, 2);
     auto editor = hydroEditor();
@@ -339,7 +339,16 @@ TEST_F(SedimentEditorsTest, DischargesMustBeNumbersNotBelowZero)
     EXPECT_FALSE(value.OK());
     EXPECT_EQ(boxes.last().prompt, "流量は正の値を入力して下さい。");
     EXPECT_EQ(boxes.last().style, msg::OkOnly) << "a plain box";
+    // The flow engine's discharges, as the flow run's distribution takes them.
     value.Value = "0";
+    EXPECT_FALSE(value.OK());
+    EXPECT_EQ(boxes.last().prompt, "流量は正の値を入力して下さい。");
+    for (const char* beyond : {"0.05", "1000000", "1e10"}) {
+        value.Value = beyond;
+        EXPECT_FALSE(value.OK()) << beyond;
+        EXPECT_EQ(boxes.last().prompt, "(0.1 ≦ (流量) ≦ 999999)  の範囲で入力して下さい。") << beyond;
+    }
+    value.Value = "0.1";
     EXPECT_TRUE(value.OK());
     values->OK();
     editor->Cancel();

@@ -48,7 +48,7 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
 bool Form18Rules::ChkKasyo() const
 {
     if (!features::CheckBoxes({features::DistanceBox(distance, work(), river),
-                               {&position, "採取位置", storedvalue::Range::FromZero()}}))
+                               {&position, "採取位置", quantities::Offset.range}}))
         return false;
     const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material);
     if (!fault.empty()) {

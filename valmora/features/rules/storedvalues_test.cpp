@@ -606,9 +606,9 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         return f.Set(0, {"0", "6", v, "9.85"});
     };
     const Quantity table[] = {
-        {quantities::Roughness,
-         {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}, {"一括変更", batchChange},
-          {"係数設定 水没樹木群の上面", coefficient(0)}}},
+        {quantities::Roughness, {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}}},
+        {quantities::ZoneRoughness, {{"一括変更", batchChange}}},
+        {quantities::TreeTopRoughness, {{"係数設定 水没樹木群の上面", coefficient(0)}}},
         {quantities::MixingCoefficient,
          {{"係数設定 急拡", coefficient(1)}, {"係数設定 樹木群境界", coefficient(7)}}},
         {quantities::ReductionRate,
