@@ -41,6 +41,9 @@ const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 999999), tru
                          CaseField("Data721.dat 流量, Datahy.Dat")};
 const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 999999), true, "1 ≦ (インターバル) ≦ 999999",
                         CaseField("Data718.dat インターバル")};
+const Quantity HydrographInterval{"インターバル", storedvalue::Range::Between(1, 999999), false,
+                                  "1 ≦ (インターバル) ≦ 999999", {"Datahy.Dat インターバル", 10, 0, Whole},
+                                  storedvalue::Column::Long};
 const Quantity Distance{"距離標", storedvalue::Range::Between(-1000, 1000), false, "-1000 ≦ (距離標) ≦ 1000 (km)",
                         Col3("data713.dat 距離標")};
 const Quantity Level{"高さ", storedvalue::Range::Between(-1000, 10000), false, "-1000 ≦ (高さ) ≦ 10000 (m)",
@@ -52,16 +55,17 @@ const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0
                       CaseField("Data714.dat 採取位置, Data716.dat")};
 // 2^24: every whole number up to it is a single of its own.
 const Quantity TimeStep{"dt", storedvalue::Range::Between(60, 16777216), false, "dt ≧ 60",
-                        {"Kasyojou02.Dat DTFIX", 10, 0, Whole}};
+                        {"Kasyojou02.Dat DTFIX", 10, 0, Whole}, storedvalue::Column::Long};
 const Quantity RunYears{"計算年", storedvalue::Range::Between(1, 32767), false, "1 ≦ (計算年) ≦ 32767",
-                        {"Kasyojou02.Dat NYEAR", 10, 0, Whole}};
-const Quantity Year{"年度", storedvalue::Range::Between(1900, 32767), true, "1900 ≦ (年度) ≦ 32767"};
+                        {"Kasyojou02.Dat NYEAR", 10, 0, Whole}, storedvalue::Column::Integer};
+const Quantity Year{"年度", storedvalue::Range::Between(1900, 32767), true, "1900 ≦ (年度) ≦ 32767", {},
+                    storedvalue::Column::Integer};
 
 const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
-        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &Distance, &Level, &Size, &PatchPosition, &Offset, &TimeStep,
+        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &PatchPosition, &Offset, &TimeStep,
         &RunYears, &Year};
     return all;
 }

@@ -28,6 +28,7 @@ struct Quantity {
     bool importWarnsBelow = false; // an import stores a value below the low end, with a warning
     const char* rangeText = "";    // the range as a box shows it
     EngineField field = {};
+    storedvalue::Column column = storedvalue::Column::Single; // the type of its columns
 };
 
 // Manning's n of a section point or a levee section. 0 marks a part of the section without
@@ -61,6 +62,8 @@ extern const Quantity Discharge;
 // The interval of a hydrograph or of observed levels, in minutes: the riverbed engine stops
 // on an interval below its step of a minute.
 extern const Quantity Interval;
+// The interval of a hydrograph in whole minutes, as its column and its file hold it.
+extern const Quantity HydrographInterval;
 
 // A distance mark in km: wide enough for every river, narrow enough that no value a single
 // holds by accident passes. A box of a river's records takes the river's own range within it.

@@ -16,6 +16,7 @@
 #include "pellock/rules/registration/vegetation.h"
 #include "shared/common/numbers.h"
 #include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
@@ -763,7 +764,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"取込 植生の横断位置", imported(pellock::FieldKind::Position)}}},
         {quantities::Offset,
          {{"植生 枝下長さ", vegetation(&pellock::SyokuseiBoxes::branches)},
-          {"取込 採取位置", imported(pellock::FieldKind::Offset)}}},
+          {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
           {"植生 測量年度", vegetationYear},
@@ -771,6 +772,12 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"表示 計画年度", shownYear(1)},
           {"表示 測量年度", shownYear(2)}}},
     };
+    std::vector<std::pair<std::string, const quantities::Quantity*>> screens;
+    for (const Quantity& q : table)
+        for (const auto& editor : q.editors)
+            if (std::string(editor.first).rfind("表示 ", 0) != 0) // picks a year to show, stores none
+                screens.emplace_back(editor.first, &q.quantity);
+    fieldtest::ExpectTheTableNamesItsScreens("Pellock ", screens);
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity))
             for (const auto& [name, takes] : q.editors) {

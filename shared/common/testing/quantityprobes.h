@@ -33,6 +33,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"-100", true}, {"0", true}, {"-15", true}, {"0.5", false}, {"-100.5", false}};
     if (&q == &quantities::Interval)
         return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"0.5", false}, {"1000000", false}};
+    if (&q == &quantities::HydrographInterval)
+        return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"-60", false}, {"1000000", false}};
     if (&q == &quantities::Porosity)
         return {{"0.0005", true}, {"0.4", true}, {"0.9994", true}, {"0", false}, {"1", false}, {"-0.4", false},
                 {"0.9996", false}, {"0.0004", false}};
@@ -56,7 +58,7 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::Year)
         return {{"1900", true}, {"2015", true}, {"32767", true}, {"1899", false}, {"32768", false}, {"-2015", false}};
     if (&q == &quantities::Density)
-        return {{"0", true}, {"1", true}, {"2.65", true}, {"-0.1", false}, {"100001", false}};
+        return {{"0", true}, {"1", true}, {"2.65", true}, {"100000", true}, {"-0.1", false}, {"100001", false}};
     if (&q == &quantities::Discharge)
         return {{"0.1", true}, {"800", true}, {"999999", true}, {"0.05", false}, {"0", false}, {"1000000", false},
                 {"-200", false}, {"1e10", false}};

@@ -527,7 +527,7 @@ bool HydroRules::OK()
         return false;
     }
     std::int32_t interval = 0;
-    if (!editvalues::ReadWhole(Interval, interval) || !quantities::Accepts(quantities::Interval, interval)) {
+    if (!editvalues::ReadWhole(Interval, interval) || !quantities::Accepts(quantities::HydrographInterval, interval, storedvalue::Column::Long)) {
         warn("インターバルが不正です。");
         return false;
     }

@@ -14,6 +14,7 @@
 #include "shared/common/numbers.h"
 #include "shared/common/quantities.h"
 #include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 
 #include <cmath>
 #include <functional>
@@ -105,7 +106,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             Form19Rules f(shell->state, databases());
             f.Fm19_Read(kMainRiver, "4.0");
             opened();
-            (box < 0 ? f.distance : f.dimensions[std::size_t(box)]) = v;
+            (box == -2 ? f.position : box < 0 ? f.distance : f.dimensions[std::size_t(box)]) = v;
             f.Changed();
             return adding ? f.New() : f.Close();
         };
@@ -115,7 +116,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             Form18Rules f(shell->state, databases());
             f.Fm18_Read(kMainRiver, "8.0");
             opened();
-            (box < 0 ? f.distance : f.material[std::size_t(box)]) = v;
+            (box == -2 ? f.position : box < 0 ? f.distance : f.material[std::size_t(box)]) = v;
             f.Changed();
             return f.Close();
         };
@@ -199,6 +200,14 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         {"植生 閉じる 幅", "1e99", "幅 数値チェックエラー", vegetation(0, false)},
         {"植生 新規 幅", "-5", "植生幅が不正です", vegetation(0, true)},
         {"植生 新規 枝下高さ", "-1", "枝下高さ 数値有効範囲エラー", vegetation(3, true)},
+        // Sizes and positions end where the data program's import ends them; a patch's
+        // position is signed by its bank, so 0 has none.
+        {"植生 閉じる 植生高さ", "100001", "植生高さ 数値有効範囲エラー", vegetation(2, false)},
+        {"植生 閉じる 枝下高さ", "100001", "枝下高さ 数値有効範囲エラー", vegetation(3, false)},
+        {"植生 閉じる 繁茂範囲", "0", "繁茂範囲 数値有効範囲エラー", vegetation(-2, false)},
+        {"植生 閉じる 繁茂範囲", "100001", "繁茂範囲 数値有効範囲エラー", vegetation(-2, false)},
+        {"河床材料 採取位置", "100001", "採取位置 数値有効範囲エラー", bedMaterial(-2)},
+        {"橋脚 ピア１基の幅", "100001", "ピア１基の幅 数値有効範囲エラー", structure(Pier(), 4)},
         {"河床材料 距離", "-3", kOffTheRiver, bedMaterial(-1)},
         {"河床材料 粒径加積", "-1", "粒径加積(d10) 数値有効範囲エラー", bedMaterial(0)},
         {"河床材料 密度", "1e99", "密度 数値チェックエラー", bedMaterial(12)},
@@ -627,6 +636,11 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"計画断面 計画右岸高水敷高", panelLevel(SectionKind::Planned, 13)}, {"堰 堰天端高", structureHeight(Weir())},
           {"落差工 段差", structureHeight(DropStructure())}}},
     };
+    std::vector<std::pair<std::string, const quantities::Quantity*>> screens;
+    for (const Quantity& q : table)
+        for (const Screen& screen : q.screens)
+            screens.emplace_back(screen.name, &q.quantity);
+    fieldtest::ExpectTheTableNamesItsScreens("Valmora ", screens);
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity)) {
             EXPECT_EQ(quantities::Accepts(q.quantity, *numbers::Convert(text)), taken) << q.quantity.name << " " << text;
