@@ -151,16 +151,22 @@ bool AboveHigh(double value, const FieldRange& range)
 {
     return range.highExcluded ? value >= range.high : value > range.high;
 }
+// The value as its engine field writes it, where its quantity has one: a width of 0.0004 m,
+// written 0.000, is one of 0.
+double Written(double value, FieldKind kind)
+{
+    const quantities::Quantity* q = QuantityOf(kind);
+    return q && q->field.text ? numbers::Val(q->field.text(value)) : value;
+}
 } // namespace
 
 bool WithinRange(const riverfile::NumberField& field, FieldKind kind)
 {
     const FieldRange& range = RangeOf(kind);
     const double value = StoredValue(field, range);
-    // A quantity's value is also refused where its engine field would write it as another.
     const quantities::Quantity* q = QuantityOf(kind);
-    return !field.numeric ||
-           (!BelowLow(value, range) && !AboveHigh(value, range) && (!q || quantities::Accepts(*q, value)));
+    return !field.numeric || (!BelowLow(value, range) && !BelowLow(Written(value, kind), range) &&
+                              !AboveHigh(value, range) && (!q || quantities::Accepts(*q, value)));
 }
 
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name)
@@ -169,7 +175,7 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
         return true;
     const FieldRange& range = RangeOf(kind);
     const double value = StoredValue(field, range);
-    const bool low = BelowLow(value, range);
+    const bool low = BelowLow(value, range) || BelowLow(Written(value, kind), range);
     // A low end above 0 (a discharge's, an interval's) still names a value of 0 or less so.
     const char* fault = !low ? "が有効範囲外です"
                         : range.low > 0 ? (value <= 0 ? "が０以下です" : "が有効範囲外です")
