@@ -716,6 +716,13 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
+    const Takes samplePosition = [&](const std::string& v) {
+        pellock::ZairyoEditor e(state, river, river);
+        e.Open(0);
+        auto b = bedSample(distance());
+        b.position = v;
+        return e.New(b);
+    };
     const Takes distributionLevel = [&](const std::string& v) {
         pellock::RyuryoEditor e(state, river, river);
         e.Open();
@@ -764,6 +771,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"取込 植生の横断位置", imported(pellock::FieldKind::Position)}}},
         {quantities::Offset,
          {{"植生 枝下長さ", vegetation(&pellock::SyokuseiBoxes::branches)},
+          {"河床材料 採取位置", samplePosition},
           {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
