@@ -647,6 +647,15 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
+    const auto leveeSide = [&](std::string (pellock::KeiTeibouBoxes::*box)[2], int side) -> Takes {
+        return [&, box, side](const std::string& v) {
+            pellock::KeiTeibouEditor e(state, river, river);
+            e.Open();
+            pellock::KeiTeibouBoxes b;
+            b.start = distance(), b.end = b.start + ".5", (b.*box)[side] = v;
+            return e.New(b);
+        };
+    };
     const Takes density = [&](const std::string& v) {
         pellock::ZairyoEditor e(state, river, river);
         e.Open(0);
@@ -744,6 +753,11 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::Roughness,
          {{"計画断面 座標 粗度係数", point},
           {"計画堤防 現況低水路粗度係数", levee(&pellock::KeiTeibouBoxes::presentLow)},
+          {"計画堤防 計画低水路粗度係数", levee(&pellock::KeiTeibouBoxes::plannedLow)},
+          {"計画堤防 左岸現況高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::presentPlain, 0)},
+          {"計画堤防 右岸現況高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::presentPlain, 1)},
+          {"計画堤防 左岸計画高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::plannedPlain, 0)},
+          {"計画堤防 右岸計画高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::plannedPlain, 1)},
           {"取込 粗度係数", imported(pellock::FieldKind::Roughness)}}},
         {quantities::GrainSize, {{"取込 粒径", imported(pellock::FieldKind::Grain)}}},
         {quantities::Density, {{"河床材料 密度", density}, {"取込 密度", imported(pellock::FieldKind::Density)}}},
@@ -761,6 +775,8 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"計画断面 計画堤防天端高", sectionLevel(SectionKind::Planned, 2)},
           {"現況断面 修正 左岸堤防天端高", modifiedLevel},
           {"流量配分 水位", distributionLevel},
+          {"計画堤防 左岸天端高", leveeSide(&pellock::KeiTeibouBoxes::crown, 0)},
+          {"計画堤防 右岸天端高", leveeSide(&pellock::KeiTeibouBoxes::crown, 1)},
           {"取込 水位", imported(pellock::FieldKind::Level)}}},
         {quantities::Size,
          {{"植生 植生幅", vegetation(&pellock::SyokuseiBoxes::width)},
@@ -772,6 +788,8 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::Offset,
          {{"植生 枝下長さ", vegetation(&pellock::SyokuseiBoxes::branches)},
           {"河床材料 採取位置", samplePosition},
+          {"計画堤防 左岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 0)},
+          {"計画堤防 右岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 1)},
           {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
