@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -36,10 +37,13 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
     std::set<std::string> unwritten;
     for (const auto& t : fieldtest::UnwrittenTables())
         unwritten.insert(t.table);
-    std::map<std::pair<std::string, std::string>, const fieldtest::Column*> rows;
-    for (const fieldtest::Column& c : fieldtest::Columns())
-        EXPECT_TRUE(rows.emplace(std::pair{std::string(c.table), std::string(c.column)}, &c).second)
-            << "two rows for " << c.table << "." << c.column;
+    // A column whose role depends on its record's kind has a row for each role.
+    std::multimap<std::pair<std::string, std::string>, const fieldtest::Column*> rows;
+    std::set<std::tuple<std::string, std::string, std::string>> roles;
+    for (const fieldtest::Column& c : fieldtest::Columns()) {
+        EXPECT_TRUE(roles.emplace(c.table, c.column, c.role).second) << "two rows for " << c.table << "." << c.column;
+        rows.emplace(std::pair{std::string(c.table), std::string(c.column)}, &c);
+    }
     std::set<std::pair<std::string, std::string>> seen;
     std::set<std::string> tablesSeen;
     for (DbKind kind : kKinds)
@@ -53,24 +57,24 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
                 seen.insert(key);
                 if (unwritten.count(table.name))
                     continue;
-                const auto row = rows.find(key);
-                if (row == rows.end()) {
+                const auto [first, last] = rows.equal_range(key);
+                if (first == last)
                     ADD_FAILURE() << "no row for " << table.name << "." << column.name << " (" << column.type << ")";
-                    continue;
-                }
-                const quantities::Quantity* q = row->second->quantity;
-                if (!q)
-                    continue;
-                // The column holds the quantity's ends as themselves.
-                SCOPED_TRACE(table.name + "." + column.name + " " + q->rangeText);
-                for (const double end : {q->range.low, q->range.high}) {
-                    if (std::isfinite(end)) {
-                        EXPECT_NE(storedvalue::Check(end, *type), storedvalue::Fault::BeyondColumn) << end;
+                for (auto row = first; row != last; ++row) {
+                    const quantities::Quantity* q = row->second->quantity;
+                    if (!q)
+                        continue;
+                    // The column holds the quantity's ends as themselves.
+                    SCOPED_TRACE(table.name + "." + column.name + " " + q->rangeText);
+                    for (const double end : {q->range.low, q->range.high}) {
+                        if (std::isfinite(end)) {
+                            EXPECT_NE(storedvalue::Check(end, *type), storedvalue::Fault::BeyondColumn) << end;
+                        }
                     }
+                    const bool whole = *type != storedvalue::Column::Single && *type != storedvalue::Column::Double;
+                    EXPECT_EQ(whole, q->column != storedvalue::Column::Single && q->column != storedvalue::Column::Double)
+                        << "a column of whole numbers for a quantity of reals, or the other way";
                 }
-                const bool whole = *type != storedvalue::Column::Single && *type != storedvalue::Column::Double;
-                EXPECT_EQ(whole, q->column != storedvalue::Column::Single && q->column != storedvalue::Column::Double)
-                    << "a column of whole numbers for a quantity of reals, or the other way";
             }
         }
     for (const auto& [key, row] : rows)

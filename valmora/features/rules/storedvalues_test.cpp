@@ -582,6 +582,33 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
             return e->Save() == sections::SaveResult::Saved;
         };
     };
+    // A box of the vegetation form, -1 its position.
+    const auto patchBox = [this](int box) -> Takes {
+        return [this, box](const std::string& v) {
+            Form19Rules f(shell->state, databases());
+            f.Fm19_Read(kMainRiver, "4.0");
+            (box < 0 ? f.position : f.dimensions[std::size_t(box)]) = v;
+            f.Changed();
+            return f.Close();
+        };
+    };
+    const auto structureSize = [this](const StructureKind& kind, int box) -> Takes {
+        return [this, &kind, box](const std::string& v) {
+            const auto p = pick(kind.listKind);
+            StructureEditorRules e(kind, shell->state, listState, databases());
+            EXPECT_EQ(e.Read(p.river, p.distance), 0);
+            e.entries[std::size_t(box)] = v;
+            e.Changed();
+            return e.Close();
+        };
+    };
+    const Takes samplePosition = [this](const std::string& v) {
+        Form18Rules f(shell->state, databases());
+        f.Fm18_Read(kMainRiver, "8.0");
+        f.position = v;
+        f.Changed();
+        return f.Close();
+    };
     const auto structureHeight = [this](const StructureKind& kind) -> Takes {
         return [this, &kind](const std::string& v) {
             const auto p = pick(kind.listKind);
@@ -628,6 +655,12 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         {quantities::GrainSize, {{"河床材料 平均粒径", sample(10)}, {"河床材料 代表粒径", sample(11)}}},
         {quantities::Density, {{"河床材料 密度", sample(12)}}},
         {quantities::Discharge, {{"河川条件 流量", discharge}}},
+        {quantities::Size, {{"植生 幅", patchBox(0)}, {"植生 長さ", patchBox(1)}, {"植生 植生高さ", patchBox(2)}}},
+        {quantities::PatchPosition, {{"植生 繁茂範囲", patchBox(-1)}}},
+        {quantities::Offset,
+         {{"植生 枝下高さ", patchBox(3)}, {"河床材料 採取位置", samplePosition},
+          {"堰 堰天端幅", structureSize(Weir(), 2)}, {"堰 堰幅", structureSize(Weir(), 3)},
+          {"橋脚 ピア１基の幅", structureSize(Pier(), 4)}, {"落差工 幅", structureSize(DropStructure(), 2)}}},
         {quantities::Level,
          {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
           {"痕跡水位 右岸", traceLevel(1)}, {"現況断面 現況河床高", panelLevel(SectionKind::Present, 4)},

@@ -142,8 +142,10 @@ bool Form19Rules::ChkSyoHyo() const
     };
     const Range size = Range::Between(-quantities::Size.range.high, quantities::Size.range.high);
     const auto& dims = shown_.dimensions;
+    const bool positionEdited = numbers::BoxEdited(position, shown_.position);
     return features::CheckBoxes({features::DistanceBox(distance, work(), river),
-                                 {&position, "繁茂範囲", edited(position, shown_.position, quantities::PatchPosition.range)},
+                                 {&position, "繁茂範囲", positionEdited ? quantities::PatchPosition.range : Range::Any(),
+                                  storedvalue::Column::Single, {}, positionEdited ? &quantities::PatchPosition : nullptr},
                                  {&dimensions[0], "幅", edited(dimensions[0], dims[0], size)},
                                  {&dimensions[1], "長さ", edited(dimensions[1], dims[1], size)},
                                  {&dimensions[2], "植生高さ", edited(dimensions[2], dims[2], size)},
@@ -154,7 +156,9 @@ bool Form19Rules::ChkSizes() const
 {
     const std::pair<int, const char*> sizes[] = {{0, "植生幅が不正です"}, {1, "植生長さが不正です"}, {2, "植生高さが不正です"}};
     for (const auto& [box, text] : sizes) {
-        if (BoxValue(dimensions[std::size_t(box)]) <= 0) {
+        // A size its field would write as 0 is one of 0.
+        const double v = BoxValue(dimensions[std::size_t(box)]);
+        if (v <= 0 || (v <= quantities::Size.range.high && !quantities::Accepts(quantities::Size, v))) {
             msg::box(text);
             return false;
         }
