@@ -656,12 +656,14 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
-    const Takes density = [&](const std::string& v) {
-        pellock::ZairyoEditor e(state, river, river);
-        e.Open(0);
-        auto b = bedSample(distance());
-        b.density = v;
-        return e.New(b);
+    const auto sample = [&](std::string pellock::ZairyoBoxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            pellock::ZairyoEditor e(state, river, river);
+            e.Open(0);
+            auto b = bedSample(distance());
+            b.*box = v;
+            return e.New(b);
+        };
     };
     const Takes interval = [&](const std::string& v) {
         pellock::KansokuEditor e(state, river, river);
@@ -678,12 +680,14 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         e.Open(0);
         return e.New({distance(), 1, "2004/10/20 21:00", v, "60", ""});
     };
-    const Takes discharge = [&](const std::string& v) {
-        pellock::RyuryoEditor e(state, river, river);
-        e.Open();
-        auto b = e.Boxes();
-        b.flow = v;
-        return e.Modify(b);
+    const auto distribution = [&](std::string pellock::RyuryoBoxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            pellock::RyuryoEditor e(state, river, river);
+            e.Open();
+            auto b = e.Boxes();
+            b.*box = v;
+            return e.Modify(b);
+        };
     };
     const Takes presentSection = [&](const std::string& v) {
         pellock::sections::SectionEditor e(state, SectionKind::Present, river, river, "2004");
@@ -725,20 +729,6 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
-    const Takes samplePosition = [&](const std::string& v) {
-        pellock::ZairyoEditor e(state, river, river);
-        e.Open(0);
-        auto b = bedSample(distance());
-        b.position = v;
-        return e.New(b);
-    };
-    const Takes distributionLevel = [&](const std::string& v) {
-        pellock::RyuryoEditor e(state, river, river);
-        e.Open();
-        auto b = e.Boxes();
-        b.level = v;
-        return e.Modify(b);
-    };
     const auto shownYear = [&](std::int16_t editKind) -> Takes {
         return [&, editKind](const std::string& v) {
             state.gintEditKind = editKind;
@@ -760,10 +750,10 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"計画堤防 右岸計画高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::plannedPlain, 1)},
           {"取込 粗度係数", imported(pellock::FieldKind::Roughness)}}},
         {quantities::GrainSize, {{"取込 粒径", imported(pellock::FieldKind::Grain)}}},
-        {quantities::Density, {{"河床材料 密度", density}, {"取込 密度", imported(pellock::FieldKind::Density)}}},
+        {quantities::Density, {{"河床材料 密度", sample(&pellock::ZairyoBoxes::density)}, {"取込 密度", imported(pellock::FieldKind::Density)}}},
         {quantities::Interval,
          {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},
-        {quantities::Discharge, {{"流量配分 流量", discharge}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
+        {quantities::Discharge, {{"流量配分 流量", distribution(&pellock::RyuryoBoxes::flow)}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
         {quantities::Distance, {{"取込 距離標", imported(pellock::FieldKind::Distance)}}},
         {quantities::Level,
          {{"計画断面 座標 高さ", pointHeight},
@@ -774,7 +764,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"計画断面 計画高水位", sectionLevel(SectionKind::Planned, 0)},
           {"計画断面 計画堤防天端高", sectionLevel(SectionKind::Planned, 2)},
           {"現況断面 修正 左岸堤防天端高", modifiedLevel},
-          {"流量配分 水位", distributionLevel},
+          {"流量配分 水位", distribution(&pellock::RyuryoBoxes::level)},
           {"計画堤防 左岸天端高", leveeSide(&pellock::KeiTeibouBoxes::crown, 0)},
           {"計画堤防 右岸天端高", leveeSide(&pellock::KeiTeibouBoxes::crown, 1)},
           {"取込 水位", imported(pellock::FieldKind::Level)}}},
@@ -787,7 +777,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"取込 植生の横断位置", imported(pellock::FieldKind::Position)}}},
         {quantities::Offset,
          {{"植生 枝下長さ", vegetation(&pellock::SyokuseiBoxes::branches)},
-          {"河床材料 採取位置", samplePosition},
+          {"河床材料 採取位置", sample(&pellock::ZairyoBoxes::position)},
           {"計画堤防 左岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 0)},
           {"計画堤防 右岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 1)},
           {"取込 0 から", imported(pellock::FieldKind::Offset)}}},

@@ -592,7 +592,8 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
             return f.Close();
         };
     };
-    const auto structureSize = [this](const StructureKind& kind, int box) -> Takes {
+    // A box of a structure form, 1 its first item.
+    const auto structureBox = [this](const StructureKind& kind, int box) -> Takes {
         return [this, &kind, box](const std::string& v) {
             const auto p = pick(kind.listKind);
             StructureEditorRules e(kind, shell->state, listState, databases());
@@ -608,16 +609,6 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         f.position = v;
         f.Changed();
         return f.Close();
-    };
-    const auto structureHeight = [this](const StructureKind& kind) -> Takes {
-        return [this, &kind](const std::string& v) {
-            const auto p = pick(kind.listKind);
-            StructureEditorRules e(kind, shell->state, listState, databases());
-            EXPECT_EQ(e.Read(p.river, p.distance), 0);
-            e.entries[1] = v;
-            e.Changed();
-            return e.Close();
-        };
     };
     const Takes observedPeak = [this](const std::string& v) {
         const auto p = pick(6);
@@ -659,8 +650,8 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         {quantities::PatchPosition, {{"植生 繁茂範囲", patchBox(-1)}}},
         {quantities::Offset,
          {{"植生 枝下高さ", patchBox(3)}, {"河床材料 採取位置", samplePosition},
-          {"堰 堰天端幅", structureSize(Weir(), 2)}, {"堰 堰幅", structureSize(Weir(), 3)},
-          {"橋脚 ピア１基の幅", structureSize(Pier(), 4)}, {"落差工 幅", structureSize(DropStructure(), 2)}}},
+          {"堰 堰天端幅", structureBox(Weir(), 2)}, {"堰 堰幅", structureBox(Weir(), 3)},
+          {"橋脚 ピア１基の幅", structureBox(Pier(), 4)}, {"落差工 幅", structureBox(DropStructure(), 2)}}},
         {quantities::Level,
          {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
           {"痕跡水位 右岸", traceLevel(1)}, {"現況断面 現況河床高", panelLevel(SectionKind::Present, 4)},
@@ -680,8 +671,8 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"計画断面 計画河床高", panelLevel(SectionKind::Planned, 6)},
           {"計画断面 計画左岸堤内地比高", panelLevel(SectionKind::Planned, 10)},
           {"計画断面 計画右岸堤内地比高", panelLevel(SectionKind::Planned, 11)},
-          {"計画断面 計画左岸高水敷高", panelLevel(SectionKind::Planned, 12)}, {"堰 堰天端高", structureHeight(Weir())},
-          {"落差工 段差", structureHeight(DropStructure())}}},
+          {"計画断面 計画左岸高水敷高", panelLevel(SectionKind::Planned, 12)}, {"堰 堰天端高", structureBox(Weir(), 1)},
+          {"落差工 段差", structureBox(DropStructure(), 1)}}},
     };
     std::vector<std::pair<std::string, const quantities::Quantity*>> screens;
     for (const Quantity& q : table)
