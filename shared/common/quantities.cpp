@@ -54,7 +54,7 @@ const Quantity PatchPosition{"繁茂範囲", {0, 100000, true}, false, "0 < (繁
 const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0 ≦ (距離) ≦ 100000 (m)",
                       CaseField("Data714.dat 採取位置, Data716.dat")};
 // 2^24: every whole number up to it is a single of its own.
-const Quantity TimeStep{"dt", storedvalue::Range::Between(60, 16777216), false, "dt ≧ 60",
+const Quantity TimeStep{"dt", storedvalue::Range::Between(60, 16777216), false, "60 ≦ dt ≦ 16777216",
                         {"Kasyojou02.Dat DTFIX", 10, 0, Whole}, storedvalue::Column::Long};
 const Quantity RunYears{"計算年", storedvalue::Range::Between(1, 32767), false, "1 ≦ (計算年) ≦ 32767",
                         {"Kasyojou02.Dat NYEAR", 10, 0, Whole}, storedvalue::Column::Integer};

@@ -352,8 +352,10 @@ bool KasyoTimeRules::OK()
         warn("dt が不正です。");
         return false;
     }
+    // Below a minute in the form's own words; beyond what the engine reads as itself, the whole range.
     if (!quantities::Accepts(quantities::TimeStep, dt, storedvalue::Column::Long)) {
-        warn("(" + std::string(quantities::TimeStep.rangeText) + ")  の範囲で入力して下さい。");
+        warn("(" + std::string(dt < quantities::TimeStep.range.low ? "dt ≧ 60" : quantities::TimeStep.rangeText) +
+             ")  の範囲で入力して下さい。");
         return false;
     }
     if (!editvalues::ReadWhole(Nen, nen) || !quantities::Accepts(quantities::RunYears, nen, storedvalue::Column::Integer)) {
