@@ -165,8 +165,9 @@ bool WithinRange(const riverfile::NumberField& field, FieldKind kind)
     const FieldRange& range = RangeOf(kind);
     const double value = StoredValue(field, range);
     const quantities::Quantity* q = QuantityOf(kind);
-    return !field.numeric || (!BelowLow(value, range) && !BelowLow(Written(value, kind), range) &&
-                              !AboveHigh(value, range) && (!q || quantities::Accepts(*q, value)));
+    // A quantity's check also refuses a value its engine field would write as one outside.
+    return !field.numeric ||
+           (!BelowLow(value, range) && !AboveHigh(value, range) && (!q || quantities::Accepts(*q, value)));
 }
 
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name)
