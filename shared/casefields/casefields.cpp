@@ -234,6 +234,19 @@ LineFields& LineFields::Number(double v, const std::string& text, int width, con
     return fitted(v, text, width, field);
 }
 
+LineFields& LineFields::Q(const quantities::Quantity& quantity, double v, const char* field)
+{
+    const quantities::EngineField& f = quantity.field;
+    const std::string text = f.text(v);
+    checkFits(v, text, f.width, field);
+    if (!quantities::Accepts(quantity, v))
+        Fail(FieldOverflowError, std::string(field) + " の値 " + numbers::ShortestText(float(v)) + " は " +
+                                     text.substr(text.find_first_not_of(' ')) + " と書かれ、" + quantity.rangeText +
+                                     " を満たしません");
+    line_ += std::string(std::size_t(f.width) - text.size(), ' ') + text;
+    return *this;
+}
+
 LineFields& LineFields::I(std::int64_t v, int width, const char* field)
 {
     return fitted(double(v), std::to_string(v), width, field);

@@ -5,6 +5,7 @@
 // the writer reports it and ends.
 #include "platform/msg/errors.h"
 #include "platform/jet/jet.h"
+#include "shared/common/quantities.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,9 @@ public:
     LineFields& C5(float v, const char* field);
     // A number in the text its file's layout gives it, right in `width`.
     LineFields& Number(double v, const std::string& text, int width, const char* field);
+    // A value of a quantity in the text of its engine field: a value the quantity refuses,
+    // its written text included (a porosity of 0.9996 written "1.000"), raises the error.
+    LineFields& Q(const quantities::Quantity& quantity, double v, const char* field);
     // An integer right in `width`.
     LineFields& I(std::int64_t v, int width, const char* field);
     LineFields& R(const jet::Value& v, int width, const char* field); // right-aligned text (value required)

@@ -1,34 +1,100 @@
 #include "shared/common/quantities.h"
 
+#include "shared/common/basString2.h"
 #include "shared/common/numbers.h"
 
 namespace quantities {
 
-const Quantity Roughness{"粗度係数", storedvalue::Range::Between(0, 0.2), false, "0 ≦ (粗度係数) ≦ 0.2"};
-const Quantity MixingCoefficient{"混合係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (混合係数) ≦ 999999"};
-const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0"};
-const Quantity Porosity{"空隙率", storedvalue::Range::Inside(0, 1), false, "0 < (空隙率) < 1"};
-const Quantity ExchangeLayer{"交換層厚", {0, 999999, true}, false, "0 < (交換層厚) ≦ 999999 (m)"};
-const Quantity GrainSize{"粒径", storedvalue::Range::Between(0, 10000), true, "0 ≦ (粒径) ≦ 10000 (mm)"};
-const Quantity GrainClass{"粒径範囲", GrainSize.range, false, "0 ≦ (粒径範囲) ≦ 10000 (mm)"};
-const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000"};
-const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 999999), true, "0.1 ≦ (流量) ≦ 999999"};
-const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 999999), true, "1 ≦ (インターバル) ≦ 999999"};
-const Quantity Distance{"距離標", storedvalue::Range::Between(-1000, 1000), false, "-1000 ≦ (距離標) ≦ 1000 (km)"};
-const Quantity Level{"高さ", storedvalue::Range::Between(-1000, 10000), false, "-1000 ≦ (高さ) ≦ 10000 (m)"};
-const Quantity TimeStep{"dt", storedvalue::Range::Between(60, 2147483647), false, "dt ≧ 60"};
-const Quantity RunYears{"計算年", storedvalue::Range::Between(1, 32767), false, "1 ≦ (計算年) ≦ 32767"};
-const Quantity Year{"年度", storedvalue::Range::Between(1900, 32767), true, "1900 ≦ (年度) ≦ 32767"};
+namespace {
+
+std::string Fixed3(double v) { return numbers::Format(v, "#####0.000"); }
+std::string Whole(double v) { return numbers::Format(v, "#########0"); }
+std::string Single(double v) { return numbers::SingleText(float(v)); }
+
+// The case save's fields of three decimals, and those whose decimals follow the value's size.
+constexpr EngineField CaseField(const char* file) { return {file, 10, 3, Fixed3}; }
+constexpr EngineField Col3(const char* file) { return {file, 10, -1, basString2::Format10Col3}; }
+constexpr EngineField kSectionRoughness{"data713.dat 粗度係数", 10, -1, basString2::Format10Col5};
+
+} // namespace
+
+const Quantity Roughness{"粗度係数", storedvalue::Range::Between(0, 0.2), false, "0 ≦ (粗度係数) ≦ 0.2",
+                         kSectionRoughness};
+const Quantity ZoneRoughness{"粗度係数", storedvalue::Range::Inside(0, 0.2), false, "0 < (粗度係数) < 0.2",
+                             kSectionRoughness};
+const Quantity TreeTopRoughness{"粗度係数", {0, 0.2, true}, false, "0 < (粗度係数) ≦ 0.2", CaseField("Data722.dat 項目1")};
+const Quantity MixingCoefficient{"混合係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (混合係数) ≦ 999999",
+                                 CaseField("Data722.dat 項目2-8")};
+const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0",
+                             CaseField("Data722.dat 項目9-10")};
+const Quantity Porosity{"空隙率", storedvalue::Range::Inside(0, 1), false, "0 < (空隙率) < 1",
+                        Col3("Kasyojou01.Dat λ, Dataku.Dat")};
+const Quantity ExchangeLayer{"交換層厚", {0, 999999, true}, false, "0 < (交換層厚) ≦ 999999 (m)",
+                             Col3("Kasyojou01.Dat a, Datala.Dat")};
+const Quantity GrainSize{"粒径", storedvalue::Range::Between(0, 10000), true, "0 ≦ (粒径) ≦ 10000 (mm)",
+                         CaseField("Data714.dat 粒径")};
+const Quantity GrainClass{"粒径範囲", GrainSize.range, false, "0 ≦ (粒径範囲) ≦ 10000 (mm)",
+                          {"Kasyojou01.Dat 粒径範囲", 10, -1, Single}};
+const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000",
+                       CaseField("Data714.dat 密度")};
+const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 999999), true, "0.1 ≦ (流量) ≦ 999999",
+                         CaseField("Data721.dat 流量, Datahy.Dat")};
+const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 999999), true, "1 ≦ (インターバル) ≦ 999999",
+                        CaseField("Data718.dat インターバル")};
+const Quantity HydrographInterval{"インターバル", storedvalue::Range::Between(1, 999999), false,
+                                  "1 ≦ (インターバル) ≦ 999999", {"Datahy.Dat インターバル", 10, 0, Whole},
+                                  storedvalue::Column::Long};
+const Quantity Distance{"距離標", storedvalue::Range::Between(-1000, 1000), false, "-1000 ≦ (距離標) ≦ 1000 (km)",
+                        Col3("data713.dat 距離標")};
+const Quantity Level{"高さ", storedvalue::Range::Between(-1000, 10000), false, "-1000 ≦ (高さ) ≦ 10000 (m)",
+                     Col3("data713.dat 高さ")};
+const Quantity Size{"寸法", {0, 100000, true}, true, "0 < (寸法) ≦ 100000 (m)", CaseField("Data715.dat 植生")};
+const Quantity PatchPosition{"繁茂範囲", {0, 100000, true}, false, "0 < (繁茂範囲) ≦ 100000 (m)",
+                             CaseField("Data715.dat 横断位置")};
+const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0 ≦ (距離) ≦ 100000 (m)",
+                      CaseField("Data714.dat 採取位置, Data716.dat")};
+// 2^24: every whole number up to it is a single of its own.
+const Quantity TimeStep{"dt", storedvalue::Range::Between(60, 16777216), false, "60 ≦ dt ≦ 16777216",
+                        {"Kasyojou02.Dat DTFIX", 10, 0, Whole}, storedvalue::Column::Long};
+const Quantity RunYears{"計算年", storedvalue::Range::Between(1, 32767), false, "1 ≦ (計算年) ≦ 32767",
+                        {"Kasyojou02.Dat NYEAR", 10, 0, Whole}, storedvalue::Column::Integer};
+const Quantity Year{"年度", storedvalue::Range::Between(1900, 32767), true, "1900 ≦ (年度) ≦ 32767", {},
+                    storedvalue::Column::Integer};
+
+const std::vector<const Quantity*>& All()
+{
+    static const std::vector<const Quantity*> all = {
+        &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
+        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &PatchPosition, &Offset, &TimeStep,
+        &RunYears, &Year};
+    return all;
+}
+
+namespace {
+
+// Within the range, a single compared as stored, so that 0.2 read back from its column is 0.2 again.
+bool Within(const storedvalue::Range& range, double value, storedvalue::Column column)
+{
+    if (column != storedvalue::Column::Single)
+        return storedvalue::Check(value, storedvalue::Column::Double, range) == storedvalue::Fault::None;
+    const float v = float(value), low = float(range.low), high = float(range.high);
+    return (range.aboveLow ? v > low : v >= low) && (range.belowHigh ? v < high : v <= high);
+}
+
+} // namespace
 
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column)
 {
     const storedvalue::Fault fault = storedvalue::Check(value, column, quantity.range);
-    if (fault != storedvalue::Fault::OutOfRange || column != storedvalue::Column::Single)
+    if (fault != storedvalue::Fault::None &&
+        (fault != storedvalue::Fault::OutOfRange || !Within(quantity.range, value, column)))
         return fault;
-    // A single is compared as stored, so that 0.2 read back from its column is 0.2 again.
-    const storedvalue::Range& range = quantity.range;
-    const float v = float(value), low = float(range.low), high = float(range.high);
-    return (range.aboveLow ? v > low : v >= low) && (range.belowHigh ? v < high : v <= high) ? storedvalue::Fault::None : fault;
+    const EngineField& field = quantity.field;
+    if (!field.text)
+        return storedvalue::Fault::None;
+    const std::string written = field.text(column == storedvalue::Column::Single ? double(float(value)) : value);
+    const bool fits = int(written.size()) <= field.width && Within(quantity.range, numbers::Val(written), column);
+    return fits ? storedvalue::Fault::None : storedvalue::Fault::OutOfRange;
 }
 
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column)

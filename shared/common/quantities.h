@@ -1,27 +1,45 @@
 #pragma once
-// One definition per quantity that a box, a grid cell, an import or an editor of either
-// program stores: the range every one of them takes, grounded in what the engines accept,
-// what the engine-file fields it goes to hold (the case save's ten columns with three
-// decimals end below 1000000) and what a river can have; the words of that range.
+// One definition per quantity and role that a box, a grid cell, an import or an editor of
+// either program stores (a point's roughness may be 0, meaning none, a zone's may not): the
+// range every one of them takes, grounded in what the engines accept, what the engine-file
+// field it goes to holds (the case save's ten columns with three decimals end below 1000000)
+// and what a river can have; the words of that range; that field.
 // An import that keeps older data stores a value below the low end with a warning in its
 // log where the quantity says so; every box and editor refuses it.
 #include "shared/common/storedvalue.h"
 
 #include <string>
+#include <vector>
 
 namespace quantities {
+
+// The engine-file field a value goes to: the text it is written as, in `width` columns with
+// `decimals` places (-1: as many as the value's size leaves in the width).
+struct EngineField {
+    const char* file = nullptr; // none: no engine reads the value
+    int width = 0;
+    int decimals = 0;
+    std::string (*text)(double) = nullptr;
+};
 
 struct Quantity {
     const char* name;
     storedvalue::Range range;
     bool importWarnsBelow = false; // an import stores a value below the low end, with a warning
     const char* rangeText = "";    // the range as a box shows it
+    EngineField field = {};
+    storedvalue::Column column = storedvalue::Column::Single; // the type of its columns
 };
 
-// Manning's n of a section point, a zone, the top of submerged trees or a levee section. 0
-// marks a part of the section without roughness; the section data and their imports take
-// up to 0.2.
+// Manning's n of a section point or a levee section. 0 marks a part of the section without
+// roughness; the section data and their imports take up to 0.2.
 extern const Quantity Roughness;
+// Manning's n given to a whole zone of sections at once: a zone has a roughness, and the flow
+// engine stops on a section whose zone has none; 0.2 itself is refused.
+extern const Quantity ZoneRoughness;
+// Manning's n of the top of submerged trees: the flow engine stops on 0, and on a value its
+// three decimals write as 0.
+extern const Quantity TreeTopRoughness;
 // The flow engine's mixing and tree-boundary coefficients: from 0 up.
 extern const Quantity MixingCoefficient;
 // The flow engine's reduction rates in %: from -100 to 0 (it stops on a positive one).
@@ -38,19 +56,30 @@ extern const Quantity GrainClass;
 // The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
 // so 0, as imports of samples without one store it, stays correctable.
 extern const Quantity Density;
-// A discharge of the flow run's distribution: the flow engine stops below 0.1 m3/s.
+// A discharge of the flow run's distribution or of a hydrograph: the flow engine stops
+// below 0.1 m3/s.
 extern const Quantity Discharge;
 // The interval of a hydrograph or of observed levels, in minutes: the riverbed engine stops
 // on an interval below its step of a minute.
 extern const Quantity Interval;
+// The interval of a hydrograph in whole minutes, as its column and its file hold it.
+extern const Quantity HydrographInterval;
 
 // A distance mark in km: wide enough for every river, narrow enough that no value a single
 // holds by accident passes. A box of a river's records takes the river's own range within it.
 extern const Quantity Distance;
 // A level or height in m, from below the deepest channel to above the highest source.
 extern const Quantity Level;
-// The riverbed run's fixed time step dt in seconds: from a minute, as far as its whole-number
-// item holds (the engine file gives it 10 columns).
+// A size in m of a vegetation patch: above 0 (an import keeps a smaller one with a warning).
+extern const Quantity Size;
+// The distance in m of a vegetation patch from its bank's pile, stored with the bank as its
+// sign: above 0, as 0 would have no bank.
+extern const Quantity PatchPosition;
+// A size in m that may be 0 (a structure's, a freeboard, a berm width) or a position across
+// the river measured from a pile (a bed sample's).
+extern const Quantity Offset;
+// The riverbed run's fixed time step dt in seconds: from a minute, up to the largest whole
+// number below which the riverbed engine, that reads it as a single, reads every one as itself.
 extern const Quantity TimeStep;
 // The years (hydrograph cycles) of a riverbed run: from 1, as far as its 16-bit item holds.
 extern const Quantity RunYears;
@@ -58,12 +87,16 @@ extern const Quantity RunYears;
 extern const Quantity Year;
 
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
-// given type; None when it may be stored.
+// given type; None when it may be stored. A value whose text in its engine field does not fit
+// or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 // The range a box of the quantity takes, given the text it was opened with: an edited box
 // the quantity's; an untouched one any, so a stored odd value or a Null never blocks a save
 // of another box.
 storedvalue::Range RangeIfEdited(const Quantity& quantity, const std::string& typed, const std::string& shown);
+
+// Every quantity above, for the tests that go through them all.
+const std::vector<const Quantity*>& All();
 
 } // namespace quantities

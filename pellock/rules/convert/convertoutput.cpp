@@ -62,7 +62,7 @@ std::vector<double> LeveeShoulders(jet::Database& work, std::int64_t widthId)
 // A survey item stored as text, as a number.
 double Item(const jet::Value& value, int k)
 {
-    const auto number = riverfile::ParseNumber(value.isNull() ? "" : value.toString());
+    const auto number = numbers::Convert(value.isNull() ? "" : value.toString());
     if (!number)
         throw DataFault{"警告: 項目" + std::to_string(k) + " が数値ではありません。 '" + value.toString() + "'"};
     return *number;

@@ -1,5 +1,6 @@
 #include "pellock/rules/convert/surveyread.h"
 
+#include "shared/common/numbers.h"
 #include "platform/text/cp932.h"
 #include "shared/store/dbaccess.h"
 #include "platform/files/files.h"
@@ -62,9 +63,9 @@ private:
     std::int32_t previous_ = 0;
 };
 
-bool IsNumber(const std::string& text) { return riverfile::ParseNumber(text).has_value(); }
+bool IsNumber(const std::string& text) { return numbers::Convert(text).has_value(); }
 // A checked item's value ("0" stands for one that was not numeric).
-double Number(const std::string& text) { return riverfile::ParseNumber(text).value_or(0); }
+double Number(const std::string& text) { return numbers::Convert(text).value_or(0); }
 
 std::string Trimmed(const std::string& text)
 {

@@ -111,7 +111,7 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
         const std::size_t item = type_.items[i].item;
         const auto value = NumberOrKeptNull(model_, command == Command::Modify, kItemColumns[item], b.items[i],
                                             type_.items[i].message,
-                                            type_.items[i].size ? storedvalue::Range::FromZero() : storedvalue::Range::Any(),
+                                            type_.items[i].size ? FormRange(FieldKind::Offset) : storedvalue::Range::Any(),
                                             item == 6 ? storedvalue::Column::Integer : storedvalue::Column::Single);
         if (!value)
             return std::nullopt;

@@ -68,7 +68,7 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b, bool mo
         return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
     if (!quantities::Accepts(quantities::Discharge, *flow))
         return ModuleMain::Refuse("流量が有効範囲外です"), std::nullopt;
-    const auto level = NumberOrKeptNull(model_, modify, "水位", b.level, "水位が数値ではありません");
+    const auto level = NumberOrKeptNull(model_, modify, "水位", b.level, "水位が数値ではありません", FormRange(FieldKind::Level));
     if (!level)
         return std::nullopt;
     range.level = *level;

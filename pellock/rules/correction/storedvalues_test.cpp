@@ -16,6 +16,7 @@
 #include "pellock/rules/registration/vegetation.h"
 #include "shared/common/numbers.h"
 #include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
@@ -715,12 +716,23 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
-    const Takes density = [&](const std::string& v) {
-        pellock::ZairyoEditor e(state, river, river);
-        e.Open(0);
-        auto b = bedSample(distance());
-        b.density = v;
-        return e.New(b);
+    const auto leveeSide = [&](std::string (pellock::KeiTeibouBoxes::*box)[2], int side) -> Takes {
+        return [&, box, side](const std::string& v) {
+            pellock::KeiTeibouEditor e(state, river, river);
+            e.Open();
+            pellock::KeiTeibouBoxes b;
+            b.start = distance(), b.end = b.start + ".5", (b.*box)[side] = v;
+            return e.New(b);
+        };
+    };
+    const auto sample = [&](std::string pellock::ZairyoBoxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            pellock::ZairyoEditor e(state, river, river);
+            e.Open(0);
+            auto b = bedSample(distance());
+            b.*box = v;
+            return e.New(b);
+        };
     };
     const Takes interval = [&](const std::string& v) {
         pellock::KansokuEditor e(state, river, river);
@@ -737,12 +749,14 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         e.Open(0);
         return e.New({distance(), 1, "2004/10/20 21:00", v, "60", ""});
     };
-    const Takes discharge = [&](const std::string& v) {
-        pellock::RyuryoEditor e(state, river, river);
-        e.Open();
-        auto b = e.Boxes();
-        b.flow = v;
-        return e.Modify(b);
+    const auto distribution = [&](std::string pellock::RyuryoBoxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            pellock::RyuryoEditor e(state, river, river);
+            e.Open();
+            auto b = e.Boxes();
+            b.*box = v;
+            return e.Modify(b);
+        };
     };
     const Takes presentSection = [&](const std::string& v) {
         pellock::sections::SectionEditor e(state, SectionKind::Present, river, river, "2004");
@@ -775,6 +789,15 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         b.year = v;
         return e.New(b);
     };
+    const auto vegetation = [&](std::string pellock::SyokuseiBoxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            pellock::SyokuseiEditor e(state, river, river, 2004);
+            e.Open(0);
+            auto b = patch(distance());
+            b.*box = v;
+            return e.New(b);
+        };
+    };
     const auto shownYear = [&](std::int16_t editKind) -> Takes {
         return [&, editKind](const std::string& v) {
             state.gintEditKind = editKind;
@@ -789,12 +812,17 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::Roughness,
          {{"計画断面 座標 粗度係数", point},
           {"計画堤防 現況低水路粗度係数", levee(&pellock::KeiTeibouBoxes::presentLow)},
+          {"計画堤防 計画低水路粗度係数", levee(&pellock::KeiTeibouBoxes::plannedLow)},
+          {"計画堤防 左岸現況高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::presentPlain, 0)},
+          {"計画堤防 右岸現況高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::presentPlain, 1)},
+          {"計画堤防 左岸計画高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::plannedPlain, 0)},
+          {"計画堤防 右岸計画高水敷粗度係数", leveeSide(&pellock::KeiTeibouBoxes::plannedPlain, 1)},
           {"取込 粗度係数", imported(pellock::FieldKind::Roughness)}}},
         {quantities::GrainSize, {{"取込 粒径", imported(pellock::FieldKind::Grain)}}},
-        {quantities::Density, {{"河床材料 密度", density}, {"取込 密度", imported(pellock::FieldKind::Density)}}},
+        {quantities::Density, {{"河床材料 密度", sample(&pellock::ZairyoBoxes::density)}, {"取込 密度", imported(pellock::FieldKind::Density)}}},
         {quantities::Interval,
          {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},
-        {quantities::Discharge, {{"流量配分 流量", discharge}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
+        {quantities::Discharge, {{"流量配分 流量", distribution(&pellock::RyuryoBoxes::flow)}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
         {quantities::Distance, {{"取込 距離標", imported(pellock::FieldKind::Distance)}}},
         {quantities::Level,
          {{"計画断面 座標 高さ", pointHeight},
@@ -805,7 +833,23 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"計画断面 計画高水位", sectionLevel(SectionKind::Planned, 0)},
           {"計画断面 計画堤防天端高", sectionLevel(SectionKind::Planned, 2)},
           {"現況断面 修正 左岸堤防天端高", modifiedLevel},
+          {"流量配分 水位", distribution(&pellock::RyuryoBoxes::level)},
+          {"計画堤防 左岸天端高", leveeSide(&pellock::KeiTeibouBoxes::crown, 0)},
+          {"計画堤防 右岸天端高", leveeSide(&pellock::KeiTeibouBoxes::crown, 1)},
           {"取込 水位", imported(pellock::FieldKind::Level)}}},
+        {quantities::Size,
+         {{"植生 植生幅", vegetation(&pellock::SyokuseiBoxes::width)},
+          {"植生 植生高さ", vegetation(&pellock::SyokuseiBoxes::height)},
+          {"取込 植生の寸法", imported(pellock::FieldKind::Size)}}},
+        {quantities::PatchPosition,
+         {{"植生 繁茂範囲", vegetation(&pellock::SyokuseiBoxes::position)},
+          {"取込 植生の横断位置", imported(pellock::FieldKind::Position)}}},
+        {quantities::Offset,
+         {{"植生 枝下長さ", vegetation(&pellock::SyokuseiBoxes::branches)},
+          {"河床材料 採取位置", sample(&pellock::ZairyoBoxes::position)},
+          {"計画堤防 左岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 0)},
+          {"計画堤防 右岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 1)},
+          {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
           {"植生 測量年度", vegetationYear},
@@ -813,6 +857,12 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"表示 計画年度", shownYear(1)},
           {"表示 測量年度", shownYear(2)}}},
     };
+    std::vector<std::pair<std::string, const quantities::Quantity*>> screens;
+    for (const Quantity& q : table)
+        for (const auto& editor : q.editors)
+            if (std::string(editor.first).rfind("表示 ", 0) != 0) // picks a year to show, stores none
+                screens.emplace_back(editor.first, &q.quantity);
+    fieldtest::ExpectTheTableNamesItsScreens("Pellock ", screens);
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity))
             for (const auto& [name, takes] : q.editors) {

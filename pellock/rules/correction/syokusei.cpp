@@ -50,14 +50,14 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command 
         const char* column; // of a value that may be Null; none for the record's key
         storedvalue::Range range;
     };
-    // The year and the branches' height keep their own checks below; no value may be negative.
+    // The year, the sizes and the position keep their own checks below.
     const Field fields[] = {{&b.distance, "距離標", nullptr, DistanceRange()},
                             {&b.position, "繁茂範囲", "横断位置", storedvalue::Range::Any()},
                             {&b.year, "測量年度", nullptr, storedvalue::Range::Any()},
                             {&b.width, "植生幅", "植生幅", storedvalue::Range::Any()},
                             {&b.length, "植生長さ", "植生長さ", storedvalue::Range::Any()},
                             {&b.height, "植生高さ", "植生高さ", storedvalue::Range::Any()},
-                            {&b.branches, "枝下長さ", "枝下高さ", storedvalue::Range::FromZero()}};
+                            {&b.branches, "枝下長さ", "枝下高さ", FormRange(FieldKind::Offset)}};
     // Empty where a 修正 leaves a Null as it is.
     std::optional<double> v[std::size(fields)];
     for (std::size_t i = 0; i < std::size(fields); ++i) {
@@ -74,12 +74,17 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command 
     }
     if (v[1] && *v[1] <= 0)
         return ModuleMain::Refuse("繁茂範囲が０以下です"), std::nullopt;
+    if (v[1] && !quantities::Accepts(quantities::PatchPosition, *v[1]))
+        return ModuleMain::Refuse("繁茂範囲が有効範囲外です"), std::nullopt;
     // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
     if (!quantities::Accepts(quantities::Year, *v[2], storedvalue::Column::Integer))
         return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
-    for (std::size_t i : {3, 4, 5})
+    for (std::size_t i : {3, 4, 5}) {
         if (v[i] && *v[i] <= 0)
             return ModuleMain::Refuse(std::string(fields[i].name) + "が０以下です"), std::nullopt;
+        if (v[i] && !quantities::Accepts(quantities::Size, *v[i]))
+            return ModuleMain::Refuse(std::string(fields[i].name) + "が有効範囲外です"), std::nullopt;
+    }
     SyokuseiValues c{float(*v[0]), int(RoundedInt(*v[2])), {}};
     if (v[1])
         c.patch.position = SignedPosition(b.bank, float(*v[1]));

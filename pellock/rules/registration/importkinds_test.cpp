@@ -525,6 +525,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"BedBankUnknown", 5, 1, 31, r10("2"), "左右岸区分が左岸、右岸に該当しません", false},
                       Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", true},
                       Check{"VegetationYear1899", 6, 1, 111, r10("1899"), "測量年度が有効範囲外です", true},
+                      // A patch's position is signed by its bank: at 0 it has none, and its
+                      // editor could never save it.
+                      Check{"VegetationPositionZero", 6, 1, 41, r10("0.000"), "横断位置が０以下です", false},
+                      Check{"VegetationPositionBeyond", 6, 1, 41, r10("100001"), "横断位置が有効範囲外です", false},
+                      // A size its field writes as 0 is one of 0.
+                      Check{"VegetationWidthWrittenAsZero", 6, 1, 51, r10("0.0004"), "植生幅が０以下です", true},
                       Check{"StructureTypeUnknown", 7, 1, 51, r10("7"), "構造物の種類が有効範囲外です", false},
                       Check{"TraceDistanceNoRiverHas", 8, 1, 21, r10("5000.000"), "距離標が有効範囲外です", false},
                       Check{"ObservedIntervalZero", 9, 2, 54, r10("0.000"), "インターバルが０以下です", true}),

@@ -82,6 +82,12 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::Distance;
     case FieldKind::Level:
         return &quantities::Level;
+    case FieldKind::Size:
+        return &quantities::Size;
+    case FieldKind::Offset:
+        return &quantities::Offset;
+    case FieldKind::Position:
+        return &quantities::PatchPosition;
     default:
         return nullptr;
     }
@@ -91,7 +97,7 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
 // where 0.2 passes a box. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
 FieldRange RangeOfQuantity(const quantities::Quantity& q)
 {
-    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, false, q.importWarnsBelow};
+    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, q.range.belowHigh, false, q.importWarnsBelow};
 }
 
 } // namespace
@@ -105,15 +111,16 @@ const FieldRange& RangeOf(FieldKind kind)
     static const FieldRange ranges[] = {
         /* Distance  */ RangeOfQuantity(quantities::Distance),
         /* Level     */ RangeOfQuantity(quantities::Level),
-        /* Size      */ {0, 100000, true, false, true},
-        /* Offset    */ {0, 100000, false, false, true},
+        /* Size      */ RangeOfQuantity(quantities::Size),
+        /* Offset    */ RangeOfQuantity(quantities::Offset),
         /* Grain     */ RangeOfQuantity(quantities::GrainSize),
         /* Density   */ RangeOfQuantity(quantities::Density),
         /* Discharge */ RangeOfQuantity(quantities::Discharge),
         /* Roughness */ RangeOfQuantity(quantities::Roughness),
         /* Interval  */ RangeOfQuantity(quantities::Interval),
-        /* Measure   */ {-1000000, 1000000, false, false, false},
-        /* Count     */ {0, 32767, false, true, false},
+        /* Measure   */ {-1000000, 1000000, false, false, false, false},
+        /* Count     */ {0, 32767, false, false, true, false},
+        /* Position  */ RangeOfQuantity(quantities::PatchPosition),
     };
     return ranges[std::size_t(kind)];
 }
@@ -126,7 +133,7 @@ storedvalue::Range FormRange(FieldKind kind)
     const FieldRange& r = RangeOf(kind);
     if (r.lowWarns)
         return storedvalue::Range::Between(-r.high, r.high);
-    return {r.low, r.high, r.lowExcluded};
+    return {r.low, r.high, r.lowExcluded, r.highExcluded};
 }
 
 storedvalue::Range DistanceRange() { return FormRange(FieldKind::Distance); }
@@ -140,13 +147,27 @@ bool BelowLow(double value, const FieldRange& range)
 {
     return range.lowExcluded ? value <= range.low : value < range.low;
 }
+bool AboveHigh(double value, const FieldRange& range)
+{
+    return range.highExcluded ? value >= range.high : value > range.high;
+}
+// The value as its engine field writes it, where its quantity has one: a width of 0.0004 m,
+// written 0.000, is one of 0.
+double Written(double value, FieldKind kind)
+{
+    const quantities::Quantity* q = QuantityOf(kind);
+    return q && q->field.text ? numbers::Val(q->field.text(value)) : value;
+}
 } // namespace
 
 bool WithinRange(const riverfile::NumberField& field, FieldKind kind)
 {
     const FieldRange& range = RangeOf(kind);
     const double value = StoredValue(field, range);
-    return !field.numeric || (!BelowLow(value, range) && value <= range.high);
+    const quantities::Quantity* q = QuantityOf(kind);
+    // A quantity's check also refuses a value its engine field would write as one outside.
+    return !field.numeric ||
+           (!BelowLow(value, range) && !AboveHigh(value, range) && (!q || quantities::Accepts(*q, value)));
 }
 
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name)
@@ -155,7 +176,7 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
         return true;
     const FieldRange& range = RangeOf(kind);
     const double value = StoredValue(field, range);
-    const bool low = BelowLow(value, range);
+    const bool low = BelowLow(value, range) || BelowLow(Written(value, kind), range);
     // A low end above 0 (a discharge's, an interval's) still names a value of 0 or less so.
     const char* fault = !low ? "が有効範囲外です"
                         : range.low > 0 ? (value <= 0 ? "が０以下です" : "が有効範囲外です")

@@ -182,10 +182,12 @@ enum class FieldKind {
     Interval,  // time between observed values, above 0
     Measure,   // a structure's items, observed series values, berm slopes
     Count,     // a whole number of a 16-bit column (counts, types, codes), 0 or more
+    Position,  // m, above 0: a patch's distance from its bank's pile
 };
 struct FieldRange {
     double low, high;
     bool lowExcluded; // the low end itself is outside
+    bool highExcluded; // the high end itself is outside
     bool whole;       // rounded to a whole number when stored
     bool lowWarns;    // below the low end (down to -high) the value is stored with a warning
 };

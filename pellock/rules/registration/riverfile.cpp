@@ -3,12 +3,11 @@
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 #include "platform/msg/errors.h"
 #include "shared/common/filewrite.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -149,64 +148,12 @@ NumberField NumberAt(std::string_view line, std::size_t firstColumn, std::size_t
         return {};
     // Numbers are ASCII; only a field holding other bytes needs decoding.
     const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return (unsigned char)c < 0x80; });
-    auto value = ascii ? ParseNumber(field) : ParseNumber(cp932::toUtf8(std::string(field)));
+    auto value = ascii ? numbers::Convert(field) : numbers::Convert(cp932::toUtf8(std::string(field)));
     // Every number of these files goes into a Single or a smaller column: one beyond a
-    // Single's range cannot be stored, so it is as good as not numeric.
-    if (!value || !(std::fabs(*value) <= FLT_MAX))
+    // Single's range, or one it would hold as 0, cannot be stored, so it is as good as not numeric.
+    if (!value || storedvalue::Check(*value, storedvalue::Column::Single) != storedvalue::Fault::None)
         return {false, 0};
     return {true, *value};
-}
-
-std::optional<double> ParseNumber(std::string_view text)
-{
-    std::size_t i = 0, n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && text[i] == ' ')
-            ++i;
-    };
-    auto digits = [&] {
-        std::size_t from = i;
-        while (i < n && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        return i - from;
-    };
-    skipBlanks();
-    std::size_t begin = i;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    if (begin < n && text[begin] == '+') // from_chars takes no plus sign
-        ++begin;
-    std::size_t mantissa = digits();
-    if (i < n && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return std::nullopt;
-    bool doubleExponent = false; // 1.5D3, which from_chars reads only as 1.5E3
-    if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
-        doubleExponent = text[i] == 'd' || text[i] == 'D';
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return std::nullopt;
-    }
-    std::string_view number = text.substr(begin, i - begin);
-    skipBlanks();
-    if (i != n)
-        return std::nullopt;
-    std::string spelled;
-    if (doubleExponent) {
-        spelled = number;
-        spelled[spelled.find_first_of("dD")] = 'e';
-        number = spelled;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range)
-        return std::strtod(std::string(number).c_str(), nullptr); // infinity or zero, as the checks expect
-    return end == number.data() + number.size() ? std::optional<double>(value) : std::nullopt;
 }
 
 std::string Real10(float value, const FieldPlace& place)

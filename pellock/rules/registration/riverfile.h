@@ -71,8 +71,6 @@ private:
 // The number field of a line as FieldCutter::Number reads it, without copying the line.
 NumberField NumberAt(std::string_view line, std::size_t firstColumn, std::size_t width = 10);
 
-// Optional blanks, a sign, digits with an optional point, an optional exponent, blanks.
-std::optional<double> ParseNumber(std::string_view text);
 
 // Where a value is written, for the message when it does not fit.
 struct FieldPlace {

@@ -30,17 +30,21 @@ TEST(RiverFile, RealsAreRightAlignedAndNeverCut)
     }
 }
 
+// A field is read as a box reads its text: thousands grouped properly, no decimal comma, and
+// no value a single would hold as another (1e-400 is not 0).
 TEST(RiverFile, NumberGrammar)
 {
     const std::pair<const char*, bool> cases[] = {
-        {" 12.5 ", true}, {"-5", true},    {"+.5", true},  {"1E3", true},  {"2.5d-1", true}, {"7.", true},
-        {"   abc    ", false}, {"-", false}, {".", false}, {"1.2.3", false}, {"1 2", false},  {"1,000", false},
-        {"1E", false},  {"12a", false}, {"", false},     {"+", false},   {"+-5", false}, {"1.5D+2", true}};
+        {"      12.5", true}, {"        -5", true}, {"       +.5", true}, {"       1E3", true}, {"    2.5d-1", true},
+        {"        7.", true}, {"   abc    ", false}, {"         -", false}, {"         .", false}, {"     1.2.3", false},
+        {"       1 2", false}, {"       1,5", false}, {"        1E", false}, {"       12a", false}, {"         +", false},
+        {"       +-5", false}, {"    1.5D+2", true}, {"    1e-400", false}, {"     1e400", false}, {"     1e-50", false}};
     for (const auto& [text, numeric] : cases)
-        EXPECT_EQ(riverfile::ParseNumber(text).has_value(), numeric) << text;
-    // Read as written: a plus sign, a Fortran D exponent and a trailing point.
-    for (const auto& [text, value] : {std::pair{"2.5d-1", 0.25}, {" +.5 ", 0.5}, {"1.5D+2", 150.0}, {"-7.", -7.0}})
-        EXPECT_DOUBLE_EQ(*riverfile::ParseNumber(text), value) << text;
+        EXPECT_EQ(riverfile::NumberAt(text, 1).numeric, numeric) << text;
+    // Read as written: a plus sign, a Fortran D exponent, a trailing point, thousands.
+    for (const auto& [text, value] : {std::pair{"    2.5d-1", 0.25}, {"      +.5 ", 0.5}, {"    1.5D+2", 150.0},
+                                      {"       -7.", -7.0}, {"     1,500", 1500.0}, {" 1,500.25 ", 1500.25}})
+        EXPECT_DOUBLE_EQ(riverfile::NumberAt(text, 1).value, value) << text;
 }
 
 TEST(RiverFile, FieldsAreCutAtByteColumns)
@@ -59,9 +63,9 @@ TEST(RiverFile, FieldsAreCutAtByteColumns)
     EXPECT_FALSE(shortBlank.Number(41).numeric);
     riverfile::FieldCutter tenBlanks(line + std::string(10, ' '));
     EXPECT_TRUE(tenBlanks.Number(41).numeric);
-    // A number no Single column can hold is no number of the file.
+    // A number no Single column can hold, or one it would hold as 0, is no number of the file.
     for (const auto& [field, numeric] : {std::pair{"     1E+39", false}, {"   3.5E+38", false}, {"  -3.5E+38", false},
-                                         {" 1E+999999", false}, {"   3.4E+38", true}, {"    1E-300", true}})
+                                         {" 1E+999999", false}, {"   3.4E+38", true}, {"    1E-300", false}})
         EXPECT_EQ(riverfile::FieldCutter(line + field).Number(41).numeric, numeric) << field;
     EXPECT_EQ(riverfile::FieldCutter(" x").Division(), "0");
     EXPECT_EQ(riverfile::FieldCutter("").Division(), "0");

@@ -109,7 +109,7 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
         else if (year.numeric && year.value < quantities::Year.range.low)
             log.Warn(n, "行目 ,測量年度が有効範囲外です");
         CheckRange(log, n, line.Number(vegetationcolumn::Distance), FieldKind::Distance, "距離標");
-        CheckRange(log, n, line.Number(vegetationcolumn::Position), FieldKind::Offset, "横断位置");
+        CheckRange(log, n, line.Number(vegetationcolumn::Position), FieldKind::Position, "横断位置");
         CheckRange(log, n, line.Number(vegetationcolumn::Branch), FieldKind::Offset, "枝下長さ");
         CheckRange(log, n, line.Number(vegetationcolumn::Density), FieldKind::Count, "繁茂タイプ");
         CheckRange(log, n, line.Number(vegetationcolumn::Tree), FieldKind::Count, "樹タイプ");

@@ -1,8 +1,11 @@
 #pragma once
 // The values every box, editor and import of a quantity is tried with, side by side in both
 // programs' tests: a box's text and whether the quantity takes it. Each quantity's ends, a
-// step past them, and the values some screen once took or refused on its own.
+// step past them, and the values some screen once took or refused on its own. A quantity
+// without probes fails the test that asks for them.
 #include "shared/common/quantities.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -18,16 +21,26 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::Roughness)
         return {{"0", true}, {"0.03", true}, {"0.2", true}, {"0.2001", false}, {"-0.001", false}, {"0.5", false},
                 {"1.5", false}, {"2", false}};
+    if (&q == &quantities::ZoneRoughness)
+        return {{"0.00001", true}, {"0.03", true}, {"0.19", true}, {"0.2", false}, {"0", false}, {"-0.001", false},
+                {"0.000004", false}};
+    if (&q == &quantities::TreeTopRoughness)
+        return {{"0.001", true}, {"0.05", true}, {"0.2", true}, {"0", false}, {"0.0004", false}, {"0.2001", false},
+                {"1.5", false}, {"2", false}};
     if (&q == &quantities::MixingCoefficient)
         return {{"0", true}, {"1.2", true}, {"15", true}, {"999999", true}, {"-0.01", false}, {"1000000", false}};
     if (&q == &quantities::ReductionRate)
         return {{"-100", true}, {"0", true}, {"-15", true}, {"0.5", false}, {"-100.5", false}};
     if (&q == &quantities::Interval)
         return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"0.5", false}, {"1000000", false}};
+    if (&q == &quantities::HydrographInterval)
+        return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"-60", false}, {"1000000", false}};
     if (&q == &quantities::Porosity)
-        return {{"0.0001", true}, {"0.4", true}, {"0.9999", true}, {"0", false}, {"1", false}, {"-0.4", false}};
+        return {{"0.0005", true}, {"0.4", true}, {"0.9994", true}, {"0", false}, {"1", false}, {"-0.4", false},
+                {"0.9996", false}, {"0.0004", false}};
     if (&q == &quantities::ExchangeLayer)
-        return {{"0.0005", true}, {"0.1", true}, {"999999", true}, {"0", false}, {"-0.1", false}, {"1000000", false}};
+        return {{"0.0005", true}, {"0.1", true}, {"999999", true}, {"0", false}, {"-0.1", false}, {"1000000", false},
+                {"0.0004", false}};
     if (&q == &quantities::GrainSize)
         return {{"0", true}, {"0.232", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
     if (&q == &quantities::GrainClass)
@@ -38,15 +51,23 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"-1000", true}, {"0", true}, {"35.25", true}, {"10000", true}, {"-1001", false}, {"10001", false},
                 {"1e30", false}};
     if (&q == &quantities::TimeStep)
-        return {{"60", true}, {"3600", true}, {"2147483647", true}, {"59", false}, {"0", false}, {"-60", false}};
+        return {{"60", true}, {"3600", true}, {"16777216", true}, {"59", false}, {"0", false}, {"-60", false},
+                {"16777217", false}, {"2147483647", false}};
     if (&q == &quantities::RunYears)
         return {{"1", true}, {"50", true}, {"32767", true}, {"0", false}, {"-1", false}, {"32768", false}};
     if (&q == &quantities::Year)
         return {{"1900", true}, {"2015", true}, {"32767", true}, {"1899", false}, {"32768", false}, {"-2015", false}};
     if (&q == &quantities::Density)
-        return {{"0", true}, {"1", true}, {"2.65", true}, {"-0.1", false}, {"100001", false}};
+        return {{"0", true}, {"1", true}, {"2.65", true}, {"100000", true}, {"-0.1", false}, {"100001", false}};
     if (&q == &quantities::Discharge)
-        return {{"0.1", true}, {"800", true}, {"999999", true}, {"0.05", false}, {"0", false}, {"1000000", false}};
+        return {{"0.1", true}, {"800", true}, {"999999", true}, {"0.05", false}, {"0", false}, {"1000000", false},
+                {"-200", false}, {"1e10", false}};
+    if (&q == &quantities::Size || &q == &quantities::PatchPosition)
+        return {{"0.001", true}, {"12.5", true}, {"100000", true}, {"0", false}, {"0.0004", false}, {"-1", false},
+                {"100001", false}};
+    if (&q == &quantities::Offset)
+        return {{"0", true}, {"12.5", true}, {"100000", true}, {"-0.001", false}, {"100001", false}};
+    ADD_FAILURE() << "no probes for " << q.name << " (" << q.rangeText << ")";
     return {};
 }
 

@@ -429,7 +429,7 @@ TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
     };
     const Field fields[] = {
         {quantities::Roughness, "現況横断面図座標テーブル", "粗度係数", "data713.dat", basString2::Format10Col5},
-        {quantities::Roughness, "係数テーブル", "項目1", "Data722.dat", fixed3},
+        {quantities::TreeTopRoughness, "係数テーブル", "項目1", "Data722.dat", fixed3},
         {quantities::MixingCoefficient, "係数テーブル", "項目2", "Data722.dat", fixed3},
         {quantities::MixingCoefficient, "係数テーブル", "項目8", "Data722.dat", fixed3},
         {quantities::ReductionRate, "係数テーブル", "項目9", "Data722.dat", fixed3},
@@ -439,7 +439,10 @@ TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
         {quantities::Level, "現況横断面図座標テーブル", "高さ", "data713.dat", basString2::Format10Col3},
     };
     for (const Field& f : fields)
-        for (const double end : {f.quantity.range.low, f.quantity.range.high}) {
+        for (const auto& [end, included] :
+             {std::pair{f.quantity.range.low, !f.quantity.range.aboveLow}, {f.quantity.range.high, !f.quantity.range.belowHigh}}) {
+            if (!included)
+                continue;
             SCOPED_TRACE(std::string(f.file) + " " + f.column + " " + numbers::ShortestText(end));
             work->execute(std::string("UPDATE ") + f.table + " SET " + f.column + " = ?", {end});
             msg::ScriptedMessages boxes;

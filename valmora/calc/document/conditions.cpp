@@ -398,7 +398,7 @@ struct CoefficientField {
     const quantities::Quantity& quantity;
 };
 const CoefficientField kFields[10] = {
-    {"水没樹木群の上面 粗度係数", quantities::Roughness},
+    {"水没樹木群の上面 粗度係数", quantities::TreeTopRoughness},
     {"急拡 境界混合係数", quantities::MixingCoefficient},
     {"低水路と高水敷境界 b/B<0.6", quantities::MixingCoefficient},
     {"低水路と高水敷境界 0.6≦b/B<0.8", quantities::MixingCoefficient},

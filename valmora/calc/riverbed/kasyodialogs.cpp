@@ -177,13 +177,13 @@ bool RyukeiEditRules::OK(const std::string& fromText, const std::string& toText,
     }
     // Kasyojou01.Dat writes each boundary as the text of its single in 10 columns.
     for (auto [box, value] : {std::pair{"From(mm):", f}, std::pair{"To(mm):", t}}) {
-        if (!quantities::Accepts(quantities::GrainClass, value)) {
-            warn(std::string(box) + " は " + quantities::GrainClass.rangeText + " を満たす必要があります。");
-            return false;
-        }
         const std::string written = SingleText(value);
         if (!casefiles::FieldHolds(value, written, 10)) {
             warn(std::string(box) + " の値 " + written + " が 10 桁に収まりません。");
+            return false;
+        }
+        if (!quantities::Accepts(quantities::GrainClass, value)) {
+            warn(std::string(box) + " は " + quantities::GrainClass.rangeText + " を満たす必要があります。");
             return false;
         }
     }
@@ -352,8 +352,10 @@ bool KasyoTimeRules::OK()
         warn("dt が不正です。");
         return false;
     }
+    // Below a minute in the form's own words; beyond what the engine reads as itself, the whole range.
     if (!quantities::Accepts(quantities::TimeStep, dt, storedvalue::Column::Long)) {
-        warn("(" + std::string(quantities::TimeStep.rangeText) + ")  の範囲で入力して下さい。");
+        warn("(" + std::string(dt < quantities::TimeStep.range.low ? "dt ≧ 60" : quantities::TimeStep.rangeText) +
+             ")  の範囲で入力して下さい。");
         return false;
     }
     if (!editvalues::ReadWhole(Nen, nen) || !quantities::Accepts(quantities::RunYears, nen, storedvalue::Column::Integer)) {

@@ -342,6 +342,8 @@ TEST_F(KasyoDialogsTest, TimeSettingsRefuseAShortStepWhateverTheModeAndAnyFracti
     };
     const std::vector<Case> cases = {
         {"59", "1", "1", "(dt ≧ 60)  の範囲で入力して下さい。"},
+        // The riverbed engine reads its step as a single, every whole number up to 2^24 as itself.
+        {"16777217", "1", "1", "(60 ≦ dt ≦ 16777216)  の範囲で入力して下さい。"},
         {"abc", "1", "1", "dt が不正です。"},
         {"60", "0", "1", "計算年(ハイドロサイクル回数)  が不正です。"},
         {"60", "", "1", "計算年(ハイドロサイクル回数)  が不正です。"},

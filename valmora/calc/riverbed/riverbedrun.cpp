@@ -9,6 +9,7 @@
 #include "platform/text/cp932.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/basString2.h"
+#include "shared/common/quantities.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/store/distance.h"
@@ -389,9 +390,9 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
         // no file behind for the engine.
         casefiles::LineFields first(kBasicScreen);
         first.I(cond.Kugekiritu(), 1, "空隙率")
-            .C3(jet::Value(double(cond.Kugekiritu_ramda())), "空隙率 λ")
+            .Q(quantities::Porosity, cond.Kugekiritu_ramda(), "空隙率 λ")
             .I(cond.Kokansoatu(), 1, "交換層厚")
-            .C3(jet::Value(double(cond.Kokansoatu_a())), "交換層厚 a");
+            .Q(quantities::ExchangeLayer, cond.Kokansoatu_a(), "交換層厚 a");
         casefiles::LineFields diameters(kBasicScreen);
         const int count = cond.RyukeiNum();
         diameters.I(count - 1, 2, "粒径範囲の数");
@@ -454,7 +455,7 @@ std::int16_t KasyoCalcReady_Layer(const RiverbedRun& run, clsKasyoCond& cond, cl
             line.setRow(name, km);
             f.line(line.Text(" " + A19(name))
                        .C3(jet::Value(double(km)), "距離標")
-                       .C3(jet::Value(double(value)), field.c_str())
+                       .Q(kind == 0 ? quantities::Porosity : quantities::ExchangeLayer, value, field.c_str())
                        .take());
         }
         f.close();

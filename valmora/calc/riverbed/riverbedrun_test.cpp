@@ -200,7 +200,7 @@ TEST_F(RiverbedFilesTest, TheEndsOfEachQuantityFitTheConditionFields)
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou01Dat())[1], " 1         0     10000");
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat()),
-              (std::vector<std::string>{"110       12147483647              32767         1         2         0"}));
+              (std::vector<std::string>{"110       1  16777216              32767         1         2         0"}));
     ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.low)), 0);
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat())[0].substr(11, 10), "        60");
@@ -222,6 +222,9 @@ TEST_F(RiverbedFilesTest, ConditionValuesTheirFieldsCannotHoldAreRefused)
         {"λ written as 0", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.0004f); }, nullptr,
          "空隙率 λ の値 0.0004 は 10 桁の欄に 0 と書かれます。入力画面 河床変動計算条件 基本設定"},
         {"a written as 0", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0001f); }, nullptr, "交換層厚 a の値 0.0001 は"},
+        // The engine refuses a porosity of 1, and so no value its field writes as one.
+        {"λ written as 1", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.9996f); }, nullptr,
+         "空隙率 λ の値 0.9996 は 1.000 と書かれ、0 < (空隙率) < 1 を満たしません。入力画面 河床変動計算条件 基本設定"},
         {"a overflowing", [](clsKasyoCond& c) { return c.Kokansoatu_a(1e10f); }, nullptr, "交換層厚 a の値 "},
         {"grain classes of 1/1024 mm shift the line", [](clsKasyoCond& c) {
              return c.Ryukei(1, 0.0009765625f) | c.Ryukei(2, 0.001953125f) | c.Ryukei(3, 0.00390625f) |
@@ -261,6 +264,14 @@ TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopThe
               std::string::npos)
         << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find(" 入力画面 空隙率"), std::string::npos) << boxes.last().prompt;
+    jet::Database& ranges = kasen->DBOpen();
+    ranges.execute("UPDATE 空隙率 SET 空隙率 = 0.9996");
+    kasen->DBClose();
+    EXPECT_EQ(riverbedrun::KasyoCalcReady(run(), *cond, *kasen, *work), -1);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.9996 は 1.000 と書かれ、0 < (空隙率) < 1 を満たしません。河川 鳴瀬川 距離標 "),
+              std::string::npos)
+        << boxes.last().prompt;
 
     jet::Database& db = kasen->DBOpen();
     db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {kasen->HydroID("鳴瀬川")});
@@ -268,7 +279,7 @@ TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopThe
     db.execute("INSERT INTO ハイドロ流量 VALUES (2, 1, 1e10)");
     kasen->DBClose();
     EXPECT_EQ(riverbedrun::KasyoCalcReady_Hydro(run(), *kasen, *work), -1);
-    ASSERT_EQ(boxes.shown().size(), 2u);
+    ASSERT_EQ(boxes.shown().size(), 3u);
     EXPECT_NE(boxes.last().prompt.find("ピーク流量 の値 10000000000.000 が 10 桁に収まりません。河川 鳴瀬川 距離標 14.000 入力画面 ハイドロ"),
               std::string::npos)
         << boxes.last().prompt;

@@ -363,8 +363,13 @@ bool HydroValueRules::OK()
         warn("流量が不正です。");
         return false;
     }
-    if (value < 0) {
+    if (value <= 0) {
         msg::box("流量は正の値を入力して下さい。");
+        return false;
+    }
+    // The flow engine stops on a discharge below 0.1, as it does on one of the flow run.
+    if (!quantities::Accepts(quantities::Discharge, value)) {
+        warn("(" + std::string(quantities::Discharge.rangeText) + ")  の範囲で入力して下さい。");
         return false;
     }
     const bool done = written(db_, [&] {
@@ -522,7 +527,7 @@ bool HydroRules::OK()
         return false;
     }
     std::int32_t interval = 0;
-    if (!editvalues::ReadWhole(Interval, interval) || !quantities::Accepts(quantities::Interval, interval)) {
+    if (!editvalues::ReadWhole(Interval, interval) || !quantities::Accepts(quantities::HydrographInterval, interval, storedvalue::Column::Long)) {
         warn("インターバルが不正です。");
         return false;
     }

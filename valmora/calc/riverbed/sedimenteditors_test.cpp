@@ -1,5 +1,6 @@
 #include "valmora/calc/riverbed/testing/calctest.h"
 #include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/riverbed/sedimenteditors.h"
 
@@ -148,7 +149,7 @@ TEST_F(SedimentEditorsTest, HydrographChecksOnOk)
     }
     // The interval takes the range every screen of an interval takes (a whole number here,
     // as its column and the hydrograph file hold one); the section check comes next.
-    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Interval)) {
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::HydrographInterval)) {
         editor->Happen = "";
         editor->Interval = text;
         msg::ScriptedMessages boxes;
@@ -320,7 +321,7 @@ TEST_F(SedimentEditorsTest, AWriteOfTheHydrographEditorThatFailsIsReported)
     }
 }
 
-TEST_F(SedimentEditorsTest, DischargesMustBeNumbersNotBelowZero)
+TEST_F(SedimentEditorsTest, DischargesMustBeNumbersInTheFlowRunsRange)
 {
     seed({{8.0f, 20.0f}}, 2);
     auto editor = hydroEditor();
@@ -339,8 +340,22 @@ TEST_F(SedimentEditorsTest, DischargesMustBeNumbersNotBelowZero)
     EXPECT_FALSE(value.OK());
     EXPECT_EQ(boxes.last().prompt, "流量は正の値を入力して下さい。");
     EXPECT_EQ(boxes.last().style, msg::OkOnly) << "a plain box";
+    // The flow engine's discharges, as the flow run's distribution takes them.
     value.Value = "0";
+    EXPECT_FALSE(value.OK());
+    EXPECT_EQ(boxes.last().prompt, "流量は正の値を入力して下さい。");
+    for (const char* beyond : {"0.05", "1000000", "1e10"}) {
+        value.Value = beyond;
+        EXPECT_FALSE(value.OK()) << beyond;
+        EXPECT_EQ(boxes.last().prompt, "(0.1 ≦ (流量) ≦ 999999)  の範囲で入力して下さい。") << beyond;
+    }
+    value.Value = "0.1";
     EXPECT_TRUE(value.OK());
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Discharge)) {
+        HydroValueRules typed = values->Value(false);
+        typed.Value = text;
+        EXPECT_EQ(typed.OK(), taken) << text;
+    }
     values->OK();
     editor->Cancel();
 }
@@ -439,6 +454,15 @@ TEST_F(SedimentEditorsTest, ARiverWithoutAReadableHydrographIsReported)
     EXPECT_FALSE(shown);
     ASSERT_EQ(boxes.prompts().size(), 2u);
     EXPECT_NE(boxes.last().prompt.find("OpenHydroEditor"), std::string::npos);
+}
+
+// The riverbed database's boxes above are the table's probes of their columns.
+TEST(SedimentEditorsTable, TheFieldTableNamesTheRiverbedBoxes)
+{
+    fieldtest::ExpectTheTableNamesItsScreens("河床変動 ", {{"空隙率", &quantities::Porosity},
+                                                          {"交換層厚", &quantities::ExchangeLayer},
+                                                          {"ハイドロ インターバル", &quantities::HydrographInterval},
+                                                          {"ハイドロ 流量", &quantities::Discharge}});
 }
 
 TEST_F(SedimentEditorsTest, RangeValuesAreChecked)

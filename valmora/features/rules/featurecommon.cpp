@@ -23,7 +23,9 @@ double BoxValue(const std::string& text) { return storedvalue::Typed(numbers::Em
 bool CheckBoxes(std::initializer_list<StoredBox> boxes)
 {
     for (const StoredBox& box : boxes) {
-        const storedvalue::Fault fault = storedvalue::Check(BoxValue(*box.text), box.column, box.range);
+        storedvalue::Fault fault = storedvalue::Check(BoxValue(*box.text), box.column, box.range);
+        if (fault == storedvalue::Fault::None && box.quantity)
+            fault = quantities::Check(*box.quantity, BoxValue(*box.text), box.column);
         if (fault == storedvalue::Fault::None)
             continue;
         std::string message = storedvalue::Message(storedvalue::Style::Valmora, box.field, fault);

@@ -1,6 +1,7 @@
 #pragma once
 // What the feature and observation forms share: their boxes' numbers, the record's
 // distance search, and one transaction per user action.
+#include "shared/common/quantities.h"
 #include "platform/jet/jet.h"
 #include "valmora/shell/rules/shell.h"
 #include "shared/common/storedvalue.h"
@@ -33,6 +34,9 @@ struct StoredBox {
     storedvalue::Range range = storedvalue::Range::Any();
     storedvalue::Column column = storedvalue::Column::Single;
     std::string allowed = {}; // the range as the refusal of a value outside it names it
+    // The quantity the box stores, whose check also refuses a value its engine field would
+    // write as one outside the range; none for a box checked on `range` alone.
+    const quantities::Quantity* quantity = nullptr;
 };
 // The record forms' input check: each box in order must be a number (an empty box counts as
 // 0) that its column holds and its kind allows; the first that is not is named in the check

@@ -14,6 +14,7 @@
 #include "shared/common/numbers.h"
 #include "shared/common/quantities.h"
 #include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 
 #include <cmath>
 #include <functional>
@@ -105,7 +106,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             Form19Rules f(shell->state, databases());
             f.Fm19_Read(kMainRiver, "4.0");
             opened();
-            (box < 0 ? f.distance : f.dimensions[std::size_t(box)]) = v;
+            (box == -2 ? f.position : box < 0 ? f.distance : f.dimensions[std::size_t(box)]) = v;
             f.Changed();
             return adding ? f.New() : f.Close();
         };
@@ -115,7 +116,7 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
             Form18Rules f(shell->state, databases());
             f.Fm18_Read(kMainRiver, "8.0");
             opened();
-            (box < 0 ? f.distance : f.material[std::size_t(box)]) = v;
+            (box == -2 ? f.position : box < 0 ? f.distance : f.material[std::size_t(box)]) = v;
             f.Changed();
             return f.Close();
         };
@@ -199,6 +200,14 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         {"植生 閉じる 幅", "1e99", "幅 数値チェックエラー", vegetation(0, false)},
         {"植生 新規 幅", "-5", "植生幅が不正です", vegetation(0, true)},
         {"植生 新規 枝下高さ", "-1", "枝下高さ 数値有効範囲エラー", vegetation(3, true)},
+        // Sizes and positions end where the data program's import ends them; a patch's
+        // position is signed by its bank, so 0 has none.
+        {"植生 閉じる 植生高さ", "100001", "植生高さ 数値有効範囲エラー", vegetation(2, false)},
+        {"植生 閉じる 枝下高さ", "100001", "枝下高さ 数値有効範囲エラー", vegetation(3, false)},
+        {"植生 閉じる 繁茂範囲", "0", "繁茂範囲 数値有効範囲エラー", vegetation(-2, false)},
+        {"植生 閉じる 繁茂範囲", "100001", "繁茂範囲 数値有効範囲エラー", vegetation(-2, false)},
+        {"河床材料 採取位置", "100001", "採取位置 数値有効範囲エラー", bedMaterial(-2)},
+        {"橋脚 ピア１基の幅", "100001", "ピア１基の幅 数値有効範囲エラー", structure(Pier(), 4)},
         {"河床材料 距離", "-3", kOffTheRiver, bedMaterial(-1)},
         {"河床材料 粒径加積", "-1", "粒径加積(d10) 数値有効範囲エラー", bedMaterial(0)},
         {"河床材料 密度", "1e99", "密度 数値チェックエラー", bedMaterial(12)},
@@ -573,15 +582,33 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
             return e->Save() == sections::SaveResult::Saved;
         };
     };
-    const auto structureHeight = [this](const StructureKind& kind) -> Takes {
-        return [this, &kind](const std::string& v) {
+    // A box of the vegetation form, -1 its position.
+    const auto patchBox = [this](int box) -> Takes {
+        return [this, box](const std::string& v) {
+            Form19Rules f(shell->state, databases());
+            f.Fm19_Read(kMainRiver, "4.0");
+            (box < 0 ? f.position : f.dimensions[std::size_t(box)]) = v;
+            f.Changed();
+            return f.Close();
+        };
+    };
+    // A box of a structure form, 1 its first item.
+    const auto structureBox = [this](const StructureKind& kind, int box) -> Takes {
+        return [this, &kind, box](const std::string& v) {
             const auto p = pick(kind.listKind);
             StructureEditorRules e(kind, shell->state, listState, databases());
             EXPECT_EQ(e.Read(p.river, p.distance), 0);
-            e.entries[1] = v;
+            e.entries[std::size_t(box)] = v;
             e.Changed();
             return e.Close();
         };
+    };
+    const Takes samplePosition = [this](const std::string& v) {
+        Form18Rules f(shell->state, databases());
+        f.Fm18_Read(kMainRiver, "8.0");
+        f.position = v;
+        f.Changed();
+        return f.Close();
     };
     const Takes observedPeak = [this](const std::string& v) {
         const auto p = pick(6);
@@ -606,17 +633,29 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         return f.Set(0, {"0", "6", v, "9.85"});
     };
     const Quantity table[] = {
-        {quantities::Roughness,
-         {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}, {"一括変更", batchChange},
-          {"係数設定 水没樹木群の上面", coefficient(0)}}},
+        {quantities::Roughness, {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}}},
+        {quantities::ZoneRoughness, {{"一括変更", batchChange}}},
+        {quantities::TreeTopRoughness, {{"係数設定 水没樹木群の上面", coefficient(0)}}},
         {quantities::MixingCoefficient,
-         {{"係数設定 急拡", coefficient(1)}, {"係数設定 樹木群境界", coefficient(7)}}},
+         {{"係数設定 急拡", coefficient(1)}, {"係数設定 b/B<0.6", coefficient(2)}, {"係数設定 0.6≦b/B<0.8", coefficient(3)},
+          {"係数設定 0.8≦b/B", coefficient(4)}, {"係数設定 堤防に接する f", coefficient(5)},
+          {"係数設定 流れに挟まれる f", coefficient(6)}, {"係数設定 樹木群境界", coefficient(7)}}},
         {quantities::ReductionRate,
          {{"係数設定 割引率", coefficient(8)}, {"係数設定 割引率 水没", coefficient(9)}}},
         {quantities::Interval, {{"観測水位 インターバル", observedInterval}}},
         {quantities::GrainSize, {{"河床材料 平均粒径", sample(10)}, {"河床材料 代表粒径", sample(11)}}},
         {quantities::Density, {{"河床材料 密度", sample(12)}}},
         {quantities::Discharge, {{"河川条件 流量", discharge}}},
+        {quantities::Size, {{"植生 幅", patchBox(0)}, {"植生 長さ", patchBox(1)}, {"植生 植生高さ", patchBox(2)}}},
+        {quantities::PatchPosition, {{"植生 繁茂範囲", patchBox(-1)}}},
+        {quantities::Offset,
+         {{"植生 枝下高さ", patchBox(3)}, {"河床材料 採取位置", samplePosition},
+          {"堰 堰天端幅", structureBox(Weir(), 2)}, {"堰 堰幅", structureBox(Weir(), 3)},
+          {"橋脚 水路幅", structureBox(Pier(), 2)}, {"橋脚 全水路幅", structureBox(Pier(), 3)},
+          {"橋脚 ピア１基の幅", structureBox(Pier(), 4)}, {"落差工 幅", structureBox(DropStructure(), 2)},
+          {"潜水橋 橋脚１基の投影幅", structureBox(SubmergedBridge(), 1)},
+          {"潜水橋 橋脚の長さ", structureBox(SubmergedBridge(), 3)}, {"潜水橋 桁の厚さ", structureBox(SubmergedBridge(), 4)},
+          {"潜水橋 桁の長さ", structureBox(SubmergedBridge(), 5)}}},
         {quantities::Level,
          {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
           {"痕跡水位 右岸", traceLevel(1)}, {"現況断面 現況河床高", panelLevel(SectionKind::Present, 4)},
@@ -624,9 +663,26 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"現況断面 計画高水位", panelLevel(SectionKind::Present, 20)},
           {"計画断面 計画高水位", panelLevel(SectionKind::Planned, 1)},
           {"計画断面 計画堤防天端高", panelLevel(SectionKind::Planned, 3)},
-          {"計画断面 計画右岸高水敷高", panelLevel(SectionKind::Planned, 13)}, {"堰 堰天端高", structureHeight(Weir())},
-          {"落差工 段差", structureHeight(DropStructure())}}},
+          {"計画断面 計画右岸高水敷高", panelLevel(SectionKind::Planned, 13)},
+          {"現況断面 現況計算水位", panelLevel(SectionKind::Present, 1)},
+          {"現況断面 右岸堤防天端高", panelLevel(SectionKind::Present, 9)},
+          {"現況断面 左岸堤内地盤高", panelLevel(SectionKind::Present, 10)},
+          {"現況断面 右岸堤内地盤高", panelLevel(SectionKind::Present, 11)},
+          {"現況断面 現況左岸高水敷高", panelLevel(SectionKind::Present, 12)},
+          {"現況断面 現況右岸高水敷高", panelLevel(SectionKind::Present, 13)},
+          {"現況断面 余裕高", panelLevel(SectionKind::Present, 21)},
+          {"計画断面 余裕高", panelLevel(SectionKind::Planned, 2)},
+          {"計画断面 計画河床高", panelLevel(SectionKind::Planned, 6)},
+          {"計画断面 計画左岸堤内地比高", panelLevel(SectionKind::Planned, 10)},
+          {"計画断面 計画右岸堤内地比高", panelLevel(SectionKind::Planned, 11)},
+          {"計画断面 計画左岸高水敷高", panelLevel(SectionKind::Planned, 12)}, {"堰 堰天端高", structureBox(Weir(), 1)},
+          {"落差工 段差", structureBox(DropStructure(), 1)}}},
     };
+    std::vector<std::pair<std::string, const quantities::Quantity*>> screens;
+    for (const Quantity& q : table)
+        for (const Screen& screen : q.screens)
+            screens.emplace_back(screen.name, &q.quantity);
+    fieldtest::ExpectTheTableNamesItsScreens("Valmora ", screens);
     for (const Quantity& q : table)
         for (const auto& [text, taken] : quantitytest::ProbesOf(q.quantity)) {
             EXPECT_EQ(quantities::Accepts(q.quantity, *numbers::Convert(text)), taken) << q.quantity.name << " " << text;

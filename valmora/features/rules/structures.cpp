@@ -123,7 +123,7 @@ std::optional<Form17Rules::Pick> Form17Rules::Ok()
 }
 
 namespace {
-constexpr storedvalue::Range kSize = storedvalue::Range::FromZero();
+const storedvalue::Range kSize = quantities::Offset.range;
 } // namespace
 
 const StructureKind& Weir()

@@ -5,6 +5,7 @@
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 
@@ -129,20 +130,31 @@ void Form19Rules::fillMirror(double km)
 
 bool Form19Rules::ChkSyoHyo() const
 {
+    // The sign of a patch's position is its bank, so 0 has none. A size of 0 or less is
+    // ChkSizes' own refusal; here only its upper end. An untouched box keeps what it holds.
     using storedvalue::Range;
+    const auto edited = [](const std::string& typed, const std::string& shown, const Range& range) {
+        return numbers::BoxEdited(typed, shown) ? range : Range::Any();
+    };
+    const Range size = Range::Between(-quantities::Size.range.high, quantities::Size.range.high);
+    const auto& dims = shown_.dimensions;
+    const bool positionEdited = numbers::BoxEdited(position, shown_.position);
     return features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
-                                 {&position, "繁茂範囲", Range::FromZero()},
-                                 {&dimensions[0], "幅"},
-                                 {&dimensions[1], "長さ"},
-                                 {&dimensions[2], "植生高さ"},
-                                 {&dimensions[3], "枝下高さ", Range::FromZero()}});
+                                 {&position, "繁茂範囲", positionEdited ? quantities::PatchPosition.range : Range::Any(),
+                                  storedvalue::Column::Single, {}, positionEdited ? &quantities::PatchPosition : nullptr},
+                                 {&dimensions[0], "幅", edited(dimensions[0], dims[0], size)},
+                                 {&dimensions[1], "長さ", edited(dimensions[1], dims[1], size)},
+                                 {&dimensions[2], "植生高さ", edited(dimensions[2], dims[2], size)},
+                                 {&dimensions[3], "枝下高さ", edited(dimensions[3], dims[3], quantities::Offset.range)}});
 }
 
 bool Form19Rules::ChkSizes() const
 {
     const std::pair<int, const char*> sizes[] = {{0, "植生幅が不正です"}, {1, "植生長さが不正です"}, {2, "植生高さが不正です"}};
     for (const auto& [box, text] : sizes) {
-        if (BoxValue(dimensions[std::size_t(box)]) <= 0) {
+        // A size its field would write as 0 is one of 0.
+        const double v = BoxValue(dimensions[std::size_t(box)]);
+        if (v <= 0 || (v <= quantities::Size.range.high && !quantities::Accepts(quantities::Size, v))) {
             msg::box(text);
             return false;
         }

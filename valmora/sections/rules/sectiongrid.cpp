@@ -187,9 +187,13 @@ bool CoordinateGrid::bulk(int column, const std::function<double(double)>& chang
             changedCells.emplace_back();
             continue;
         }
+        // A height takes the range a typed cell takes.
         const double value = change(numbers::Val(cell));
-        if (storedvalue::Check(value, storedvalue::Column::Single) != storedvalue::Fault::None) {
-            CheckMessageBox(std::string(column == 1 ? "距離" : "高さ") + " 数値チェックエラー");
+        const std::string message = storedvalue::FirstFault(
+            storedvalue::Style::Valmora, {{column == 1 ? "距離" : "高さ", value, storedvalue::Column::Single,
+                                           column == 1 ? storedvalue::Range::Any() : quantities::Level.range}});
+        if (!message.empty()) {
+            CheckMessageBox(message);
             return false;
         }
         changedCells.push_back(cellText(value));

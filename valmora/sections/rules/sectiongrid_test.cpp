@@ -170,6 +170,23 @@ TEST_F(GridTest, AColumnChangeBeyondASingleChangesNothing)
     EXPECT_FALSE(grid->changed);
 }
 
+// A shift takes the heights a typed cell takes, no other: 20,000 m is refused whole, the
+// range's end is stored as itself.
+TEST_F(GridTest, AHeightShiftTakesTheRangeOfATypedCell)
+{
+    msg::ScriptedMessages boxes;
+    open();
+    const auto heights = column(2);
+    grid->ShiftHeights(20000);
+    EXPECT_EQ(boxes.last().prompt, "高さ 数値有効範囲エラー");
+    EXPECT_EQ(column(2), heights);
+    EXPECT_FALSE(grid->changed);
+    grid->ShiftHeights(10000 - 10);
+    EXPECT_EQ(grid->rows[0][2], "10000");
+    grid->Select(0);
+    EXPECT_TRUE(grid->Check()) << boxes.last().prompt;
+}
+
 TEST_F(GridTest, AnEditOfOneRowLeavesEveryOtherStoredValueAsItWas)
 {
     msg::ScriptedMessages boxes;

@@ -46,7 +46,7 @@ TEST_F(SodoFormsTest, TheBatchChangeDialogRunsAndListsItsEnd)
     msg::ScriptedMessages boxes;
     dialog.txtSodo[0]->setText("0.21");
     dialog.cmdChange[0]->click();
-    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"左岸粗度係数: 0 ≦ (粗度係数) ≦ 0.2を満たしていません。"}));
+    EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{"左岸粗度係数: 0 < (粗度係数) < 0.2を満たしていません。"}));
     dialog.tbsOptions->setCurrentIndex(1);
     EXPECT_TRUE(dialog.picOptions[0]->isHidden());
 

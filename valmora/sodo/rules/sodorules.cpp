@@ -56,8 +56,8 @@ int Valid_Sodo0(const std::string& box, const std::string& field)
 {
     if (Valid_Single(box, field) != 0)
         return -1;
-    if (!quantities::Accepts(quantities::Roughness, *single(box))) {
-        warn(field + ": " + quantities::Roughness.rangeText + "を満たしていません。");
+    if (!quantities::Accepts(quantities::ZoneRoughness, *single(box))) {
+        warn(field + ": " + quantities::ZoneRoughness.rangeText + "を満たしていません。");
         return -1;
     }
     return 0;

@@ -1,0 +1,417 @@
+#pragma once
+// Every numeric column of the installed databases, by what writes it: the quantity and role a
+// box, grid, list, import or editor of either program stores in it (its range and the engine
+// field it goes to are the quantity's), the screens and imports that write it, and the names
+// of the probes of the side-by-side tests that type the quantity's ends into them. A column
+// no screen writes (keys, codes picked from a list, values the programs compute, the copies
+// and lists the programs keep) says what writes it instead.
+#include "shared/common/quantities.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fieldtest {
+
+struct Column {
+    const char* table;
+    const char* column;
+    const quantities::Quantity* quantity; // none: no box or import types a number into it
+    const char* writers;                  // the screens and imports, or what else writes it
+    const char* probes = "";              // "Valmora <screen>|Pellock <screen>|..."
+    const char* role = "";                // of a column whose role depends on its record's kind
+};
+
+// Tables no screen or import types a number into, and what fills them.
+struct Unwritten {
+    const char* table;
+    const char* filledBy;
+};
+
+inline const std::vector<Unwritten>& UnwrittenTables()
+{
+    static const std::vector<Unwritten> tables = {
+        {"河川マスターワークテーブル", "copy of 河川マスターテーブル for a run"},
+        {"河川マスター保存テーブル", "copy of 河川マスターテーブル kept by an edit"},
+        {"河川マスター出力テーブル", "copy of 河川マスターテーブル for the section export"},
+        {"マスター未挿入保存テーブル", "copy of 河川マスターテーブル before interpolation"},
+        {"検索用保存テーブル", "copy of 河川マスターテーブル for the search"},
+        {"選択後河川マスター", "copy of 河川マスターテーブル after a selection"},
+        {"計画断面ワークテーブル", "copy of 計画河道断面テーブル"},
+        {"計画断面保存テーブル", "copy of 計画河道断面テーブル"},
+        {"計画未挿入保存テーブル", "copy of 計画河道断面テーブル"},
+        {"計画河道断面出力テーブル", "copy of 計画河道断面テーブル"},
+        {"現況断面ワークテーブル", "copy of 現況河道断面テーブル"},
+        {"現況断面保存テーブル", "copy of 現況河道断面テーブル"},
+        {"現況未挿入保存テーブル", "copy of 現況河道断面テーブル"},
+        {"現況河道断面出力テーブル", "copy of 現況河道断面テーブル"},
+        {"計画座標ワークテーブル", "copy of 計画横断面図座標テーブル"},
+        {"計画座標保存テーブル", "copy of 計画横断面図座標テーブル"},
+        {"計画横断面図座標出力テーブル", "copy of 計画横断面図座標テーブル"},
+        {"現況座標ワークテーブル", "copy of 現況横断面図座標テーブル"},
+        {"現況座標保存テーブル", "copy of 現況横断面図座標テーブル"},
+        {"現況横断面図座標出力テーブル", "copy of 現況横断面図座標テーブル"},
+        {"一覧表テーブル", "list of the index database"},
+        {"バックアップテーブル", "record of the backups"},
+        {"急拡急縮地点テーブル", "computed by the flow run"},
+        {"射流内挿テーブル", "computed by the interpolation"},
+        {"植生死水域テーブル", "computed from 植生テーブル"},
+        {"植生死水域範囲テーブル", "computed from 植生テーブル"},
+        {"植生距離テーブル", "computed from 植生テーブル"},
+        {"河川計算区間テーブル", "computed from the river's sections"},
+        {"距離標/測量年度テーブル", "list of the sections"},
+        {"計算区間テーブル", "list of the calculation ranges"},
+        {"計算区間測量年度テーブル", "the ranges picked in the range dialog, each from a section's own distance and year"},
+        {"本川計算区間テーブル", "the main river's range, from its sections"},
+        {"河川名", "ids of the riverbed database"},
+        {"JLength", "the survey converter, from survey files"},
+        {"JLengthConstruction", "the survey converter, from survey files"},
+        {"JWidth", "the survey converter, from survey files"},
+        {"JWidthCoordSection", "the survey converter, from survey files"},
+    };
+    return tables;
+}
+
+inline const std::vector<Column>& Columns()
+{
+    using namespace quantities;
+    static const char* const kKey = "key, given by the program";
+    static const char* const kCode = "code picked from a list";
+    static const char* const kComputed = "computed by the program";
+    static const std::vector<Column> columns = {
+        // The river master: one row a record of every kind.
+        {"河川マスターテーブル", "レコード情報", nullptr, kKey},
+        {"河川マスターテーブル", "距離標", &Distance, "every editor's 距離 box (Valmora: the river's own range), Pellock's imports",
+         "Pellock 取込 距離標"},
+        {"河川マスターテーブル", "区間距離", &Offset, "Valmora section panel, Pellock section import and editor",
+         "Pellock 取込 0 から"},
+        {"河川マスターテーブル", "測量年度", &Year, "Pellock section and vegetation editors and imports",
+         "Pellock 現況断面 測量年度|Pellock 植生 測量年度|Pellock 植生 取込の年度"},
+        {"河川マスターテーブル", "情報管理フラグ", nullptr, kKey},
+        {"河川マスターテーブル", "基本水準面コード", nullptr, kCode},
+        {"河川マスターテーブル", "河口フラグ", nullptr, kCode},
+        {"河川マスターテーブル", "下流側接続地点", &Distance, "Pellock river settings"},
+        {"河川マスターテーブル", "上流側接続地点", &Distance, "Pellock river settings"},
+        {"河川情報テーブル", "基本水準面コード", nullptr, kCode},
+        {"河川情報テーブル", "河口フラグ", nullptr, kCode},
+        {"河川情報テーブル", "下流側接続地点", &Distance, "Pellock river settings"},
+        {"河川情報テーブル", "上流側接続地点", &Distance, "Pellock river settings"},
+        // Sections.
+        {"計画河道断面テーブル", "レコード情報", nullptr, kKey},
+        {"計画河道断面テーブル", "本支流区分", nullptr, kCode},
+        {"計画河道断面テーブル", "左岸杭座標(X)", nullptr, "section panel and import, any coordinate"},
+        {"計画河道断面テーブル", "左岸杭座標(Y)", nullptr, "section import, any coordinate"},
+        {"計画河道断面テーブル", "右岸杭座標(X)", nullptr, "section panel and import, any coordinate"},
+        {"計画河道断面テーブル", "右岸杭座標(Y)", nullptr, "section import, any coordinate"},
+        {"計画河道断面テーブル", "計画高水位", &Level, "section panels and editors, section import",
+         "Valmora 計画断面 計画高水位|Pellock 計画断面 計画高水位"},
+        {"計画河道断面テーブル", "余裕高", &Level, "section panel", "Valmora 計画断面 余裕高"},
+        {"計画河道断面テーブル", "計画堤防天端高", &Level, "section panels and editors, section import",
+         "Valmora 計画断面 計画堤防天端高|Pellock 計画断面 計画堤防天端高"},
+        {"計画河道断面テーブル", "計画左岸天端幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"計画河道断面テーブル", "計画右岸天端幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"計画河道断面テーブル", "計画幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"計画河道断面テーブル", "計画低水路幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"計画河道断面テーブル", "計画河床高", &Level, "section panel and editor", "Valmora 計画断面 計画河床高"},
+        {"計画河道断面テーブル", "計画河床勾配", nullptr, "section panel: any slope, no quantity yet"},
+        {"計画河道断面テーブル", "計画左岸堤内地比高", &Level, "section panel", "Valmora 計画断面 計画左岸堤内地比高"},
+        {"計画河道断面テーブル", "計画右岸堤内地比高", &Level, "section panel", "Valmora 計画断面 計画右岸堤内地比高"},
+        {"計画河道断面テーブル", "計画左岸高水敷高", &Level, "section panel", "Valmora 計画断面 計画左岸高水敷高"},
+        {"計画河道断面テーブル", "計画右岸高水敷高", &Level, "section panel", "Valmora 計画断面 計画右岸高水敷高"},
+        {"計画河道断面テーブル", "計画左岸高水敷幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"計画河道断面テーブル", "計画右岸高水敷幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"計画河道断面テーブル", "計画川積", nullptr, "section panel: an area from 0, no quantity yet"},
+        {"計画河道断面テーブル", "座標数", nullptr, kComputed},
+        {"計画河道断面テーブル", "平均流速", nullptr, "section panel: any velocity, no quantity yet"},
+        {"計画河道断面テーブル", "流量配分", nullptr, kComputed},
+        {"計画河道断面テーブル", "左岸死水域設定", nullptr, kCode},
+        {"計画河道断面テーブル", "右岸死水域設定", nullptr, kCode},
+        {"現況河道断面テーブル", "レコード情報", nullptr, kKey},
+        {"現況河道断面テーブル", "本支流区分", nullptr, kCode},
+        {"現況河道断面テーブル", "左岸杭座標(X)", nullptr, "section panel and import, any coordinate"},
+        {"現況河道断面テーブル", "左岸杭座標(Y)", nullptr, "section import, any coordinate"},
+        {"現況河道断面テーブル", "右岸杭座標(X)", nullptr, "section panel and import, any coordinate"},
+        {"現況河道断面テーブル", "右岸杭座標(Y)", nullptr, "section import, any coordinate"},
+        {"現況河道断面テーブル", "現況計算水位", &Level, "section panel and editor, section import",
+         "Valmora 現況断面 現況計算水位|Pellock 現況断面 現況計算水位"},
+        {"現況河道断面テーブル", "計画高水位", &Level, "section panel and editor", "Valmora 現況断面 計画高水位"},
+        {"現況河道断面テーブル", "余裕高", &Level, "section panel", "Valmora 現況断面 余裕高"},
+        {"現況河道断面テーブル", "左岸堤防天端高", &Level, "section panel and editor",
+         "Valmora 現況断面 左岸堤防天端高|Pellock 現況断面 修正 左岸堤防天端高"},
+        {"現況河道断面テーブル", "右岸堤防天端高", &Level, "section panel and editor", "Valmora 現況断面 右岸堤防天端高"},
+        {"現況河道断面テーブル", "現況左岸天端幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"現況河道断面テーブル", "現況右岸天端幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"現況河道断面テーブル", "現況川幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"現況河道断面テーブル", "現況低水路幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"現況河道断面テーブル", "現況河床高", &Level, "section panel and editor",
+         "Valmora 現況断面 現況河床高|Pellock 現況断面 現況河床高"},
+        {"現況河道断面テーブル", "現況河床勾配", nullptr, "section panel: any slope, no quantity yet"},
+        {"現況河道断面テーブル", "左岸堤内地盤高", &Level, "section panel", "Valmora 現況断面 左岸堤内地盤高"},
+        {"現況河道断面テーブル", "右岸堤内地盤高", &Level, "section panel", "Valmora 現況断面 右岸堤内地盤高"},
+        {"現況河道断面テーブル", "現況左岸高水敷高", &Level, "section panel", "Valmora 現況断面 現況左岸高水敷高"},
+        {"現況河道断面テーブル", "現況右岸高水敷高", &Level, "section panel", "Valmora 現況断面 現況右岸高水敷高"},
+        {"現況河道断面テーブル", "現況左岸高水敷幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"現況河道断面テーブル", "現況右岸高水敷幅", nullptr, "section panel: a width from 0, no quantity yet"},
+        {"現況河道断面テーブル", "現況河積", nullptr, "section panel: an area from 0, no quantity yet"},
+        {"現況河道断面テーブル", "現況流下能力", nullptr, "section panel: a discharge from 0, no quantity yet"},
+        {"現況河道断面テーブル", "現況左岸構造区分", nullptr, kCode},
+        {"現況河道断面テーブル", "現況右岸構造区分", nullptr, kCode},
+        {"現況河道断面テーブル", "座標数", nullptr, kComputed},
+        {"現況河道断面テーブル", "平均流速", nullptr, kComputed},
+        {"現況河道断面テーブル", "流量配分", nullptr, kComputed},
+        {"現況河道断面テーブル", "左岸死水域設定", nullptr, kCode},
+        {"現況河道断面テーブル", "右岸死水域設定", nullptr, kCode},
+        // Section points, and the grids' scratch tables that hold them while edited.
+        {"計画横断面図座標テーブル", "レコード情報", nullptr, kKey},
+        {"計画横断面図座標テーブル", "順序", nullptr, kKey},
+        {"計画横断面図座標テーブル", "座標コード", nullptr, kCode},
+        {"計画横断面図座標テーブル", "距離", nullptr, "座標 grid, point editor, section import: any offset, no quantity yet"},
+        {"計画横断面図座標テーブル", "高さ", &Level, "座標 grid and its shift, point editor, section import",
+         "Valmora 座標 grid 高さ|Pellock 計画断面 座標 高さ"},
+        {"計画横断面図座標テーブル", "粗度係数", &Roughness, "座標 grid, 粗度係数 dialog, point editor, section import",
+         "Valmora 座標 grid|Valmora 粗度係数 dialog|Pellock 計画断面 座標 粗度係数|Pellock 取込 粗度係数", "a point"},
+        {"計画横断面図座標テーブル", "粗度係数", &ZoneRoughness, "一括変更 of a zone's points", "Valmora 一括変更", "a zone"},
+        {"現況横断面図座標テーブル", "レコード情報", nullptr, kKey},
+        {"現況横断面図座標テーブル", "順序", nullptr, kKey},
+        {"現況横断面図座標テーブル", "座標コード", nullptr, kCode},
+        {"現況横断面図座標テーブル", "距離", nullptr, "座標 grid, point editor, section import: any offset, no quantity yet"},
+        {"現況横断面図座標テーブル", "高さ", &Level, "座標 grid and its shift, point editor, section import"},
+        {"現況横断面図座標テーブル", "粗度係数", &Roughness, "座標 grid, 粗度係数 dialog, point editor, section import",
+         "Pellock 取込 粗度係数", "a point"},
+        {"現況横断面図座標テーブル", "粗度係数", &ZoneRoughness, "一括変更 of a zone's points", "Valmora 一括変更", "a zone"},
+        {"計画座標編集テーブル", "座標コード", nullptr, kCode},
+        {"計画座標編集テーブル", "距離", nullptr, "座標 grid: any offset, no quantity yet"},
+        {"計画座標編集テーブル", "高さ", &Level, "座標 grid"},
+        {"計画座標編集テーブル", "粗度係数", &Roughness, "座標 grid"},
+        {"現況座標編集テーブル", "座標コード", nullptr, kCode},
+        {"現況座標編集テーブル", "距離", nullptr, "座標 grid: any offset, no quantity yet"},
+        {"現況座標編集テーブル", "高さ", &Level, "座標 grid"},
+        {"現況座標編集テーブル", "粗度係数", &Roughness, "座標 grid"},
+        // Levees.
+        {"計画堤防断面テーブル", "レコード情報", nullptr, kKey},
+        {"計画堤防断面テーブル", "区間始点", &Distance, "levee editor and import"},
+        {"計画堤防断面テーブル", "区間終点", &Distance, "levee editor and import"},
+        {"計画堤防断面テーブル", "現況低水路粗度係数", &Roughness, "levee editor and import",
+         "Pellock 計画堤防 現況低水路粗度係数|Pellock 取込 粗度係数"},
+        {"計画堤防断面テーブル", "計画低水路粗度係数", &Roughness, "levee editor and import",
+         "Pellock 計画堤防 計画低水路粗度係数|Pellock 取込 粗度係数"},
+        {"計画堤防断面テーブル", "現況左岸高水敷粗度係数", &Roughness, "levee editor and import",
+         "Pellock 計画堤防 左岸現況高水敷粗度係数|Pellock 取込 粗度係数"},
+        {"計画堤防断面テーブル", "計画左岸高水敷粗度係数", &Roughness, "levee editor and import",
+         "Pellock 計画堤防 左岸計画高水敷粗度係数|Pellock 取込 粗度係数"},
+        {"計画堤防断面テーブル", "現況右岸高水敷粗度係数", &Roughness, "levee editor and import",
+         "Pellock 計画堤防 右岸現況高水敷粗度係数|Pellock 取込 粗度係数"},
+        {"計画堤防断面テーブル", "計画右岸高水敷粗度係数", &Roughness, "levee editor and import",
+         "Pellock 計画堤防 右岸計画高水敷粗度係数|Pellock 取込 粗度係数"},
+        {"計画堤防断面テーブル", "左岸天端高", &Level, "levee editor and import",
+         "Pellock 計画堤防 左岸天端高|Pellock 取込 水位"},
+        {"計画堤防断面テーブル", "右岸天端高", &Level, "levee editor and import",
+         "Pellock 計画堤防 右岸天端高|Pellock 取込 水位"},
+        {"計画堤防断面テーブル", "左岸余裕高", &Offset, "levee editor and import",
+         "Pellock 計画堤防 左岸余裕高|Pellock 取込 0 から"},
+        {"計画堤防断面テーブル", "右岸余裕高", &Offset, "levee editor and import",
+         "Pellock 計画堤防 右岸余裕高|Pellock 取込 0 から"},
+        {"計画堤防断面テーブル", "左岸川表段数", nullptr, "levee import: a count of berms"},
+        {"計画堤防断面テーブル", "左岸川裏段数", nullptr, "levee import: a count of berms"},
+        {"計画堤防断面テーブル", "右岸川表段数", nullptr, "levee import: a count of berms"},
+        {"計画堤防断面テーブル", "右岸川裏段数", nullptr, "levee import: a count of berms"},
+        {"堤防横断面図小段テーブル", "レコード情報", nullptr, kKey},
+        {"堤防横断面図小段テーブル", "小段位置", nullptr, kCode},
+        {"堤防横断面図小段テーブル", "順序", nullptr, kKey},
+        {"堤防横断面図小段テーブル", "法勾配", nullptr, "levee editor and import: a slope, no quantity yet"},
+        {"堤防横断面図小段テーブル", "小段高", &Level, "levee editor and import", "Pellock 取込 水位"},
+        {"堤防横断面図小段テーブル", "小段幅", &Offset, "levee editor and import", "Pellock 取込 0 から"},
+        // Features.
+        {"植生テーブル", "レコード情報", nullptr, kKey},
+        {"植生テーブル", "本支流区分", nullptr, kCode},
+        {"植生テーブル", "横断位置", &PatchPosition, "植生 forms of both programs, vegetation import",
+         "Valmora 植生 繁茂範囲|Pellock 植生 繁茂範囲|Pellock 取込 植生の横断位置"},
+        {"植生テーブル", "植生長さ", &Size, "植生 forms of both programs, vegetation import",
+         "Valmora 植生 長さ|Pellock 取込 植生の寸法"},
+        {"植生テーブル", "植生幅", &Size, "植生 forms of both programs, vegetation import",
+         "Valmora 植生 幅|Pellock 植生 植生幅|Pellock 取込 植生の寸法"},
+        {"植生テーブル", "植生高さ", &Size, "植生 forms of both programs, vegetation import",
+         "Valmora 植生 植生高さ|Pellock 植生 植生高さ|Pellock 取込 植生の寸法"},
+        {"植生テーブル", "枝下高さ", &Offset, "植生 forms of both programs, vegetation import", "Valmora 植生 枝下高さ|Pellock 植生 枝下長さ|Pellock 取込 0 から"},
+        {"植生テーブル", "繁茂タイプ", nullptr, kCode},
+        {"植生テーブル", "樹タイプ", nullptr, kCode},
+        {"河川構造物テーブル", "レコード情報", nullptr, kKey},
+        {"河川構造物テーブル", "本支流区分", nullptr, kCode},
+        {"河川構造物テーブル", "構造物フラグ", nullptr, kCode},
+        // A structure's items by its kind; its import checks them only on [-1000000, 1000000].
+        {"河川構造物テーブル", "項目１", &Level, "堰 forms", "Valmora 堰 堰天端高", "堰 堰天端高"},
+        {"河川構造物テーブル", "項目１", &Level, "落差工 forms", "Valmora 落差工 段差", "落差工 段差"},
+        {"河川構造物テーブル", "項目１", nullptr, "橋脚 forms: a drag coefficient, no quantity yet", "", "橋脚 抗力係数"},
+        {"河川構造物テーブル", "項目１", &Offset, "潜水橋 forms", "Valmora 潜水橋 橋脚１基の投影幅", "潜水橋 橋脚１基の投影幅"},
+        {"河川構造物テーブル", "項目２", &Offset, "堰 forms", "Valmora 堰 堰天端幅", "堰 堰天端幅"},
+        {"河川構造物テーブル", "項目２", &Offset, "橋脚 forms", "Valmora 橋脚 水路幅", "橋脚 水路幅"},
+        {"河川構造物テーブル", "項目２", &Offset, "落差工 forms", "Valmora 落差工 幅", "落差工 幅"},
+        {"河川構造物テーブル", "項目２", nullptr, "潜水橋 forms: a drag coefficient, no quantity yet", "", "潜水橋 橋脚の抗力係数"},
+        {"河川構造物テーブル", "項目３", nullptr, "堰 forms: a gradient, no quantity yet", "", "堰 上流側勾配"},
+        {"河川構造物テーブル", "項目３", &Offset, "橋脚 forms", "Valmora 橋脚 全水路幅", "橋脚 全水路幅"},
+        {"河川構造物テーブル", "項目３", &Offset, "潜水橋 forms", "Valmora 潜水橋 橋脚の長さ", "潜水橋 橋脚の長さ"},
+        {"河川構造物テーブル", "項目４", nullptr, "堰 forms: a gradient, no quantity yet", "", "堰 下流側勾配"},
+        {"河川構造物テーブル", "項目４", &Offset, "橋脚 forms", "Valmora 橋脚 ピア１基の幅", "橋脚 ピア１基の幅"},
+        {"河川構造物テーブル", "項目４", &Offset, "潜水橋 forms", "Valmora 潜水橋 桁の厚さ", "潜水橋 桁の厚さ"},
+        {"河川構造物テーブル", "項目５", &Offset, "堰 forms", "Valmora 堰 堰幅", "堰 堰幅"},
+        {"河川構造物テーブル", "項目５", &Offset, "潜水橋 forms", "Valmora 潜水橋 桁の長さ", "潜水橋 桁の長さ"},
+        {"河川構造物テーブル", "項目６", nullptr, "潜水橋 forms: a drag coefficient, no quantity yet", "", "潜水橋 桁の抗力係数"},
+        {"河川構造物テーブル", "項目７", nullptr, "橋脚 forms: ピア本数, a count", "", "橋脚 ピア本数"},
+        {"河床材料テーブル", "レコード情報", nullptr, kKey},
+        {"河床材料テーブル", "本支流区分", nullptr, kCode},
+        {"河床材料テーブル", "採取位置", &Offset, "河床材料 forms of both programs, bed-material import",
+         "Valmora 河床材料 採取位置|Pellock 河床材料 採取位置|Pellock 取込 0 から"},
+        {"河床材料テーブル", "粒径加積(d10)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d20)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d30)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d40)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d50)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d60)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d70)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d80)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d90)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "粒径加積(d100)", &GrainSize, "河床材料 forms, import", "Pellock 取込 粒径"},
+        {"河床材料テーブル", "平均粒径", &GrainSize, "河床材料 forms, import", "Valmora 河床材料 平均粒径|Pellock 取込 粒径"},
+        {"河床材料テーブル", "代表粒径", &GrainSize, "河床材料 forms, import", "Valmora 河床材料 代表粒径|Pellock 取込 粒径"},
+        {"河床材料テーブル", "密度", &Density, "河床材料 forms, import",
+         "Valmora 河床材料 密度|Pellock 河床材料 密度|Pellock 取込 密度"},
+        // Levels.
+        {"その他/痕跡水位テーブル", "レコード情報", nullptr, kKey},
+        {"その他/痕跡水位テーブル", "本支流区分", nullptr, kCode},
+        {"その他/痕跡水位テーブル", "左岸痕跡水位", &Level, "痕跡水位 forms of both programs, import",
+         "Valmora 痕跡水位 左岸|Pellock 痕跡水位 左岸痕跡水位|Pellock 取込 水位"},
+        {"その他/痕跡水位テーブル", "右岸痕跡水位", &Level, "痕跡水位 forms of both programs, import",
+         "Valmora 痕跡水位 右岸|Pellock 取込 水位"},
+        {"その他/観測水位・ハイドロテーブル", "レコード情報", nullptr, kKey},
+        {"その他/観測水位・ハイドロテーブル", "本支流区分", nullptr, kCode},
+        {"その他/観測水位・ハイドロテーブル", "水位・ハイドロ", nullptr, kCode},
+        {"その他/観測水位・ハイドロテーブル", "ピーク水位", &Level, "観測水位 forms of both programs, import",
+         "Valmora 観測水位 ピーク水位|Pellock 観測水位 ピーク水位|Pellock 取込 水位"},
+        {"その他/観測水位・ハイドロテーブル", "インターバル", &Interval, "観測水位 forms of both programs, import",
+         "Valmora 観測水位 インターバル|Pellock 観測水位 インターバル|Pellock 取込 インターバル"},
+        {"その他/観測水位・ハイドロテーブル", "データ数", nullptr, "観測水位 forms: a count of the series"},
+        {"水位時系列テーブル", "レコード情報", nullptr, kKey},
+        {"水位時系列テーブル", "順序", nullptr, kKey},
+        {"水位時系列テーブル", "水位", nullptr, "observed series editor and import: a measured value, no quantity yet"},
+        {"水位編集テーブル", "水位", nullptr, "observed series grid: a measured value, no quantity yet"},
+        // Discharges.
+        {"流量配分テーブル", "レコード情報", nullptr, kKey},
+        {"流量配分テーブル", "本支流区分", nullptr, kCode},
+        {"流量配分テーブル", "区間始点", &Distance, "Pellock 流量配分 editor and import", "Pellock 取込 距離標"},
+        {"流量配分テーブル", "区間終点", &Distance, "Pellock 流量配分 editor and import", "Pellock 取込 距離標"},
+        {"流量配分テーブル", "流量", &Discharge, "Pellock 流量配分 editor and import", "Pellock 流量配分 流量|Pellock 取込 流量"},
+        {"流量配分テーブル", "水位", &Level, "Pellock 流量配分 editor and import", "Pellock 流量配分 水位|Pellock 取込 水位"},
+        {"支流条件テーブル", "区間始点", &Distance, "河川条件"},
+        {"支流条件テーブル", "区間終点", &Distance, "河川条件"},
+        {"支流条件テーブル", "測量年度", &Year, "河川条件, picked from the river's years"},
+        {"支流条件テーブル", "ケース番号", nullptr, kKey},
+        {"支流条件テーブル", "堰", nullptr, kCode},
+        {"支流条件テーブル", "橋脚", nullptr, kCode},
+        {"支流条件テーブル", "潜水橋", nullptr, kCode},
+        {"支流条件テーブル", "湾曲", nullptr, kCode},
+        {"支流条件テーブル", "予備1", nullptr, "written by no program"},
+        {"支流条件テーブル", "予備2", nullptr, "written by no program"},
+        {"支流条件テーブル", "水路幅合流後本川", nullptr, "河川条件: a width, no quantity yet"},
+        {"支流条件テーブル", "流量配分数", nullptr, kComputed},
+        {"支流条件テーブル", "合流角度1", nullptr, "河川条件: an angle, no quantity yet"},
+        {"支流条件テーブル", "合流角度2", nullptr, "河川条件: an angle, no quantity yet"},
+        {"支流条件テーブル", "水路幅合流前本川", nullptr, "河川条件: a width, no quantity yet"},
+        {"支流条件テーブル", "水路幅合流前支川", nullptr, "河川条件: a width, no quantity yet"},
+        {"支流条件テーブル", "植生", nullptr, kCode},
+        {"支流条件流量配分テーブル", "区間始点", &Distance, "河川条件 流量配分"},
+        {"支流条件流量配分テーブル", "区間終点", &Distance, "河川条件 流量配分"},
+        {"支流条件流量配分テーブル", "流量", &Discharge, "河川条件 流量配分", "Valmora 河川条件 流量"},
+        {"支流条件流量配分テーブル", "水位", &Level, "河川条件 流量配分"},
+        {"流量水位配分編集テーブル", "区間始点", &Distance, "河川条件 流量配分 grid"},
+        {"流量水位配分編集テーブル", "区間終点", &Distance, "河川条件 流量配分 grid"},
+        {"流量水位配分編集テーブル", "流量", &Discharge, "河川条件 流量配分 grid"},
+        {"流量水位配分編集テーブル", "水位", &Level, "河川条件 流量配分 grid"},
+        {"断面内挿区間テーブル", "区間始め", &Distance, "断面内挿区間"},
+        {"断面内挿区間テーブル", "区間終わり", &Distance, "断面内挿区間"},
+        {"断面内挿区間テーブル", "内挿距離", nullptr, "断面内挿区間: a spacing, no quantity yet"},
+        {"断面内挿区間テーブル", "死水域を考慮する", nullptr, kCode},
+        // Coefficients.
+        {"係数テーブル", "項目1", &TreeTopRoughness, "係数設定", "Valmora 係数設定 水没樹木群の上面"},
+        {"係数テーブル", "項目2", &MixingCoefficient, "係数設定", "Valmora 係数設定 急拡"},
+        {"係数テーブル", "項目3", &MixingCoefficient, "係数設定", "Valmora 係数設定 b/B<0.6"},
+        {"係数テーブル", "項目4", &MixingCoefficient, "係数設定", "Valmora 係数設定 0.6≦b/B<0.8"},
+        {"係数テーブル", "項目5", &MixingCoefficient, "係数設定", "Valmora 係数設定 0.8≦b/B"},
+        {"係数テーブル", "項目6", &MixingCoefficient, "係数設定", "Valmora 係数設定 堤防に接する f"},
+        {"係数テーブル", "項目7", &MixingCoefficient, "係数設定", "Valmora 係数設定 流れに挟まれる f"},
+        {"係数テーブル", "項目8", &MixingCoefficient, "係数設定", "Valmora 係数設定 樹木群境界"},
+        {"係数テーブル", "項目9", &ReductionRate, "係数設定", "Valmora 係数設定 割引率"},
+        {"係数テーブル", "項目10", &ReductionRate, "係数設定", "Valmora 係数設定 割引率 水没"},
+        // The riverbed database.
+        {"空隙率", "ID", nullptr, kKey},
+        {"空隙率", "河川ID", nullptr, kKey},
+        {"空隙率", "From(km)", &Distance, "空隙率 range list"},
+        {"空隙率", "To(km)", &Distance, "空隙率 range list"},
+        {"空隙率", "空隙率", &Porosity, "空隙率 range list", "河床変動 空隙率"},
+        {"交換層厚", "ID", nullptr, kKey},
+        {"交換層厚", "河川ID", nullptr, kKey},
+        {"交換層厚", "From(km)", &Distance, "交換層厚 range list"},
+        {"交換層厚", "To(km)", &Distance, "交換層厚 range list"},
+        {"交換層厚", "交換層厚", &ExchangeLayer, "交換層厚 range list", "河床変動 交換層厚"},
+        {"ハイドロ", "ID", nullptr, kKey},
+        {"ハイドロ", "河川ID", nullptr, kKey},
+        {"ハイドロ", "インターバル", &HydrographInterval, "hydrograph editor", "河床変動 ハイドロ インターバル"},
+        {"ハイドロ区間", "ID", nullptr, kKey},
+        {"ハイドロ区間", "ハイドロID", nullptr, kKey},
+        {"ハイドロ区間", "From(km)", &Distance, "hydrograph section editor"},
+        {"ハイドロ区間", "To(km)", &Distance, "hydrograph section editor"},
+        {"ハイドロ流量", "Order1", nullptr, kKey},
+        {"ハイドロ流量", "ハイドロ区間ID", nullptr, kKey},
+        {"ハイドロ流量", "流量", &Discharge, "hydrograph 流量 box", "河床変動 ハイドロ 流量"},
+    };
+    return columns;
+}
+
+// The rows whose probes name the screen ("Valmora 係数設定 急拡").
+inline std::vector<const Column*> RowsProbedBy(const std::string& screen)
+{
+    std::vector<const Column*> rows;
+    for (const Column& c : Columns()) {
+        const std::string_view probes = c.probes;
+        for (std::size_t at = 0; at <= probes.size();) {
+            const std::size_t end = std::min(probes.find('|', at), probes.size());
+            if (probes.substr(at, end - at) == screen)
+                rows.push_back(&c);
+            at = end + 1;
+        }
+    }
+    return rows;
+}
+
+// A side-by-side test against the table: each screen it types a quantity's ends into is a
+// probe of rows of that quantity, and each probe of the table under `prefix` is one of its
+// screens.
+inline void ExpectTheTableNamesItsScreens(const std::string& prefix,
+                                          const std::vector<std::pair<std::string, const quantities::Quantity*>>& screens)
+{
+    std::set<std::string> names;
+    for (const auto& [name, quantity] : screens) {
+        names.insert(name);
+        const auto rows = RowsProbedBy(prefix + name);
+        EXPECT_FALSE(rows.empty()) << "no row is probed by " << prefix << name;
+        for (const Column* row : rows)
+            EXPECT_EQ(row->quantity, quantity) << row->table << "." << row->column << " probed by " << prefix << name;
+    }
+    for (const Column& c : Columns()) {
+        const std::string_view probes = c.probes;
+        for (std::size_t at = 0; at <= probes.size();) {
+            const std::size_t end = std::min(probes.find('|', at), probes.size());
+            const std::string_view probe = probes.substr(at, end - at);
+            if (probe.substr(0, prefix.size()) == prefix) {
+                EXPECT_TRUE(names.count(std::string(probe.substr(prefix.size()))))
+                    << c.table << "." << c.column << " names " << probe << ", which no screen of the test is";
+            }
+            at = end + 1;
+        }
+    }
+}
+
+} // namespace fieldtest
