@@ -80,8 +80,9 @@ Outcome Capacity(const std::string& simulateDir, const std::string& resultDir);
 Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>& results);
 
 // What a list, chart or plot says instead of the results of a run that has not ended;
-// "" when it has.
-std::string Refusal(Batch batch, const Outcome& outcome);
+// "" when it has. `whose` names the run's case where there is one ("ケース 2 の"), so that a
+// box opened from another case's list says which run it speaks of.
+std::string Refusal(Batch batch, const Outcome& outcome, const std::string& whose = {});
 // What the log view says for an engine without a log in the simulate folder: it did not run
 // in the last batch.
 std::string NoLogText(const std::string& simulateDir, const std::string& engine);

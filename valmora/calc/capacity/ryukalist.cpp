@@ -88,7 +88,7 @@ std::string RyukaLevelsMissing(std::int16_t caseNo, const std::string& caseDir, 
     const std::string n = std::to_string(caseNo);
     return "流下能力計算結果リストの計算水位は、ケース " + n + " の不等流計算の結果から求めます。" +
            (flow.lastRun || !stoppedrun::Text(caseDir).empty()
-                ? stoppedrun::Refusal(caseDir, flow)
+                ? stoppedrun::Refusal(caseNo, caseDir, flow)
                 : "ケース " + n + " の不等流計算の結果がありません。不等流計算を実行してください。");
 }
 

@@ -693,7 +693,8 @@ TEST_F(KadoCommTest, ASetWhoseFlowRunStoppedDoesNotStart)
     const std::string stopped = "不等流計算が終了していません。Ruvane が途中で止まりました。止まった理由は simulate "
                                 "フォルダの Ruvane.log にあります。";
     const std::pair<std::int16_t, std::string> cases[] = {
-        {3, "流下能力計算を開始しません。流下能力計算結果リストの計算水位は、ケース 3 の不等流計算の結果から求めます。" + stopped},
+        {3, "流下能力計算を開始しません。流下能力計算結果リストの計算水位は、ケース 3 の不等流計算の結果から求めます。"
+            "ケース 3 の" + stopped},
         {5, "流下能力計算を開始しません。ケース 5 の" + stopped},
     };
     for (const auto& [caseNo, refusal] : cases) {
