@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,31 @@ TEST_F(RyukaFormsTest, PickerAndSetDialogOpenOnAnEmptyIndex)
     sets.cmdOK->click();
     EXPECT_EQ(boxes.last().prompt, "選択されていません。");
     EXPECT_FALSE(sets.Ok);
+}
+
+// A set chosen with the keys is the one ＯＫ takes, its cases shown as for a click.
+TEST_F(RyukaFormsTest, TheSetDialogTakesTheSetChosenWithTheKeys)
+{
+    msg::ScriptedMessages boxes;
+    clsRyukaMulti stored(root);
+    for (std::int16_t n : {1, 2, 3})
+        stored.AddCase(n);
+    stored.gstrTitle = "比較";
+    stored.gstrDir = stored.MakeDir();
+    ASSERT_EQ(stored.SerializeOut(), 0);
+    fdlgRyukaResultSel sets(nullptr, root, *index);
+    sets.show();
+    ASSERT_EQ(sets.lvwResult->topLevelItemCount(), 1);
+    QFocusEvent keys(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(sets.lvwResult, &keys);
+    QTest::keyClick(sets.lvwResult, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(sets.lvwResult->topLevelItem(0)->isSelected());
+    sets.cmdOK->click();
+    EXPECT_TRUE(sets.Ok) << boxes.last().prompt;
+    clsRyukaMulti chosen(root);
+    ASSERT_TRUE(sets.Sets.Ok(chosen));
+    EXPECT_EQ(chosen.gstrTitle, "比較");
 }
 
 TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
