@@ -228,6 +228,8 @@ std::string NoLogText(const std::string& simulateDir, const std::string& engine)
            "コンソールの表示を確認してください。";
 }
 
+std::string OfCase(std::int16_t caseNo) { return "ケース " + std::to_string(caseNo) + " の"; }
+
 std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
 {
     if (o.ended)

@@ -364,9 +364,11 @@ float KekkaRyukaList::RangeEnd() const
     return 0;
 }
 
-std::int16_t KekkaRyukaList::ResultCase() const
+std::int16_t KekkaRyukaList::ResultCase() const { return RyukaResultCase(ResultFolder()); }
+
+std::int16_t RyukaResultCase(const std::string& resultFolder)
 {
-    const std::string name = fs::path(ResultFolder()).filename().string();
+    const std::string name = fs::path(resultFolder).filename().string();
     if (name.size() != 7 || !files::sameIgnoringCase(name.substr(0, 5), "data_"))
         return 0;
     const std::string digits = name.substr(5);

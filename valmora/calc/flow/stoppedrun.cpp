@@ -50,7 +50,7 @@ std::string Text(const std::string& caseDir)
 
 std::string Refusal(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow)
 {
-    const std::string whose = "ケース " + std::to_string(caseNo) + " の";
+    const std::string whose = runoutcome::OfCase(caseNo);
     if (flow.ended || flow.lastRun)
         return runoutcome::Refusal(runoutcome::Batch::Flow, flow, whose);
     const std::string recorded = Text(caseDir);
