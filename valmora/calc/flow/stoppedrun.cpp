@@ -19,6 +19,15 @@ Module3::RunMark mark(const runoutcome::Outcome& run, bool stopped)
     return run.ended ? Module3::RunMark::Ended : stopped ? Module3::RunMark::Stopped : Module3::RunMark::None;
 }
 
+// The case's flow run stopped or has not ended yet, as the engines or the record tell; not
+// when it ended, never ran, or ended and its results went with a later save of the case.
+bool stopped(const std::string& caseDir, const runoutcome::Outcome& flow)
+{
+    if (flow.ended || flow.lastRun)
+        return enginesStopped(flow);
+    return !Text(caseDir).empty();
+}
+
 } // namespace
 
 std::string Path(const std::string& caseDir) { return caseDir + "/flowstop.txt"; }
@@ -57,19 +66,12 @@ std::string Refusal(std::int16_t caseNo, const std::string& caseDir, const runou
     return recorded.empty() ? runoutcome::Refusal(runoutcome::Batch::Flow, flow, whose) : whose + recorded;
 }
 
-bool Stopped(const std::string& caseDir, const runoutcome::Outcome& flow)
-{
-    if (flow.ended || flow.lastRun)
-        return enginesStopped(flow);
-    return !Text(caseDir).empty();
-}
-
 Module3::CaseRuns CaseRuns(const std::string& caseDir)
 {
     const std::string simulate = runoutcome::SimulateOfCase(caseDir);
     const runoutcome::Outcome flow = runoutcome::Flow(simulate, caseDir);
     const runoutcome::Outcome capacity = runoutcome::Capacity(simulate, caseDir);
-    return {mark(flow, Stopped(caseDir, flow)), mark(capacity, enginesStopped(capacity))};
+    return {mark(flow, stopped(caseDir, flow)), mark(capacity, enginesStopped(capacity))};
 }
 
 } // namespace stoppedrun

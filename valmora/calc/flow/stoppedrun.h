@@ -19,9 +19,6 @@ std::string Text(const std::string& caseDir);
 // What a list of case `caseNo`'s flow results says instead of them, naming the case: the
 // engines' word while they tell, then the record; "" when the run ended.
 std::string Refusal(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow);
-// The case's flow run stopped or has not ended yet, as the engines or the record tell; not
-// when it ended, never ran, or ended and its results went with a later save of the case.
-bool Stopped(const std::string& caseDir, const runoutcome::Outcome& flow);
 // What the case lists mark of the flow and flow-capacity runs of the case in its folder.
 Module3::CaseRuns CaseRuns(const std::string& caseDir);
 
