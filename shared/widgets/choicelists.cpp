@@ -13,6 +13,8 @@ namespace {
 bool unchosenCurrent(const QAbstractItemView& view)
 {
     const QItemSelectionModel* selection = view.selectionModel();
+    if (!selection)
+        return false;
     const QModelIndex current = selection->currentIndex();
     return current.isValid() && !selection->isSelected(current) && !selection->isRowSelected(current.row(), current.parent());
 }
@@ -37,6 +39,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::FocusIn)
+            return QObject::eventFilter(watched, event);
         auto* view = qobject_cast<QAbstractItemView*>(watched);
         if (!view || !view->selectionModel() || !HoldsOneChoice(*view))
             return QObject::eventFilter(watched, event);
