@@ -277,7 +277,9 @@ std::string NoLogText(const std::string& simulateDir, const std::string& engine)
            "コンソールの表示を確認してください。";
 }
 
-std::string Refusal(Batch batch, const Outcome& o)
+std::string OfCase(std::int16_t caseNo) { return "ケース " + std::to_string(caseNo) + " の"; }
+
+std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
 {
     if (o.ended)
         return {};
@@ -292,11 +294,12 @@ std::string Refusal(Batch batch, const Outcome& o)
                            : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n" + o.missing;
         }
     }
-    const std::string run = batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
+    const std::string run =
+        whose + (batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算");
     // Every flow engine ended, yet the results are gone: the case's save removed them, its
     // inputs having changed since the run.
     if (batch == Batch::Flow && o.engine.empty() && !o.empty)
-        return "不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+        return run + "は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
                "不等流計算を実行し直してください。";
     const std::string text = run + "が終了していません。";
     const std::string console = "コンソールの表示を確認してください。";

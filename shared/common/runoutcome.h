@@ -5,6 +5,7 @@
 // until it ends normally. The main program removes the run's earlier results and the
 // engines' logs and markers before it starts a batch, so that a result found afterwards is
 // the run's own, a marker names the engine that stopped and a missing log one that never ran.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,8 +91,11 @@ Outcome Capacity(const std::string& simulateDir, const std::string& resultDir);
 Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>& results);
 
 // What a list, chart or plot says instead of the results of a run that has not ended;
-// "" when it has.
-std::string Refusal(Batch batch, const Outcome& outcome);
+// "" when it has. `whose` names the run's case where there is one (OfCase), so that a box
+// opened from another case's list says which run it speaks of.
+std::string Refusal(Batch batch, const Outcome& outcome, const std::string& whose = {});
+// "ケース 2 の", which a box puts before the run it speaks of.
+std::string OfCase(std::int16_t caseNo);
 // What the log view says for an engine without a log in the simulate folder: it did not run
 // in the last batch.
 std::string NoLogText(const std::string& simulateDir, const std::string& engine);

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "shared/common/basString2.h"
-#include "shared/common/runoutcome.h"
 #include "shared/store/distance.h"
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
@@ -304,7 +303,12 @@ std::vector<CaseLine> CaseLines(jet::Database& index)
     return lines;
 }
 
-std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width)
+std::string RunMarkText(RunMark run)
+{
+    return run == RunMark::Ended ? "○" : run == RunMark::Stopped ? "止" : "";
+}
+
+std::string CaseListLine(const CaseLine& line, const CaseRuns& runs, const TextWidth& width)
 {
     TextWidth measure = width ? width : [](const std::string& s) { return int(cp932::byteWidth(s)); };
     std::string name = line.mainRiver;
@@ -322,9 +326,10 @@ std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, co
     s += AlignRight(numbers::Format(line.start, "0.0"), 5) + "  ";
     s += AlignRight(numbers::Format(line.end, "0.0"), 5) + "   ";
     s += AlignRight(sectionkind::ToText(line.kind), 4) + "    ";
-    const std::string simulate = runoutcome::SimulateOfCase(caseFolder);
-    s += runoutcome::Flow(simulate, caseFolder).ended ? "○ " : "   ";
-    s += runoutcome::Capacity(simulate, caseFolder).ended ? "○  " : "    ";
+    // Each mark is two bytes wide.
+    const auto mark = [](RunMark run) { return run == RunMark::None ? std::string(2, ' ') : RunMarkText(run); };
+    s += mark(runs.flow) + " ";
+    s += mark(runs.capacity) + "  ";
     s += alignLeft(line.memo, 23);
     return s;
 }

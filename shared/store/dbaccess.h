@@ -129,9 +129,17 @@ struct CaseLine {
 // The saved cases of the index database's バックアップテーブル, in stored order.
 std::vector<CaseLine> CaseLines(jet::Database& index);
 
-// `caseFolder` is the case's data_NN folder (below the data root's 河道データ): the flow and
-// flow-capacity columns are marked when the case's last run of each ended.
-std::string CaseListLine(const CaseLine& line, const std::string& caseFolder, const TextWidth& width = {});
+// What the flow and flow-capacity columns say of the case's last run of each.
+enum class RunMark { None, Ended, Stopped };
+struct CaseRuns {
+    RunMark flow = RunMark::None;
+    RunMark capacity = RunMark::None;
+};
+
+// A run's mark in the case lists: "○" ended, "止" stopped (or not ended yet), "" none.
+std::string RunMarkText(RunMark run);
+// The line of a case whose runs are as given.
+std::string CaseListLine(const CaseLine& line, const CaseRuns& runs, const TextWidth& width = {});
 
 // Where each column's text starts in a case list line, in CP932 bytes as the default width
 // lays it out (the kind is right-aligned in four letters, so it takes six bytes); the

@@ -135,16 +135,20 @@ TEST_F(DbTest, IndexDatabaseReaders)
 
 TEST_F(DbTest, CaseListLine)
 {
-    std::filesystem::create_directories(dir / "data_03");
-    std::ofstream(dir / "data_03" / "Data7311.dat") << "x";
     Module3::CaseLine line{3, "2004/07/18", "2004", "本川", 0.0f, 12.25f, SectionKind::Planned, "メモ"};
-    std::string expected = "   3  2004/07/18  2004  " + std::string(12, ' ') + "本川" + std::string(8, ' ') + "  0.0  " +
-                           " 12.3   " + "  計画    " + "○ " + "    " + "メモ" + std::string(21, ' ');
-    EXPECT_EQ(Module3::CaseListLine(line, (dir / "data_03").string()), expected);
+    const auto expected = [](const std::string& marks) {
+        return "   3  2004/07/18  2004  " + std::string(12, ' ') + "本川" + std::string(8, ' ') + "  0.0  " + " 12.3   " +
+               "  計画    " + marks + "メモ" + std::string(21, ' ');
+    };
+    using Module3::RunMark;
+    EXPECT_EQ(Module3::CaseListLine(line, {RunMark::Ended, RunMark::None}), expected("○     "));
+    // A run that stopped is told from one never run, in the same two bytes.
+    EXPECT_EQ(Module3::CaseListLine(line, {RunMark::Stopped, RunMark::Ended}), expected("止 ○  "));
+    EXPECT_EQ(Module3::CaseListLine(line, {RunMark::None, RunMark::Stopped}), expected("   止  "));
     // A name of 16 bytes or more gets no blanks by byte count, only those by width.
     line.mainRiver = "あいうえおかきくけこ";
     line.kind = SectionKind::Present;
-    std::string wide = Module3::CaseListLine(line, (dir / "data_09").string());
+    std::string wide = Module3::CaseListLine(line, {});
     EXPECT_NE(wide.find("2004  あいうえおかきくけこ        "), std::string::npos) << wide;
     EXPECT_NE(wide.find("  現況       "), std::string::npos);
     // A proportional font: blanks are added until name + blank is wider than the sample.
@@ -155,6 +159,6 @@ TEST_F(DbTest, CaseListLine)
         return w;
     };
     line.mainRiver = "本川";
-    std::string proportional = Module3::CaseListLine(line, (dir / "data_09").string(), width);
+    std::string proportional = Module3::CaseListLine(line, {}, width);
     EXPECT_NE(proportional.find("2004  " + std::string(18, ' ') + "本川        "), std::string::npos) << proportional;
 }

@@ -1,6 +1,7 @@
 #include "shared/widgets/trappingapp.h"
 
 #include "shared/common/messages.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/keyboard.h"
 
 #include <QWidget>
@@ -27,8 +28,12 @@ std::string trapLabel(const QObject* receiver)
 
 } // namespace
 
-// Every program's keys follow its windows the same way.
-TrappingApplication::TrappingApplication(int& argc, char** argv) : QApplication(argc, argv) { keyboard::FollowWindows(*this); }
+// Every program's keys follow its windows the same way, and its lists show what they hold.
+TrappingApplication::TrappingApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    keyboard::FollowWindows(*this);
+    choicelists::DrawOnlyTheChoice(*this);
+}
 
 bool TrappingApplication::notify(QObject* receiver, QEvent* event)
 {

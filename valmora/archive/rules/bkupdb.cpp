@@ -3,6 +3,7 @@
 #include "shared/common/apppaths.h"
 #include "shared/store/casefolder.h"
 #include "shared/store/casejournal.h"
+#include "valmora/calc/flow/stoppedrun.h"
 #include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
@@ -211,7 +212,7 @@ void FormBkupDbRules::FormInit()
     lines.clear();
     cases_.clear();
     for (const Module3::CaseLine& line : Module3::CaseLines(index_)) {
-        lines.push_back(Module3::CaseListLine(line, files::resolve(apppaths::GetCaseDir(rootDir_, line.caseNo)), width_));
+        lines.push_back(Module3::CaseListLine(line, stoppedrun::CaseRuns(files::resolve(apppaths::GetCaseDir(rootDir_, line.caseNo))), width_));
         cases_.push_back(line.caseNo);
     }
 }

@@ -87,7 +87,7 @@ std::string RyukaLevelsMissing(std::int16_t caseNo, const std::string& caseDir, 
     const std::string n = std::to_string(caseNo);
     return "流下能力計算結果リストの計算水位は、ケース " + n + " の不等流計算の結果から求めます。" +
            (flow.lastRun || !stoppedrun::Text(caseDir).empty()
-                ? stoppedrun::Refusal(caseDir, flow)
+                ? stoppedrun::Refusal(caseNo, caseDir, flow)
                 : "ケース " + n + " の不等流計算の結果がありません。不等流計算を実行してください。");
 }
 
@@ -363,9 +363,11 @@ float KekkaRyukaList::RangeEnd() const
     return 0;
 }
 
-std::int16_t KekkaRyukaList::ResultCase() const
+std::int16_t KekkaRyukaList::ResultCase() const { return RyukaResultCase(ResultFolder()); }
+
+std::int16_t RyukaResultCase(const std::string& resultFolder)
 {
-    const std::string name = fs::path(ResultFolder()).filename().string();
+    const std::string name = fs::path(resultFolder).filename().string();
     if (name.size() != 7 || !files::sameIgnoringCase(name.substr(0, 5), "data_"))
         return 0;
     const std::string digits = name.substr(5);

@@ -20,6 +20,9 @@ enum : int { River = 0, Km, LevelL, LevelR, AlphaL, AlphaR, CapL, CapR, R, A, B,
 // to tens, at most 100000000; formatted "####.".
 std::string RyukaCapacityText(float level, float alpha, float a, float b, float r);
 
+// The case of a one-case result folder (data_NN), 0 for another folder (a set's).
+std::int16_t RyukaResultCase(const std::string& resultFolder);
+
 // Why the list gets no evaluation levels from case n's flow run of that outcome (the run has
 // not ended, its results were removed, it never ran), in the engineer's words; "" when it ended.
 std::string RyukaLevelsMissing(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow);

@@ -282,7 +282,7 @@ void RyukaCasePicker::FormInit()
 {
     rows.clear();
     for (const Module3::CaseLine& c : Module3::CaseLines(index_))
-        rows.push_back({c.caseNo, c.kind, Module3::CaseListLine(c, apppaths::GetCaseDir(root_, c.caseNo))});
+        rows.push_back({c.caseNo, c.kind, Module3::CaseListLine(c, stoppedrun::CaseRuns(apppaths::GetCaseDir(root_, c.caseNo)))});
     selected.assign(rows.size(), false);
     hyouka = 0;
 }
@@ -335,8 +335,7 @@ RyukaCasePicker::Outcome RyukaCasePicker::Ok(const std::function<std::string()>&
             if (const std::string missing = RyukaLevelsMissing(caseNo, caseDir, flow); !missing.empty())
                 return refuse("流下能力計算を開始しません。" + missing);
         } else if (!flow.ended && (flow.lastRun || !stoppedrun::Text(caseDir).empty())) {
-            return refuse("流下能力計算を開始しません。ケース " + std::to_string(caseNo) + " の" +
-                          stoppedrun::Refusal(caseDir, flow));
+            return refuse("流下能力計算を開始しません。" + stoppedrun::Refusal(caseNo, caseDir, flow));
         }
     }
     if (!RyukaAnySectionFits(root_, cases))

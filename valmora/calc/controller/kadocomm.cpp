@@ -171,14 +171,14 @@ runoutcome::Outcome clsKadoComm::FlowOutcome(std::int16_t caseNo) const
 
 std::string clsKadoComm::FlowRefusal(std::int16_t caseNo) const
 {
-    return stoppedrun::Refusal(caseDir(caseNo), FlowOutcome(caseNo));
+    return stoppedrun::Refusal(caseNo, caseDir(caseNo), FlowOutcome(caseNo));
 }
 
 std::optional<runoutcome::Ended> clsKadoComm::FlowResult(std::int16_t caseNo) const
 {
     runoutcome::Outcome outcome = FlowOutcome(caseNo);
     if (!outcome.ended)
-        msg::box(stoppedrun::Refusal(caseDir(caseNo), outcome), msg::Exclamation, std::string("警告"));
+        msg::box(stoppedrun::Refusal(caseNo, caseDir(caseNo), outcome), msg::Exclamation, std::string("警告"));
     return outcome.ended;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/files/discard.h"
 #include "platform/msg/msg.h"
 #include "valmora/calc/plots/zvquillot.h"
+#include "valmora/calc/flow/stoppedrun.h"
 
 FormBkupSelFutouRules::FormBkupSelFutouRules(clsKadoComm& comm, jet::Database& index, std::string rootDir,
                                              Module3::TextWidth width)
@@ -16,7 +17,7 @@ void FormBkupSelFutouRules::FormInit()
     lines.clear();
     cases_.clear();
     for (const Module3::CaseLine& line : Module3::CaseLines(index_)) {
-        lines.push_back(Module3::CaseListLine(line, apppaths::GetCaseDir(rootDir_, line.caseNo), width_));
+        lines.push_back(Module3::CaseListLine(line, stoppedrun::CaseRuns(apppaths::GetCaseDir(rootDir_, line.caseNo)), width_));
         cases_.push_back(line.caseNo);
     }
 }

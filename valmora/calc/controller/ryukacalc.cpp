@@ -13,6 +13,7 @@
 #include "valmora/calc/flow/runfiles.h"
 #include "valmora/calc/document/zvcommon.h"
 #include "shared/common/runoutcome.h"
+#include "valmora/calc/capacity/ryukalist.h"
 
 #include <cctype>
 #include <cerrno>
@@ -327,12 +328,12 @@ namespace {
 // save, its inputs having changed since.
 std::string capacityRefusal(const std::string& root, const std::string& resultDir, const runoutcome::Outcome& o)
 {
-    const std::string folder = fs::path(resultDir).filename().string();
-    if (!o.ended && o.lastRun && o.engine.empty() && !o.empty && files::sameIgnoringCase(folder.substr(0, 5), "data_") &&
-        !files::exists(ryuka::MarkerPath(root)))
-        return "流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
-               "流下能力計算を実行し直してください。";
-    return runoutcome::Refusal(runoutcome::Batch::Capacity, o);
+    const std::int16_t caseNo = RyukaResultCase(resultDir);
+    const std::string whose = caseNo != 0 ? runoutcome::OfCase(caseNo) : std::string();
+    if (!o.ended && o.lastRun && o.engine.empty() && !o.empty && caseNo != 0 && !files::exists(ryuka::MarkerPath(root)))
+        return whose + "流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+                       "流下能力計算を実行し直してください。";
+    return runoutcome::Refusal(runoutcome::Batch::Capacity, o, whose);
 }
 
 // The clean-up before a capacity batch, as one list so that each folder is flushed once: the

@@ -8,11 +8,34 @@
 
 namespace stoppedrun {
 
+namespace {
+
+// The engines tell that the run did not end: one stopped or has not ended, or its result is
+// empty. Every engine ended with the results gone is a run whose results a save removed.
+bool enginesStopped(const runoutcome::Outcome& run) { return !run.ended && run.lastRun && (!run.engine.empty() || run.empty); }
+
+Module3::RunMark mark(const runoutcome::Outcome& run, bool stopped)
+{
+    return run.ended ? Module3::RunMark::Ended : stopped ? Module3::RunMark::Stopped : Module3::RunMark::None;
+}
+
+// The case's flow run stopped or has not ended yet, as the engines or the record tell; not
+// when it ended, never ran, or ended and its results went with a later save of the case.
+bool stopped(const std::string& caseDir, const runoutcome::Outcome& flow)
+{
+    if (flow.ended || flow.lastRun)
+        return enginesStopped(flow);
+    return !Text(caseDir).empty();
+}
+
+} // namespace
+
 std::string Path(const std::string& caseDir) { return caseDir + "/flowstop.txt"; }
 
 void Keep(const std::string& caseDir, const runoutcome::Outcome& outcome)
 {
-    // The engine's log is gone with the next batch: the text names the engine alone.
+    // The engine's log is gone with the next batch: the text names the engine alone. It reads
+    // on from the case's name, which Refusal puts before it.
     std::string text = "不等流計算が終了していません。";
     if (outcome.engine.empty())
         text += "前回の計算が途中で止まりました。";
@@ -34,12 +57,21 @@ std::string Text(const std::string& caseDir)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Refusal(const std::string& caseDir, const runoutcome::Outcome& flow)
+std::string Refusal(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow)
 {
+    const std::string whose = runoutcome::OfCase(caseNo);
     if (flow.ended || flow.lastRun)
-        return runoutcome::Refusal(runoutcome::Batch::Flow, flow);
+        return runoutcome::Refusal(runoutcome::Batch::Flow, flow, whose);
     const std::string recorded = Text(caseDir);
-    return recorded.empty() ? runoutcome::Refusal(runoutcome::Batch::Flow, flow) : recorded;
+    return recorded.empty() ? runoutcome::Refusal(runoutcome::Batch::Flow, flow, whose) : whose + recorded;
+}
+
+Module3::CaseRuns CaseRuns(const std::string& caseDir)
+{
+    const std::string simulate = runoutcome::SimulateOfCase(caseDir);
+    const runoutcome::Outcome flow = runoutcome::Flow(simulate, caseDir);
+    const runoutcome::Outcome capacity = runoutcome::Capacity(simulate, caseDir);
+    return {mark(flow, stopped(caseDir, flow)), mark(capacity, enginesStopped(capacity))};
 }
 
 } // namespace stoppedrun

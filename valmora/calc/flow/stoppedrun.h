@@ -3,7 +3,9 @@
 // removes the engines' files that told where it stopped: reopened later, the case still
 // names its run as stopped rather than as never run.
 #include "shared/common/runoutcome.h"
+#include "shared/store/dbaccess.h"
 
+#include <cstdint>
 #include <string>
 
 namespace stoppedrun {
@@ -14,8 +16,10 @@ std::string Path(const std::string& caseDir);
 void Keep(const std::string& caseDir, const runoutcome::Outcome& outcome);
 // What the case's lists say of its recorded run; "" when none is recorded.
 std::string Text(const std::string& caseDir);
-// What a list of the case's flow results says instead of them: the engines' word while they
-// tell, then the record; "" when the run ended.
-std::string Refusal(const std::string& caseDir, const runoutcome::Outcome& flow);
+// What a list of case `caseNo`'s flow results says instead of them, naming the case: the
+// engines' word while they tell, then the record; "" when the run ended.
+std::string Refusal(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow);
+// What the case lists mark of the flow and flow-capacity runs of the case in its folder.
+Module3::CaseRuns CaseRuns(const std::string& caseDir);
 
 } // namespace stoppedrun

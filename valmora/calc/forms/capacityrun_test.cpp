@@ -278,14 +278,14 @@ TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
     RyukaCommands commands;
     EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
     EXPECT_FALSE(commands.List());
-    EXPECT_EQ(boxes.last().prompt, "流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
+    EXPECT_EQ(boxes.last().prompt, "ケース 1 の流下能力計算が終了していません。計算が途中で止まったか、まだ実行中です。"
                                    "コンソールの表示を確認してください。");
     // The batch over (its marker gone) and still no results: the case's save removed them.
     fs::remove(ryuka::MarkerPath(root));
     EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
     EXPECT_FALSE(commands.List());
-    EXPECT_EQ(boxes.last().prompt, "流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は"
-                                   "削除されました。流下能力計算を実行し直してください。");
+    EXPECT_EQ(boxes.last().prompt, "ケース 1 の流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、"
+                                   "その結果は削除されました。流下能力計算を実行し直してください。");
 }
 
 // Either list of the multiple-case picker (one shows at a time) stands under the case lists'
@@ -690,7 +690,8 @@ TEST_F(KadoCommTest, ASetWhoseFlowRunStoppedDoesNotStart)
     const std::string stopped = "不等流計算が終了していません。Ruvane が途中で止まりました。止まった理由は simulate "
                                 "フォルダの Ruvane.log にあります。";
     const std::pair<std::int16_t, std::string> cases[] = {
-        {3, "流下能力計算を開始しません。流下能力計算結果リストの計算水位は、ケース 3 の不等流計算の結果から求めます。" + stopped},
+        {3, "流下能力計算を開始しません。流下能力計算結果リストの計算水位は、ケース 3 の不等流計算の結果から求めます。"
+            "ケース 3 の" + stopped},
         {5, "流下能力計算を開始しません。ケース 5 の" + stopped},
     };
     for (const auto& [caseNo, refusal] : cases) {
@@ -739,7 +740,7 @@ TEST_F(KadoCommTest, ACapacityRunThatDidNotEndShowsNoCapacitiesInListOrPlot)
         msg::ScriptedMessages boxes;
         EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, none));
         EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, none));
-        const std::string notEnded = "流下能力計算が終了していません。Vistel が正常に終了していません "
+        const std::string notEnded = "ケース 1 の流下能力計算が終了していません。Vistel が正常に終了していません "
                                      "(止まったか、起動できなかったか、まだ実行中です)。コンソールの表示を確認してください。";
         EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{notEnded, notEnded}));
     }
@@ -754,7 +755,7 @@ TEST_F(KadoCommTest, ACapacityRunThatDidNotEndShowsNoCapacitiesInListOrPlot)
     testsupport::WriteFile(runoutcome::SampleMarker(simulate, sample, "Ruvane"), "");
     msg::ScriptedMessages boxes;
     EXPECT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, none));
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"流下能力計算が終了していません。" + sample +
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 1 の流下能力計算が終了していません。" + sample +
                                                         " の不等流計算で Ruvane が止まりました。コンソールの表示を確認してください。"});
     EXPECT_EQ(launcher.started().size(), starts);
 }

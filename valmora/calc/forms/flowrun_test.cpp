@@ -13,6 +13,8 @@
 #include "platform/testing/otherprogram.h"
 #include "shared/testing/heldactions.h"
 #include "valmora/calc/controller/plotpicker.h"
+#include "valmora/calc/flow/stoppedrun.h"
+#include "valmora/cases/rules/caseopen.h"
 #include "shared/store/dbaccess.h"
 #include "shared/common/numbers.h"
 #include "valmora/interp/rules/insertdanmen.h"
@@ -153,7 +155,7 @@ TEST_F(KadoCommTest, AListAfterARunThatDidNotEndSaysSoInsteadOfShowingEarlierRes
     FlowCommands::menuKekaFutou(*comm, 2);
     EXPECT_TRUE(listsShown.empty());
     // The first engine of the batch that did not run is named.
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"不等流計算が終了していません。Selmar が正常に終了していません "
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 1 の不等流計算が終了していません。Selmar が正常に終了していません "
                                                         "(止まったか、起動できなかったか、まだ実行中です)。"
                                                         "コンソールの表示を確認してください。"});
     for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "riv.jkn"})
@@ -359,7 +361,7 @@ TEST_F(KadoCommTest, CancelledRunOptionsStartNothing)
 
 // A flow run in which an engine stopped shows none of its results, not even those a later
 // engine wrote from what the stopped one left: the list and the plots name the engine and
-// start nothing, and the case list marks no result.
+// start nothing, and the case lists mark it as stopped.
 TEST_F(KadoCommTest, AFlowRunWhoseEngineStoppedShowsNoResultInListsOrPlots)
 {
     readAndSave(1);
@@ -374,22 +376,20 @@ TEST_F(KadoCommTest, AFlowRunWhoseEngineStoppedShowsNoResultInListsOrPlots)
     for (const char* file : {"Selmar.log", "Ruvane.log", "Ruvane.err", "Pavlek.log"})
         testsupport::WriteFile(simulate + "/" + file, "");
     const std::size_t starts = launcher.started().size();
-    Module3::CaseLine line;
-    line.caseNo = 1;
     {
         msg::ScriptedMessages boxes;
         FlowCommands::menuKekaFutou(*comm, 2);
         EXPECT_EQ(StartFutouPlot(*comm, *index, root, FutouPlot::Profile, 1), 0);
-        const std::string stopped = "不等流計算が終了していません。Ruvane が途中で止まりました。"
+        const std::string stopped = "ケース 1 の不等流計算が終了していません。Ruvane が途中で止まりました。"
                                     "止まった理由は simulate フォルダの Ruvane.log にあります。";
         EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{stopped, stopped}));
-        EXPECT_EQ(Module3::CaseListLine(line, caseDir(1)).find("○"), std::string::npos);
+        EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Stopped);
     }
     EXPECT_TRUE(listsShown.empty());
     EXPECT_EQ(launcher.started().size(), starts) << "no plot starts";
     // Every engine ended: the same files are the run's results.
     fs::remove(simulate + "/Ruvane.err");
-    EXPECT_NE(Module3::CaseListLine(line, caseDir(1)).find("○"), std::string::npos);
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Ended);
 }
 
 // A flow run that stopped, then another case's run, which removes the engines' files that
@@ -414,7 +414,25 @@ TEST_F(KadoCommTest, AStoppedFlowRunIsNamedAsStoppedAfterAnotherCaseRan)
     msg::ScriptedMessages boxes;
     FlowCommands::menuKekaFutou(*comm, 2);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(boxes.last().prompt.rfind("ケース 1 の不等流計算が終了していません。" + stopped, 0), 0u) << boxes.last().prompt;
+
+    // Every list where the engineer picks a case marks the run as stopped, not as never run.
+    {
+        FormBkupSelFutouRules plots(*comm, *index, root);
+        plots.FormInit();
+        fdlgBkupSelRules picker(*index, root);
+        ASSERT_TRUE(picker.Load());
+        fdlgOpenBkupRules open(databases(), state, *doc);
+        open.Fm5_GDisp();
+        EXPECT_EQ(open.rows.at(0).at(0), "1");
+        EXPECT_EQ(open.rows.at(0).at(8), "止");
+        for (const std::vector<std::string>& lines : {plots.lines, picker.lines}) {
+            ASSERT_FALSE(lines.empty());
+            const std::string line = cp932::fromUtf8(lines[0]);
+            EXPECT_EQ(line.substr(0, 4), "   1");
+            EXPECT_EQ(line.substr(Module3::CaseListColumns[6].start, 3), cp932::fromUtf8("止 ")) << lines[0];
+        }
+    }
     RyukaCasePicker picker(*index, root);
     for (std::int16_t n = 1; n <= 3; ++n)
         picker.rows.push_back({n, SectionKind::Present, "case"});

@@ -58,10 +58,16 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
     layout->addWidget(ListView1, 1);
     layout->addLayout(title);
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", cmdOK, cmdCancel));
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    // A set chosen with the keys is picked as one clicked: the title box names the set drawn
+    // as chosen.
+    const auto picked = [this](QTreeWidgetItem* item) {
+        if (!item)
+            return;
         rules_.Click(ListView1->indexOfTopLevelItem(item));
         txtTitle->setText(QString::fromStdString(rules_.TitleBox));
-    });
+    };
+    connect(ListView1, &QTreeWidget::itemClicked, this, picked);
+    connect(ListView1, &QTreeWidget::currentItemChanged, this, picked);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
     connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoFile.cmdOK_Click", [this] { OK(); }));
     // A new set is named before anything else; the list is for picking one to open.

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,15 @@ TEST_F(KasyoFormsTest, ConditionDialogsShowTheSetAndKeepTheirRules)
     EXPECT_EQ(file.windowTitle().toStdString(), "開く");
     ASSERT_EQ(file.ListView1->topLevelItemCount(), 1);
     EXPECT_EQ(file.ListView1->topLevelItem(0)->text(1).toStdString(), "×");
+    // A set chosen with the keys is picked as one clicked: the box names the set drawn as chosen.
+    file.show();
+    QFocusEvent keys(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(file.ListView1, &keys);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(file.ListView1, &down);
+    QApplication::processEvents();
+    ASSERT_TRUE(file.ListView1->topLevelItem(0)->isSelected());
+    EXPECT_EQ(file.txtTitle->text().toStdString(), "T1");
     file.txtTitle->setText(" T1 ");
     file.OK();
     EXPECT_TRUE(rules.Ok);

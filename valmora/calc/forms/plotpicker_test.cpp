@@ -14,6 +14,8 @@
 #include "shared/testing/testapp.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,8 +86,13 @@ TEST_F(PlotPicker, OkStartsThePlotOfThePickedCaseEachTimeAndTheFormStaysOpen)
     ASSERT_EQ(form.List1->count(), 2);
     ASSERT_EQ(form.List1->item(1)->text().toStdString().substr(0, 4), "   3");
 
-    // Nothing selected: the warning, nothing started.
+    // Nothing selected, though the list has taken the keys: no row drawn as current, the
+    // warning, nothing started.
     {
+        QFocusEvent keys(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(form.List1, &keys);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.List1->currentItem(), nullptr) << "a row drawn as current that ＯＫ does not take";
         msg::ScriptedMessages messages;
         form.Command1->click();
         ASSERT_EQ(messages.shown().size(), 1u);

@@ -294,9 +294,13 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     layout->addLayout(ButtonRow({cmdDel, cmdOK, cmdCancel}));
     resize(760, 480);
     fill();
-    connect(lvwResult, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        txtContent->setPlainText(QString::fromStdString(Sets.Click(lvwResult->indexOfTopLevelItem(item), index_)));
-    });
+    // A set chosen with the keys is picked as one clicked: ＯＫ takes the set drawn as chosen.
+    const auto picked = [this](QTreeWidgetItem* item) {
+        if (item)
+            txtContent->setPlainText(QString::fromStdString(Sets.Click(lvwResult->indexOfTopLevelItem(item), index_)));
+    };
+    connect(lvwResult, &QTreeWidget::itemClicked, this, picked);
+    connect(lvwResult, &QTreeWidget::currentItemChanged, this, picked);
     connect(lvwResult, &QTreeWidget::itemChanged, this, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_AfterLabelEdit", [this](QTreeWidgetItem* item) {
         const int row = lvwResult->indexOfTopLevelItem(item);
         if (row < 0 || row >= int(Sets.sets.size()) || item->text(0).toStdString() == Sets.sets[std::size_t(row)].gstrTitle)

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +132,31 @@ TEST_F(RyukaFormsTest, PickerAndSetDialogOpenOnAnEmptyIndex)
     EXPECT_FALSE(sets.Ok);
 }
 
+// A set chosen with the keys is the one ＯＫ takes, its cases shown as for a click.
+TEST_F(RyukaFormsTest, TheSetDialogTakesTheSetChosenWithTheKeys)
+{
+    msg::ScriptedMessages boxes;
+    clsRyukaMulti stored(root);
+    for (std::int16_t n : {1, 2, 3})
+        stored.AddCase(n);
+    stored.gstrTitle = "比較";
+    stored.gstrDir = stored.MakeDir();
+    ASSERT_EQ(stored.SerializeOut(), 0);
+    fdlgRyukaResultSel sets(nullptr, root, *index);
+    sets.show();
+    ASSERT_EQ(sets.lvwResult->topLevelItemCount(), 1);
+    QFocusEvent keys(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(sets.lvwResult, &keys);
+    QTest::keyClick(sets.lvwResult, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(sets.lvwResult->topLevelItem(0)->isSelected());
+    sets.cmdOK->click();
+    EXPECT_TRUE(sets.Ok) << boxes.last().prompt;
+    clsRyukaMulti chosen(root);
+    ASSERT_TRUE(sets.Sets.Ok(chosen));
+    EXPECT_EQ(chosen.gstrTitle, "比較");
+}
+
 TEST_F(RyukaFormsTest, ResultListEditsPrintsAndWritesHq2)
 {
     const std::string case1 = caseDir(1);
@@ -238,32 +264,44 @@ TEST_F(RyukaFormsTest, TheCellsEditDialogGoesWithEitherButton)
     }
 }
 
-// A large 係数A is shown whole: no column is narrower than the values it holds.
+// A large 係数A is shown whole, and so is a long reason for a missing curve far down the list:
+// no column is narrower than the values it holds, as the list opens or after 再計算.
 TEST_F(RyukaFormsTest, TheListCutsNoValue)
 {
     const std::string case1 = caseDir(1);
-    ryukatest::WriteCapacityCase(case1, 3);
-    std::string dat = testapp::ReadFile(case1 + "/ryuka.dat");
+    ryukatest::WriteCapacityCase(case1, 80);
+    std::string dat = cp932::toUtf8(testapp::ReadFile(case1 + "/ryuka.dat"));
     const std::string small = "Q=       2.0";
     dat.replace(dat.find(small), small.size(), "Q=  144020.5");
-    testsupport::WriteFile(case1 + "/ryuka.dat", dat);
+    const std::size_t far = dat.find("     15.000");
+    ASSERT_NE(far, std::string::npos);
+    dat.replace(far + 66, dat.find('\r', far) - far - 66,
+                "  999.000  H-Q 曲線なし: どのケースでも水位が同じで、流量を変えても水位が変わらないため曲線を引けない");
+    testsupport::WriteFile(case1 + "/ryuka.dat", cp932::fromUtf8(dat));
     msg::ScriptedMessages boxes;
     FormKekkaRyuka form(nullptr, root);
     ASSERT_TRUE(form.Show(*runoutcome::Capacity(root + "/simulate", case1).ended, case1 + "/ryuka.dat"));
     form.show();
     QApplication::processEvents();
-    bool large = false;
-    for (int row = 1; row < form.Grid1->Rows(); ++row)
+    bool large = false, longNote = false;
+    for (int row = 1; row < form.Grid1->Rows(); ++row) {
         large = large || form.Grid1->TextMatrix(row, RyukaCol::A).find("14402") != std::string::npos;
+        longNote = longNote || form.Grid1->TextMatrix(row, RyukaCol::Note).find("曲線を引けない") != std::string::npos;
+    }
     ASSERT_TRUE(large) << "the large value is not in the list";
+    ASSERT_TRUE(longNote) << "the long reason is not in the list";
     // The text of a cell with the margins the style draws around it.
     const int margins = 2 * (form.Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, form.Grid1) + 1);
-    for (int row = 1; row < form.Grid1->Rows(); ++row)
-        for (int column = 0; column < RyukaCol::Count; ++column) {
-            const QString text = QString::fromStdString(form.Grid1->TextMatrix(row, column));
-            EXPECT_LE(form.Grid1->fontMetrics().horizontalAdvance(text) + margins, form.Grid1->columnWidth(column))
-                << text.toStdString() << " in row " << row << ", column " << column;
-        }
+    for (const char* when : {"opened", "再計算"}) {
+        if (std::string(when) == "再計算")
+            form.Command4->click();
+        for (int row = 1; row < form.Grid1->Rows(); ++row)
+            for (int column = 0; column < RyukaCol::Count; ++column) {
+                const QString text = QString::fromStdString(form.Grid1->TextMatrix(row, column));
+                EXPECT_LE(form.Grid1->fontMetrics().horizontalAdvance(text) + margins, form.Grid1->columnWidth(column))
+                    << when << ": " << text.toStdString() << " in row " << row << ", column " << column;
+            }
+    }
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 

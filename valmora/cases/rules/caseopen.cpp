@@ -7,9 +7,9 @@
 #include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "valmora/calc/riverbed/kasen.h"
+#include "valmora/calc/flow/stoppedrun.h"
 #include "shared/common/messages.h"
 #include "shared/common/profile.h"
-#include "shared/common/runoutcome.h"
 #include "shared/store/workcopy.h"
 #include "shared/store/workmdb.h"
 
@@ -86,10 +86,10 @@ void fdlgOpenBkupRules::Fm5_GDisp()
             row[5] = SingleText(rs["区間終点"].toSingle());
             row[6] = sectionkind::ToText(sectionkind::FromCaseCode(int(rs["断面種類"].toLong())));
             row[7] = rs["メモ"].toString();
-            // Marked when the case's last run ended, as its lists would show it.
-            const std::string simulate = runoutcome::SimulateOfCase(folder);
-            row[8] = runoutcome::Flow(simulate, folder).ended ? "○" : "";
-            row[9] = runoutcome::Capacity(simulate, folder).ended ? "○" : "";
+            // Marked as the case's lists show its last runs.
+            const Module3::CaseRuns runs = stoppedrun::CaseRuns(folder);
+            row[8] = Module3::RunMarkText(runs.flow);
+            row[9] = Module3::RunMarkText(runs.capacity);
             filled.push_back(row);
         }
         listed = int(filled.size());
@@ -273,7 +273,7 @@ bool fdlgBkupSelRules::Load()
     lines.clear();
     cases_.clear();
     for (const Module3::CaseLine& line : Module3::CaseLines(index_)) {
-        lines.push_back(Module3::CaseListLine(line, apppaths::GetCaseDir(rootDir_, line.caseNo), width_));
+        lines.push_back(Module3::CaseListLine(line, stoppedrun::CaseRuns(apppaths::GetCaseDir(rootDir_, line.caseNo)), width_));
         cases_.push_back(line.caseNo);
     }
     if (lines.empty()) {

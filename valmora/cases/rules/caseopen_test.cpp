@@ -256,14 +256,15 @@ TEST_F(CaseOpen, GridListsTheCasesAndKeepsTheChoiceOnEmptyRows)
     EXPECT_EQ(selCaseNo, 5);
     EXPECT_EQ(dialog->chosenRow, 1);
 
-    // The case's last flow batch stopped in Ruvane: its results are no run's word.
+    // The case's last flow batch stopped in Ruvane: its results are no run's word, and the
+    // run is marked as stopped, not as never run.
     const std::string simulate = root + "/simulate";
     fs::create_directories(simulate);
     testsupport::WriteFile(simulate + "/SELMAR.INP", cp932::fromUtf8(caseDir(5) + "/data721.dat\r\n"));
     for (const char* engine : {"Selmar.log", "Ruvane.log", "Ruvane.err", "Pavlek.log"})
         touch(simulate + "/" + engine);
     dialog->Fm5_GDisp();
-    EXPECT_EQ(dialog->rows[1][8], "");
+    EXPECT_EQ(dialog->rows[1][8], "止");
 
     for (int n = 6; n <= 16; ++n)
         index->execute("INSERT INTO バックアップテーブル VALUES (?, '2026/12/13', 2010, 'x', 0, 1, 0, '')", {n});

@@ -6,6 +6,8 @@
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -42,7 +44,12 @@ TEST_F(ShisuiForms, ChoosingAPointShowsItsViewAndSettingBringsTheListBack)
     ASSERT_TRUE(list.isVisible());
     ASSERT_EQ(list.List1->count(), 2);
 
-    list.Command1->click(); // nothing selected
+    // Nothing selected, though the list has taken the keys: no row drawn as current.
+    QFocusEvent keys(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(list.List1, &keys);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.List1->currentItem(), nullptr) << "a row drawn as current that 選択 does not take";
+    list.Command1->click();
     EXPECT_EQ(boxes.last().prompt, kShisuiNotChosenText);
     list.List1->setCurrentRow(1);
     list.Command1->click();
