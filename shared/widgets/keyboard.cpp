@@ -86,7 +86,8 @@ QList<QPointer<QWidget>>& boxesFocused()
     return boxes;
 }
 
-// The box that takes the keys now, one the engineer used before: it keeps its cursor.
+// The box that takes the keys now, one that had them before its window or screen went behind
+// another: it keeps its cursor.
 QPointer<QWidget>& boxComingBack()
 {
     static QPointer<QWidget> box;
@@ -217,7 +218,8 @@ private:
 
     void focusIn(QWidget& control, Qt::FocusReason reason)
     {
-        boxComingBack() = isBox(control) && controlsUsed().contains(&control) ? &control : nullptr;
+        const bool before = controlsUsed().contains(&control) || boxesFocused().contains(&control);
+        boxComingBack() = isBox(control) && before ? &control : nullptr;
         if (givingKeys || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
             reason == Qt::MenuBarFocusReason)
             return;
@@ -291,7 +293,7 @@ void GiveKeysWithin(QWidget& container)
 
 bool ComesBack(const QWidget& box, Qt::FocusReason reason)
 {
-    return reason == Qt::ActiveWindowFocusReason || (reason == Qt::OtherFocusReason && boxComingBack() == &box);
+    return (reason == Qt::ActiveWindowFocusReason || reason == Qt::OtherFocusReason) && boxComingBack() == &box;
 }
 
 void CloseOnEscAndCtrlF4(QWidget& window)

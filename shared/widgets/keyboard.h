@@ -22,7 +22,7 @@ bool IsDialog(const QWidget& form);
 // to the control that had them, else to its first control that takes them, entered afresh.
 void GiveKeysWithin(QWidget& container);
 // Whether a box that takes the keys for that reason is given them back, not entered afresh:
-// its window came back, or the engineer had used it before its screen went behind another.
+// it had them before its window or screen went behind another, and that came back.
 bool ComesBack(const QWidget& box, Qt::FocusReason reason);
 // Esc and ctrl+F4 close the window of its own as its close box does: a window that is its
 // program's one screen and closes as a dialog too (the viewer, the run console).
