@@ -141,17 +141,10 @@ TEST_F(SmallScreenProgram, TheViewerTakesTheKeysBackAfterItsSettingsCloseWithEsc
     ASSERT_TRUE(program.form);
     ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*program.form); }));
     QLineEdit& rate = *program.form->TextRate;
-    ASSERT_TRUE(testapp::Click(rate.mapToGlobal(rate.rect().center())));
-    ASSERT_TRUE(testapp::PressKeys({"End"}) && testapp::PressKeys({"5"}));
-    ASSERT_TRUE(testapp::WaitUntil([&] { return rate.text().endsWith('5'); }));
+    ASSERT_TRUE(testapp::TypeAtEnd(rate, "5"));
     const QString before = rate.text();
     bool closed = false;
-    testapp::OnActiveModal([&](QWidget& dialog) {
-        EXPECT_TRUE(testapp::PressKeys({"Escape"}));
-        closed = testapp::WaitUntil([&] { return !dialog.isVisible(); }, 5000);
-        if (!closed)
-            static_cast<QDialog&>(dialog).reject();
-    });
+    testapp::EscOnNextModal(closed);
     QPushButton& settings = *program.form->cmdOption;
     ASSERT_TRUE(testapp::Click(settings.mapToGlobal(settings.rect().center()))) << "no test extension on the display";
     ASSERT_TRUE(closed) << "Esc left 表示設定 open";

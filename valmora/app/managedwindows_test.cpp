@@ -479,9 +479,7 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
         // closed over its tool would ask to save it).
         QLineEdit* typed = editor->Text1[4];
         if (closing != Closing::OwnerCloses) {
-            ASSERT_TRUE(testapp::Click(typed->mapToGlobal(typed->rect().center())));
-            ASSERT_TRUE(testapp::PressKeys({"End"}) && testapp::PressKeys({"5"}));
-            ASSERT_TRUE(testapp::WaitUntil([&] { return typed->text().endsWith('5'); })) << way;
+            ASSERT_TRUE(testapp::TypeAtEnd(*typed, "5")) << way;
         }
         const QString before = typed->text();
         QWidget* tool = kind.open(*editor);
@@ -852,9 +850,7 @@ TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
                 testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == window.Screen(5412)->parentWidget(); }));
     // A digit typed at the end of a box of 係数設定 that is not its first.
     QLineEdit* typed = static_cast<Form29*>(window.Screen(5412))->Text1[3];
-    ASSERT_TRUE(testapp::Click(typed->mapToGlobal(typed->rect().center())));
-    ASSERT_TRUE(testapp::PressKeys({"End"}) && testapp::PressKeys({"5"}));
-    ASSERT_TRUE(testapp::WaitUntil([&] { return typed->text().endsWith('5'); }));
+    ASSERT_TRUE(testapp::TypeAtEnd(*typed, "5"));
     for (ScreenClosing way : GetParam().ways) {
         const std::string name = std::string(GetParam().name) + " by " + screenClosingName(way);
         const QPointer<QWidget> screen = GetParam().open(program);

@@ -212,18 +212,11 @@ TEST_F(SmallRunDialogs, TheBasicSettingsGiveTheKeysBackToTheBoxTypedInto)
     ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(basic); }));
     QLineEdit& ramda = *basic.txtRamda;
     ASSERT_TRUE(ramda.isEnabled());
-    ASSERT_TRUE(testapp::Click(ramda.mapToGlobal(ramda.rect().center()))) << "no test extension on the display";
-    ASSERT_TRUE(testapp::PressKeys({"End"}) && testapp::PressKeys({"5"}));
-    ASSERT_TRUE(testapp::WaitUntil([&] { return ramda.text().endsWith('5'); }));
+    ASSERT_TRUE(testapp::TypeAtEnd(ramda, "5"));
     const QString before = ramda.text();
     basic.grdRyukei->setCurrentCell(0, 0);
     bool closed = false;
-    testapp::OnActiveModal([&](QWidget& dialog) {
-        EXPECT_TRUE(testapp::PressKeys({"Escape"}));
-        closed = testapp::WaitUntil([&] { return !dialog.isVisible(); }, 5000);
-        if (!closed)
-            static_cast<QDialog&>(dialog).reject();
-    });
+    testapp::EscOnNextModal(closed);
     QPushButton& edit = *basic.cmdEdit;
     ASSERT_TRUE(testapp::Click(edit.mapToGlobal(edit.rect().center())));
     ASSERT_TRUE(closed) << "Esc left 粒径範囲 編集 open";
