@@ -132,29 +132,43 @@ INSTANTIATE_TEST_SUITE_P(Programs, SmallScreenProgram, ::testing::ValuesIn(kProg
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
 // 表示設定, opened by a click on its button and closed with Esc, gives the keys back to the plot
-// window's box, not to the button: a digit typed afterwards lands in the box.
+// window's box typed into, not to the button: a digit typed afterwards lands after what was
+// typed there, the text not selected.
 TEST_F(SmallScreenProgram, TheViewerTakesTheKeysBackAfterItsSettingsCloseWithEsc)
 {
     msg::ScriptedMessages messages;
     Viewer program;
     ASSERT_TRUE(program.form);
     ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*program.form); }));
+    QLineEdit& rate = *program.form->TextRate;
+    ASSERT_TRUE(testapp::TypeAtEnd(rate, "5"));
+    const QString before = rate.text();
     bool closed = false;
-    testapp::OnActiveModal([&](QWidget& dialog) {
-        EXPECT_TRUE(testapp::PressKeys({"Escape"}));
-        closed = testapp::WaitUntil([&] { return !dialog.isVisible(); }, 5000);
-        if (!closed)
-            static_cast<QDialog&>(dialog).reject();
-    });
+    testapp::EscOnNextModal(closed);
     QPushButton& settings = *program.form->cmdOption;
     ASSERT_TRUE(testapp::Click(settings.mapToGlobal(settings.rect().center()))) << "no test extension on the display";
     ASSERT_TRUE(closed) << "Esc left 表示設定 open";
     ASSERT_TRUE(testapp::WaitUntil([&] { return program.form->isActiveWindow(); }));
     testapp::Settle();
     ASSERT_TRUE(testapp::PressKeys({"7"}));
-    EXPECT_TRUE(program.form->TextPage->text().contains('7') || program.form->TextRate->text().contains('7'))
+    EXPECT_EQ(rate.text().toStdString(), (before + "7").toStdString())
         << "the key went to "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}
+
+// The viewer is a window of its own: Esc, ctrl+F4 and alt+F4 (the window manager's) close it.
+TEST_F(SmallScreenProgram, TheViewerClosesOnItsKeys)
+{
+    for (const std::vector<std::string>& keys : std::vector<std::vector<std::string>>{{"Escape"}, {"Control_L", "F4"}, {"Alt_L", "F4"}}) {
+        const std::string name = keys.size() == 1 ? keys[0] : keys[0] + "+" + keys[1];
+        msg::ScriptedMessages messages;
+        Viewer program;
+        ASSERT_TRUE(program.form) << name;
+        ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*program.form); })) << name;
+        testapp::Settle();
+        ASSERT_TRUE(testapp::PressKeys(keys)) << name;
+        EXPECT_TRUE(testapp::WaitUntil([&] { return !program.form->isVisible(); })) << name << " left it open";
+    }
 }
 
 // A form of the data program reached from a menu, and the forms it leads to: the selectors

@@ -388,4 +388,22 @@ void OnActiveModal(std::function<void(QWidget&)> act)
     poll->start(20);
 }
 
+void EscOnNextModal(bool& closed)
+{
+    closed = false;
+    OnActiveModal([&closed](QWidget& modal) {
+        EXPECT_TRUE(PressKeys({"Escape"}));
+        closed = WaitUntil([&] { return !modal.isVisible(); }, 5000);
+        if (auto* dialog = qobject_cast<QDialog*>(&modal); dialog && !closed)
+            dialog->reject();
+    });
+}
+
+bool TypeAtEnd(QLineEdit& box, const std::string& key)
+{
+    const QString before = box.text();
+    return Click(box.mapToGlobal(box.rect().center())) && PressKeys({"End"}) && PressKeys({key}) &&
+           WaitUntil([&] { return box.text() == before + QString::fromStdString(key); });
+}
+
 } // namespace testapp

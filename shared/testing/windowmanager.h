@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
+class QLineEdit;
 class QPoint;
 class QRect;
 class QWidget;
@@ -50,6 +51,9 @@ void Settle();
 // it on top, polled while the program waits in that window's own loop; a window that never
 // gets there is rejected after the patience, unacted on, so that no test hangs.
 void OnActiveModal(std::function<void(QWidget&)> act);
+// Presses Esc in the next modal window to have the keyboard, as a hand does; `closed` tells
+// whether that closed it (else it is rejected, so that no test hangs).
+void EscOnNextModal(bool& closed);
 // Presses the keys (X key names, "Alt_L", "F4") in order on the managed display as a keyboard
 // does, so that the window manager sees them first; the program's events are processed while
 // they are held (briefly, below the repeat delay), then they are released in reverse order and
@@ -58,6 +62,9 @@ void OnActiveModal(std::function<void(QWidget&)> act);
 // Clicks the left button at the screen point on the managed display as a mouse does; false
 // when the display's test extension cannot be reached.
 [[nodiscard]] bool Click(const QPoint& at);
+// Clicks the box and types the key at the end of its text, as a hand does; false when the
+// display's test extension cannot be reached or the key did not land there.
+[[nodiscard]] bool TypeAtEnd(QLineEdit& box, const std::string& key);
 
 // The widget's place on the screen.
 QRect OnScreen(const QWidget& widget);

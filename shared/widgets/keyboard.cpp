@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -36,6 +38,24 @@ bool inOwnWindow(const QWidget& control, const QWidget& form)
     return false;
 }
 
+// The first shown button of the form's own window with one of the captions.
+QAbstractButton* captioned(const QWidget& form, std::initializer_list<const char*> captions)
+{
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+        if (inOwnWindow(*button, form) || !button->isVisibleTo(&form))
+            continue;
+        const QString caption = plainCaption(*button);
+        for (const char* wanted : captions)
+            if (caption == QString::fromUtf8(wanted))
+                return button;
+    }
+    return nullptr;
+}
+
+QAbstractButton* cancelButton(const QWidget& form) { return captioned(form, {"キャンセル", "ｷｬﾝｾﾙ"}); }
+
+constexpr const char* kDialog = "keyboardDialog";
+
 bool takesKeys(const QWidget& control, const QWidget& container)
 {
     return control.isVisible() && control.isEnabled() && (control.focusPolicy() & Qt::TabFocus) &&
@@ -51,26 +71,60 @@ bool isBox(const QWidget& control)
            qobject_cast<const QPlainTextEdit*>(&control) || qobject_cast<const QTextEdit*>(&control);
 }
 
-// The boxes that took the keys, the latest last.
-QList<QPointer<QWidget>>& boxesTypedIn()
+// The controls the engineer typed into or moved the keys to (a click, Tab, a shortcut), the
+// latest last; and the boxes that took the keys for whatever reason but a window coming back
+// or a greyed control passing them on.
+QList<QPointer<QWidget>>& controlsUsed()
+{
+    static QList<QPointer<QWidget>> controls;
+    return controls;
+}
+
+QList<QPointer<QWidget>>& boxesFocused()
 {
     static QList<QPointer<QWidget>> boxes;
     return boxes;
 }
 
-void typedIn(QWidget& box)
+// The box that takes the keys now, one that had them before its window or screen went behind
+// another: it keeps its cursor.
+QPointer<QWidget>& boxComingBack()
 {
-    QList<QPointer<QWidget>>& boxes = boxesTypedIn();
-    boxes.removeIf([&box](const QPointer<QWidget>& b) { return !b || b == &box; });
-    boxes.append(&box);
+    static QPointer<QWidget> box;
+    return box;
 }
 
-// The box of `container` that took the keys last, null when none of them did.
-QWidget* lastBoxWithin(const QWidget& container)
+// While the keys are being given back: that is no use of a control.
+bool givingKeys = false;
+
+void selectAll(QWidget& box)
 {
-    const QList<QPointer<QWidget>>& boxes = boxesTypedIn();
-    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
-        if (*it && takesKeys(**it, container))
+    if (auto* line = qobject_cast<QLineEdit*>(&box))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(&box))
+        spin->selectAll();
+    else if (auto* list = qobject_cast<QComboBox*>(&box); list && list->lineEdit())
+        list->lineEdit()->selectAll();
+}
+
+void latest(QList<QPointer<QWidget>>& list, QWidget& control)
+{
+    list.removeIf([&control](const QPointer<QWidget>& c) { return !c || c == &control; });
+    list.append(&control);
+}
+
+// A window or screen that goes is done with: shown again, it is entered afresh.
+void forgetWithin(const QWidget& gone)
+{
+    for (QList<QPointer<QWidget>>* list : {&controlsUsed(), &boxesFocused()})
+        list->removeIf([&gone](const QPointer<QWidget>& c) { return !c || gone.isAncestorOf(c); });
+}
+
+// The control of `list` within `container` latest in it that still takes the keys, a box when `box`.
+QWidget* latestWithin(const QList<QPointer<QWidget>>& list, const QWidget& container, bool box)
+{
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it && takesKeys(**it, container) && (!box || isBox(**it)))
             return *it;
     return nullptr;
 }
@@ -111,7 +165,7 @@ void defaultOk(QWidget& form)
     for (const QPushButton* button : form.findChildren<QPushButton*>())
         if (button->isDefault() && !inOwnWindow(*button, form))
             return;
-    if (!AsksOkCancel(form))
+    if (!IsDialog(form) || !cancelButton(form))
         return;
     if (auto* ok = qobject_cast<QPushButton*>(OkButton(form)))
         ok->setDefault(true);
@@ -134,12 +188,20 @@ protected:
                 later(widget);
             break;
         case QEvent::Hide:
+            if (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget))
+                forgetWithin(*widget);
             if (qobject_cast<QMdiSubWindow*>(widget))
                 later(widget->window());
             break;
+        case QEvent::FocusOut:
+            leaving_ = widget;
+            break;
+        case QEvent::KeyPress:
+            if (widget == QApplication::focusWidget() && !givingKeys)
+                latest(controlsUsed(), *widget);
+            break;
         case QEvent::FocusIn:
-            if (isBox(*widget))
-                typedIn(*widget);
+            focusIn(*widget, static_cast<QFocusEvent*>(event)->reason());
             break;
         case QEvent::Show:
             if (qobject_cast<QDialog*>(widget) || qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
@@ -152,6 +214,29 @@ protected:
     }
 
 private:
+    QPointer<QWidget> leaving_;
+
+    void focusIn(QWidget& control, Qt::FocusReason reason)
+    {
+        const bool before = controlsUsed().contains(&control) || boxesFocused().contains(&control);
+        boxComingBack() = isBox(control) && before ? &control : nullptr;
+        if (givingKeys || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::MenuBarFocusReason)
+            return;
+        const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        // Greyed, a control passes the keys on to the next one, which nobody chose.
+        if (tab && leaving_ && !leaving_->isEnabled())
+            return;
+        if (isBox(control))
+            latest(boxesFocused(), control);
+        // The program's own focus (a screen coming back, say) is no choice of the engineer's;
+        // a box it enters afresh shows its text selected, so that typing replaces it.
+        if (reason != Qt::OtherFocusReason)
+            latest(controlsUsed(), control);
+        else if (!boxComingBack())
+            selectAll(control);
+    }
+
     void later(QWidget* window)
     {
         QTimer::singleShot(0, this, [window = QPointer<QWidget>(window)] {
@@ -163,51 +248,58 @@ private:
 
 } // namespace
 
-namespace {
-
-// The first shown button of the form's own window with one of the captions.
-QAbstractButton* captioned(const QWidget& form, std::initializer_list<const char*> captions)
-{
-    for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
-        if (inOwnWindow(*button, form) || !button->isVisibleTo(&form))
-            continue;
-        const QString caption = plainCaption(*button);
-        for (const char* wanted : captions)
-            if (caption == QString::fromUtf8(wanted))
-                return button;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 QAbstractButton* OkButton(const QWidget& form) { return captioned(form, {"ＯＫ", "OK"}); }
 
-bool AsksOkCancel(const QWidget& form) { return OkButton(form) && captioned(form, {"キャンセル", "ｷｬﾝｾﾙ"}); }
+void SetDialog(QWidget& form) { form.setProperty(kDialog, true); }
+
+bool IsDialog(const QWidget& form) { return qobject_cast<const QDialog*>(&form) || form.property(kDialog).toBool(); }
 
 void GiveKeysWithin(QWidget& container)
 {
+    const struct Giving {
+        Giving() { givingKeys = true; }
+        ~Giving() { givingKeys = false; }
+    } giving;
+    // The control used last, but a button clicked to open another window keeps no keys once
+    // that closes: they go back to the box typed into last, its cursor where it was.
+    QWidget* control = latestWithin(controlsUsed(), container, false);
+    if (qobject_cast<const QAbstractButton*>(control)) {
+        QWidget* box = latestWithin(controlsUsed(), container, true);
+        if (!box)
+            box = latestWithin(boxesFocused(), container, true);
+        if (box)
+            control = box;
+    }
+    if (control) {
+        if (QApplication::focusWidget() != control)
+            control->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
     const QWidget* focused = QApplication::focusWidget();
-    QWidget* last = container.focusWidget();
-    // A button clicked to open another window keeps no keys once that closes: they go back to
-    // the box typed into last.
-    if (qobject_cast<const QPushButton*>(last) && takesKeys(*last, container))
-        if (QWidget* box = lastBoxWithin(container)) {
-            box->setFocus(Qt::TabFocusReason);
-            return;
-        }
     if (focused && (focused == &container || container.isAncestorOf(focused)) && focused->isVisible())
         return;
+    // Entered afresh, a line edit shows its text selected.
+    QWidget* last = container.focusWidget();
     if (last && last != &container && takesKeys(*last, container)) {
         last->setFocus(Qt::TabFocusReason);
         return;
     }
-    // A line edit reached this way shows its text selected.
     for (QWidget* w = container.nextInFocusChain(); w && w != &container; w = w->nextInFocusChain())
         if (takesKeys(*w, container)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
+}
+
+bool ComesBack(const QWidget& box, Qt::FocusReason reason)
+{
+    return (reason == Qt::ActiveWindowFocusReason || reason == Qt::OtherFocusReason) && boxComingBack() == &box;
+}
+
+void CloseOnEscAndCtrlF4(QWidget& window)
+{
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_F4)})
+        QObject::connect(new QShortcut(keys, &window), &QShortcut::activated, &window, &QWidget::close);
 }
 
 void FollowWindows(QApplication& app) { app.installEventFilter(new FollowingWindows(&app)); }

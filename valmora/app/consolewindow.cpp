@@ -1,6 +1,7 @@
 #include "valmora/app/consolewindow.h"
 
 #include "platform/text/cp932.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/ownedwindow.h"
 
 #include <QFileInfo>
@@ -24,6 +25,7 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Window)
     Output->setMaximumBlockCount(0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Output);
+    keyboard::CloseOnEscAndCtrlF4(*this);
 }
 
 ConsoleWindow::~ConsoleWindow()

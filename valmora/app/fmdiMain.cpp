@@ -597,9 +597,7 @@ screens::Layer fmdiMain::layerOf(const QMdiSubWindow* frame) const
         return screens::Layer::Map;
     if (std::find(keptOnTop_.begin(), keptOnTop_.end(), frame) != keptOnTop_.end())
         return screens::Layer::Kept;
-    // A screen that asks and closes with ＯＫ/キャンセル is a dialog, whatever it is built as.
-    if (qobject_cast<const QDialog*>(frame->widget()) || frame == plotPicker_ ||
-        (frame->widget() && keyboard::AsksOkCancel(*frame->widget())))
+    if (frame == plotPicker_ || (frame->widget() && keyboard::IsDialog(*frame->widget())))
         return screens::Layer::Dialog;
     for (const auto& [code, screen] : screens_)
         if (screen == frame)

@@ -14,6 +14,7 @@
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "shared/common/runoutcome.h"
 #include "valmora/cases/forms/caseforms.h"
+#include "valmora/features/forms/structureforms.h"
 #include "valmora/interp/forms/form12.h"
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
@@ -339,7 +340,25 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
 
 // The tool windows that disable the editor they work on, each closed every way there is: the
 // editor comes back whenever the tool goes, and stays disabled only while it is open.
-enum class Closing { CloseBox, Escape, OwnerCloses };
+enum class Closing { Button, CloseBox, Escape, OwnerCloses };
+
+// A click of the button with the mouse, which takes the keys from the box typed into.
+void clickWithMouse(QAbstractButton& button)
+{
+    ASSERT_TRUE(testapp::Click(button.mapToGlobal(button.rect().center()))) << "no test extension on the display";
+    Settle();
+}
+
+// The form's button that closes it without acting: 閉じる, else キャンセル (an editor's キャンセル
+// only drops its edits).
+QAbstractButton* closeButton(const QWidget& form)
+{
+    for (const char* caption : {"閉じる", "キャンセル", "ｷｬﾝｾﾙ"})
+        for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+            if (button->text() == QString::fromUtf8(caption) && button->isVisible())
+                return button;
+    return nullptr;
+}
 
 struct OwnedTool {
     const char* name;
@@ -359,13 +378,13 @@ void pressPicture(SectionEditorForm& editor, QPointF at, Qt::MouseButton button 
 const OwnedTool kOwnedTools[] = {
     {"CoordinateGrid",
      [](SectionEditorForm& editor) -> QWidget* {
-         editor.Command1->click();
+         clickWithMouse(*editor.Command1);
          return editor.GridForm;
      }},
     {"Excavation",
      [](SectionEditorForm& editor) -> QWidget* {
          const auto& points = editor.Rules().Section().points;
-         editor.ExcavateButton->click();
+         clickWithMouse(*editor.ExcavateButton);
          editor.BedClick(Qt::LeftButton, pixelOf(points.front()));
          editor.BedClick(Qt::LeftButton, pixelOf(points.back()));
          return editor.KussakuDialog;
@@ -373,7 +392,7 @@ const OwnedTool kOwnedTools[] = {
     {"Roughness",
      [](SectionEditorForm& editor) -> QWidget* {
          const auto& point = editor.Rules().Section().points.front();
-         editor.Command4->click();
+         clickWithMouse(*editor.Command4);
          editor.Pointer().MouseDown(sections::MouseButton::Left, point.x, point.y);
          editor.Pointer().DoubleClick();
          return editor.SodoDialog;
@@ -382,7 +401,7 @@ const OwnedTool kOwnedTools[] = {
     // with the editor whose patch it edits.
     {"VegetationChange",
      [](SectionEditorForm& editor) -> QWidget* {
-         editor.Syokusei->click();
+         clickWithMouse(*editor.Syokusei);
          const sections::VegetationPatch& v = editor.Rules().Section().patches.at(0);
          pressPicture(editor, QPointF((v.outline[0].x + v.outline[1].x) / 2 / TwipsPerPixel,
                                       (v.outline[0].y + v.outline[5].y) / 2 / TwipsPerPixel));
@@ -446,13 +465,23 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
     // Every bit a tool sets for the menus while it is open: the grids, the excavation
     // dialogs and 植生変更.
     const std::int32_t toolBits = 0x2000 | 0x4000 | 0x20000 | 0x40000 | 0x80000;
-    for (Closing closing : {Closing::CloseBox, Closing::Escape, Closing::OwnerCloses}) {
+    for (Closing closing : {Closing::Button, Closing::CloseBox, Closing::Escape, Closing::OwnerCloses}) {
         // The close box is what the window manager's alt+F4 presses as well.
-        const char* way = closing == Closing::CloseBox ? "close box" : closing == Closing::Escape ? "Esc" : "owner closing";
+        const char* way = closing == Closing::Button     ? "its button"
+                           : closing == Closing::CloseBox ? "close box"
+                           : closing == Closing::Escape   ? "Esc"
+                                                          : "owner closing";
         SectionEditorForm* editor = program.openPresent(kind.distance);
         ASSERT_TRUE(editor && editor->isVisible()) << way;
         Settle();
         ASSERT_TRUE(editor->Pic1->isEnabled()) << way << ": the editor is not given back";
+        // A digit typed at the end of a box of the panel that is not its first (the editor
+        // closed over its tool would ask to save it).
+        QLineEdit* typed = editor->Text1[4];
+        if (closing != Closing::OwnerCloses) {
+            ASSERT_TRUE(testapp::TypeAtEnd(*typed, "5")) << way;
+        }
+        const QString before = typed->text();
         QWidget* tool = kind.open(*editor);
         ASSERT_TRUE(tool) << way;
         Settle();
@@ -462,6 +491,10 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
             QGuiApplication::primaryScreen()->grabWindow(0).save(
                 QString::fromStdString(testsupport::PictureFile(std::string("tool_") + kind.name + ".png")));
         switch (closing) {
+        case Closing::Button:
+            ASSERT_TRUE(closeButton(*tool)) << way;
+            closeButton(*tool)->click();
+            break;
         case Closing::CloseBox:
             tool->windowHandle()->close();
             EXPECT_FALSE(tool->isVisible()) << way;
@@ -489,9 +522,11 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
         EXPECT_EQ(program.shell.state.SectionEditMode, -1) << way;
         EXPECT_TRUE(program.window.Item("menuSyoku")->isEnabled()) << way;
         if (closing != Closing::OwnerCloses) {
-            auto* taker = qobject_cast<QLineEdit*>(keys.type("7"));
-            EXPECT_TRUE(taker && editor->isAncestorOf(taker) && taker->text().contains('7'))
-                << way << ": the key went to " << keys.last();
+            // After what was typed there, not over it nor in the first box.
+            QWidget* taker = keys.type("7");
+            EXPECT_EQ(taker, typed) << way << ": the key went to " << keys.last();
+            EXPECT_EQ(typed->text().toStdString(), (before + "7").toStdString()) << way;
+            editor->Command8->click(); // キャンセル: the edits go, no question at the next opening
         }
     }
 }
@@ -799,17 +834,6 @@ void declineQuit(fmdiMain& window)
     EXPECT_TRUE(window.isVisible());
 }
 
-// The form's button that closes it without acting: 閉じる, else キャンセル (an editor's キャンセル
-// only drops its edits).
-QAbstractButton* closeButton(const QWidget& form)
-{
-    for (const char* caption : {"閉じる", "キャンセル", "ｷｬﾝｾﾙ"})
-        for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
-            if (button->text() == QString::fromUtf8(caption) && button->isVisible())
-                return button;
-    return nullptr;
-}
-
 class KeysAfterClosing : public ManagedMainWindow, public ::testing::WithParamInterface<ClosedScreen> {};
 
 // 係数設定 used first, then the screen, closed every way it closes: a digit typed afterwards
@@ -824,6 +848,9 @@ TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
     window.RunCommand("mnuKeisuSettei");
     ASSERT_TRUE(window.Screen(5412) &&
                 testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == window.Screen(5412)->parentWidget(); }));
+    // A digit typed at the end of a box of 係数設定 that is not its first.
+    QLineEdit* typed = static_cast<Form29*>(window.Screen(5412))->Text1[3];
+    ASSERT_TRUE(testapp::TypeAtEnd(*typed, "5"));
     for (ScreenClosing way : GetParam().ways) {
         const std::string name = std::string(GetParam().name) + " by " + screenClosingName(way);
         const QPointer<QWidget> screen = GetParam().open(program);
@@ -853,11 +880,119 @@ TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
         if (way == ScreenClosing::CtrlF4AndQuitDeclined)
             declineQuit(window);
         Settle();
-        auto* taker = qobject_cast<QLineEdit*>(keys.type("7"));
         ASSERT_TRUE(before);
-        EXPECT_TRUE(taker && before->isAncestorOf(taker) && taker->text().contains('7'))
-            << name << ": the key went to " << keys.last();
+        if (GetParam().usedBefore != 5412) {
+            auto* taker = qobject_cast<QLineEdit*>(keys.type("7"));
+            EXPECT_TRUE(taker && before->isAncestorOf(taker) && taker->text().contains('7'))
+                << name << ": the key went to " << keys.last();
+            continue;
+        }
+        // After what was typed there, not over it nor in the first box.
+        const QString typedBefore = typed->text();
+        QWidget* taker = keys.type("7");
+        EXPECT_EQ(taker, typed) << name << ": the key went to " << keys.last();
+        EXPECT_EQ(typed->text().toStdString(), (typedBefore + "7").toStdString()) << name;
     }
+}
+
+// A screen that the program opens with a box for the engineer: the box has the keys and its
+// text selected, so that a digit typed replaces what it held.
+struct OpenedWithBox {
+    const char* name;
+    std::function<QWidget*(testapp::StartedWithReach&)> open;
+    std::function<QLineEdit*(QWidget&)> box;
+};
+
+const OpenedWithBox kOpenedWithBox[] = {
+    {"SaveCaseNumber", [](testapp::StartedWithReach& p) { return shownBy(p, "menuWrite", "Form6"); },
+     [](QWidget& form) { return static_cast<Form6&>(form).Text1; }},
+    {"WeirDistance",
+     [](testapp::StartedWithReach& p) -> QWidget* {
+         p.window.RunCommand("menuKasen");
+         auto* selector = dynamic_cast<Form15*>(p.window.Screen(522));
+         if (!selector)
+             return nullptr;
+         selector->Option1[0]->click();
+         selector->Command1->click();
+         auto* list = dynamic_cast<Form17*>(p.window.Screen(524));
+         if (!list)
+             return nullptr;
+         list->Grid1->setCurrentCell(0, 0);
+         list->Command1->click();
+         return p.window.Screen(52651);
+     },
+     [](QWidget& form) { return static_cast<StructureEditor&>(form).Text1; }},
+    {"ConditionsFirstBox",
+     [](testapp::StartedWithReach& p) -> QWidget* {
+         p.window.RunCommand("mnuCondKasen");
+         auto* select = dynamic_cast<frmCondSelect*>(p.window.Screen(5411));
+         if (!select)
+             return nullptr;
+         select->Command1->click();
+         return p.window.Screen(54112);
+     },
+     [](QWidget& form) { return static_cast<frmCondHonsen&>(form).Text1[0]; }},
+};
+
+class BoxOfAnOpenedScreen : public ManagedMainWindow, public ::testing::WithParamInterface<OpenedWithBox> {};
+
+TEST_P(BoxOfAnOpenedScreen, HasTheKeysWithItsTextSelected)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    KeyTaker keys;
+    // Opened twice: shown again, the box is entered afresh as well.
+    for (int opened = 0; opened < 2; ++opened) {
+        const QPointer<QWidget> screen = GetParam().open(program);
+        ASSERT_TRUE(screen && screen->isVisible()) << opened;
+        ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == screen->parentWidget(); })) << opened;
+        Settle();
+        QLineEdit* box = GetParam().box(*screen);
+        QWidget* taker = keys.type("3");
+        EXPECT_EQ(taker, box) << opened << ": the key went to " << keys.last();
+        EXPECT_EQ(box->text().toStdString(), "3") << opened;
+        frameOf(screen)->close();
+        ASSERT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); }));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Settle();
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BoxOfAnOpenedScreen, ::testing::ValuesIn(kOpenedWithBox),
+                         [](const ::testing::TestParamInfo<OpenedWithBox>& info) { return std::string(info.param.name); });
+
+// 条件入力 closed by Esc, its close box or ctrl+F4 goes back to 河川名選択 as its キャンセル does.
+TEST_F(ManagedMainWindow, TheConditionsClosedAnyWayGoBackToTheRiverPicker)
+{
+    testapp::StartedWithReach program("managedconditionsback");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    for (ScreenClosing way : {ScreenClosing::Esc, ScreenClosing::CloseBox, ScreenClosing::CtrlF4}) {
+        window.RunCommand("mnuCondKasen");
+        const QPointer<frmCondSelect> select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+        ASSERT_TRUE(select);
+        select->Command1->click();
+        const QPointer<QWidget> conditions = window.Screen(54112);
+        ASSERT_TRUE(conditions && conditions->isVisible() && !select->isVisible()) << screenClosingName(way);
+        ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == conditions->parentWidget(); }));
+        Settle();
+        if (way == ScreenClosing::CloseBox)
+            frameOf(conditions)->close();
+        else
+            ASSERT_TRUE(testapp::PressKeys(way == ScreenClosing::Esc ? std::vector<std::string>{"Escape"}
+                                                                     : std::vector<std::string>{"Control_L", "F4"}));
+        ASSERT_TRUE(testapp::WaitUntil([&] { return !conditions || !conditions->isVisible(); })) << screenClosingName(way);
+        Settle();
+        ASSERT_TRUE(select) << screenClosingName(way);
+        EXPECT_TRUE(select->isVisible()) << screenClosingName(way) << ": 河川名選択 stayed hidden";
+        select->Command2->click();
+        Settle();
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
 // Return in 河川名選択 presses its ＯＫ, as in a dialog of its own.
@@ -1067,6 +1202,31 @@ TEST_F(ManagedMainWindow, AClosedCasePickerLeavesNoPictureOnTheMap)
             changed += before.pixel(x, y) != after.pixel(x, y);
     EXPECT_EQ(changed, 0);
     after.save(QString::fromStdString(testsupport::PictureFile("map_after_picker.png")));
+}
+
+// The run console is a window of its own: Esc, ctrl+F4 and alt+F4 (the window manager's) close it.
+TEST_F(ManagedMainWindow, TheRunConsoleClosesOnItsKeys)
+{
+    testapp::StartedWithReach program("managedconsolekeys");
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(program.shell, program.window));
+    Settle();
+    for (const std::vector<std::string>& keys : std::vector<std::vector<std::string>>{{"Escape"}, {"Control_L", "F4"}, {"Alt_L", "F4"}}) {
+        const std::string name = keys.size() == 1 ? keys[0] : keys[0] + "+" + keys[1];
+        process::Command run;
+        run.program = "/bin/sh";
+        run.arguments = {"-c", "echo 流下能力計算"};
+        run.console = true;
+        ASSERT_NE(process::SystemLauncher().start(run), 0);
+        const QPointer<ConsoleWindow> console = program.window.findChild<ConsoleWindow*>("ConsoleWindow");
+        ASSERT_TRUE(console) << name;
+        ASSERT_TRUE(testapp::WaitUntil([&] { return console && testapp::ActiveOnTop(*console); })) << name;
+        ASSERT_TRUE(testapp::PressKeys(keys)) << name;
+        EXPECT_TRUE(testapp::WaitUntil([&] { return !console || !console->isVisible(); })) << name << " left it open";
+        if (console)
+            console->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Settle();
+    }
 }
 
 TEST_F(ManagedMainWindow, TheRunConsoleFitsTheScreenAndKeepsTheWholeRun)

@@ -3,6 +3,7 @@
 #include "viewer/forms/fdlgPrintRange.h"
 #include "shared/common/messages.h"
 #include "shared/widgets/forms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 #include "platform/files/discard.h"
 #include "platform/print/printtarget.h"
@@ -130,6 +131,7 @@ FormPlot::FormPlot(Viewer& viewer, RenderLibrary& library)
                 viewer_.EndViewer();
                 hide();
             }));
+    keyboard::CloseOnEscAndCtrlF4(*this);
 }
 
 FormPlot::~FormPlot() = default;

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/FormBkupSelFutou.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -14,6 +15,7 @@
 FormBkupSelFutou::FormBkupSelFutou(FormBkupSelFutouRules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
 {
     setObjectName("FormBkupSelFutou");
+    keyboard::SetDialog(*this);
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel("バックアップデータベースより選択");
     layout->addWidget(Label1);

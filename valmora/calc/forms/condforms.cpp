@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/condforms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -14,6 +15,7 @@
 #include "valmora/calc/forms/sedimentforms.h"
 #include "valmora/shell/rules/shell.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,6 +60,7 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     : rules_(rules), state_(state)
 {
     setWindowTitle("河川名選択");
+    keyboard::SetDialog(*this);
     lblHonsen = new QLabel;
     Grid1 = new QTableWidget(10, 2);
     Grid1->horizontalHeader()->hide();
@@ -132,6 +136,7 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     : rules_(shell, tributary), done_(std::move(done))
 {
     setWindowTitle("条件入力");
+    keyboard::SetDialog(*this);
     lblRiver = new QLabel;
     DBGrid1 = new QTableWidget(0, 4);
     DBGrid1->setHorizontalHeaderLabels({"区間始点", "区間終点", "流量", "水位"});
@@ -265,6 +270,22 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
             }));
 }
 
+void CondDistributionForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // After the frame, which gives the keys back to what had them when it was last active.
+    QTimer::singleShot(0, Text1[0], [box = Text1[0]] { box->setFocus(); });
+}
+
+void CondDistributionForm::closeEvent(QCloseEvent* event)
+{
+    if (!isVisible())
+        return;
+    // Hidden by the selection shown again, as after キャンセル, not closed.
+    event->ignore();
+    Command2->click();
+}
+
 bool CondDistributionForm::Read(const std::string& river)
 {
     Hourglass busy;
@@ -319,6 +340,7 @@ void CondDistributionForm::rowChanged()
 Form29::Form29(Shell& shell) : shell_(shell)
 {
     setWindowTitle("係数設定");
+    keyboard::SetDialog(*this);
     const char* labels[10][3] = {
         {"粗度係数", "水没樹木群の上面", ""},
         {"境界混合係数", "急拡", ""},
@@ -392,6 +414,7 @@ fdlgSonota::fdlgSonota(cond::SonotaRules& rules, std::function<bool(const std::s
     : rules_(rules)
 {
     setWindowTitle("その他選択");
+    keyboard::SetDialog(*this);
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 5; ++i) {
         Option1[i] = new QRadioButton(cond::SonotaRules::Captions[i]);

@@ -63,6 +63,12 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
 
+protected:
+    // The keys go to the first box.
+    void showEvent(QShowEvent* event) override;
+    // Esc, the close box and ctrl+F4 go back to the selection as キャンセル does.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void fillGrid();
     void rowChanged();

@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -197,6 +200,31 @@ TEST_P(SmallRunDialogs, OpensInsideTheScreenWithEveryButton)
     dialog->show();
     testapp::ExpectFitsTheScreen(*dialog, GetParam().name);
     dialog->reject();
+}
+
+// 基本設定's λ typed into, 編集 clicked and 粒径範囲 編集 closed with Esc: a digit typed then lands
+// after what was typed in λ, its text not selected.
+TEST_F(SmallRunDialogs, TheBasicSettingsGiveTheKeysBackToTheBoxTypedInto)
+{
+    msg::ScriptedMessages messages;
+    fdlgKasyoBasic basic(nullptr, "基本設定", conditionSet());
+    basic.show();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(basic); }));
+    QLineEdit& ramda = *basic.txtRamda;
+    ASSERT_TRUE(ramda.isEnabled());
+    ASSERT_TRUE(testapp::TypeAtEnd(ramda, "5"));
+    const QString before = ramda.text();
+    basic.grdRyukei->setCurrentCell(0, 0);
+    bool closed = false;
+    testapp::EscOnNextModal(closed);
+    QPushButton& edit = *basic.cmdEdit;
+    ASSERT_TRUE(testapp::Click(edit.mapToGlobal(edit.rect().center())));
+    ASSERT_TRUE(closed) << "Esc left 粒径範囲 編集 open";
+    ASSERT_TRUE(testapp::WaitUntil([&] { return basic.isActiveWindow(); }));
+    testapp::Settle();
+    ASSERT_TRUE(testapp::PressKeys({"9"}));
+    EXPECT_EQ(ramda.text().toStdString(), (before + "9").toStdString());
+    basic.reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SmallRunDialogs, ::testing::ValuesIn(kDialogs),

@@ -1,4 +1,5 @@
 #include "valmora/cases/forms/caseforms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/cases/forms/caselist.h"
@@ -24,6 +25,7 @@
 Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules)
 {
     setWindowTitle("保存");
+    keyboard::SetDialog(*this);
     auto* grid = new QGridLayout(this);
     Text1 = new QLineEdit;
     Text1->setMaxLength(2);

@@ -1,4 +1,5 @@
 #include "valmora/features/forms/structureforms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
@@ -21,6 +22,7 @@ Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVis
     : QWidget(parent), rules_(rules)
 {
     setWindowTitle("構造物選択");
+    keyboard::SetDialog(*this);
     auto* layout = new QVBoxLayout(this);
     auto* frame = new QGroupBox;
     auto* options = new QVBoxLayout(frame);
@@ -59,6 +61,7 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
     : QWidget(parent), rules_(rules)
 {
     setWindowTitle("一覧表表示");
+    keyboard::SetDialog(*this);
     auto* g = new QGridLayout(this);
     Label2 = formparts::whiteBox();
     g->addWidget(new QLabel("表示対象"), 0, 0);

@@ -1,4 +1,5 @@
 #include "valmora/positionsearch/forms/form7.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
@@ -16,6 +17,7 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
     : QWidget(parent), rules_(rules), targets_(targets)
 {
     setWindowTitle("位置検索");
+    keyboard::SetDialog(*this);
     auto* grid = new QGridLayout(this);
     Label4 = new QLabel;
     Label4->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -1,4 +1,5 @@
 #include "valmora/shell/forms/dialogs.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/shell/rules/formrules.h"
@@ -6,6 +7,7 @@
 #include "valmora/shell/rules/screens.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +40,9 @@ void TextSelectAll(QLineEdit* box) { box->setSelection(0, int(box->text().size()
 void SelectAllLineEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    QTimer::singleShot(0, this, [this] { TextSelectAll(this); });
+    // Given back, the box keeps its cursor; entered afresh, typing replaces its value.
+    if (!keyboard::ComesBack(*this, event->reason()))
+        QTimer::singleShot(0, this, [this] { TextSelectAll(this); });
 }
 } // namespace basControlTool
 
