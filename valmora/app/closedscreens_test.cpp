@@ -5,6 +5,9 @@
 #include "valmora/app/featurescreens.h"
 #include "valmora/app/sectionscreens.h"
 #include "valmora/app/testing/mainreach.h"
+#include "valmora/archive/forms/FormBkupDb.h"
+#include "valmora/calc/forms/FormBkupSelFutou.h"
+#include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "valmora/cases/forms/caseforms.h"
@@ -385,5 +388,42 @@ TEST_P(ClosedScreen, LeavesNoCallIntoItBehindHoweverItCloses)
 
 INSTANTIATE_TEST_SUITE_P(Screens, ClosedScreen, ::testing::ValuesIn(Screens()),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::to_string(info.index); });
+
+// 終了 frees the index database and the controller after it unloads the screens: no screen,
+// nor the rules the window keeps for one, is left holding them, and the index map is gone
+// with the rest rather than left dangling.
+TEST(Quit, LeavesNoScreenHoldingWhatItFrees)
+{
+    testapp::Application();
+    StartedWithReach program("quitscreens");
+    program.start();
+    program.window.show();
+    QPointer<FormBkupDb> archives = dynamic_cast<FormBkupDb*>(byCommand(program, "menuDataSyori", "FormBkupDb"));
+    QPointer<FormBkupSelFutou> plotCases = dynamic_cast<FormBkupSelFutou*>(byCommand(program, "menuPlotJudan", "FormBkupSelFutou"));
+    program.window.RunCommand("menuCalcRKMulti");
+    QPointer<FormBkupSelRyuka> capacityCases = program.window.mdiArea()->findChild<FormBkupSelRyuka*>();
+    ASSERT_TRUE(archives && plotCases && capacityCases);
+    ASSERT_TRUE(program.window.IndexMap());
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Yes);
+        ASSERT_TRUE(program.window.close());
+    }
+    EXPECT_FALSE(archives) << "the archive screen outlived the index database";
+    EXPECT_FALSE(plotCases) << "the flow result case picker outlived the controller";
+    EXPECT_FALSE(capacityCases) << "the capacity case picker outlived the controller";
+    // What would reach them, and the map, after the quit.
+    msg::ScriptedMessages messages;
+    if (archives)
+        archives->FormInit();
+    if (plotCases)
+        plotCases->Open(FutouPlot::Profile);
+    if (capacityCases)
+        capacityCases->FormInit();
+    settle();
+    EXPECT_FALSE(program.window.IndexMap());
+    program.window.RedrawIndexMap();
+    program.window.DisableIndexMap();
+}
 
 } // namespace

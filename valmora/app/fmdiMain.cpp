@@ -417,6 +417,16 @@ void fmdiMain::UnloadAllForms()
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != this)
             widget->close();
+    // The quit frees the index database and the controller next, which the screens and the
+    // rules kept for them hold: the screens go now, not at the next turn of the event loop,
+    // and those rules with them. Only the tree menu is kept, hidden. A closed frame has left
+    // the area's list already.
+    const QList<QMdiSubWindow*> frames = mdi_->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<QMdiSubWindow>& frame : std::vector<QPointer<QMdiSubWindow>>(frames.begin(), frames.end()))
+        if (frame && frame != treeMenuWindow_)
+            delete frame.data();
+    archiveRules_.reset();
+    plotPickerRules_.reset();
 }
 
 bool fmdiMain::IsVisible(const std::string& form)
