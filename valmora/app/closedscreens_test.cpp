@@ -19,6 +19,7 @@
 #include "shared/testing/testapp.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -401,7 +402,10 @@ TEST(Quit, LeavesNoScreenHoldingWhatItFrees)
     QPointer<FormBkupDb> archives = dynamic_cast<FormBkupDb*>(byCommand(program, "menuDataSyori", "FormBkupDb"));
     QPointer<FormBkupSelFutou> plotCases = dynamic_cast<FormBkupSelFutou*>(byCommand(program, "menuPlotJudan", "FormBkupSelFutou"));
     program.window.RunCommand("menuCalcRKMulti");
-    QPointer<FormBkupSelRyuka> capacityCases = program.window.mdiArea()->findChild<FormBkupSelRyuka*>();
+    QPointer<FormBkupSelRyuka> capacityCases;
+    for (QDialog* dialog : program.window.mdiArea()->findChildren<QDialog*>())
+        if (auto* picker = dynamic_cast<FormBkupSelRyuka*>(dialog))
+            capacityCases = picker;
     ASSERT_TRUE(archives && plotCases && capacityCases);
     ASSERT_TRUE(program.window.IndexMap());
     {
