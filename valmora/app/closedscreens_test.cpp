@@ -14,6 +14,7 @@
 #include "valmora/interp/forms/form12.h"
 #include "valmora/interp/forms/planviewform.h"
 #include "valmora/interp/forms/shisuiforms.h"
+#include "shared/widgets/logviewer.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/testing/modalscript.h"
 #include "shared/testing/testapp.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -390,9 +392,9 @@ TEST_P(ClosedScreen, LeavesNoCallIntoItBehindHoweverItCloses)
 INSTANTIATE_TEST_SUITE_P(Screens, ClosedScreen, ::testing::ValuesIn(Screens()),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::to_string(info.index); });
 
-// 終了 frees the index database and the controller after it unloads the screens: no screen,
-// nor the rules the window keeps for one, is left holding them, and the index map is gone
-// with the rest rather than left dangling.
+// 終了 frees the index database and the controller after it unloads the screens: no screen or
+// window of its own, nor the rules the window keeps for one, is left holding them, and the
+// index map is gone with the rest rather than left dangling.
 TEST(Quit, LeavesNoScreenHoldingWhatItFrees)
 {
     testapp::Application();
@@ -406,7 +408,17 @@ TEST(Quit, LeavesNoScreenHoldingWhatItFrees)
     for (QDialog* dialog : program.window.mdiArea()->findChildren<QDialog*>())
         if (auto* picker = dynamic_cast<FormBkupSelRyuka*>(dialog))
             capacityCases = picker;
-    ASSERT_TRUE(archives && plotCases && capacityCases);
+    // A window of its own: an engine's log.
+    std::ofstream(program.shell.gstrRootDir() + "/simulate/selmar.log", std::ios::binary) << "end\r\n";
+    {
+        msg::ScriptedMessages messages;
+        program.window.RunCommand("mnuHelpLogSelmar");
+    }
+    QPointer<LogViewer> log;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* viewer = dynamic_cast<LogViewer*>(window))
+            log = viewer;
+    ASSERT_TRUE(archives && plotCases && capacityCases && log);
     ASSERT_TRUE(program.window.IndexMap());
     {
         msg::ScriptedMessages messages;
@@ -416,6 +428,7 @@ TEST(Quit, LeavesNoScreenHoldingWhatItFrees)
     EXPECT_FALSE(archives) << "the archive screen outlived the index database";
     EXPECT_FALSE(plotCases) << "the flow result case picker outlived the controller";
     EXPECT_FALSE(capacityCases) << "the capacity case picker outlived the controller";
+    EXPECT_FALSE(log) << "a window of its own closed and stayed";
     // What would reach them, and the map, after the quit.
     msg::ScriptedMessages messages;
     if (archives)

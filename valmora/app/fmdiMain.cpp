@@ -413,18 +413,24 @@ void fmdiMain::SetBusy(bool busy)
 
 void fmdiMain::UnloadAllForms()
 {
+    // The quit frees the index database and the controller next, which the screens, the
+    // windows of their own and the rules kept for them hold: what closes goes now, not at the
+    // next turn of the event loop, and those rules with it. Only the tree menu is kept, hidden.
+    std::vector<QPointer<QWidget>> closing;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->testAttribute(Qt::WA_DeleteOnClose))
+            closing.emplace_back(widget);
+    // A closed frame leaves the area's list.
+    for (QMdiSubWindow* frame : mdi_->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly))
+        if (frame != treeMenuWindow_)
+            closing.emplace_back(frame);
     mdi_->closeAllSubWindows();
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != this)
             widget->close();
-    // The quit frees the index database and the controller next, which the screens and the
-    // rules kept for them hold: the screens go now, not at the next turn of the event loop,
-    // and those rules with them. Only the tree menu is kept, hidden. A closed frame has left
-    // the area's list already.
-    const QList<QMdiSubWindow*> frames = mdi_->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly);
-    for (const QPointer<QMdiSubWindow>& frame : std::vector<QPointer<QMdiSubWindow>>(frames.begin(), frames.end()))
-        if (frame && frame != treeMenuWindow_)
-            delete frame.data();
+    for (const QPointer<QWidget>& widget : closing)
+        if (widget && (!widget->isWindow() || !widget->isVisible()))
+            delete widget.data();
     archiveRules_.reset();
     plotPickerRules_.reset();
 }
