@@ -420,8 +420,7 @@ void fmdiMain::UnloadAllForms()
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != this && widget->testAttribute(Qt::WA_DeleteOnClose))
             closing.emplace_back(widget);
-    // A closed frame leaves the area's list.
-    for (QMdiSubWindow* frame : mdi_->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly))
+    for (QMdiSubWindow* frame : mdi_->subWindowList())
         if (frame != treeMenuWindow_)
             closing.emplace_back(frame);
     mdi_->closeAllSubWindows();
