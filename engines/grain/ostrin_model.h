@@ -26,7 +26,10 @@ inline const char* const kNegativeBoundaryText = "粒径区分の境界粒径が
 inline const char* const kBoundaryNotRisingText = "粒径区分の境界粒径が前の境界粒径以下です";
 inline const char* const kNegativeSizeText = "粒度分布の粒径が負です";
 inline const char* const kFallingSizeText = "粒度分布の粒径が前の点の粒径より小さくなっています";
-inline const char* const kPorosityRangeText = "空隙率は 0 以上 1 未満でなければなりません";
+// A bed looser than nine tenths void would move ten times the volume of the sediment the
+// riverbed run gives it or takes from it, and its levels run away.
+inline constexpr float kLoosestPorosity = 0.9f;
+inline const char* const kPorosityRangeText = "空隙率は 0 以上 0.9 以下でなければなりません";
 inline const char* const kExchangeLayerRangeText = "交換層厚は 0 より大きくなければなりません";
 
 struct OstrinModel {

@@ -27,7 +27,7 @@ struct ValueRule {
     bool (*takes)(float);
     const char* text;
 };
-const ValueRule kPorosityRule{[](float v) { return v >= 0.0f && v < 1.0f; }, kPorosityRangeText};
+const ValueRule kPorosityRule{[](float v) { return v >= 0.0f && v <= kLoosestPorosity; }, kPorosityRangeText};
 const ValueRule kExchangeLayerRule{[](float v) { return v > 0.0f; }, kExchangeLayerRangeText};
 
 // Per-sample values of Dataku.Dat or Datakok.Dat. The main program writes one line per

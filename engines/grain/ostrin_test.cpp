@@ -36,10 +36,10 @@ TEST(OstrinCases, ImpossibleValuesStopTheReaders)
         {worked, {"Kasyojou01.Dat", 2, 23, 10, "1.000"}, "Kasyojou01.Dat 2 行目 23-32 桁: 粒径区分の境界粒径が前の境界粒径以下です"},
         {worked, {"data714.dat", 1, 51, 10, "-0.200"}, "data714.dat 1 行目 51-60 桁: 粒度分布の粒径が負です"},
         {worked, {"data714.dat", 2, 71, 10, "0.100"}, "data714.dat 2 行目 71-80 桁: 粒度分布の粒径が前の点の粒径より小さくなっています"},
-        {worked, {"Kasyojou01.Dat", 1, 2, 10, "1.000"}, "Kasyojou01.Dat 1 行目 2-11 桁: 空隙率は 0 以上 1 未満でなければなりません"},
-        {worked, {"Kasyojou01.Dat", 1, 2, 10, "-0.1"}, "Kasyojou01.Dat 1 行目 2-11 桁: 空隙率は 0 以上 1 未満でなければなりません"},
+        {worked, {"Kasyojou01.Dat", 1, 2, 10, "1.000"}, "Kasyojou01.Dat 1 行目 2-11 桁: 空隙率は 0 以上 0.9 以下でなければなりません"},
+        {worked, {"Kasyojou01.Dat", 1, 2, 10, "-0.1"}, "Kasyojou01.Dat 1 行目 2-11 桁: 空隙率は 0 以上 0.9 以下でなければなりません"},
         {worked, {"Datakok.Dat", 3, 31, 10, "0.000"}, "Datakok.Dat 3 行目 31-40 桁: 交換層厚は 0 より大きくなければなりません"},
-        {tributary, {"Dataku.Dat", 1, 31, 10, "1.200"}, "Dataku.Dat 1 行目 31-40 桁: 空隙率は 0 以上 1 未満でなければなりません"},
+        {tributary, {"Dataku.Dat", 1, 31, 10, "1.200"}, "Dataku.Dat 1 行目 31-40 桁: 空隙率は 0 以上 0.9 以下でなければなりません"},
         {tributary, {"Kasyojou01.Dat", 1, 13, 10, "0.000"}, "Kasyojou01.Dat 1 行目 13-22 桁: 交換層厚は 0 より大きくなければなりません"},
     };
     for (const auto& row : rows)

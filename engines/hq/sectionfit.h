@@ -8,14 +8,16 @@ namespace vistel {
 
 enum class SectionFit {
     Fits,
-    // The levels lie within a millimetre of one another: the curve would stand flat.
+    // A level no river has (below -1000 m or above 10000 m, past every height a section can be
+    // given): a run that went wrong, or a file written by hand.
+    LevelUnreal,
+    // The levels lie within 0.01 m of one another. Levels are written with three decimals, so
+    // each may be off by half a millimetre and their spread by one: below 10 mm the spread, and
+    // with it the slope, is not sure to one digit, and the curve is the rounding's.
     LevelsEqual,
     // One discharge in every case: the line of level against discharge would stand upright
     // (a zero pivot of the least squares, a zero variance of the discharges).
     DischargesEqual,
-    // Three cases or more give only two different discharges: two points cannot show a curve,
-    // only a straight line through two levels.
-    FewDischarges,
     // The least-squares level falls as the discharge rises (a negative slope): Q = A (H + B)^2
     // squares the slope's sign away and would draw a curve that rises.
     LevelFalls,
@@ -23,6 +25,11 @@ enum class SectionFit {
     // slope or variance product of the cases' points).
     NotComputable,
 };
+
+// The levels a river can have, and the least spread of a section's levels that carries a slope.
+constexpr float kLowestLevel = -1000.0f;
+constexpr float kHighestLevel = 10000.0f;
+constexpr float kLeastLevelSpread = 0.01f;
 
 SectionFit FitOf(std::span<const float> levels, std::span<const float> discharges);
 

@@ -93,20 +93,19 @@ std::string RiverOf(const VistelModel& m, std::size_t j)
 
 SectionFit FitOf(std::span<const float> levels, std::span<const float> discharges)
 {
+    if (std::any_of(levels.begin(), levels.end(), [](float h) { return !(h >= kLowestLevel && h <= kHighestLevel); }))
+        return SectionFit::LevelUnreal;
     float hmax = -9.0e13f, hmin = 9.0e13f;
     for (float h : levels) {
         hmax = std::max(hmax, h);
         hmin = std::min(hmin, h);
     }
-    if (std::fabs(hmax - hmin) < 0.001f)
+    // Half a millimetre under the bound, so that written levels 10 mm apart count whatever the
+    // singles make of them.
+    if (hmax - hmin < kLeastLevelSpread - 0.0005f)
         return SectionFit::LevelsEqual;
-    std::vector<float> different(discharges.begin(), discharges.end());
-    std::sort(different.begin(), different.end());
-    different.erase(std::unique(different.begin(), different.end()), different.end());
-    if (different.size() == 1)
+    if (std::all_of(discharges.begin(), discharges.end(), [&](float q) { return q == discharges.front(); }))
         return SectionFit::DischargesEqual;
-    if (different.size() < std::min<std::size_t>(discharges.size(), 3))
-        return SectionFit::FewDischarges;
     float c[2] = {0.0f, 0.0f};
     if (!LineOf(levels, discharges, c) || c[1] == 0.0f)
         return SectionFit::NotComputable;

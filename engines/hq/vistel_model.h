@@ -31,12 +31,12 @@ inline std::string fitOverflow(const std::string& where, const std::string& fiel
 inline const char* noCurveReason(SectionFit fit)
 {
     switch (fit) {
+    case SectionFit::LevelUnreal:
+        return "河川にない水位 (-1000 m 未満か 10000 m 超)";
     case SectionFit::LevelsEqual:
-        return "どのケースでも水位が同じ";
+        return "水位の差が 0.01 m 未満";
     case SectionFit::DischargesEqual:
         return "どのケースでも流量が同じ";
-    case SectionFit::FewDischarges:
-        return "異なる流量が 3 つ未満";
     case SectionFit::LevelFalls:
         return "流量が増えると水位が下がる";
     case SectionFit::NotComputable:

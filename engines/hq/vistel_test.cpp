@@ -5,6 +5,7 @@
 #include "platform/text/cp932.h"
 #include "platform/testing/scratch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -136,30 +137,42 @@ TEST(Vistel, UnsuitableRunsStopNamingTheSection)
     }
 }
 
-// A section gets a curve only from points that can show one: levels within a millimetre, fewer
-// than three different discharges (two for two cases) and a level that falls as the discharge
-// rises leave it without one, in a run that ends. Cases that differ on the main river only
-// carry one discharge on its tributary.
+// A section gets a curve from every set of two different discharges or more; only levels
+// within 10 mm (what their three written decimals cannot give a slope from), a level no river
+// has and a level that falls as the discharge rises leave it without one, in a run that ends.
+// Cases that differ on the main river only carry one discharge on its tributary.
 TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
 {
     struct Row {
         const char* name;
         std::vector<float> levels, discharges; // the tributary section's, one per case
         SectionFit fit;
+        // How far the single-precision A may lie from the double one, relative (B then within a
+        // centimetre): a spread of 10 mm, or levels near 10000 m, leave few of a single's digits
+        // to the slope.
+        double precision = 0;
     };
     const Row rows[] = {
         {"two cases, one discharge", {12.0f, 14.0f}, {100.0f, 100.0f}, SectionFit::DischargesEqual},
         {"three cases, one discharge", {12.0f, 12.5f, 13.0f}, {123.4f, 123.4f, 123.4f}, SectionFit::DischargesEqual},
         {"levels within a millimetre", {12.0f, 12.0005f, 12.0009f}, {100.0f, 200.0f, 300.0f}, SectionFit::LevelsEqual},
-        {"three cases, two of one discharge", {12.0f, 14.0f, 12.5f}, {100.0f, 400.0f, 100.0f},
-         SectionFit::FewDischarges},
-        // Levels 2 mm apart over 1100, 1150 and 1150 m3/s would give a curve of 167,980 m3/s.
+        {"three cases, two of one discharge", {12.0f, 14.0f, 12.5f}, {100.0f, 400.0f, 100.0f}, SectionFit::Fits},
+        // Levels 2 mm apart over 1100, 1150 and 1150 m3/s would give a curve of 167,980 m3/s,
+        // two of them over 1100 and 1150 m3/s one of 517,880 m3/s.
         {"three cases, two discharges, levels 2 mm apart", {12.0f, 12.002f, 12.002f}, {1100.0f, 1150.0f, 1150.0f},
-         SectionFit::FewDischarges},
+         SectionFit::LevelsEqual},
+        {"two cases, levels 2 mm apart", {12.0f, 12.002f}, {1100.0f, 1150.0f}, SectionFit::LevelsEqual},
+        {"two cases, levels 9 mm apart", {15.231f, 15.240f}, {1100.0f, 1150.0f}, SectionFit::LevelsEqual},
+        {"two cases, levels 10 mm apart", {15.230f, 15.240f}, {1100.0f, 1150.0f}, SectionFit::Fits, 0.05},
+        {"a level of 1e30", {12.0f, 1.0e30f, 13.0f}, {100.0f, 200.0f, 300.0f}, SectionFit::LevelUnreal},
+        {"a level below -1000 m", {-1000.5f, -999.0f}, {100.0f, 200.0f}, SectionFit::LevelUnreal},
         {"three discharges, the level falling", {13.0f, 12.5f, 12.0f}, {100.0f, 150.0f, 200.0f}, SectionFit::LevelFalls},
         {"two cases, the level falling", {14.0f, 12.0f}, {100.0f, 400.0f}, SectionFit::LevelFalls},
         {"four cases, two of one discharge", {12.0f, 12.5f, 13.0f, 13.6f}, {100.0f, 100.0f, 200.0f, 300.0f},
          SectionFit::Fits},
+        {"four cases, two discharges twice", {12.0f, 13.0f, 12.0f, 13.0f}, {100.0f, 200.0f, 100.0f, 200.0f},
+         SectionFit::Fits},
+        {"levels 9999.5 and 10000 m", {9999.5f, 10000.0f}, {100.0f, 200.0f}, SectionFit::Fits, 0.01},
         {"three different discharges", {12.0f, 12.5f, 13.0f}, {100.0f, 150.0f, 200.0f}, SectionFit::Fits},
         {"two cases, two discharges", {12.0f, 14.0f}, {100.0f, 400.0f}, SectionFit::Fits},
     };
@@ -183,8 +196,8 @@ TEST(Vistel, OnlySectionsTheFitCannotBeComputedForGetNoCurve)
         if (row.fit == SectionFit::Fits) {
             double c0, c1, r;
             referenceFit(h, q, c0, c1, r);
-            EXPECT_NEAR(m.CurveA[1], 1.0 / (c1 * c1), 1e-2);
-            EXPECT_NEAR(m.CurveB[1], -c0, 1e-3);
+            EXPECT_NEAR(m.CurveA[1], 1.0 / (c1 * c1), std::max(1e-2, row.precision / (c1 * c1)));
+            EXPECT_NEAR(m.CurveB[1], -c0, row.precision > 0 ? 1e-2 : 1e-3);
             EXPECT_NEAR(m.CurveR[1], r, 1e-5);
         } else {
             EXPECT_EQ(m.CurveR[1], kNoCorrelation);
@@ -206,30 +219,48 @@ TEST(Vistel, ASectionWithoutACurveIsNamedByItsRiverAndDistance)
     EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitNormal);
     // The third section lies in no river of riv.jkn: its distance alone names it.
     EXPECT_EQ(console, " 支川 距離標 0.000: H-Q 曲線なし (どのケースでも流量が同じ)\n"
-                       " 距離標 0.200: H-Q 曲線なし (どのケースでも水位が同じ)\nStop - Program terminated.\n");
+                       " 距離標 0.200: H-Q 曲線なし (水位の差が 0.01 m 未満)\nStop - Program terminated.\n");
 }
 
-// Runs at 100 and 400 m3/s and a third at 100 m3/s with another level give two different
-// discharges: no curve. A fourth at 900 m3/s makes three. By hand, with x = sqrt(Q): points
-// (10, 12), (20, 14), (10, 12.5), (30, 16); mean x 17.5, mean H 13.625; Sxx = 275,
-// Sxy = 51.25, so c1 = 0.186364 and c0 = 13.625 - 0.186364 * 17.5 = 10.363636:
-// A = 1 / c1^2 = 28.792, B = -10.3636. About the means Q 375 and H 13.625: Shq = 2012.5,
-// Sqq = 427500, Shh = 9.6875, so R = 2012.5 / sqrt(427500 * 9.6875) = 0.98892.
-TEST(Vistel, ARepeatedDischargeIsFittedOnceThreeDischargesDiffer)
+// Two runs at one discharge and a third at another are fitted as any runs are. By hand, with
+// x = sqrt(Q): points (10, 12.0), (10, 12.1), (14.1421, 13.0); mean x 11.3807, mean H 12.3667;
+// Sxx = 11.4382, Sxy = 2.6234, so c1 = 0.229350 and c0 = 12.3667 - 0.229350 * 11.3807 = 9.75650:
+// A = 1 / c1^2 = 19.011, B = -9.7565. About the means Q 133.33 and H 12.3667: Shq = 60,
+// Sqq = 6666.7, Shh = 0.54667, so R = 60 / sqrt(6666.7 * 0.54667) = 0.99587. At 15.0 m,
+// 19.011 * 5.2435^2 = 522.7, reported as 520. The same two points given twice are the curve
+// of the two runs: A = 25, B = -10.
+TEST(Vistel, TwoDifferentDischargesAreFittedWhateverTheNumberOfRuns)
 {
-    VistelModel three = modelOf({{12.0f}, {14.0f}, {12.5f}}, {{100.0f}, {400.0f}, {100.0f}});
-    EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(three, f); }), eng::kExitNormal);
-    EXPECT_EQ(three.CurveFit[0], SectionFit::FewDischarges);
-    EXPECT_EQ(three.CurveA[0], kNoFit);
-    EXPECT_EQ(three.CurveR[0], kNoCorrelation);
-
-    VistelModel m = modelOf({{12.0f}, {14.0f}, {12.5f}, {16.0f}}, {{100.0f}, {400.0f}, {100.0f}, {900.0f}});
+    VistelModel m = modelOf({{12.0f}, {12.1f}, {13.0f}}, {{100.0f}, {100.0f}, {200.0f}});
+    m.EvaluationKind = 2;
+    m.HighWaterLevel = {15.0f};
+    m.CrownHeight = {{16.0f, 16.0f}};
+    m.Freeboard = {1.0f};
     EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }), eng::kExitNormal);
-    EXPECT_NEAR(m.CurveSlope[0], 0.186364, 1e-5);
-    EXPECT_NEAR(m.CurveIntercept[0], 10.363636, 1e-4);
-    EXPECT_NEAR(m.CurveA[0], 28.792, 1e-2);
-    EXPECT_NEAR(m.CurveB[0], -10.3636, 1e-4);
-    EXPECT_NEAR(m.CurveR[0], 0.98892, 1e-4);
+    EXPECT_EQ(m.CurveFit[0], SectionFit::Fits);
+    EXPECT_NEAR(m.CurveSlope[0], 0.229350, 1e-5);
+    EXPECT_NEAR(m.CurveA[0], 19.011, 1e-2);
+    EXPECT_NEAR(m.CurveB[0], -9.7565, 1e-3);
+    EXPECT_NEAR(m.CurveR[0], 0.99587, 1e-4);
+    QSET(m);
+    EXPECT_EQ(m.CapacityLeft[0], 520.0f);
+    EXPECT_EQ(m.CapacityRight[0], 520.0f);
+
+    VistelModel twice = modelOf({{12.0f}, {14.0f}, {12.0f}, {14.0f}}, {{100.0f}, {400.0f}, {100.0f}, {400.0f}});
+    EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(twice, f); }), eng::kExitNormal);
+    EXPECT_NEAR(twice.CurveA[0], 25.0f, 1e-3);
+    EXPECT_NEAR(twice.CurveB[0], -10.0f, 1e-4);
+    EXPECT_NEAR(twice.CurveR[0], 1.0f, 1e-6);
+}
+
+// A level of 1e30 is no river's: the section is named for it, not for a level that falls.
+TEST(Vistel, ALevelNoRiverHasIsNamedSo)
+{
+    VistelModel m = modelOf({{12.0f}, {1.0e30f}, {13.0f}}, {{100.0f}, {200.0f}, {300.0f}});
+    std::string console;
+    EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitNormal);
+    EXPECT_EQ(m.CurveR[0], kNoCorrelation);
+    EXPECT_EQ(console, " 距離標 0.000: H-Q 曲線なし (河川にない水位 (-1000 m 未満か 10000 m 超))\nStop - Program terminated.\n");
 }
 
 TEST(Vistel, LeastSquaresRoutine)

@@ -79,11 +79,11 @@ void RunNetwork(eng::RunFrame& frame, Build build)
     } else {
         frame.WriteLogAndConsole(notice, eng::Order::LogFirst);
     }
-    // A failed check ends the process normally so that the batch goes on; the marker stays and
-    // the work file goes.
+    // A failed check leaves its check file and no work file: the marker stays, and the status
+    // says the run wrote no result (the batch goes on whatever the status).
     if (frame.traits().stopLineAtNormalEnd)
         frame.WriteConsole(eng::kStopLine);
-    frame.EndKeepingMarker(eng::kExitNormal);
+    frame.EndKeepingMarker(eng::kExitStopped);
 }
 
 } // namespace network

@@ -89,8 +89,12 @@ void RRYURYOU(Model& m)
         std::vector<float> Q(static_cast<std::size_t>(NDATA));
         for (int j = 0; j < NDATA; j += 10) {
             const eng::FixedRecord& v = f.next();
-            for (int k = 0; k < 10 && j + k < NDATA; ++k)
+            for (int k = 0; k < 10 && j + k < NDATA; ++k) {
                 Q[static_cast<std::size_t>(j + k)] = v.real(1 + 10 * k, 10);
+                // A discharge flows downstream: one below 0 would carry the bed upstream.
+                if (Q[static_cast<std::size_t>(j + k)] < 0)
+                    throw eng::InputError(v.where(1 + 10 * k, 10) + msg::kNegativeDischarge + Km(KMH));
+            }
         }
         auto step = [&](float q) {
             ++count;

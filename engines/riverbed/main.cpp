@@ -2,11 +2,9 @@
 #include "engines/riverbed/durnel.h"
 
 #include "engines/common/runframe.h"
-#include "platform/files/discard.h"
 
 int main()
 {
-    discard(eng::runEngine(durnel::kTraits, durnel::RunDurnel), "Every end has status 0, so that the batch goes on; "
-                                                                "the error marker tells a stop.");
-    return eng::kExitNormal;
+    // A stop leaves no result, so it is no success: the batch goes on whatever the status.
+    return eng::runEngine(durnel::kTraits, durnel::RunDurnel);
 }

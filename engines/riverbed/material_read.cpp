@@ -70,8 +70,8 @@ void RSUIRI(Model& m)
         const eng::FixedRecord& b = f.next();
         s.por = b.real(31, 10);
         // The bed changes divide by 1 - porosity.
-        if (!(s.por >= 0 && s.por < 1))
-            throw eng::InputError(b.where(31, 10) + msg::kBadPorosity);
+        if (!(s.por >= 0 && s.por <= msg::kLoosestPorosity))
+            throw eng::InputError(b.where(31, 10) + msg::kBadPorosity + " 河川=" + s.river + " 距離標=" + Km(s.km));
         s.em = b.real(41, 10);
         // The grading of the exchange layer divides by its thickness.
         if (!(s.em > 0))

@@ -74,7 +74,6 @@ inline constexpr const char* kUnknownStructure = " 河川構造物種不明";
 inline constexpr const char* kUnknownStructureStop = " SUB:KSETTEI ";
 
 // Time loop.
-inline constexpr const char* kBlockOverrun = "ISTP>2*IED ERROR SUB : CALCU";
 inline constexpr const char* kNoChange = " 河床高変動地点なし";
 inline constexpr const char* kMaxPlace = " 最大変動地点(km)";
 inline constexpr const char* kFall = "  変動量(低下)(m)";
@@ -105,10 +104,17 @@ inline constexpr const char* kNoGrainClasses = ": 粒径階数が空白か 0 で
 inline constexpr const char* kBadDiameter = ": 粒径は 0 mm より大きくなければなりません";
 inline constexpr const char* kDiameterPastReals = ": 粒径の 3 乗が実数の範囲を越え沈降速度を求められません";
 inline constexpr const char* kNoGrading = ": 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります";
-inline constexpr const char* kBadPorosity = ": 空隙率は 0 以上 1 未満でなければなりません";
+// A bed looser than nine tenths void moves ten times the volume of the sediment it gains or
+// loses, and the levels of a run run away (0.999 on the sample).
+inline constexpr float kLoosestPorosity = 0.9f;
+inline constexpr const char* kBadPorosity = ": 空隙率は 0 以上 0.9 以下でなければなりません";
 inline constexpr const char* kBadLayer = ": 交換層厚は 0 より大きくなければなりません";
 inline constexpr const char* kNegativeInterval = ": 区間距離が負で下流断面までの距離になりません 河川=";
 inline constexpr const char* kZeroRoughness = ": 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0 で断面の通水能を求められません";
+// The least roughness the section file's five decimals write; below it a channel has no friction.
+inline constexpr float kLeastRoughness = 0.00001f;
+inline constexpr const char* kTinyRoughness = ": 河道内の粗度係数が 0.00001 未満です";
+inline constexpr const char* kNegativeDischarge = ": 流量ハイドロの流量が負です 距離標=";
 // Work files cut short by their writer.
 inline constexpr const char* kShortNetwork1 = ": 1 行目の河川区間数 ";
 inline constexpr const char* kShortNetwork2 = " に対しファイルには ";

@@ -178,9 +178,6 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         {"more than 80000 hydrograph steps",
          [](const RunFolder& f) { f.Write("Datahy.Dat", HydroLines(3.8, 2, 1, 60, std::vector<double>(1335, 100.0))); },
          " 流量ハイドロデータ50日を越えています。", true},
-        {"a step past twice the block end",
-         [](const RunFolder& f) { f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 172860, 1, 1)}); },
-         "ISTP>2*IED ERROR SUB : CALCU", false},
         {"fixed step under a minute",
          [](const RunFolder& f) { f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 30, 1, 1)}); },
          " 固定時間ステップが 60 秒未満で計算が進みません SUB:CALCU DTFIX=    30.000", true},
@@ -201,7 +198,15 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         {"grading of nothing", grainField(2, 31, std::string(30, ' ')),
          "Ostrin.Wrk 2 行目 31-60 桁: 河床材料の粒度構成の合計が 0 で平均粒径が 0 になります SUB:RSUIRI", true},
         {"porosity 1", grainField(3, 31, "     1.000"),
-         "Ostrin.Wrk 3 行目 31-40 桁: 空隙率は 0 以上 1 未満でなければなりません SUB:RSUIRI", true},
+         "Ostrin.Wrk 3 行目 31-40 桁: 空隙率は 0 以上 0.9 以下でなければなりません 河川=本川 距離標=     3.800 SUB:RSUIRI",
+         true},
+        // 0.999 makes the sample's levels run away ("H=-Infinity").
+        {"porosity 0.999", grainField(3, 31, "     0.999"),
+         "Ostrin.Wrk 3 行目 31-40 桁: 空隙率は 0 以上 0.9 以下でなければなりません 河川=本川 距離標=     3.800", true},
+        {"a hydrograph discharge of -200", fileField("Datahy.Dat", 2, 1, "  -200.000"),
+         "Datahy.Dat 2 行目 1-10 桁: 流量ハイドロの流量が負です 距離標=     3.800", true},
+        {"a roughness of 1E-30 in the bed", fileField("data713.dat", 5, 87, "     1E-30"),
+         "data713.dat 5 行目 87-96 桁: 河道内の粗度係数が 0.00001 未満です 距離標=     0.000", true},
         // A section's distance to its downstream neighbour; the fixture's is 200 m on line 37.
         {"an interval of -1", fileField("data713.dat", 37, 31, F(-1.0)),
          "data713.dat 37 行目 31-40 桁: 区間距離が負で下流断面までの距離になりません 河川=本川 距離標=     1.200 SUB:RDANMEN",
@@ -274,12 +279,23 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
     }
 }
 
-TEST(Run, StepLimitMessageIsTheLastConsoleLine)
+// A fixed step past the block end ends there, however long: two days over the fixture's
+// blocks of a day, and the longest step the box stores, which a single reads as 2147483648 s
+// and an int would not hold.
+TEST(Run, AFixedStepPastTheBlockEndEndsThere)
 {
-    RunFolder f;
-    f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 172860, 1, 1)});
-    const std::string console = f.Run();
-    EXPECT_TRUE(console.ends_with(" JJ,ISTP,IED 2882 2881 1441\nISTP>2*IED ERROR SUB : CALCU\n")) << console;
+    for (const char* dt : {"172860", "2147483647"}) {
+        SCOPED_TRACE(dt);
+        RunFolder f;
+        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 1, 1).replace(11, 10, cp932::padLeft(dt, 10))});
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitNormal) << console;
+        EXPECT_FALSE(f.Has("Durnel.err"));
+        EXPECT_TRUE(Contains(console, "河床変動計算終了")) << console;
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_TRUE(f.Has("Kasyores0" + std::to_string(k) + ".Dat")) << k;
+    }
 }
 
 // A stop before the time loop leaves no result file: neither an earlier run's nor an empty one

@@ -85,6 +85,8 @@ void Shape(Model& m, int I, std::vector<RawPoint>& p)
         const RawPoint& pt = p[static_cast<std::size_t>(j - 1)];
         if (pt.n <= 0 && pt.line)
             throw eng::InputError(pt.line->where(pt.column + 22, 10) + msg::kZeroRoughness);
+        if (pt.n < msg::kLeastRoughness && pt.line)
+            throw eng::InputError(pt.line->where(pt.column + 22, 10) + msg::kTinyRoughness + " 距離標=" + Km(m.XKM(I)));
     }
 
     std::vector<int> b{L};

@@ -3,7 +3,9 @@
 #include "engines/riverbed/durnel.h"
 #include "engines/riverbed/messages.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace durnel {
 
@@ -20,6 +22,17 @@ void ZeroTotals(Model& m)
         m.SEGBI(S) = m.SEGSI(S) = m.SEGIN(S) = m.SEGDV(S) = m.SEGNET(S) = 0;
     for (int I = 1; I <= m.NSEC; ++I)
         m.DZB(I) = m.DZS(I) = m.DZ(I) = m.DZSUM(I) = m.DEPNET(I) = m.DEPRT(I) = 0;
+}
+
+// The hydrograph steps of the fixed step: its whole seconds over the steps' length, in integer
+// division, taken wider than an int, so that the longest step the box stores (2147483647 s, a
+// single of 2147483648) is so many seconds and no overflow. A step longer than any hydrograph
+// (a single goes far beyond an int) counts as one past the block end, where every step ends.
+int FixedSteps(const Model& m)
+{
+    const double steps = std::trunc(std::trunc(static_cast<double>(m.DTFIX)) / (60.0 * m.MINSTP));
+    constexpr double kPastEveryBlock = std::numeric_limits<int>::max() / 2;
+    return steps > 0 ? static_cast<int>(std::min(steps, kPastEveryBlock)) : 0;
 }
 
 eng::Formatted Progress(const Model& m, int JJ, int IED)
@@ -41,7 +54,7 @@ void CALCU(Model& m)
     WTSOL6(m);
 
     // A fixed step shorter than a hydrograph step would never advance the hydrograph.
-    if (m.NYEAR > 0 && m.ISTPJYO == 2 && static_cast<int>(std::trunc(m.DTFIX)) / (60 * m.MINSTP) < 1) {
+    if (m.NYEAR > 0 && m.ISTPJYO == 2 && FixedSteps(m) < 1) {
         Say(m, msg::kDtfixShort + eng::fmtF(m.DTFIX, 10, 3));
         Stop(m);
     }
@@ -65,17 +78,16 @@ void CALCU(Model& m)
                 Say(m, msg::kNoAdvance + Num(JJ) + " LOOP=" + Num(m.LOOP));
                 Stop(m);
             }
+            // The step's seconds as a whole number, however many steps it spans.
             if (JJ == 1)
                 m.DT = static_cast<float>(m.IDTHYD(1));
             else if (JJ < IED)
-                m.DT = static_cast<float>(m.IDTHYD(JJ) * m.ISTP);
+                m.DT = static_cast<float>(static_cast<double>(m.IDTHYD(JJ)) * m.ISTP);
             else
-                m.DT = static_cast<float>(m.IDTHYD(IED) * m.ISTP);
+                m.DT = static_cast<float>(static_cast<double>(m.IDTHYD(IED)) * m.ISTP);
 
-            if (JJ >= 2 * IED) {
-                SayConsole(m, " JJ,ISTP,IED " + Num(JJ) + " " + Num(m.ISTP) + " " + Num(IED));
-                Stop(m, msg::kBlockOverrun);
-            }
+            // A step past the block end ends there, however far past it would go: the
+            // hydrograph is read at the block end alone.
             if (JJ >= IED) {
                 if (m.ISTP != 0)
                     m.DT = m.DT * (IED - (JJ - m.ISTP)) / m.ISTP;
@@ -108,7 +120,7 @@ void CALCU(Model& m)
             }
             NEXT(m);
             if (m.ISTPJYO == 2)
-                m.ISTP = static_cast<int>(std::trunc(m.DTFIX)) / (60 * m.MINSTP);
+                m.ISTP = FixedSteps(m);
             else if (m.ISTPJYO == 3)
                 m.ISTP = 1;
             else

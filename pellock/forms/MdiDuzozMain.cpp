@@ -322,7 +322,7 @@ void MdiDuzozMain::closeEvent(QCloseEvent* event)
     };
     bool ends = false;
     // A failed end keeps the program running, its window usable.
-    if (!mdlMsgBox::Trapped("MdiDuzozMain.Form_Unload",
+    if (!mdlMsgBox::Trapped("MdiDuzozMain.Form_Unload", "エラー",
                             [&] { ends = ModuleMain::Exit(state_, unloadWindows, compacting); }))
         setEnabled(true);
     if (!ends) {

@@ -1,5 +1,5 @@
 #include "pellock/forms/frmExchange.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 
 #include "pellock/forms/formsupport.h"
 
@@ -57,15 +57,15 @@ frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(par
     });
     // The refill after a change belongs to the command: it fails under the command's own trap.
     connect(Command1, &QPushButton::clicked, this, [this] {
-        pellock::trapped("Command1_Click", [this] { return afterChange(rules_.New(rows_, boxes())), true; });
+        mdlMsgBox::Trapped("Command1_Click", "警告", [this] { return afterChange(rules_.New(rows_, boxes())), true; });
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
-        pellock::trapped("Command2_Click",
-                         [this] { return afterChange(rules_.Change(rows_, Grid1->currentRow(), boxes())), true; });
+        mdlMsgBox::Trapped("Command2_Click", "警告",
+                           [this] { return afterChange(rules_.Change(rows_, Grid1->currentRow(), boxes())), true; });
     });
     connect(Command4, &QPushButton::clicked, this, [this] {
-        pellock::trapped("Command4_Click",
-                         [this] { return afterChange(rules_.Delete(rows_, Grid1->currentRow())), true; });
+        mdlMsgBox::Trapped("Command4_Click", "警告",
+                           [this] { return afterChange(rules_.Delete(rows_, Grid1->currentRow())), true; });
     });
     connect(Command3, &QPushButton::clicked, this, &QDialog::close);
     fillGrid();

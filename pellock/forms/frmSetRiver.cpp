@@ -106,7 +106,7 @@ void frmSetRiver::showStored()
         emptyBoxes();
         return;
     }
-    try {
+    mdlMsgBox::Trapped("frmSetRiver.ListShiryu_Click", "警告", [&] {
         const auto stored = rules_.Stored(S(river->text()));
         Text1->setText(Q(stored.mainRiver));
         Text5->setText(Q(stored.code));
@@ -114,12 +114,11 @@ void frmSetRiver::showStored()
         Text7->setText(Q(stored.downPoint));
         Text2->setText(Q(stored.upRiver));
         Text3->setText(Q(stored.upPoint));
-    } catch (...) {
+    }, [&] {
         // Empty boxes would store blanks over what is stored: the river is not taken.
         emptyBoxes();
         ListShiryu->setCurrentRow(-1);
-        mdlMsgBox::RunErrorBox("frmSetRiver.ListShiryu_Click", "警告");
-    }
+    });
 }
 
 void frmSetRiver::OpenNameList(QLineEdit* box)

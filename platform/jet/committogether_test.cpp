@@ -47,7 +47,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
     const auto change = [&](Workspace& ws, int id) {
         auto master = ws.openDatabase(file("Master.MDB"));
         auto result = ws.openDatabase(file("result.MDB"));
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         addRiver(*master, id, "flow", 1);
         addRiver(*result, id, "flow", 1);
         trans.commit();
@@ -88,7 +88,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
         const jet::testing::LockWaitLimit shortWait(std::chrono::milliseconds(300));
         Workspace readers;
         auto reader = readers.openDatabase(file("result.MDB"));
-        Transaction reading(readers);
+        Transaction reading(readers, lockingEveryFile);
         EXPECT_EQ(count(*reader, "河川"), 0);
         Workspace ws;
         EXPECT_THROW(change(ws, 2), Error);
@@ -118,7 +118,7 @@ TEST_F(JetTest, APowerCutAnywhereInACommitOverTwoDatabasesLeavesBothOldOrBothNew
         Workspace ws;
         auto master = ws.openDatabase(file("Master.MDB"));
         auto result = ws.openDatabase(file("workdata/result.MDB"));
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         addRiver(*master, 1, "flow", 1);
         addRiver(*result, 1, "flow", 1);
         trans.commit();
@@ -145,6 +145,36 @@ TEST_F(JetTest, APowerCutAnywhereInACommitOverTwoDatabasesLeavesBothOldOrBothNew
         return found;
     });
     EXPECT_EQ(failures, "");
+}
+
+// A commit that has returned stays whatever power cut follows: in a database alone and over two,
+// every state the model allows once the commit is done holds it at the next open.
+TEST_F(JetTest, ACommitThatReturnedSurvivesAPowerCut)
+{
+    riverDb("Master.MDB")->close();
+    riverDb("result.MDB")->close();
+    for (const bool both : {false, true}) {
+        std::vector<testsupport::CrashStates::State> states;
+        {
+            testsupport::RecordedFiles recorded(dir.string());
+            Workspace ws;
+            auto master = ws.openDatabase(file("Master.MDB"));
+            auto result = ws.openDatabase(file("result.MDB"));
+            Transaction trans(ws, both ? std::vector<Database*>{master.get(), result.get()} : std::vector<Database*>{master.get()});
+            addRiver(*master, both ? 2 : 1, "flow", 1);
+            if (both)
+                addRiver(*result, 2, "flow", 1);
+            trans.commit();
+            states = recorded.statesNow();
+        }
+        testsupport::ScratchDir crash("crash");
+        const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& root) {
+            const long m = count(*Database::open(root + "/Master.MDB"), "河川"), r = count(*Database::open(root + "/result.MDB"), "河川");
+            return m == (both ? 2 : 1) && r == (both ? 1 : 0) ? std::string()
+                                                              : "master " + std::to_string(m) + ", result " + std::to_string(r);
+        });
+        EXPECT_EQ(failures, "") << (both ? "over two" : "alone");
+    }
 }
 
 // Other programs keep both files open, one idle and one reading both in one statement over and
@@ -184,7 +214,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesGoesThroughWhileOtherProgramsHoldThem)
     auto master = ws.openDatabase(file("Master.MDB"));
     auto result = ws.openDatabase(file("result.MDB"));
     for (int id = 1; id <= 100; ++id) {
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         addRiver(*master, id, "flow", 1);
         addRiver(*result, id, "flow", 1);
         ASSERT_NO_THROW(trans.commit()) << id;
@@ -243,7 +273,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesAndAReaderOfBothInOneTransactionBothFinis
             const auto started = std::chrono::steady_clock::now();
             try {
                 for (int i = 0; i < 20; ++i, ++rows) {
-                    Transaction trans(ws);
+                    Transaction trans(ws, lockingEveryFile);
                     addRiver(*master, rows + 1, "flow", 1);
                     addRiver(*result, rows + 1, "flow", 1);
                     trans.commit();
@@ -308,7 +338,7 @@ TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
             ::usleep(1000);
         std::ofstream(through).put('x');
     });
-    Transaction trans(ws);
+    Transaction trans(ws, lockingEveryFile);
     addRiver(*master, 1, "flow", 1);
     addRiver(*result, 1, "flow", 1);
     trans.commit();
@@ -351,7 +381,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesCutByAKillIsUndoneForAProgramThatHadThemO
             });
             auto master = ws.openDatabase(file("Master.MDB"));
             auto result = ws.openDatabase(file("result.MDB"));
-            Transaction trans(ws);
+            Transaction trans(ws, lockingEveryFile);
             addRiver(*master, 1, "flow", 1);
             addRiver(*result, 1, "flow", 1);
             trans.commit();

@@ -1,4 +1,5 @@
 #include "platform/jet/testing/jettest.h"
+#include "platform/jet/testing/pragma.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/testing/otherprogram.h"
@@ -110,7 +111,7 @@ TEST_F(JetTest, CompactedCopyReplacesItsTargetOnlyWhole)
     for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
         EXPECT_TRUE(entry.path() == path || entry.path() == target) << entry.path();
     auto copy = Database::open(target);
-    EXPECT_EQ(copy->scalar("PRAGMA freelist_count").toLong(), 0);
+    EXPECT_EQ(jet::testing::Pragma(*copy, "freelist_count").toLong(), 0);
     EXPECT_EQ(count(*copy, "河川"), 1000);
     EXPECT_TRUE(copy->queryDefExists("Q_kept"));
 }
@@ -142,7 +143,7 @@ TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)
     const std::string target = file("case.mdb");
     std::ofstream(target, std::ios::binary) << "the previous case";
     auto open = Database::open(path);
-    ASSERT_EQ(open->scalar("PRAGMA freelist_count").toLong(), 0);
+    ASSERT_EQ(jet::testing::Pragma(*open, "freelist_count").toLong(), 0);
     {
         testsupport::FileSizeLimit nearlyFull(64 * 1024);
         try {

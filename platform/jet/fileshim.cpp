@@ -145,6 +145,8 @@ int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
     }
     if (!files::mayChange(files::Change::Removed, path))
         return SQLITE_IOERR_DELETE;
+    if (files::inTreeBeingMade(path))
+        syncDir = 0; // its tree goes to the disk in one pass
     const int rc = baseVfs()->xDelete(baseVfs(), path, syncDir);
     if (rc == SQLITE_OK) {
         files::changed(files::Change::Removed, path);

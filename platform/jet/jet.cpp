@@ -38,6 +38,19 @@ namespace {
 
 const char* kQueryTable = "jet_querydefs";
 
+// Marks the statements prepared in its scope as the layer's own.
+class LayerSpeaking {
+public:
+    explicit LayerSpeaking(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~LayerSpeaking() { flag_ = was_; }
+    LayerSpeaking(const LayerSpeaking&) = delete;
+    LayerSpeaking& operator=(const LayerSpeaking&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
 // A shared or exclusive advisory lock held for as long as the file is open here; a
 // compaction needs the file to itself. Returns -1 when the lock is taken elsewhere.
 int lockFile(const std::string& path, bool exclusive)
@@ -118,7 +131,6 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     sqlite3_update_hook(db_, &Database::noteRowChange, this);
     sqlite3_create_function(db_, "jet_single", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &roundToSingle, nullptr,
                             nullptr);
-    sqlite3_set_authorizer(db_, &Database::noteAction, this);
     // Debian builds SQLite to overwrite deleted rows with zeros; the river data holds no
     // secrets, and emptying a reach's tables would cost several times more.
     sqlite3_exec(db_, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
@@ -137,6 +149,11 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // grows with the transaction (an import of 145 MB held all of it, 882 MB resident at its
     // peak; the actions benchmark prints each action's peak).
     sqlite3_exec(db_, "PRAGMA cache_spill = 4096", nullptr, nullptr, nullptr);
+    // A commit is on the disk when it returns: SQLite syncs the folder once it has removed the
+    // journal, which would otherwise come back at a power cut and roll the commit back.
+    sqlite3_exec(db_, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+    // Set last: the statements above are the layer's own.
+    sqlite3_set_authorizer(db_, &Database::noteAction, this);
 }
 
 Database::~Database()
@@ -158,6 +175,7 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         detail::finishCommit(file);
         detail::sweepSuperJournals(file);
+        detail::sweepColdJournal(file);
         if (mode != Mode::Exclusive)
             ::flock(fd, LOCK_SH);
     }
@@ -206,6 +224,7 @@ void Database::close()
     // Closing ends every open transaction (SQLite rolls it back).
     depth_ = 0;
     lost_ = false;
+    readingOnly_ = false;
     if (lockFd_ >= 0)
         ::close(lockFd_);
     lockFd_ = -1;
@@ -227,6 +246,7 @@ std::string Database::attach(const std::string& file)
         throw inUse(resolved);
     std::string alias = "jet_in" + std::to_string(attached_.size() + 1);
     try {
+        LayerSpeaking speaking(layerSpeaking_);
         Statement s(db_, "ATTACH DATABASE ? AS " + alias);
         s.bind(std::vector<Value>{Value(resolved)});
         s.step();
@@ -244,6 +264,7 @@ void Database::detachIdle()
 {
     if (depth_ > 0 || !sqlite3_get_autocommit(db_))
         return;
+    LayerSpeaking speaking(layerSpeaking_);
     for (auto& a : attached_) {
         sqlite3_exec(db_, ("DETACH DATABASE " + a->alias).c_str(), nullptr, nullptr, nullptr);
         ::close(a->fd);
@@ -269,6 +290,7 @@ std::string Database::translate(const std::string& sql, bool* alone)
             return names;
         // A name without a file is looked up as the statement will find it: a temporary
         // table of the connection first.
+        LayerSpeaking speaking(layerSpeaking_);
         Statement s(db_, "PRAGMA " + (schema == "main" ? std::string() : schema + ".") + "table_info(" + quoteName(table) + ")");
         while (s.step())
             names.push_back(s.column(1).toString());
@@ -313,6 +335,7 @@ const std::vector<std::pair<std::string, bool>>& Database::singleColumns(const s
         if (auto it = singles_.find(key); it != singles_.end())
             return it->second;
     std::vector<std::pair<std::string, bool>> columns;
+    LayerSpeaking speaking(layerSpeaking_);
     Statement s(db_, "PRAGMA " + schema + ".table_info(" + quoteName(table) + ")");
     while (s.step())
         columns.push_back({s.column(1).toString(), detail::isSingleType(s.column(2).toString().c_str())});
@@ -666,6 +689,7 @@ bool Database::tableExists(const std::string& name)
 std::vector<FieldInfo> Database::fields(const std::string& table)
 {
     std::vector<FieldInfo> out;
+    LayerSpeaking speaking(layerSpeaking_);
     Statement s(db_, "PRAGMA table_info(" + quoteName(table) + ")");
     while (s.step())
         out.push_back({s.column(1).toString(), s.column(2).toString(), s.column(5).toLong() > 0});
@@ -721,38 +745,24 @@ int Database::noteAction(void* self, int action, const char*, const char*, const
     auto* db = static_cast<Database*>(self);
     // A transaction begun or ended by a statement of a caller's would escape the guard's
     // rollback on every path out of a user action.
-    if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && !db->guardSpeaking_)
+    if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT || action == SQLITE_ATTACH ||
+         action == SQLITE_DETACH || action == SQLITE_PRAGMA) &&
+        !db->layerSpeaking_)
         return SQLITE_DENY;
     if (action == SQLITE_DELETE && schema)
         db->deleting_.emplace_back(schema);
     return SQLITE_OK;
 }
 
-namespace {
-
-// Marks the statements run in its scope as the guard's own.
-class GuardSpeaking {
-public:
-    explicit GuardSpeaking(bool& flag) : flag_(flag) { flag_ = true; }
-    ~GuardSpeaking() { flag_ = false; }
-    GuardSpeaking(const GuardSpeaking&) = delete;
-    GuardSpeaking& operator=(const GuardSpeaking&) = delete;
-
-private:
-    bool& flag_;
-};
-
-} // namespace
-
 long Database::executeForGuard(const std::string& sql)
 {
-    GuardSpeaking speaking(guardSpeaking_);
+    LayerSpeaking speaking(layerSpeaking_);
     return execute(sql);
 }
 
 int Database::execForGuard(const char* sql)
 {
-    GuardSpeaking speaking(guardSpeaking_);
+    LayerSpeaking speaking(layerSpeaking_);
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
@@ -872,6 +882,18 @@ void Database::beginReading()
     if (rc != SQLITE_OK)
         throw detail::engineError(db_, rc, "BEGIN");
     depth_ = 1;
+    // A write left off the transaction's list fails at once: it would take the file's write
+    // lock only now, waiting for another program writing it while holding the others.
+    execForGuard("PRAGMA query_only = 1");
+    readingOnly_ = true;
+}
+
+void Database::endReading()
+{
+    if (depth_ == 0 && readingOnly_) {
+        execForGuard("PRAGMA query_only = 0");
+        readingOnly_ = false;
+    }
 }
 
 void Database::commitTrans()
@@ -882,6 +904,7 @@ void Database::commitTrans()
         throw Error(ErrEngine, detail::kLostTransaction);
     executeForGuard(depth_ == 1 ? std::string("COMMIT") : "RELEASE jet_trans" + std::to_string(depth_));
     --depth_;
+    endReading();
     detachIdle();
 }
 
@@ -909,6 +932,7 @@ void Database::rollback()
     rollingBack_ = false;
     if (--depth_ == 0)
         lost_ = false;
+    endReading();
     detachIdle();
 }
 
@@ -1005,7 +1029,7 @@ Transaction::Transaction(Database& db) : db_(&db)
     open_ = true;
 }
 
-Transaction::Transaction(Workspace& ws) : ws_(&ws)
+Transaction::Transaction(Workspace& ws, LockingEveryFile) : ws_(&ws)
 {
     ws.beginTrans();
     open_ = true;

@@ -329,8 +329,12 @@ private:
     // BEGIN IMMEDIATE without waiting: SQLITE_BUSY while another program writes the file.
     int tryBegin();
     // The outermost transaction of a file the workspace's transaction does not write: no lock
-    // until it reads, so that another program writing the file is not waited for.
+    // until it reads, so that another program writing the file is not waited for, and no
+    // write until it ends.
     void beginReading();
+    bool readingOnly_ = false;
+    // Ends the read-only turn of beginReading once the outermost transaction has ended.
+    void endReading();
     // Whether the open transaction changed the file (it holds the write lock from its start).
     bool written() const;
     void commitTrans();
@@ -352,13 +356,17 @@ private:
     bool roundingWritten_ = false;
     void roundWrittenSingles();
     // The authorizer: notes the schemas a statement deletes from, and refuses every statement
-    // that begins or ends a transaction or a savepoint but the guard's own, however it is spelt.
+    // that begins or ends a transaction or a savepoint, attaches or detaches a file or sets a
+    // PRAGMA but the layer's own, however it is spelt: a caller's would escape the guard's
+    // rollback, write a file outside any transaction, or undo the commits' durability.
     static int noteAction(void* self, int action, const char* object, const char* detail, const char* schema,
                           const char* trigger);
     // Runs one of the guard's own transaction statements, the only ones noteAction lets through.
     long executeForGuard(const std::string& sql);
     int execForGuard(const char* sql);
-    bool guardSpeaking_ = false;
+    bool layerSpeaking_ = false;
+    // The tests' hook (platform/jet/testing/pragma.h): a PRAGMA run as the layer's own.
+    friend Value runPragma(Database& db, const std::string& pragma);
     // The held-elsewhere tests' hook (platform/jet/testing/heldelsewhere.cpp): a transaction left
     // open as another program's own statements leave it.
     friend void beginAsOtherProgram(Database& db, bool exclusive);
@@ -447,6 +455,10 @@ private:
         std::make_shared<std::function<void(const std::vector<std::string>&)>>();
 };
 
+// Names a workspace transaction that takes the write lock of every file it spans.
+struct LockingEveryFile {};
+inline constexpr LockingEveryFile lockingEveryFile{};
+
 // One user action's transaction on a database, or on every database of a workspace: begun
 // when made, kept by commit(), rolled back when the guard goes out of scope without it (an
 // early return or an exception). Guards nest as the savepoints do: an inner one rolled back
@@ -454,11 +466,14 @@ private:
 class Transaction {
 public:
     explicit Transaction(Database& db);
-    explicit Transaction(Workspace& ws);
+    // A transaction of the workspace that takes every open database's write lock as it begins,
+    // waiting for any other program writing any of them.
+    Transaction(Workspace& ws, LockingEveryFile);
     // A transaction of the workspace that writes `writes` alone: their write locks are taken
     // as it begins, in path order and never waiting while holding one; the workspace's other
-    // databases take part for reading, so that it never waits for another program writing
-    // a file it only reads (a section save while an import writes the master database).
+    // databases take part read-only, so that it never waits for another program writing a
+    // file it only reads (a section save while an import writes the master database), and a
+    // write to one of them fails at once, naming the file.
     Transaction(Workspace& ws, const std::vector<Database*>& writes);
     ~Transaction();
     Transaction(const Transaction&) = delete;

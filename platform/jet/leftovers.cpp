@@ -1,4 +1,5 @@
-// What a kill leaves beside a database: compaction temporaries and stale super-journals.
+// What a kill leaves beside a database: compaction temporaries, stale super-journals and
+// journals SQLite ignores.
 #include "platform/jet/jet.h"
 
 #include "platform/files/discard.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -51,6 +53,21 @@ void sweepSuperJournals(const std::string& file)
         if (!named)
             discard(files::remove(it->path().string()), "else tried again at the next open");
     }
+}
+
+// SQLite leaves a journal that is not hot (empty, or its header blank: never synced whole)
+// where a kill or a commit cut it off, and ignores it; nothing removes it but a later
+// transaction of the file. Called with `file` held alone, so no transaction of it is under way.
+void sweepColdJournal(const std::string& file)
+{
+    const std::string journal = file + "-journal";
+    std::error_code ec;
+    if (fs::symlink_status(journal, ec).type() != fs::file_type::regular)
+        return;
+    std::ifstream in(journal, std::ios::binary);
+    char first = '\0';
+    if (in && (!in.get(first) || first == '\0'))
+        discard(files::remove(journal), "else tried again at the next open");
 }
 
 // A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier

@@ -35,3 +35,30 @@ TEST(SuperJournals, OnlyALiveJournalKeepsTheSuperJournalItNames)
         EXPECT_EQ(fs::exists(super), c.stays) << c.name;
     }
 }
+
+// A journal SQLite ignores (empty, or its header blank) goes at the next open that holds the
+// file alone; while another holds the file open it stays.
+TEST(ColdJournals, GoAtAnOpenThatHoldsTheFileAlone)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool othersHoldIt;
+        bool stays;
+    } cases[] = {
+        {"empty", "", false, false},
+        {"blank header", std::string(49152, '\0'), false, false},
+        {"held by another", std::string(512, '\0'), true, true},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir("coldjournal");
+        const std::string file = (dir / "work.MDB").string();
+        jet::Database::create(file)->close();
+        std::shared_ptr<jet::Database> other;
+        if (c.othersHoldIt)
+            other = jet::Database::open(file);
+        WriteFile(file + "-journal", c.bytes);
+        jet::Database::open(file)->close();
+        EXPECT_EQ(fs::exists(file + "-journal"), c.stays) << c.name;
+    }
+}

@@ -39,12 +39,9 @@ namespace {
 std::vector<std::string> connectionFiles(sqlite3* db)
 {
     std::vector<std::string> files;
-    sqlite3_stmt* list = nullptr;
-    if (db && sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &list, nullptr) == SQLITE_OK)
-        while (sqlite3_step(list) == SQLITE_ROW)
-            if (const unsigned char* file = sqlite3_column_text(list, 2); file && *file)
-                files.emplace_back(reinterpret_cast<const char*>(file));
-    sqlite3_finalize(list);
+    for (int i = 0; db && sqlite3_db_name(db, i); ++i)
+        if (const char* file = sqlite3_db_filename(db, sqlite3_db_name(db, i)); file && *file)
+            files.emplace_back(file);
     return files;
 }
 

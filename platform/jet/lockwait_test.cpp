@@ -127,7 +127,7 @@ TEST_F(JetTest, AWorkspaceTransactionHoldsEveryFilesWriteLockFromItsStart)
         return rc;
     };
     {
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         EXPECT_EQ(writable("Master.MDB"), SQLITE_BUSY);
         EXPECT_EQ(writable("result.MDB"), SQLITE_BUSY);
     }

@@ -122,8 +122,13 @@ Error engineError(sqlite3* db, int rc, const std::string& context)
     else if (rc == SQLITE_CONSTRAINT_COMMITHOOK)
         return Error(ErrEngine, kLostTransaction);
     else if (primary == SQLITE_AUTH)
-        // The authorizer refuses only transaction statements that the guard did not issue.
-        return Error(ErrNotSupported, "トランザクションの開始と終了は jet::Transaction だけが行います。 (" + context + ")");
+        // The authorizer refuses only the statements that are the layer's own.
+        return Error(ErrNotSupported, "トランザクションの開始と終了、ファイルの接続と切り離し、PRAGMA は jet の層だけが行います。 (" +
+                                          context + ")");
+    else if (primary == SQLITE_READONLY && db && !file.empty() && sqlite3_db_readonly(db, "main") == 0)
+        // A connection open for writing that refuses it takes part in a workspace's
+        // transaction that does not write it.
+        return Error(ErrNotUpdatable, "ファイル '" + file + "' はこのトランザクションの書き込み先にありません。 (" + context + ")");
     else if (primary == SQLITE_READONLY)
         number = ErrNotUpdatable;
     else if (primary == SQLITE_NOTADB)

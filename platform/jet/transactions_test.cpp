@@ -1,4 +1,5 @@
 #include "platform/jet/testing/jettest.h"
+#include "platform/jet/testing/pragma.h"
 #include "platform/testing/synccalls.h"
 
 #include <algorithm>
@@ -20,12 +21,12 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
     auto b = ws.openDatabase(file("b.mdb"));
     std::string c = file("c.mdb");
     {
-        Transaction outer(ws);
+        Transaction outer(ws, lockingEveryFile);
         addRiver(*a, 1, "kept", 0);
         addRiver(*b, 1, "kept", 0);
         a->execute("INSERT INTO 河川 IN \"" + c + "\" SELECT * FROM 河川");
         {
-            Transaction inner(ws);
+            Transaction inner(ws, lockingEveryFile);
             EXPECT_EQ(ws.depth(), 2);
             addRiver(*a, 2, "dropped", 0);
             addRiver(*b, 3, "dropped", 0);
@@ -55,7 +56,7 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
     // A rolled-back outermost transaction leaves the file byte for byte as it was.
     const std::string bytes = ReadFile(file("a.mdb"));
     {
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         a->execute("DELETE FROM 河川");
         addRiver(*a, 7, "gone", 0);
     }
@@ -79,8 +80,8 @@ TEST_F(JetTest, AFullDiskInsideATransactionKeepsNothingOfIt)
 {
     auto db = riverDb("work.mdb");
     addRiver(*db, 1, "kept", 0);
-    const long pages = long(db->scalar("PRAGMA page_count").toLong());
-    db->execute("PRAGMA max_page_count = " + std::to_string(pages + 2));
+    const long pages = long(jet::testing::Pragma(*db, "page_count").toLong());
+    jet::testing::Pragma(*db, "max_page_count = " + std::to_string(pages + 2));
     {
         Transaction trans(*db);
         try {
@@ -151,7 +152,7 @@ TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
          {{"work.MDB"}}},
         {"a workspace transaction over both",
          [&] {
-             Transaction trans(ws);
+             Transaction trans(ws, lockingEveryFile);
              addRiver(*work, 4, "d", 4);
              addRiver(*result, 4, "d", 4);
              trans.commit();
@@ -196,7 +197,7 @@ TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
     auto b = ws.openDatabase(file("b.mdb"));
     // A failure midway: the guard unwinds and both databases are as they were.
     try {
-        Transaction trans(ws);
+        Transaction trans(ws, lockingEveryFile);
         addRiver(*a, 1, "gone", 0);
         addRiver(*b, 1, "gone", 0);
         addRiver(*b, 1, "duplicate", 0);
@@ -243,15 +244,19 @@ TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
     EXPECT_EQ(count(*a, "河川"), 2);
 }
 
-// Only the guard begins and ends transactions: a statement of the caller's that would do it is
-// refused however it is spelt or built, by every way of running SQL, inside a guard or not.
-TEST_F(JetTest, TransactionStatementsOutsideTheGuardAreRefused)
+// Only the guard begins and ends transactions, and only the layer attaches files and sets
+// PRAGMAs: a statement of the caller's that would do either is refused however it is spelt or
+// built, by every way of running SQL, inside a guard or not.
+TEST_F(JetTest, TransactionFileAndPragmaStatementsOfCallersAreRefused)
 {
     auto db = riverDb("a.mdb");
+    riverDb("b.mdb")->close();
     const std::string statements[] = {
         "BEGIN", "\nBEGIN", "BEGIN -- x", "begin immediate transaction", "BEGIN EXCLUSIVE", "/* */ COMMIT", "END",
         "ROLLBACK", "SAVEPOINT s", "RELEASE s", "RELEASE SAVEPOINT s", "ROLLBACK TO s",
         std::string("BEG") + "IN; INSERT INTO 河川 (レコード情報) VALUES (9)",
+        "ATTACH " + quoteFile(file("b.mdb")) + " AS b", "attach database ':memory:' as m", "DETACH b",
+        "PRAGMA journal_mode = OFF", "pragma main.synchronous=0", "PRAGMA table_info(河川)",
     };
     const std::pair<const char*, std::function<void(const std::string&)>> ways[] = {
         {"execute", [&](const std::string& sql) { db->execute(sql); }},

@@ -13,7 +13,8 @@ using testsupport::ScratchDir;
 
 // A workspace's transaction that names the files it writes takes their write locks alone:
 // another program writing a file it only reads is not waited for, and what it reads there
-// and writes elsewhere commits. One that names nothing locks every open file, as before.
+// and writes elsewhere commits; a write to a file it left off fails at once, naming the file,
+// and leaves the transaction to its guard. One locking every file waits for them all.
 TEST(WriteLocks, ATransactionWaitsOnlyForTheFilesItWrites)
 {
     ScratchDir dir("writelocks");
@@ -37,7 +38,27 @@ TEST(WriteLocks, ATransactionWaitsOnlyForTheFilesItWrites)
     }
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(work->scalar("SELECT n FROM t").toLong(), 2);
+    const auto leftOff = [&] {
+        jet::Transaction trans(ws, {work.get()});
+        work->execute("UPDATE t SET n = 10");
+        try {
+            master->execute("UPDATE t SET n = 5");
+            ADD_FAILURE() << "written";
+        } catch (const jet::Error& e) {
+            EXPECT_EQ(e.number(), jet::ErrNotUpdatable);
+            EXPECT_NE(std::string(e.what()).find("ファイル '" + master->path() + "' はこのトランザクションの書き込み先にありません。"),
+                      std::string::npos)
+                << e.what();
+        }
+    };
+    leftOff();
+    EXPECT_TRUE(boxes.shown().empty());
     boxes.cancelWait();
-    EXPECT_THROW(jet::Transaction every(ws), jet::Error);
+    EXPECT_THROW(jet::Transaction every(ws, jet::lockingEveryFile), jet::Error);
     other.End();
+    // Uncontended, the same, and the file is written again once the transaction is over.
+    leftOff();
+    EXPECT_EQ(work->scalar("SELECT n FROM t").toLong(), 2);
+    master->execute("UPDATE t SET n = 5");
+    EXPECT_EQ(master->scalar("SELECT n FROM t").toLong(), 5);
 }

@@ -367,7 +367,10 @@ void Extract(const std::string& archive, const std::string& folder)
     if (!at.has_filename()) at = at.parent_path(); // a trailing slash
     for (; at.has_relative_path() && !fs::exists(fs::symlink_status(at, ec)); at = at.parent_path())
         made.push_back(at.string());
-    if (!files::makeDirectories(folder)) throw Error("フォルダを作れません: " + folder);
+    if (!files::makeDirectories(folder)) {
+        const int cause = errno;
+        throw Error("フォルダを作れません: " + folder + " " + files::causeText(folder, cause));
+    }
     Reader r(archive);
     std::size_t index = 0;
     while (LHAFileHeader* h = lha_reader_next_file(r.reader)) {

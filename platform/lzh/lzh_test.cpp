@@ -306,6 +306,20 @@ TEST(Lzh, AnArchiveTooDeepToExtractGivesItsOwnError)
     }
 }
 
+// A folder to extract into that cannot be made is named with the cause.
+TEST(Lzh, AFolderThatCannotBeMadeIsNamedWithTheCause)
+{
+    ScratchDir dir("lzh");
+    WriteFile(dir / "one.lzh", RawEntry("-lh0-", "", "x", "data") + '\0');
+    const std::string folder = (dir / std::string(300, 'a')).string();
+    try {
+        lzh::Extract((dir / "one.lzh").string(), folder);
+        ADD_FAILURE() << "extracted";
+    } catch (const lzh::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "フォルダを作れません: " + folder + " パス名が長すぎます。");
+    }
+}
+
 TEST(Lzh, ExtractionDoesNotFollowALinkAlreadyInTheTarget)
 {
     ScratchDir dir("lzh");

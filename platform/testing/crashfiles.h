@@ -17,11 +17,12 @@ static_assert(int(files::Change::Made) == int(FsChange::Made) && int(files::Chan
 
 class RecordedFiles {
 public:
-    explicit RecordedFiles(const std::string& root)
+    // `fails`, when given, fails changes as files::ChangeObserver's `before` does.
+    explicit RecordedFiles(const std::string& root, std::function<int(const files::ChangeEvent&)> fails = {})
         : crash_(root), root_(std::filesystem::absolute(root).lexically_normal().string()),
           systemRoot_(std::filesystem::weakly_canonical(root).string()), syncs_([this](const SyncCall& call) { synced(call); })
     {
-        files::observeChanges({{}, [this](const files::ChangeEvent& e) {
+        files::observeChanges({std::move(fails), [this](const files::ChangeEvent& e) {
                                    if (e.what == files::Change::Flushed)
                                        return; // taken from the sync itself
                                    const std::lock_guard<std::mutex> lock(mutex_);
@@ -41,6 +42,12 @@ public:
         recording_ = false;
         crash_.end();
         return crash_.states();
+    }
+    // The states a power cut now could leave (CrashStates::statesNow); recording goes on.
+    std::vector<CrashStates::State> statesNow()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return crash_.statesNow();
     }
     std::size_t changesNoted() const { return crash_.changesNoted(); }
 

@@ -231,6 +231,23 @@ void CrashStates::end()
     --noted_;
 }
 
+std::vector<CrashStates::State> CrashStates::statesNow()
+{
+    // Recorded apart from the others, so that a state found before as well is one of now.
+    std::map<std::string, State> before;
+    std::vector<std::string> order;
+    before.swap(states_);
+    order.swap(order_);
+    end();
+    std::vector<State> now = states();
+    for (const std::string& key : order_)
+        if (before.emplace(key, states_.at(key)).second)
+            order.push_back(key);
+    states_.swap(before);
+    order_.swap(order);
+    return now;
+}
+
 void CrashStates::record(const std::string& how)
 {
     // The files whose bytes on the disk differ from what the program wrote.

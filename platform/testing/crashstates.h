@@ -43,6 +43,10 @@ public:
     // Every distinct tree a power cut from the start until now could leave, the tree at the
     // start first.
     std::vector<State> states() const;
+    // Every distinct tree a power cut now, or at any moment after it while nothing changes,
+    // could leave: what a program that said "stored" must find its data in. Noted as end()
+    // notes; recording goes on.
+    std::vector<State> statesNow();
     std::size_t changesNoted() const { return noted_; }
 
 private:

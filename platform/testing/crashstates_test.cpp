@@ -59,6 +59,23 @@ TEST(CrashStates, AReplaceIsOldOrNewOnlyWhenFlushed)
     }
 }
 
+// The states of now are those the changes not yet flushed allow, a state also found before
+// (the tree at the start) among them; once flushed, only the tree as it is.
+TEST(CrashStates, TheStatesOfNowAreWhatTheUnflushedChangesAllow)
+{
+    testsupport::ScratchDir dir("crash");
+    const std::string file = (dir / "a.dat").string();
+    testsupport::WriteFile(file, "old");
+    CrashStates crash(dir.str());
+    testsupport::WriteFile(file, "new");
+    crash.note(FsChange::Written, file);
+    EXPECT_EQ(seen(crash.statesNow(), "a.dat"), (std::set<std::string>{"old", "new", "nld"}));
+    flush(file);
+    crash.note(FsChange::Flushed, file);
+    EXPECT_EQ(seen(crash.statesNow(), "a.dat"), (std::set<std::string>{"new"}));
+    EXPECT_EQ(seen(crash.states(), "a.dat"), (std::set<std::string>{"old", "new", "nld"}));
+}
+
 // A folder's changes reach the disk in order: a folder set aside and one made in its place
 // are never seen as the new folder without the old one set aside.
 TEST(CrashStates, OneFolderChangesInOrder)

@@ -1,5 +1,6 @@
 #include "shared/common/bedsample.h"
 
+#include "shared/common/numbers.h"
 #include "shared/common/quantities.h"
 
 namespace bedsample {
@@ -15,16 +16,21 @@ storedvalue::Range Allowed(int index)
     return index == kDensity ? quantities::Density.range : quantities::GrainSize.range;
 }
 
-std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes)
+std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes,
+                  const std::array<std::string, kValues>* shown)
 {
     const bool valmora = style == storedvalue::Style::Valmora;
     std::array<double, kValues> values{};
+    std::array<bool, kValues> edited{};
     for (int i = 0; i < kValues; ++i) {
         const std::string& text = boxes[std::size_t(i)];
         const std::string column = kColumns[std::size_t(i)];
+        values[std::size_t(i)] = storedvalue::Typed(text);
+        edited[std::size_t(i)] = !shown || numbers::BoxEdited(text, (*shown)[std::size_t(i)]);
+        if (!edited[std::size_t(i)])
+            continue;
         if (text.find_first_not_of(' ') == std::string::npos)
             return column + (valmora ? "が入力されていません。" : "が未入力です");
-        values[std::size_t(i)] = storedvalue::Typed(text);
         storedvalue::Fault fault =
             storedvalue::Check(values[std::size_t(i)], storedvalue::Column::Single, storedvalue::Range::FromZero());
         if (fault == storedvalue::Fault::None)
@@ -37,7 +43,7 @@ std::string Fault(storedvalue::Style style, const std::array<std::string, kValue
                         : "");
     }
     for (std::size_t i = 1; i < kCurveSizes; ++i)
-        if (values[i] < values[i - 1])
+        if ((edited[i] || edited[i - 1]) && values[i] < values[i - 1])
             return std::string(kColumns[i]) + "が" + kColumns[i - 1] + "より小さくなっています" + (valmora ? "。" : "");
     return {};
 }

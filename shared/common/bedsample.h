@@ -25,6 +25,9 @@ storedvalue::Range Allowed(int index);
 // emptied box is no size of 0: the grading curve the engines read would take it as one), a
 // value that is no number or is negative, one its kind does not allow; then the first grading
 // size below the one before it (the sizes rise or stay with the share passing).
-std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes);
+// `shown`, the boxes as a stored sample was shown: a box that still reads as it was shown
+// keeps what is stored, so it is not checked, nor is a grading pair of two such boxes.
+std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes,
+                  const std::array<std::string, kValues>* shown = nullptr);
 
 } // namespace bedsample

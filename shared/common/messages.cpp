@@ -38,17 +38,6 @@ void RunErrorBox(const std::string& label, const std::string& title, const msg::
              msg::Exclamation, title);
 }
 
-bool Trapped(const std::string& label, const std::function<void()>& action)
-{
-    try {
-        action();
-        return true;
-    } catch (...) {
-        RunErrorBox(label, "エラー");
-        return false;
-    }
-}
-
 bool Confirm(const std::string& text)
 {
     return msg::box(text, msg::Question + msg::YesNo, std::string("確認")) == msg::Yes;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 // The program's message boxes.
 namespace mdlMsgBox {
@@ -22,13 +23,35 @@ std::int16_t MsgQuestion(const std::string& text, std::int32_t flags = 0);
 
 // The box of a procedure's error trap: "実行中にエラー (No.<n>) が発生しました。<label>",
 // CR LF, the description; exclamation icon, the procedure's title ("警告" or "エラー").
+// Handlers show it through Trapped; it is open for the few boxes that add to the error.
 void RunErrorBox(const std::string& label, const std::string& title,
                  const msg::TrappedError& err = msg::trappedError());
-// One user action (a menu command, a button): an error that leaves it shows the error-trap
-// box with `label` (title "エラー") and ends the action there, so that no error ends the
-// program. What the action changed before the error is its own to undo (transactions, stages).
-// True when the action ran through.
-bool Trapped(const std::string& label, const std::function<void()>& action);
+// The error trap of one procedure (a menu command, a button, a reader): an error that leaves
+// `action` runs `undo`, if any, and then shows the error-trap box naming `procedure` with
+// `title`, and the procedure ends there, so that no error ends the program. What the action
+// changed before the error is its own to undo (transactions, stages, `undo`). True when the
+// action ran through; an action that answers bool answers for itself (false: refused).
+template <class Action>
+bool Trapped(const std::string& procedure, const std::string& title, Action&& action,
+             const std::function<void()>& undo = {})
+{
+    using Result = std::invoke_result_t<Action&>;
+    static_assert(std::is_void_v<Result> || std::is_same_v<Result, bool>, "a trapped action answers bool or nothing");
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            action();
+            return true;
+        } else {
+            return action();
+        }
+    } catch (...) {
+        const msg::TrappedError err = msg::trappedError();
+        if (undo)
+            undo();
+        RunErrorBox(procedure, title, err);
+        return false;
+    }
+}
 // Confirmation: title "確認", question icon, Yes and No; true only for Yes.
 bool Confirm(const std::string& text);
 // A failed input check: "<field> 数値チェックエラー", exclamation icon.

@@ -2,8 +2,11 @@
 #include "platform/msg/testing/msg_script.h"
 
 #include <chrono>
+#include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 TEST(MdlMsgBox, WarningAppendsThePendingError)
 {
@@ -51,6 +54,67 @@ TEST(MdlMsgBox, ConventionBoxesOfErrorTrapsAndInputChecks)
     mdlMsgBox::NumericCheckError("ケース番号", "エラー");
     EXPECT_EQ(script.last().prompt, "ケース番号 数値チェックエラー");
     EXPECT_EQ(script.last().title, "エラー");
+}
+
+namespace {
+// Records what the program held at the moment each box showed.
+struct WatchedBoxes : msg::ScriptedMessages {
+    std::function<void()> atBox;
+    msg::Answer box(const msg::Box& box) override
+    {
+        if (atBox)
+            atBox();
+        return ScriptedMessages::box(box);
+    }
+};
+} // namespace
+
+// The one error trap: the box names the procedure under the title it is given, with the
+// error's number (5 for an error without one) and description; the undo has run before the
+// box shows; nothing is pending afterwards; the answer is the action's own or false.
+TEST(MdlMsgBox, TrappedShowsTheProcedureUnderItsTitleAfterTheUndo)
+{
+    WatchedBoxes boxes;
+    int stored = 1;
+    std::vector<int> atBox;
+    boxes.atBox = [&] { atBox.push_back(stored); };
+    const struct {
+        const char* procedure;
+        const char* title;
+        std::function<void()> fails;
+        const char* prompt;
+    } cases[] = {
+        {"cmdOk_Click", "警告", [] { throw msg::NumberedError(3186, "ファイル 'Master.MDB' はロックされています。"); },
+         "実行中にエラー (No.3186) が発生しました。cmdOk_Click\r\nファイル 'Master.MDB' はロックされています。"},
+        {"Fm6 Cmd1", "エラー", [] { throw std::runtime_error("no number"); },
+         "実行中にエラー (No.5) が発生しました。Fm6 Cmd1\r\nno number"},
+        {"Fm7 Cmd1", "Valmora", [] { throw msg::NumberedError(3021, "カレント レコードがありません。"); },
+         "実行中にエラー (No.3021) が発生しました。Fm7 Cmd1\r\nカレント レコードがありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        const bool ran = mdlMsgBox::Trapped(c.procedure, c.title, [&] {
+            stored = 2;
+            c.fails();
+        }, [&] { stored = 1; });
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(boxes.last().prompt, c.prompt);
+        EXPECT_EQ(boxes.last().title, c.title);
+        EXPECT_EQ(boxes.last().style, 48);
+        EXPECT_EQ(atBox.back(), 1);
+        EXPECT_FALSE(msg::trappedError().pending());
+    }
+    EXPECT_EQ(boxes.shown().size(), 3u);
+
+    // An action that runs through shows nothing and runs no undo; one that answers bool
+    // answers for itself (a refusal has shown its own box).
+    bool undone = false;
+    EXPECT_TRUE(mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] { stored = 3; }, [&] { undone = true; }));
+    EXPECT_TRUE(mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [] { return true; }));
+    EXPECT_FALSE(mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [] { return false; }, [&] { undone = true; }));
+    EXPECT_FALSE(undone);
+    EXPECT_EQ(stored, 3);
+    EXPECT_EQ(boxes.shown().size(), 3u);
 }
 
 TEST(ClszvErr, CommonErrorBoxShowsNumberDescriptionAndTag)

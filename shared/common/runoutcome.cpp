@@ -151,6 +151,55 @@ void RemoveEarlier(const std::vector<std::string>& paths)
             throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(folder, errno));
 }
 
+std::string EarlierRecord(const std::string& simulateDir) { return in(simulateDir, "earlier.removing"); }
+
+void RemoveEarlierInSteps(const std::string& simulateDir, const std::vector<std::vector<std::string>>& steps)
+{
+    const std::string record = EarlierRecord(simulateDir);
+    std::vector<std::string> present;
+    for (const auto& step : steps)
+        for (const std::string& path : step)
+            if (files::exists(path))
+                present.push_back(files::resolve(path));
+    if (present.empty())
+        return;
+    if (files::replaceFile(record, [&](std::ostream& out) {
+            for (const std::string& path : present)
+                out << path << '\n';
+        }) != files::Replaced::Done)
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(record, errno));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::vector<std::string> step = steps[i];
+        if (i + 1 == steps.size())
+            step.push_back(record);
+        RemoveEarlier(step);
+    }
+}
+
+void SweepEarlier(const std::string& simulateDir)
+{
+    const std::string record = EarlierRecord(simulateDir);
+    if (!files::exists(record))
+        return;
+    // Only what a clean-up removes: the simulate folder's files and its case folders'.
+    std::error_code ec;
+    const auto ours = [&](const fs::path& folder) {
+        return fs::equivalent(folder, simulateDir, ec) ||
+               (folder.filename().string().rfind("data_", 0) == 0 && fs::equivalent(SimulateOfCase(folder.string()), simulateDir, ec));
+    };
+    std::vector<std::string> paths;
+    std::ifstream in(files::resolve(record), std::ios::binary);
+    for (std::string line; files::ReadLine(in, line);)
+        if (!line.empty() && ours(fs::path(line).parent_path()))
+            paths.push_back(line);
+    paths.push_back(record);
+    try {
+        RemoveEarlier(paths);
+    } catch (const msg::NumberedError&) {
+        // The record stays while a file it names does: tried again at the next start.
+    }
+}
+
 std::string Data7311Dat(const std::string& folder) { return in(folder, "data7311.dat"); }
 
 std::string SimulateOfCase(const std::string& caseDir)

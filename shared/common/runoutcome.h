@@ -55,6 +55,16 @@ std::string NotRemovedText(const std::string& path, int err);
 // naming it (NotRemovedText, notWrittenText), which the run's handler shows before it gives up.
 // A run passes all its removals at once, so that each folder is flushed once.
 void RemoveEarlier(const std::vector<std::string>& paths);
+// The same in steps, each on the disk before the next begins, under a record in `simulateDir`
+// (EarlierRecord) that names every file before any goes and goes with the last step: a
+// clean-up that a kill cuts short is finished at the next start (SweepEarlier). A record that
+// cannot be written throws as a folder that cannot be flushed does.
+void RemoveEarlierInSteps(const std::string& simulateDir, const std::vector<std::vector<std::string>>& steps);
+std::string EarlierRecord(const std::string& simulateDir);
+// At the start: finishes the clean-up that a kill cut short, removing the files its record
+// names in the simulate folder and the case folders beside it; a file that stays keeps the
+// record for the next start.
+void SweepEarlier(const std::string& simulateDir);
 
 struct Outcome {
     // The owner's word, when the run ended.

@@ -8,6 +8,8 @@
 #include "platform/files/replace.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
+#include "shared/casefields/casefields.h"
 
 #include <cerrno>
 #include <cmath>
@@ -64,7 +66,7 @@ std::int16_t toInteger(const std::string& text)
 
 std::string range(float first, float second)
 {
-    if (!clsPrnArea::FitsReal10(first) || !clsPrnArea::FitsReal10(second))
+    if (!clsPrnArea::Written(first) || !clsPrnArea::Written(second))
         throw msg::error(msg::ErrOverflow, " " + clsPrnArea::FormatReal10(first) + " " +
                                         clsPrnArea::FormatReal10(second));
     return clsPrnArea::FormatReal10(first) + clsPrnArea::FormatReal10(second);
@@ -136,6 +138,24 @@ const char* clsPrnArea::WriterName(PrintAreaFile file)
 }
 
 bool clsPrnArea::FitsReal10(float value) { return FormatReal10(value).size() <= 10; }
+
+storedvalue::Range clsPrnArea::RangeOf(PrintRangeField field)
+{
+    switch (field) {
+    case PrintRangeField::Distance: return quantities::Distance.range;
+    case PrintRangeField::Level: return quantities::Level.range;
+    case PrintRangeField::Discharge: break;
+    }
+    return storedvalue::Range::Between(0, quantities::Discharge.range.high);
+}
+
+std::optional<float> clsPrnArea::Written(float value)
+{
+    const std::string text = FormatReal10(value);
+    if (!casefiles::FieldHolds(value, text, 10))
+        return std::nullopt;
+    return float(numbers::Val(text));
+}
 
 std::string clsPrnArea::RangeLine(float first, float second) { return range(first, second); }
 

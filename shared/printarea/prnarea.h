@@ -3,7 +3,10 @@
 // The main program and the viewer write them, the plot engines read them with fixed
 // formats: a range line of two reals in 10 columns each ("(2F10.3)"), the profile's flags
 // one column each, single flags alone on a line; CR LF line ends.
+#include "shared/common/storedvalue.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,13 @@ enum class PrintAreaFile : int {
     Characteristics = 4, // section characteristics
 };
 
+// The values of the range lines, one definition for every program that writes them.
+enum class PrintRangeField {
+    Distance,  // a distance mark of the river, km
+    Level,     // the profile's upper and lower level, m
+    Discharge, // the flow capacity's upper and lower discharge, m3/s
+};
+
 // A plot kind's print area file (prnarea<n>.dat).
 class clsPrnArea : public PrintAreaValues {
 public:
@@ -72,7 +82,13 @@ public:
     static std::string FormatReal10(float value);
     // The value fills at most the 10 columns the engines read (below 10^6, above -10^5).
     static bool FitsReal10(float value);
-    // A range line: two R10 values; throws msg::NumberedError when one does not fit.
+    // What a box of a range field takes: a distance or a level as every screen takes one, a
+    // discharge from none (the axis of the flow capacity) up to the largest a flow run takes.
+    static storedvalue::Range RangeOf(PrintRangeField field);
+    // The value as the engines read it from its 10 columns; none when its field cannot hold
+    // it: too wide, or not 0 and written as 0.
+    static std::optional<float> Written(float value);
+    // A range line: two R10 values; throws msg::NumberedError when its field cannot hold one.
     static std::string RangeLine(float first, float second);
     // The two values of a range line (Unformat6_3): after the error box, throws when one
     // does not convert, leaving both as they were.

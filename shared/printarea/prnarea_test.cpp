@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -99,35 +100,46 @@ TEST(PrintArea, AWriteOntoAFullDiskKeepsTheOldFileAndSaysWhy)
 
 TEST(PrintArea, Real10FieldsAndValuesTooWideForThem)
 {
+    // Written: the value as the engines read it back; none when its field cannot hold it.
     struct Case {
         float value;
         const char* text;
         bool fits;
+        std::optional<float> written;
     } cases[] = {
-        {-2.5f, "    -2.500", true},
-        {0.0f, "     0.000", true},
-        {999999.9f, "999999.875", true},
-        {1e6f, "1000000.000", false},
-        {-99999.9f, "-99999.898", true},
-        {-1e5f, "-100000.000", false},
+        {-2.5f, "    -2.500", true, -2.5f},
+        {0.0f, "     0.000", true, 0.0f},
+        {999999.9f, "999999.875", true, 999999.875f},
+        {1e6f, "1000000.000", false, std::nullopt},
+        {-99999.9f, "-99999.898", true, -99999.898f},
+        {-1e5f, "-100000.000", false, std::nullopt},
+        // Not 0, yet written as 0: the engine would plot from 0.
+        {0.0004f, "     0.000", true, std::nullopt},
+        {-0.0004f, "    -0.000", true, std::nullopt},
+        {0.0005f, "     0.001", true, 0.001f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(clsPrnArea::FormatReal10(c.value), c.text) << c.value;
         EXPECT_EQ(clsPrnArea::FitsReal10(c.value), c.fits) << c.value;
+        EXPECT_EQ(clsPrnArea::Written(c.value), c.written) << c.value;
     }
 
-    // A value that would shift the second field is not written: the old file stays whole.
-    testsupport::ScratchDir dir;
-    WriteFile(dir / "prnarea3.dat", "old\r\n");
-    clsPrnArea area(dir.str());
-    area.gsngRyuuryouMax = 1e6f;
-    msg::ScriptedMessages messages;
-    EXPECT_EQ(area.PrnAreaWrite_RyukaNouryokuZu(), 1);
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.last().title, "警告");
-    EXPECT_EQ(messages.last().prompt.rfind("clsPrnArea.PrnAreaWrite_RyukaNouryokuZu", 0), 0u);
-    EXPECT_EQ(ReadFile(dir / "prnarea3.dat"), "old\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    // A value that would shift the second field, or that it would write as 0, is not
+    // written: the old file stays whole.
+    for (const auto& [max, min] : {std::pair{1e6f, 0.0f}, std::pair{0.0004f, 0.0001f}}) {
+        testsupport::ScratchDir dir;
+        WriteFile(dir / "prnarea3.dat", "old\r\n");
+        clsPrnArea area(dir.str());
+        area.gsngRyuuryouMax = max;
+        area.gsngRyuuryouMin = min;
+        msg::ScriptedMessages messages;
+        EXPECT_EQ(area.PrnAreaWrite_RyukaNouryokuZu(), 1) << max;
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().title, "警告");
+        EXPECT_EQ(messages.last().prompt.rfind("clsPrnArea.PrnAreaWrite_RyukaNouryokuZu", 0), 0u);
+        EXPECT_EQ(ReadFile(dir / "prnarea3.dat"), "old\r\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST(PrintArea, AFailedReadFailsAndKeepsTheValuesAsTheyWere)

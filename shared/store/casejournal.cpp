@@ -139,9 +139,6 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
     if (kind == Entry::Kind::Save)
         index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
     trans.commit();
-    discard(files::flushNameOf(index.path()), "SQLite removes its journal at the commit without flushing the "
-                                                "folder: the registration is on the disk before the record that would "
-                                                "make it again goes. The commit stands whatever the flush meets.");
 }
 
 namespace {
@@ -151,7 +148,6 @@ void unregister(jet::Database& index, std::int16_t caseNo)
     jet::Transaction trans(index);
     index.execute("DELETE FROM バックアップテーブル WHERE ケース番号 = ?", {caseNo});
     trans.commit();
-    discard(files::flushNameOf(index.path()), "As for a registration: on the disk before the record goes.");
 }
 
 // The steps of a delete after its record, again from the start as often as needed: the

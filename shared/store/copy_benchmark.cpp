@@ -54,7 +54,7 @@ void LayerCopy(benchmark::State& state)
         jet::Workspace ws;
         auto master = ws.openDatabase(files().source);
         const std::string in = " IN " + jet::quoteFile(files().target) + " ";
-        jet::Transaction trans(ws);
+        jet::Transaction trans(ws, jet::lockingEveryFile);
         master->execute("INSERT INTO 河川マスターテーブル" + in + "SELECT * FROM 河川マスターテーブル WHERE 支流名 = ?", {kRiver});
         master->execute("INSERT INTO 現況河道断面テーブル" + in +
                             "SELECT 現況河道断面テーブル.* FROM 河川マスターテーブル, 現況河道断面テーブル "

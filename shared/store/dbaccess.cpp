@@ -55,19 +55,15 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
 bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes,
                const std::vector<jet::Database*>& writing)
 {
-    try {
+    return mdlMsgBox::Trapped(tag, msg::programTitle(), [&] {
         std::optional<jet::Transaction> trans;
         if (writing.empty())
-            trans.emplace(ws);
+            trans.emplace(ws, jet::lockingEveryFile);
         else
             trans.emplace(ws, writing);
         writes();
         trans->commit();
-        return true;
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(tag, msg::programTitle());
-        return false;
-    }
+    });
 }
 
 bool DB_Compact(const std::string& path, msg::TrappedError* failure)

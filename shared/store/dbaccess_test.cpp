@@ -98,9 +98,9 @@ TEST_F(DbTest, NamedQueriesTablesAndTransactions)
     jet::Workspace ws;
     auto db = ws.openDatabase(file("work.mdb"));
     {
-        jet::Transaction outer(ws);
+        jet::Transaction outer(ws, jet::lockingEveryFile);
         db->execute("DELETE FROM 属性テーブル");
-        jet::Transaction inner(ws);
+        jet::Transaction inner(ws, jet::lockingEveryFile);
         EXPECT_EQ(ws.depth(), 2);
         inner.commit();
     }

@@ -20,15 +20,7 @@ bool clsKeisanKukan::DBList1_Click(const std::string& river)
         return true;
     // A step that fails shows its box and ends the choice: the steps after it would read the
     // tables it left and report data as missing that is there.
-    auto step = [](auto&& run) {
-        try {
-            run();
-            return true;
-        } catch (...) {
-            mdlMsgBox::RunErrorBox("DBlist_Click", "警告");
-            return false;
-        }
-    };
+    auto step = [](auto&& run) { return mdlMsgBox::Trapped("DBlist_Click", "警告", run); };
     gridEvents_ = false;
     for (auto& row : grid_)
         row = {};

@@ -1,4 +1,5 @@
 #include "shared/store/dbaccess.h"
+#include "platform/jet/testing/pragma.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/testing/rangetest.h"
 
@@ -79,7 +80,7 @@ TEST_F(RangeTest, ALockMetWhileChoosingARiverEndsTheChoiceWithOneBox)
     const pid_t other = testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
         // Its lock stays exclusive past its commit.
         auto db = jet::Database::open(path);
-        db->execute("PRAGMA locking_mode = EXCLUSIVE");
+        jet::testing::Pragma(*db, "locking_mode = EXCLUSIVE");
         jet::Transaction trans(*db);
         db->execute("UPDATE 河川マスターテーブル SET 測量年度 = 測量年度");
         trans.commit();

@@ -11,13 +11,13 @@
 
 namespace trappedslot {
 
-// For `connect`: `slot` under mdlMsgBox::Trapped with `procedure`. The slot takes the
+// For `connect`: `slot` under mdlMsgBox::Trapped with `procedure`, title "エラー". The slot takes the
 // signal's arguments, its first one alone, or none, as Qt's own connections allow.
 template <typename Slot>
 auto Trapped(std::string procedure, Slot slot)
 {
     return [procedure = std::move(procedure), slot = std::move(slot)](const auto&... args) mutable {
-        mdlMsgBox::Trapped(procedure, [&] {
+        mdlMsgBox::Trapped(procedure, "エラー", [&] {
             if constexpr (std::is_invocable_v<Slot&, decltype(args)...>)
                 slot(args...);
             else if constexpr (std::is_invocable_v<Slot&, std::tuple_element_t<0, std::tuple<decltype(args)..., void*>>>)

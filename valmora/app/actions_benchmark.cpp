@@ -201,7 +201,7 @@ Timed bareCopy(const std::string& master, const std::string& target)
         jet::Workspace ws;
         auto db = ws.openDatabase(master);
         const std::string in = " IN " + jet::quoteFile(target) + " ";
-        jet::Transaction write(ws);
+        jet::Transaction write(ws, jet::lockingEveryFile);
         if (replace) {
             db->execute("DELETE * FROM 河川マスターテーブル" + in);
             for (const char* table : kindTables)

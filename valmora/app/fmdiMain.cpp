@@ -354,7 +354,7 @@ void fmdiMain::RunCommand(const std::string& id)
 {
     // An error that leaves a command (a キャンセル of a wait, say) ends the command, not the
     // program: the engineer's unsaved work stays.
-    mdlMsgBox::Trapped("fmdiMain." + id.substr(0, id.find('(')) + "_Click", [&] { commands_.Run(id); });
+    mdlMsgBox::Trapped("fmdiMain." + id.substr(0, id.find('(')) + "_Click", "エラー", [&] { commands_.Run(id); });
     RefreshMenus();
 }
 
@@ -663,7 +663,7 @@ void fmdiMain::closeEvent(QCloseEvent* event)
     bool quits = quitting_;
     // A question that failed keeps the program running.
     if (!quits)
-        mdlMsgBox::Trapped("fmdiMain.MDIForm_QueryUnload", [&] { quits = commands_.ConfirmQuit(); });
+        mdlMsgBox::Trapped("fmdiMain.MDIForm_QueryUnload", "エラー", [&] { quits = commands_.ConfirmQuit(); });
     event->setAccepted(quits);
 }
 

@@ -108,7 +108,7 @@ void MainDocument::ReadMaster()
     // The dialog reads the master as it is made: a wait for another program that ends
     // (キャンセル, the limit) is a dialog never shown, and nothing is read.
     bool read = false;
-    mdlMsgBox::Trapped("fdlgOpenMaster.Form_Load", [&] {
+    mdlMsgBox::Trapped("fdlgOpenMaster.Form_Load", "エラー", [&] {
         fdlgOpenMaster dialog(window_.Window(), rules, ranges, *shell_.gdbMaster);
         read = dialog.ShowModal();
     });

@@ -107,13 +107,10 @@ PositionTargets::Outcome SectionScreens::Open(int dispKind, const std::string& r
 PositionTargets::Outcome SectionScreens::openEditor(SectionKind kind, const std::string& river, const std::string& distance)
 {
     sections::SectionEditor& editor = kind == SectionKind::Planned ? planned : present;
-    try {
+    if (!mdlMsgBox::Trapped("Fm7 Cmd1", msg::programTitle(), [&] {
         editor.Read(river, distance, sections::ReadFlag::Fresh);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox("Fm7 Cmd1", msg::programTitle());
+    }, [] { QApplication::restoreOverrideCursor(); }))
         return Outcome::Failed;
-    }
     if (editor.Section().recordId == -1) {
         QApplication::restoreOverrideCursor();
         return Outcome::NotFound;
@@ -136,13 +133,10 @@ PositionTargets::Outcome SectionScreens::openViewer(SectionKind kind, const std:
 {
     const bool isPlanned = kind == SectionKind::Planned;
     sections::SectionViewer& viewer = isPlanned ? plannedViewer : presentViewer;
-    try {
+    if (!mdlMsgBox::Trapped(isPlanned ? "Fm37_Read" : "Fm38_Read", msg::programTitle(), [&] {
         viewer.Read(river, distance);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox(isPlanned ? "Fm37_Read" : "Fm38_Read", msg::programTitle());
+    }, [] { QApplication::restoreOverrideCursor(); }))
         return Outcome::Failed;
-    }
     if (viewer.Section().recordId == -1) {
         QApplication::restoreOverrideCursor();
         return Outcome::NotFound;
@@ -179,13 +173,10 @@ PositionTargets::Outcome SectionScreens::openViewer(SectionKind kind, const std:
 
 PositionTargets::Outcome SectionScreens::openPlan(PlanViewer& view, const std::string& river, const std::string& distance)
 {
-    try {
+    if (!mdlMsgBox::Trapped(view.kind() == SectionKind::Planned ? "Fm9_Read" : "Fm30_Read", msg::programTitle(), [&] {
         view.Read(river, distance);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox(view.kind() == SectionKind::Planned ? "Fm9_Read" : "Fm30_Read", msg::programTitle());
+    }, [] { QApplication::restoreOverrideCursor(); }))
         return Outcome::Failed;
-    }
     if (!view.HasTarget()) {
         QApplication::restoreOverrideCursor();
         return Outcome::NotFound;
@@ -216,11 +207,9 @@ PositionTargets::Outcome SectionScreens::openPlan(PlanViewer& view, const std::s
 
 void SectionScreens::HeiReDraw()
 {
-    try {
+    mdlMsgBox::Trapped("HeiReDraw", msg::programTitle(), [&] {
         ::HeiReDraw(shell_.state.OpenViewFlags, plannedPlan, presentPlan);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("HeiReDraw", msg::programTitle());
-    }
+    });
 }
 
 void SectionScreens::ShowNewDocument()
@@ -240,12 +229,10 @@ void SectionScreens::ShowNewDocument()
         if (!open)
             continue;
         bool found = false;
-        try {
+        mdlMsgBox::Trapped(kind == SectionKind::Planned ? "Fm37_Read" : "Fm38_Read", msg::programTitle(), [&] {
             viewer.Read(viewer.panel.river, viewer.panel.distance);
             found = viewer.Section().recordId != -1;
-        } catch (...) {
-            mdlMsgBox::RunErrorBox(kind == SectionKind::Planned ? "Fm37_Read" : "Fm38_Read", msg::programTitle());
-        }
+        });
         if (found) {
             static_cast<SectionViewerForm*>(open.data())->Disp();
             continue;
@@ -260,12 +247,10 @@ void SectionScreens::ShowNewDocument()
         if (!open || !(shell_.state.OpenViewFlags & view->OpenBit()))
             continue;
         bool found = false;
-        try {
+        mdlMsgBox::Trapped(view->kind() == SectionKind::Planned ? "Fm9_Read" : "Fm30_Read", msg::programTitle(), [&] {
             view->Read(view->refreshRiver, view->refreshKyori);
             found = view->HasTarget();
-        } catch (...) {
-            mdlMsgBox::RunErrorBox(view->kind() == SectionKind::Planned ? "Fm9_Read" : "Fm30_Read", msg::programTitle());
-        }
+        });
         if (found)
             view->Disp();
         else

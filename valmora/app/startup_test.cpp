@@ -170,9 +170,10 @@ TEST(Startup, IdsThatOlderCodeGaveTwoRowsAreNamedOnceAndLeftAsTheyAre)
 
 // What killed runs left beside the databases and the case folders goes at the next start:
 // a compaction's copy and its journal, a copy of the riverbed inputs cut short, a commit's
-// record cut short and SQLite's super-journal of a read, a case file's replacement cut short
-// before any record named it, and a case's previous folder that no record names (its
-// condition set joins the case).
+// record cut short and SQLite's super-journal of a read, journals SQLite ignores, a case
+// file's replacement cut short before any record named it, a case's previous folder that no
+// record names (its condition set joins the case), and the earlier result a flow run's
+// clean-up was removing.
 TEST(Startup, LeftoversOfKilledRunsAreRemoved)
 {
     TestRoot root("leftovers");
@@ -182,12 +183,15 @@ TEST(Startup, LeftoversOfKilledRunsAreRemoved)
                                      work + "/result.MDB.replacing-x9Y8z7-journal", work + "/Kasen.mdb.replacing-Q1w2E3",
                                      work + "/result.MDB.commit.replacing-Ab12Cd",
                                      files::resolve(root.path("Master/Master.MDB")) + "-mj0A1B2C93D",
-                                     caseDir + "/data7311.dat.replacing-Zz9900"};
+                                     caseDir + "/data7311.dat.replacing-Zz9900", work + "/work.MDB-journal",
+                                     files::resolve(root.path("Master/Master.MDB")) + "-journal", caseDir + "/data7312.dat",
+                                     caseDir + "/flow.dsk", root.path("simulate/earlier.removing")};
     const auto earlier = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     for (const std::string& path : leftovers) {
-        testsupport::WriteFile(path, "left");
+        testsupport::WriteFile(path, path.ends_with("-journal") ? std::string(512, '\0') : "left");
         std::filesystem::last_write_time(path, earlier);
     }
+    testsupport::WriteFile(root.path("simulate/earlier.removing"), caseDir + "/data7312.dat\n" + caseDir + "/flow.dsk\n");
     testsupport::WriteFile(caseDir + "/Data711.dat", "case");
     testsupport::WriteFile(caseDir + ".save1/Data711.dat", "previous");
     testsupport::WriteFile(caseDir + ".save1/ZvC00002/ZvC.mdb", "set");

@@ -235,7 +235,7 @@ void FormPlot::ShowOptions()
 void FormPlot::closeEvent(QCloseEvent* event)
 {
     // An end that failed leaves the window open.
-    event->setAccepted(mdlMsgBox::Trapped("FormPlot.Form_Unload", [&] { viewer_.EndViewer(); }));
+    event->setAccepted(mdlMsgBox::Trapped("FormPlot.Form_Unload", "エラー", [&] { viewer_.EndViewer(); }));
 }
 
 } // namespace viewer

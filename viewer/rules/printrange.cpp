@@ -1,6 +1,7 @@
 #include "viewer/rules/printrange.h"
 
 #include "shared/common/numbers.h"
+#include "shared/common/storedvalue.h"
 
 #include <cmath>
 
@@ -12,16 +13,32 @@ const char* const DistEndLabel = "上流端距離標";
 
 bool isProfile(std::int16_t kind) { return kind == 2 || kind == 5; }
 
-// The text as a single that fits the print area's 10 columns; nothing otherwise.
-std::optional<float> fieldValue(const std::string& text)
+// A box of a range field: its value, or nothing when it is no single, its field cannot hold
+// it, or it was edited to one the field does not take. A box left as it was shown keeps the
+// stored value to the bit.
+struct Box {
+    const std::string& typed;
+    const std::string& shown;
+    float stored;
+};
+std::optional<float> fieldValue(const Box& box, PrintRangeField field, std::optional<float> typed = std::nullopt)
 {
-    const auto typed = numbers::Convert(text);
-    if (!typed)
+    if (!numbers::BoxEdited(box.typed, box.shown))
+        return clsPrnArea::Written(box.stored) ? std::optional(box.stored) : std::nullopt;
+    if (!typed) {
+        const auto converted = numbers::Convert(box.typed);
+        if (!converted || std::fabs(*converted) > 3.402823e38)
+            return std::nullopt;
+        typed = float(*converted);
+    }
+    const storedvalue::Range range = clsPrnArea::RangeOf(field);
+    const auto taken = [&range](float v) {
+        return storedvalue::Check(v, storedvalue::Column::Single, range) == storedvalue::Fault::None;
+    };
+    const auto written = clsPrnArea::Written(*typed);
+    if (!written || !taken(*typed) || !taken(*written))
         return std::nullopt;
-    const double v = *typed;
-    if (std::fabs(v) > 3.402823e38 || !clsPrnArea::FitsReal10(float(v)))
-        return std::nullopt;
-    return float(v);
+    return *typed;
 }
 
 } // namespace
@@ -43,10 +60,10 @@ const std::array<ItemBox, ItemCount> ItemBoxes{{
 PrintRangeRules::PrintRangeRules(DisplaySettings& settings, std::int16_t kind) : settings_(settings), kind_(kind)
 {
     option = settings.gintAutoScale == 0 ? 0 : 1;
-    txtDistBegin = numbers::SingleText(settings.gsngDistBegin);
-    txtDistEnd = numbers::SingleText(settings.gsngDistEnd);
-    txtRyuuryouMax = numbers::SingleText(settings.gsngRyuuryouMax);
-    txtRyuuryouMin = numbers::SingleText(settings.gsngRyuuryouMin);
+    txtDistBegin = shown_[0] = numbers::ShortestText(settings.gsngDistBegin);
+    txtDistEnd = shown_[1] = numbers::ShortestText(settings.gsngDistEnd);
+    txtRyuuryouMax = shown_[2] = numbers::ShortestText(settings.gsngRyuuryouMax);
+    txtRyuuryouMin = shown_[3] = numbers::ShortestText(settings.gsngRyuuryouMin);
     for (int i = 0; i < ItemCount; ++i)
         items[i] = settings.*ItemBoxes[i].flag;
     begin_.psngMax = settings.gsngDistBeginMax;
@@ -94,25 +111,33 @@ Enabling PrintRangeRules::EnabledNow() const
 
 std::optional<std::string> PrintRangeRules::Ok()
 {
-    // The distances are written to the print area too, so they must fit its columns.
-    if (!begin_.SetValue(txtDistBegin) || !clsPrnArea::FitsReal10(begin_.psngValue))
+    // The values go to the print area's 10 columns: each is compared as the engines will read it.
+    const auto begin = begin_.SetValue(txtDistBegin)
+                           ? fieldValue({txtDistBegin, shown_[0], settings_.gsngDistBegin}, PrintRangeField::Distance,
+                                        begin_.psngValue)
+                           : std::nullopt;
+    if (!begin)
         return std::string(DistBeginLabel) + " が不正です。";
-    if (!end_.SetValue(txtDistEnd) || !clsPrnArea::FitsReal10(end_.psngValue))
+    const auto end = end_.SetValue(txtDistEnd) ? fieldValue({txtDistEnd, shown_[1], settings_.gsngDistEnd},
+                                                            PrintRangeField::Distance, end_.psngValue)
+                                               : std::nullopt;
+    if (!end)
         return std::string(DistEndLabel) + " が不正です。";
-    if (!(begin_.psngValue < end_.psngValue))
+    if (!(*clsPrnArea::Written(*begin) < *clsPrnArea::Written(*end)))
         return std::string(DistBeginLabel) + " ＜ " + DistEndLabel + " である必要があります。";
-    const auto max = fieldValue(txtRyuuryouMax);
+    const PrintRangeField values = isProfile(kind_) ? PrintRangeField::Level : PrintRangeField::Discharge;
+    const auto max = fieldValue({txtRyuuryouMax, shown_[2], settings_.gsngRyuuryouMax}, values);
     if (!max)
         return MaxLabel() + "が不正です。";
-    const auto min = fieldValue(txtRyuuryouMin);
+    const auto min = fieldValue({txtRyuuryouMin, shown_[3], settings_.gsngRyuuryouMin}, values);
     if (!min)
         return MinLabel() + "が不正です。";
-    if (!(*min < *max))
+    if (!(*clsPrnArea::Written(*min) < *clsPrnArea::Written(*max)))
         return MinLabel() + " ＜ " + MaxLabel() + " である必要があります。";
 
     settings_.gintAutoScale = std::int16_t(option);
-    settings_.gsngDistBegin = begin_.psngValue;
-    settings_.gsngDistEnd = end_.psngValue;
+    settings_.gsngDistBegin = *begin;
+    settings_.gsngDistEnd = *end;
     settings_.gsngRyuuryouMax = *max;
     settings_.gsngRyuuryouMin = *min;
     for (int i = 0; i < ItemCount; ++i)

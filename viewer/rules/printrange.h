@@ -55,6 +55,8 @@ public:
 private:
     DisplaySettings& settings_;
     std::int16_t kind_;
+    // The four boxes as they were shown: one left so keeps its stored value.
+    std::array<std::string, 4> shown_;
     clsZvSpbSng begin_{clsZvSpbSng::OutOfRange::Taken}, end_{clsZvSpbSng::OutOfRange::Taken};
 };
 

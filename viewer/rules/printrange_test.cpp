@@ -84,6 +84,17 @@ TEST(PrintRange, OkChecksInOrder)
         // Values too wide for the print area's 10 columns.
         {1, "0", "12.6", "1000000", "0", "最大流量が不正です。"},
         {2, "0", "12.6", "50", "-100000", "下限水位が不正です。"},
+        // Values the 10 columns write as 0, or as the other end of the range.
+        {2, "0.0001", "0.0004", "50", "10", "下流端距離標 が不正です。"},
+        {2, "0", "0.0004", "50", "10", "上流端距離標 が不正です。"},
+        {2, "0.0011", "0.0014", "50", "10", "下流端距離標 ＜ 上流端距離標 である必要があります。"},
+        {1, "0", "12.6", "0.0004", "0", "最大流量が不正です。"},
+        {1, "0", "12.6", "50.0001", "50.0004", "最小流量 ＜ 最大流量 である必要があります。"},
+        // The ranges a level and a discharge have in every screen.
+        {2, "0", "12.6", "20000", "10", "上限水位が不正です。"},
+        {5, "0", "12.6", "50", "-2000", "下限水位が不正です。"},
+        {1, "0", "12.6", "50", "-5", "最小流量が不正です。"},
+        {1, "0", "12.6", "1000000", "0", "最大流量が不正です。"},
     };
     for (const Case& c : cases) {
         viewer::DisplaySettings s = settings();
@@ -104,17 +115,41 @@ TEST(PrintRange, OkStoresTheChoice)
     viewer::PrintRangeRules rules(s, 2);
     rules.option = 1;
     rules.txtDistBegin = "0.1";
-    rules.txtRyuuryouMax = "999999.8";
-    rules.txtRyuuryouMin = "-99999";
+    rules.txtRyuuryouMax = "10000";
+    rules.txtRyuuryouMin = "-1000";
     rules.items[2] = 0;
     ASSERT_EQ(rules.Ok(), std::nullopt);
     EXPECT_EQ(s.gintAutoScale, 1);
     EXPECT_FLOAT_EQ(s.gsngDistBegin, 0.1f);
     EXPECT_FLOAT_EQ(s.gsngDistEnd, 12.6f);
-    EXPECT_FLOAT_EQ(s.gsngRyuuryouMax, 999999.8f);
-    EXPECT_FLOAT_EQ(s.gsngRyuuryouMin, -99999);
+    EXPECT_FLOAT_EQ(s.gsngRyuuryouMax, 10000);
+    EXPECT_FLOAT_EQ(s.gsngRyuuryouMin, -1000);
     EXPECT_EQ(s.gintSaganGY, 0);
     EXPECT_EQ(s.gintSaganG, 1);
+}
+
+// An untouched OK keeps every stored value to the bit, one no box would take included, and
+// the print area holds it as stored.
+TEST(PrintRange, AnUntouchedOkKeepsTheStoredValues)
+{
+    for (const std::int16_t kind : {std::int16_t(1), std::int16_t(2)}) {
+        viewer::DisplaySettings s = settings();
+        s.gsngDistBegin = 0.1f;
+        s.gsngRyuuryouMax = 12345.678f; // above every level
+        s.gsngRyuuryouMin = -0.25f;     // below every discharge
+        const viewer::DisplaySettings before = s;
+        viewer::PrintRangeRules rules(s, kind);
+        EXPECT_EQ(rules.txtRyuuryouMax, "12345.678");
+        rules.items[0] = 0;
+        ASSERT_EQ(rules.Ok(), std::nullopt) << kind;
+        EXPECT_EQ(s.gsngDistBegin, before.gsngDistBegin);
+        EXPECT_EQ(s.gsngRyuuryouMax, before.gsngRyuuryouMax) << kind;
+        EXPECT_EQ(s.gsngRyuuryouMin, before.gsngRyuuryouMin) << kind;
+        EXPECT_EQ(clsPrnArea::RangeLine(s.gsngRyuuryouMax, s.gsngRyuuryouMin), " 12345.678    -0.250");
+        // Typed again, it is refused as any typed value outside the range.
+        (kind == 2 ? rules.txtRyuuryouMax : rules.txtRyuuryouMin) = kind == 2 ? "12345.6789" : "-0.5";
+        EXPECT_EQ(rules.Ok(), kind == 2 ? "上限水位が不正です。" : "最小流量が不正です。");
+    }
 }
 
 TEST(PrintRange, SpinButtonsStepWithinTheLimits)

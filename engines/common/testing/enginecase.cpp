@@ -136,21 +136,53 @@ void RunCase(const fs::path& caseDir, const Engine& engine, const Options& optio
     }
 }
 
-void ExpectRefused(const std::vector<fs::path>& inputs, const Engine& engine, const Field& field,
-                   const std::string& message)
+namespace {
+
+std::vector<fs::path> MarkersIn(const fs::path& work)
 {
-    SCOPED_TRACE(field.file + " " + std::to_string(field.line) + " 行目 " + std::to_string(field.col) + "-" +
-                 std::to_string(field.col + field.width - 1) + " 桁 = \"" + field.value + "\"");
-    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
-    const int partsBefore = result.total_part_count();
-    testsupport::ScratchDir scratch("refused_" + field.file);
-    const fs::path work = scratch.path();
+    std::vector<fs::path> markers;
+    for (const auto& entry : fs::directory_iterator(work))
+        if (entry.path().extension() == ".err")
+            markers.push_back(entry.path());
+    return markers;
+}
+
+} // namespace
+
+Engine InTurn(std::vector<Engine> engines)
+{
+    return [engines = std::move(engines)](const fs::path& work, const std::string& input) {
+        Outcome outcome;
+        for (const Engine& engine : engines) {
+            const std::vector<fs::path> before = MarkersIn(work);
+            outcome = engine(work, input);
+            if (outcome.status != eng::kExitNormal || MarkersIn(work).size() > before.size())
+                break;
+        }
+        return outcome;
+    };
+}
+
+namespace {
+
+std::string Described(const Field& field)
+{
+    return field.file + " " + std::to_string(field.line) + " 行目 " + std::to_string(field.col) + "-" +
+           std::to_string(field.col + field.width - 1) + " 桁 = \"" + field.value + "\"";
+}
+
+void CopyInputs(const std::vector<fs::path>& inputs, const fs::path& work)
+{
     for (const fs::path& from : inputs)
         for (const auto& entry : fs::directory_iterator(from)) {
             const std::string name = entry.path().filename().string();
             if (name != "expected" && name != "stdin.txt" && name != "program")
                 fs::copy(entry.path(), work / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
+}
+
+void SetField(const fs::path& work, const Field& field)
+{
     std::vector<std::string> lines;
     {
         std::istringstream text(testsupport::ReadFile(work / field.file));
@@ -172,21 +204,67 @@ void ExpectRefused(const std::vector<fs::path>& inputs, const Engine& engine, co
     std::ofstream out(work / field.file, std::ios::binary | std::ios::trunc);
     for (const std::string& l : lines)
         out << l << '\n';
-    out.close();
+}
+
+struct Ended {
+    Outcome outcome;
+    bool marker = false; // an error marker the run was not given
+};
+
+// The engine on a copy of the inputs with the fields set, in `work`.
+Ended RunWithFields(const std::vector<fs::path>& inputs, const Engine& engine, const std::vector<Field>& fields,
+                    const fs::path& work)
+{
+    CopyInputs(inputs, work);
+    for (const Field& field : fields)
+        SetField(work, field);
     std::vector<fs::path> given;
     for (const auto& entry : fs::recursive_directory_iterator(work))
         given.push_back(entry.path());
-
-    const Outcome outcome = engine(work, "");
-    bool marker = false;
+    Ended ended{engine(work, ""), false};
     for (const auto& entry : fs::directory_iterator(work))
-        marker = marker || (entry.path().extension() == ".err" &&
-                            std::find(given.begin(), given.end(), entry.path()) == given.end());
-    EXPECT_TRUE(outcome.status != eng::kExitNormal || marker) << "the run ended normally:\n" << outcome.console;
-    EXPECT_NE(outcome.console.find(message), std::string::npos) << outcome.console;
+        ended.marker = ended.marker || (entry.path().extension() == ".err" &&
+                                        std::find(given.begin(), given.end(), entry.path()) == given.end());
+    return ended;
+}
+
+} // namespace
+
+void ExpectRefused(const std::vector<fs::path>& inputs, const Engine& engine, const Field& field,
+                   const std::string& message)
+{
+    SCOPED_TRACE(Described(field));
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result.total_part_count();
+    testsupport::ScratchDir scratch("refused_" + field.file);
+    const Ended ended = RunWithFields(inputs, engine, {field}, scratch.path());
+    EXPECT_TRUE(ended.outcome.status != eng::kExitNormal || ended.marker) << "the run ended normally:\n"
+                                                                         << ended.outcome.console;
+    EXPECT_NE(ended.outcome.console.find(message), std::string::npos) << ended.outcome.console;
     if (result.total_part_count() > partsBefore) {
         scratch.keep();
-        ADD_FAILURE() << "the run's folder is kept in " << work;
+        ADD_FAILURE() << "the run's folder is kept in " << scratch.path();
+    }
+}
+
+void ExpectRuns(const std::vector<fs::path>& inputs, const Engine& engine, const std::vector<Field>& fields,
+                const std::function<void(const fs::path& work)>& check)
+{
+    std::string described;
+    for (const Field& field : fields)
+        described += (described.empty() ? "" : ", ") + Described(field);
+    SCOPED_TRACE(described);
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int partsBefore = result.total_part_count();
+    testsupport::ScratchDir scratch("runs");
+    const Ended ended = RunWithFields(inputs, engine, fields, scratch.path());
+    EXPECT_EQ(ended.outcome.status, eng::kExitNormal) << ended.outcome.console;
+    EXPECT_FALSE(ended.marker) << "the run left its error marker:\n" << ended.outcome.console;
+    if (check && !ended.marker && ended.outcome.status == eng::kExitNormal)
+        check(scratch.path());
+    if (result.total_part_count() > partsBefore) {
+        scratch.keep();
+        ADD_FAILURE() << "the run's folder is kept in " << scratch.path();
     }
 }
 

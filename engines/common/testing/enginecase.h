@@ -44,6 +44,10 @@ Engine InProcess(const eng::EngineTraits& traits, std::function<void(eng::RunFra
 // A built program, as a process; its console is standard output and error together.
 Engine Program(const std::filesystem::path& exe);
 
+// Engines one after the other in one folder, as a batch runs them: the first that does not end
+// normally (a status other than 0, or an error marker it left) ends the turn and tells.
+Engine InTurn(std::vector<Engine> engines);
+
 struct Options {
     // The case's folder that holds the inputs; empty: the case folder itself.
     std::string inputs;
@@ -72,6 +76,12 @@ struct Field {
 // kept (and named in the failure) when a check fails.
 void ExpectRefused(const std::vector<std::filesystem::path>& inputs, const Engine& engine, const Field& field,
                    const std::string& message);
+
+// Runs the engine on a scratch copy of the input folders with `fields` set, and checks that it
+// ends normally (status 0, no error marker left); then `check`, when given, looks at the run's
+// folder. The copy is kept (and named in the failure) when a check fails.
+void ExpectRuns(const std::vector<std::filesystem::path>& inputs, const Engine& engine, const std::vector<Field>& fields,
+                const std::function<void(const std::filesystem::path& work)>& check = {});
 
 // Runs the engine on a scratch copy of the case's inputs and checks everything in expected/.
 // The copy is kept (and named in the failure) when a check fails.

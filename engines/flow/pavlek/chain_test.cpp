@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -83,6 +84,53 @@ TEST(Chain, RuvaneThenPavlekOnTheReachFixture)
         expectSameFile(fixtures / "flow" / "reach" / "expected" / name, work / name);
     if (HasFailure())
         scratch.keep();
+}
+
+namespace {
+
+// Ruvane then Pavlek as the flow batch runs them.
+enginecase::Engine Chain()
+{
+    return enginecase::InTurn({enginecase::Program(RUVANE_EXE), enginecase::Program(PAVLEK_EXE)});
+}
+
+} // namespace
+
+// The point editors store a point up to 0.5 m behind the one before, and a surveyed undercut
+// bank steps back: such a section runs through both engines. 0.2 m behind gives the results
+// of the section without the step to a few per cent (3.284 against 3.294 m/s at 0.000 km); a
+// point 1 mm behind the one before at its height is dropped by the compression, as the same
+// point at the same distance is.
+TEST(Chain, PointsThatStepBackRunAsTheSectionWithoutTheStep)
+{
+    const fs::path fixtures = fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures";
+    const std::vector<fs::path> inputs = {fixtures / "sections" / "reach" / "input", fixtures / "flow" / "reach" / "input"};
+    const fs::path golden = fixtures / "flow" / "reach" / "expected";
+    // Section 0.000: its fifth point 0.2 m behind the fourth at 50.000 m.
+    enginecase::ExpectRuns(inputs, Chain(), {{"data712.dat", 6, 3, 10, "49.800"}}, [&](const fs::path& work) {
+        const auto want = lines(golden / "data7311.dat"), have = lines(work / "data7311.dat");
+        ASSERT_EQ(want.size(), have.size());
+        for (std::size_t n = 1; n < want.size(); ++n) {
+            const auto a = tokens(want[n]), b = tokens(have[n]);
+            ASSERT_EQ(a.size(), b.size()) << "line " << n + 1;
+            for (std::size_t k = 1; k < a.size(); ++k)
+                EXPECT_NEAR(std::stod(b[k]), std::stod(a[k]), 0.03 * std::fabs(std::stod(a[k])) + 0.01)
+                    << "line " << n + 1 << " field " << k + 1;
+        }
+        EXPECT_EQ(tokens(have[1])[7], "3.284");
+    });
+    // Its third point 1 mm behind the second, at the same height 13.000, and at the second's
+    // distance.
+    std::map<std::string, std::string> atTheSameDistance;
+    const char* const results[] = {"table.wrk", "pavlek.wrk", "oudan.wrk", "flow.dsk", "data7311.dat", "data7312.dat"};
+    enginecase::ExpectRuns(inputs, Chain(), {{"data712.dat", 5, 67, 10, "5.000"}}, [&](const fs::path& work) {
+        for (const char* name : results)
+            atTheSameDistance[name] = testsupport::ReadFile(work / name);
+    });
+    enginecase::ExpectRuns(inputs, Chain(), {{"data712.dat", 5, 67, 10, "4.999"}}, [&](const fs::path& work) {
+        for (const char* name : results)
+            EXPECT_EQ(testsupport::ReadFile(work / name), atTheSameDistance[name]) << name;
+    });
 }
 
 // Values the flow's arithmetic cannot mean stop Pavlek in its readers, naming the file, the

@@ -172,20 +172,15 @@ void keepRoughPoints(Section& s, const Section& raw, int kept)
 
 // What the builder computes with that no section has, named by its field: a negative
 // interval, which would turn every slope and friction loss over it around (0 is filled in
-// below), and a point left of the one before, which would cut a strip of negative width.
-// Wendar only copies these values, and reads them as they stand.
+// below). A point behind the one before it is a surveyed undercut bank or an editor's small
+// step back, and the strips take it as it stands. Wendar only copies these values, and reads
+// them as they stand.
 void refuseImpossible(const eng::FixedFile& file, const SectionRecord& rec)
 {
     const Section& s = rec.section;
-    const std::string section = ": 河川 " + rec.RiverName + " 距離標 " + s.KmLabel;
     if (s.IntervalDistance < 0.0f)
-        throw eng::InputError(file[static_cast<std::size_t>(rec.lineNo - 1)].where(31, 10) + section + " の区間距離が負です");
-    for (std::size_t j = 1; j < s.PointDistance.size(); ++j)
-        if (s.PointDistance[j] < s.PointDistance[j - 1]) {
-            const eng::FixedRecord& line = file[static_cast<std::size_t>(rec.lineNo - 1 + 4) + j / 4];
-            throw eng::InputError(line.where(static_cast<int>(3 + 32 * (j % 4)), 10) + section + " の " +
-                                  std::to_string(j + 1) + " 点目の距離が前の点より小さくなっています");
-        }
+        throw eng::InputError(file[static_cast<std::size_t>(rec.lineNo - 1)].where(31, 10) + ": 河川 " + rec.RiverName +
+                              " 距離標 " + s.KmLabel + " の区間距離が負です");
 }
 
 } // namespace

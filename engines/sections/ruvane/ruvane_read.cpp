@@ -56,11 +56,17 @@ void TREAD(eng::RunFrame& frame, Model& m)
         r.real(21, 10, 3); // the mark is kept as text and read later: a bad one is reported here, with its line
         m.trees.push_back(TreeGroup{r.text(2, 19), r.text(21, 10), r.integer(31, 10), r.real(41, 10), r.real(51, 10),
                                     r.real(61, 10), r.real(71, 10), r.integer(91, 1)});
-        // A group's extents across and along the river and its height above the ground.
-        for (const auto& [col, name] : {std::pair{51, "植生幅"}, {61, "植生長さ"}, {71, "植生高さ"}})
+        // A group's extents across and along the river, and its height above the ground: a top
+        // on the ground meets the ground line nowhere inside the group.
+        const auto refuse = [&](int col, const std::string& what) {
+            throw eng::InputError(r.where(col, 10) + ": 河川 " + r.text(2, 19) + " 距離標 " + r.text(21, 10) +
+                                  " の樹木群の" + what);
+        };
+        for (const auto& [col, name] : {std::pair{51, "植生幅"}, {61, "植生長さ"}})
             if (r.real(col, 10) < 0.0f)
-                throw eng::InputError(r.where(col, 10) + ": 河川 " + r.text(2, 19) + " 距離標 " + r.text(21, 10) +
-                                      " の樹木群の" + name + "が負です");
+                refuse(col, std::string(name) + "が負です");
+        if (!(r.real(71, 10) > 0.0f))
+            refuse(71, "植生高さが 0 以下です");
     }
 }
 

@@ -38,6 +38,13 @@ std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, 
 {
     if (KeepsNull(model, modify, column, box))
         return std::optional<double>();
+    if (modify && model.HasCurrent()) {
+        const jet::Value kept = model.Current()[column];
+        const bool single = stored == storedvalue::Column::Single;
+        if (!kept.isNull() &&
+            !numbers::BoxEdited(box, single ? SingleText(kept) : numbers::ShortestText(kept.toDouble())))
+            return std::optional<double>(single ? double(kept.toSingle()) : kept.toDouble());
+    }
     ZeroIfEmpty({&box});
     const auto value = NumberOrRefuse(box, notNumber, range, stored);
     if (!value)

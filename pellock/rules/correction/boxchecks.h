@@ -21,8 +21,9 @@ std::optional<double> NumberOrRefuse(const std::string& text, const std::string&
                                      const storedvalue::Range& range = storedvalue::Range::Any(),
                                      storedvalue::Column column = storedvalue::Column::Single);
 // A number box of a column that may hold Null: an empty value when a 修正 leaves the box
-// empty over a Null (the column stays Null), else NumberOrRefuse's number, an empty box 0;
-// nothing after the refusal.
+// empty over a Null (the column stays Null); the stored value, unchecked, when a 修正 leaves
+// the box reading as it (a value no box would take does not block a change of another);
+// else NumberOrRefuse's number, an empty box 0; nothing after the refusal.
 std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
                                                       std::string& box, const std::string& notNumber,
                                                       const storedvalue::Range& range = storedvalue::Range::Any(),

@@ -114,7 +114,7 @@ bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remo
     const auto next = NeighbourId();
     const std::int32_t id = CurrentId();
     {
-        jet::Transaction trans(state_.gwsMain);
+        jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
         remove(id);
         trans.commit();
     }

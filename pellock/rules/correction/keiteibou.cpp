@@ -2,10 +2,11 @@
 #include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
+#include "shared/store/dbaccess.h"
 
 #include <tuple>
 
@@ -134,11 +135,14 @@ void BermEditor::Open()
 void BermEditor::reload()
 {
     berms_.clear();
+    boxes_.clear();
     auto q = state_.gdbMaster->queryDef("Q_堤防小段");
     q.setParameter("recinfo", record_);
     q.setParameter("point", face_);
-    for (auto rows = q.openRecordset(jet::RecordsetType::Snapshot); !rows.isEOF(); rows.MoveNext())
+    for (auto rows = q.openRecordset(jet::RecordsetType::Snapshot); !rows.isEOF(); rows.MoveNext()) {
         berms_.push_back({rows["法勾配"].toSingle(), rows["小段高"].toSingle(), rows["小段幅"].toSingle()});
+        boxes_.push_back({SingleText(rows["法勾配"]), SingleText(rows["小段高"]), SingleText(rows["小段幅"])});
+    }
 }
 
 std::string BermEditor::DanmenStr(const Berm& berm)
@@ -168,26 +172,34 @@ void BermEditor::Select(int index)
 
 BermBoxes BermEditor::Boxes() const
 {
-    if (berms_.empty())
+    if (boxes_.empty())
         return {};
-    const Berm& b = berms_[std::size_t(shown_)];
-    return {SingleText(b.slope), SingleText(b.height), SingleText(b.width)};
+    return boxes_[std::size_t(shown_)];
 }
 
-std::optional<Berm> BermEditor::checked(const BermBoxes& boxes) const
+std::optional<BermEditor::BermValues> BermEditor::checked(const BermBoxes& boxes, const BermBoxes* shown) const
 {
-    auto slope = NumberOrRefuse(boxes.slope, "法勾配の値が数値ではありません");
-    if (!slope)
-        return std::nullopt;
-    if (*slope <= 0)
-        return ModuleMain::Refuse("法勾配の値が０以下になっています"), std::nullopt;
-    auto height = NumberOrRefuse(boxes.height, "小段高の値が数値ではありません");
-    if (!height)
-        return std::nullopt;
-    auto width = NumberOrRefuse(boxes.width, "小段幅の値が数値ではありません", storedvalue::Range::FromZero());
-    if (!width)
-        return std::nullopt;
-    return Berm{float(*slope), float(*height), float(*width)};
+    struct Box {
+        const std::string BermBoxes::*text;
+        const char* notNumber;
+        storedvalue::Range range;
+    };
+    const Box order[] = {{&BermBoxes::slope, "法勾配の値が数値ではありません", storedvalue::Range::Any()},
+                         {&BermBoxes::height, "小段高の値が数値ではありません", storedvalue::Range::Any()},
+                         {&BermBoxes::width, "小段幅の値が数値ではありません", storedvalue::Range::FromZero()}};
+    BermValues values;
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        const std::string& text = boxes.*order[i].text;
+        if (shown && !numbers::BoxEdited(text, shown->*order[i].text))
+            continue;
+        const auto value = NumberOrRefuse(text, order[i].notNumber, order[i].range);
+        if (!value)
+            return std::nullopt;
+        if (i == 0 && *value <= 0)
+            return ModuleMain::Refuse("法勾配の値が０以下になっています"), std::nullopt;
+        values[i] = float(*value);
+    }
+    return values;
 }
 
 void BermEditor::storeCount()
@@ -200,21 +212,21 @@ void BermEditor::storeCount()
 
 bool BermEditor::Insert(BermBoxes boxes)
 {
-    return trapped("cmdInsert_Click", [&] {
+    return mdlMsgBox::Trapped("cmdInsert_Click", "警告", [&] {
         if (!berms_.empty() && !selected_)
             return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
-        auto berm = checked(boxes);
+        auto berm = checked(boxes, nullptr);
         if (!berm)
             return false;
         const int place = berms_.empty() ? 1 : *selected_ + 1;
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 堤防横断面図小段テーブル SET 順序 = 順序 + 1 WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 >= ?",
                            {record_, face_, place});
             master.execute("INSERT INTO 堤防横断面図小段テーブル (レコード情報, 小段位置, 順序, 法勾配, 小段高, 小段幅) "
                            "VALUES (?, ?, ?, ?, ?, ?)",
-                           {record_, face_, place, berm->slope, berm->height, berm->width});
+                           {record_, face_, place, *(*berm)[0], *(*berm)[1], *(*berm)[2]});
             storeCount();
             trans.commit();
         }
@@ -226,19 +238,24 @@ bool BermEditor::Insert(BermBoxes boxes)
 
 bool BermEditor::Update(BermBoxes boxes)
 {
-    return trapped("cmdUpdate_Click", [&] {
+    return mdlMsgBox::Trapped("cmdUpdate_Click", "警告", [&] {
         if (berms_.empty())
             return ModuleMain::Refuse("更新するデータがありません。");
         if (!selected_)
             return ModuleMain::Refuse("更新するデータを選んで下さい。");
-        auto berm = checked(boxes);
+        const BermBoxes shown = boxes_[std::size_t(shown_)];
+        auto berm = checked(boxes, &shown);
         if (!berm)
             return false;
-        {
-            jet::Transaction trans(state_.gwsMain);
-            state_.gdbMaster->execute("UPDATE 堤防横断面図小段テーブル SET 法勾配 = ?, 小段高 = ?, 小段幅 = ? "
-                                      "WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
-                                      {berm->slope, berm->height, berm->width, record_, face_, *selected_ + 1});
+        store::ChangedColumns changed;
+        const char* const columns[] = {"法勾配", "小段高", "小段幅"};
+        for (std::size_t i = 0; i < berm->size(); ++i)
+            if ((*berm)[i])
+                changed.Set(columns[i], *(*berm)[i]);
+        if (!changed.Empty()) {
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            changed.Update(*state_.gdbMaster, "堤防横断面図小段テーブル", "レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
+                           {record_, face_, *selected_ + 1});
             trans.commit();
         }
         reload();
@@ -248,7 +265,7 @@ bool BermEditor::Update(BermBoxes boxes)
 
 bool BermEditor::Delete()
 {
-    return trapped("cmdDel_Click", [&] {
+    return mdlMsgBox::Trapped("cmdDel_Click", "警告", [&] {
         if (berms_.empty())
             return ModuleMain::Refuse("削除するデータがありません。");
         if (!selected_)
@@ -257,7 +274,7 @@ bool BermEditor::Delete()
             return false;
         const int place = *selected_ + 1;
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM 堤防横断面図小段テーブル WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
                            {record_, face_, place});

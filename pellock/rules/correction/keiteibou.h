@@ -5,6 +5,7 @@
 #include "pellock/rules/registration/planlevee.h"
 #include "pellock/rules/correction/recordeditor.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,7 +72,10 @@ public:
     static std::string DanmenStr(const Berm& berm);
 
 private:
-    std::optional<Berm> checked(const BermBoxes& boxes) const;
+    // The values of 法勾配, 小段高 and 小段幅; with `shown`, a box that still reads as shown is
+    // neither checked nor written (empty), so a Null stays Null.
+    using BermValues = std::array<std::optional<float>, 3>;
+    std::optional<BermValues> checked(const BermBoxes& boxes, const BermBoxes* shown) const;
     void reload();
     // Sets the face's count in the levee row to the number of berms.
     void storeCount();
@@ -79,7 +83,8 @@ private:
     PellockState& state_;
     std::int32_t record_;
     int face_;
-    std::vector<Berm> berms_;
+    std::vector<Berm> berms_;       // as listed, a Null as 0
+    std::vector<BermBoxes> boxes_;  // as the boxes show them, a Null empty
     std::optional<int> selected_;
     int shown_ = 0;
 };

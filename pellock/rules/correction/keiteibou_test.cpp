@@ -128,4 +128,43 @@ TEST(BermEditor, InsertAndDeleteRenumberAndKeepTheCount)
     EXPECT_EQ(pellock::BermEditor::DanmenStr({2, 3.5f, 4}), "     2.000      3.500      4.000");
 }
 
+// 更新 writes only the boxes changed since the berm was shown: a Null 小段幅 left alone stays
+// Null, an unknown width never becomes a measured 0 m.
+TEST(BermEditor, UpdateWritesOnlyTheBoxesChanged)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::InsertMasterRow(f.master(), {500, kRiver, "", 9, std::nullopt, std::nullopt});
+    pellock::InsertLeveeRow(f.master(), 500, {});
+    pellock::BermEditor editor(f.state(), 500, 1);
+    editor.Open();
+    ASSERT_TRUE(editor.Insert({"2", "1.5", "3"}));
+    f.master().execute("UPDATE 堤防横断面図小段テーブル SET 小段幅 = NULL, 小段高 = 20000");
+    editor.Open();
+    const auto berm = [&] {
+        return f.master()
+            .openRecordset("SELECT 法勾配, 小段高, 小段幅 FROM 堤防横断面図小段テーブル WHERE レコード情報 = 500",
+                           jet::RecordsetType::Snapshot)
+            .field(2);
+    };
+    EXPECT_EQ(editor.Boxes().width, "");
+    ASSERT_TRUE(editor.Update(editor.Boxes())) << boxes.last().prompt;
+    EXPECT_TRUE(berm().isNull());
+    auto b = editor.Boxes();
+    b.slope = "2.5";
+    ASSERT_TRUE(editor.Update(b)) << boxes.last().prompt;
+    EXPECT_TRUE(berm().isNull());
+    EXPECT_EQ(f.master().scalar("SELECT 法勾配 FROM 堤防横断面図小段テーブル WHERE レコード情報 = 500").toSingle(), 2.5f);
+    EXPECT_EQ(f.master().scalar("SELECT 小段高 FROM 堤防横断面図小段テーブル WHERE レコード情報 = 500").toSingle(), 20000.0f);
+    // An emptied width is refused as before, and a typed one stored.
+    b = editor.Boxes();
+    b.width = "x";
+    EXPECT_FALSE(editor.Update(b));
+    EXPECT_EQ(boxes.last().prompt, "小段幅の値が数値ではありません");
+    b.width = "4";
+    ASSERT_TRUE(editor.Update(b));
+    EXPECT_EQ(berm().toSingle(), 4.0f);
+    EXPECT_EQ(editor.ListAllInfo()[0], "     2.500  20000.000      4.000");
+}
+
 } // namespace

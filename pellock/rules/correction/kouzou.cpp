@@ -1,7 +1,7 @@
 #include "pellock/rules/correction/kouzou.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 
@@ -193,7 +193,7 @@ int FumeiEditor::TypePosition() const
 
 bool FumeiEditor::Ok(int position)
 {
-    return trapped("cmdOk_Click", [&] {
+    return mdlMsgBox::Trapped("cmdOk_Click", "警告", [&] {
         if (!model_.HasCurrent())
             return ModuleMain::Refuse("該当するデータがありません。");
         const int type = TypeOfListPosition(position);
@@ -204,7 +204,7 @@ bool FumeiEditor::Ok(int position)
         if (typeAt(*state_.gdbMaster, riverName_, type, distance, id))
             return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は変更できません。");
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             state_.gdbMaster->execute("UPDATE 河川構造物テーブル SET 構造物フラグ = ? WHERE レコード情報 = ?", {type, id});
             trans.commit();
         }

@@ -1,7 +1,7 @@
 #include "pellock/rules/correction/levels.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
@@ -128,13 +128,16 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
                                        "ピーク水位が数値ではありません", FormRange(FieldKind::Level));
     if (!peak)
         return std::nullopt;
+    // An interval a 修正 leaves as stored is kept unchecked, as every box is.
+    const bool intervalTyped = !modify || numbers::BoxEdited(b.interval, Boxes().interval);
     const auto interval = NumberOrKeptNull(model_, modify, "インターバル", b.interval,
                                        "インターバルが数値ではありません");
     if (!interval)
         return std::nullopt;
-    if (*interval && **interval <= 0)
+    if (intervalTyped && *interval && **interval <= 0)
         return ModuleMain::Refuse("インターバルが０以下です"), std::nullopt;
-    if (*interval && !NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval)))
+    if (intervalTyped && *interval &&
+        !NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval)))
         return std::nullopt;
     const std::optional<int> division = riverCode();
     if (!division)
@@ -159,7 +162,7 @@ void KansokuEditor::storeSeries(const std::vector<float>& values)
 {
     const std::int32_t id = model_.CurrentId();
     {
-        jet::Transaction trans(state_.gwsMain);
+        jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
         ReplaceSeries(*state_.gdbMaster, id, values);
         trans.commit();
     }
@@ -168,7 +171,7 @@ void KansokuEditor::storeSeries(const std::vector<float>& values)
 
 bool KansokuEditor::InsertValue(const std::string& text, int selected)
 {
-    return trapped("cmdWaterInp_Click", [&] {
+    return mdlMsgBox::Trapped("cmdWaterInp_Click", "警告", [&] {
         if (!model_.HasCurrent())
             return ModuleMain::Refuse("追加するデータがありません。");
         if (text.empty())
@@ -187,7 +190,7 @@ bool KansokuEditor::InsertValue(const std::string& text, int selected)
 
 bool KansokuEditor::ModifyValue(const std::string& text, int selected)
 {
-    return trapped("cmdWaterRef_Click", [&] {
+    return mdlMsgBox::Trapped("cmdWaterRef_Click", "警告", [&] {
         if (series_.empty())
             return ModuleMain::Refuse("修正するデータがありません。");
         if (selected < 0 || std::size_t(selected) >= series_.size())
@@ -204,7 +207,7 @@ bool KansokuEditor::ModifyValue(const std::string& text, int selected)
 
 bool KansokuEditor::DeleteValue(int selected)
 {
-    return trapped("cmdWaterDel_Click", [&] {
+    return mdlMsgBox::Trapped("cmdWaterDel_Click", "警告", [&] {
         if (series_.empty())
             return ModuleMain::Refuse("削除するデータがありません。");
         if (selected < 0 || std::size_t(selected) >= series_.size())

@@ -3,6 +3,7 @@
 
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/crashfiles.h"
 #include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,33 @@ namespace {
 using pellocktest::KindFiles;
 
 const std::string kRiver = fixture::kMainRiver;
+
+// A 修正 that has returned stays whatever power cut follows: every state the model of
+// crashstates.h allows once it is done holds it at the next open.
+TEST(KonsekiEditor, AModifySurvivesAPowerCut)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::KonsekiEditor editor(f.state(), kRiver, kRiver);
+    editor.Open(9.0f);
+    const auto rows = [](jet::Database& master) {
+        return pellocktest::PellockRoot::dump(master, "その他/痕跡水位テーブル") + pellocktest::PellockRoot::dump(master, "河川マスターテーブル");
+    };
+    const std::string before = rows(f.master());
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(f.r.root);
+        ASSERT_TRUE(editor.Modify({"5", "13", "12.5", "", ""})) << boxes.last().prompt;
+        states = recorded.statesNow();
+    }
+    const std::string stored = rows(f.master());
+    ASSERT_NE(stored, before);
+    testsupport::ScratchDir crash("crash");
+    EXPECT_EQ(testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& root) {
+                  return rows(*jet::Database::open(root + "/Master/Master.mdb")) == stored ? "" : "not stored";
+              }),
+              "");
+}
 
 TEST(KonsekiEditor, RecordsByDistanceWithTypedDates)
 {

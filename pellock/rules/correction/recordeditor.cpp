@@ -2,7 +2,7 @@
 #include "shared/store/distance.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/store/recordids.h"
@@ -20,7 +20,7 @@ bool RecordEditor::run(Command command, const std::function<bool()>& check,
                        const std::function<void(jet::Database& master, std::int32_t id)>& write)
 {
     const bool added = command == Command::New;
-    return trapped(added ? recordKind_.newHandler : recordKind_.modifyHandler, [&] {
+    return mdlMsgBox::Trapped(added ? recordKind_.newHandler : recordKind_.modifyHandler, "警告", [&] {
         if (!added && !model_.HasCurrent())
             return ModuleMain::Refuse("修正するデータがありません。");
         if (!check())
@@ -34,7 +34,7 @@ bool RecordEditor::run(Command command, const std::function<bool()>& check,
         if (taken(id))
             return ModuleMain::Refuse(recordKind_.sameness + (added ? "この情報は追加できません。" : "この情報は修正できません。"));
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             if (added)
                 id = store::NextRecordId({{master, store::DbKind::Master}});
@@ -70,7 +70,7 @@ bool RecordEditor::distanceTaken(float distance, std::optional<std::int32_t> exc
 
 bool RecordEditor::Delete()
 {
-    return trapped(recordKind_.deleteHandler, [&] {
+    return mdlMsgBox::Trapped(recordKind_.deleteHandler, "警告", [&] {
         return model_.DeleteCurrent([&](std::int32_t id) { recordKind_.remove(*state_.gdbMaster, id); },
                                     [&](std::optional<std::int32_t> next) { reopenShowing(next); });
     });
@@ -88,14 +88,14 @@ std::vector<std::int32_t> RecordEditor::riverRecords() const
 
 bool RecordEditor::DeleteAll()
 {
-    return trapped("AllDel_Button_Click", [&] {
+    return mdlMsgBox::Trapped("AllDel_Button_Click", "警告", [&] {
         const std::vector<std::int32_t> ids = riverRecords();
         if (ids.empty())
             return ModuleMain::Refuse("削除するデータがありません。");
         if (!ConfirmDeleteAll(riverName_))
             return false;
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             recordKind_.removeAll(*state_.gdbMaster, riverName_, ids);
             trans.commit();
         }

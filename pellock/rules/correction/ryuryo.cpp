@@ -2,7 +2,7 @@
 #include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/flowdistribution.h"
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/modulemain.h"
@@ -34,7 +34,7 @@ void RyuryoEditor::Open()
 {
     reopenShowing(std::nullopt);
     {
-        jet::Transaction trans(state_.gwsMain);
+        jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
         RefreshResultCopy(state_, riverName_);
         trans.commit();
     }
@@ -77,7 +77,7 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b, bool mo
 
 bool RyuryoEditor::New(RyuryoBoxes boxes)
 {
-    return trapped("cmdNew_Click", [&] {
+    return mdlMsgBox::Trapped("cmdNew_Click", "警告", [&] {
         auto range = checked(boxes, false);
         if (!range)
             return false;
@@ -96,7 +96,7 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
         if (!division)
             return false;
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             const std::int32_t id = store::NextRecordId({{*state_.gdbMaster, store::DbKind::Master}});
             InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
                             {*division, range->start, range->end, range->flow,
@@ -111,7 +111,7 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
 
 bool RyuryoEditor::Modify(RyuryoBoxes boxes)
 {
-    return trapped("cmdModify_Click", [&] {
+    return mdlMsgBox::Trapped("cmdModify_Click", "警告", [&] {
         if (!model_.HasCurrent())
             return ModuleMain::Refuse("修正するデータがありません。");
         auto range = checked(boxes, true);
@@ -124,7 +124,7 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
         const jet::Value rowId = model_.Current()["配分行ID"];
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 1", {riverName_, id});
             master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
@@ -140,7 +140,7 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
 
 bool RyuryoEditor::Delete()
 {
-    return trapped("cmdDelete_Click", [&] {
+    return mdlMsgBox::Trapped("cmdDelete_Click", "警告", [&] {
         if (!model_.HasCurrent())
             return ModuleMain::Refuse("削除するデータがありません");
         jet::Database& result = *state_.gdbResult;
@@ -156,7 +156,7 @@ bool RyuryoEditor::Delete()
         const auto next = model_.NeighbourId();
         const jet::Value rowId = model_.Current()["配分行ID"];
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 1", {id});
             master.execute("DELETE FROM 流量配分テーブル WHERE rowid = ?", {rowId});

@@ -571,6 +571,75 @@ TEST(StoredValues, AStoredOddLevelLeftAloneNeverBlocksAModify)
     EXPECT_EQ(crest().toSingle(), 20000.0f);
 }
 
+// A value no box would take, or a Null, that a 修正 leaves alone never blocks it and stays as
+// stored; typed into its box, it is refused.
+TEST(StoredValues, AStoredValueNoBoxTakesLeftAloneNeverBlocksAModify)
+{
+    const std::string river = "AOBA";
+    std::int32_t edited = 0;
+    struct Row {
+        const char* editor;
+        int kind;
+        const char* table;
+        const char* odd; // SQL: the values no box takes, which stay as stored
+        const char* kept;
+        // Opens the editor and saves its boxes: another box changed when `change`, else an odd
+        // value retyped.
+        std::function<bool(pellock::PellockState&, bool change)> save;
+        const char* refusal; // of the odd value retyped
+    };
+    const Row rows[] = {
+        {"痕跡水位", 8, "[その他/痕跡水位テーブル]", "左岸痕跡水位 = 20000", "左岸痕跡水位 = 20000 AND 右岸痕跡水位 = 12.75",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::KonsekiEditor e(s, river, river);
+             e.Open(5.0f);
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             (change ? b.right : b.left) = change ? "12.75" : "20001";
+             return e.Modify(b);
+         },
+         "左岸痕跡水位が有効範囲外です"},
+        {"観測水位", 9, "[その他/観測水位・ハイドロテーブル]", "ピーク水位 = 20000, インターバル = 0",
+         "ピーク水位 = 20000 AND インターバル = 0 AND 発生理由 = '出水'",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::KansokuEditor e(s, river, river);
+             e.Open(4.0f);
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             (change ? b.reason : b.peak) = change ? "出水" : "20001";
+             return e.Modify(b);
+         },
+         "ピーク水位が有効範囲外です"},
+        {"河床材料", 5, "河床材料テーブル", "平均粒径 = NULL, [粒径加積(d40)] = 16777217, [粒径加積(d50)] = 0",
+         "平均粒径 IS NULL AND [粒径加積(d40)] = 16777217 AND [粒径加積(d50)] = 0 AND 密度 = 12.75",
+         [&](pellock::PellockState& s, bool change) {
+             pellock::ZairyoEditor e(s, river, river);
+             e.Open(0.1f);
+             edited = e.Model().CurrentId();
+             auto b = e.Boxes();
+             (change ? b.density : b.grains[3]) = change ? "12.75" : "16777218";
+             return e.Modify(b);
+         },
+         "粒径加積(d40)が有効範囲外です"},
+    };
+    for (const Row& row : rows) {
+        Imported root(row.kind);
+        jet::Database& master = root.f.master();
+        master.execute(std::string("UPDATE ") + row.table + " SET " + row.odd);
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(row.save(root.f.state(), true)) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        const auto kept = [&] {
+            return master
+                .scalar(std::string("SELECT COUNT(*) FROM ") + row.table + " WHERE レコード情報 = ? AND " + row.kept, {edited})
+                .toLong();
+        };
+        EXPECT_EQ(kept(), 1) << row.editor;
+        EXPECT_FALSE(row.save(root.f.state(), false)) << row.editor;
+        EXPECT_EQ(boxes.last().prompt, row.refusal) << row.editor;
+        EXPECT_EQ(kept(), 1) << row.editor;
+    }
+}
+
 // A new record takes the code of its river as the root knows it: from the river's records
 // of any kind before 河川設定 has run (the selector offers every river as its own main
 // river then), else from the kanji name table's main river; where nothing says, the editor

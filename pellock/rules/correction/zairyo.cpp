@@ -4,6 +4,7 @@
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/bedsample.h"
+#include "shared/common/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,16 +51,24 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
     const auto position = NumberOrRefuse(b.position, "採取位置が数値ではありません", storedvalue::Range::FromZero());
     if (!position)
         return std::nullopt;
-    // The material in the order of its columns.
-    std::array<std::string, bedsample::kValues> material;
-    std::copy(b.grains.begin(), b.grains.end(), material.begin());
-    material[10] = b.mean, material[11] = b.representative, material[12] = b.density;
-    const std::string fault = bedsample::Fault(storedvalue::Style::Pellock, material);
+    // The material in the order of its columns; a 修正 checks and writes only the boxes that
+    // no longer read as they were shown, so a stored value left alone (a Null too) stays.
+    const auto inOrder = [](const ZairyoBoxes& boxes) {
+        std::array<std::string, bedsample::kValues> material;
+        std::copy(boxes.grains.begin(), boxes.grains.end(), material.begin());
+        material[10] = boxes.mean, material[11] = boxes.representative, material[12] = boxes.density;
+        return material;
+    };
+    const std::array<std::string, bedsample::kValues> material = inOrder(b);
+    const bool modify = command == Command::Modify && model_.HasCurrent();
+    const std::array<std::string, bedsample::kValues> shown = inOrder(modify ? Boxes() : ZairyoBoxes{});
+    const std::string fault = bedsample::Fault(storedvalue::Style::Pellock, material, modify ? &shown : nullptr);
     if (!fault.empty())
         return ModuleMain::Refuse(fault), std::nullopt;
-    std::vector<double> values{*position};
-    for (const std::string& box : material)
-        values.push_back(storedvalue::Typed(box));
+    std::array<std::optional<float>, bedsample::kValues> values;
+    for (std::size_t i = 0; i < material.size(); ++i)
+        if (!modify || numbers::BoxEdited(material[i], shown[i]))
+            values[i] = float(storedvalue::Typed(material[i]));
     BedSample s;
     s.division = riverCode();
     if (!s.division)
@@ -67,10 +76,9 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
     if (keepsPosition)
         s.position.reset();
     else
-        s.position = SignedPosition(b.bank, float(values[0]));
-    for (std::size_t i = 0; i < 10; ++i)
-        s.grains[i] = float(values[1 + i]);
-    s.mean = float(values[11]), s.representative = float(values[12]), s.density = float(values[13]);
+        s.position = SignedPosition(b.bank, float(*position));
+    std::copy(values.begin(), values.begin() + 10, s.grains.begin());
+    s.mean = values[10], s.representative = values[11], s.density = values[12];
     return AtDistance<BedSample>{float(*distance), s};
 }
 

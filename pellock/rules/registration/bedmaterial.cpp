@@ -62,8 +62,8 @@ RowValues sampleRow(const BedSample& s)
 {
     RowValues row = {{"本支流区分", Given(s.division)}, {"採取位置", Given(s.position)}};
     for (std::size_t i = 0; i < kGrainColumns.size(); ++i)
-        row.push_back({kGrainColumns[i], s.grains[i]});
-    row.insert(row.end(), {{"平均粒径", s.mean}, {"代表粒径", s.representative}, {"密度", s.density}});
+        row.push_back({kGrainColumns[i], Given(s.grains[i])});
+    row.insert(row.end(), {{"平均粒径", Given(s.mean)}, {"代表粒径", Given(s.representative)}, {"密度", Given(s.density)}});
     return row;
 }
 

@@ -31,8 +31,9 @@ inline const std::array<const char*, 10> kGrainColumns = {"粒径加積(d10)", "
 struct BedSample {
     std::optional<int> division; // 本支流区分; the editor leaves it empty
     std::optional<float> position = 0; // 採取位置, signed by the bank; empty leaves a rewritten row's Null
-    std::array<float, 10> grains{};
-    float mean = 0, representative = 0, density = 0;
+    // An empty value leaves a rewritten row's column as it is (a box the editor left alone).
+    std::array<std::optional<float>, 10> grains{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::optional<float> mean = 0, representative = 0, density = 0;
 };
 // The signed 採取位置 of a bank (0 left, anything else right) and a distance from it.
 float SignedPosition(long bank, float distance);

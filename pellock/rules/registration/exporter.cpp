@@ -21,7 +21,7 @@ namespace pellock {
 bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
                     const std::string& river, jet::Recordset rows, const RowWriter& write)
 {
-    try {
+    return mdlMsgBox::Trapped(writerName, "警告", [&] {
         if (rows.isEOF()) {
             ModuleMain::Refuse("該当するデータがありません。");
             return false;
@@ -34,22 +34,17 @@ bool WriteRiverFile(PellockState& state, const std::string& writerName, const st
             write(rows, riverField, lines);
         riverfile::ReplaceFile(path, lines);
         return true;
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(writerName, "警告");
-        return false;
-    }
+    });
 }
 
 bool WriteRiverFile(PellockState& state, const std::string& writerName, const std::string& path,
                     const std::string& river, const std::function<jet::Recordset()>& openRows, const RowWriter& write)
 {
     std::optional<jet::Recordset> rows;
-    try {
+    if (!mdlMsgBox::Trapped(writerName, "警告", [&] {
         rows.emplace(openRows());
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(writerName, "警告");
+    }))
         return false;
-    }
     return WriteRiverFile(state, writerName, path, river, std::move(*rows), write);
 }
 

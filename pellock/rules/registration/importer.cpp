@@ -126,22 +126,21 @@ ImportDialogRules::ImportDialogRules(PellockState& state, ImportKind& kind, std:
 
 std::string ImportDialogRules::GetShisenName(const std::string& path) const
 {
-    try {
+    std::string river;
+    mdlMsgBox::Trapped("GetShisenName", "警告", [&] {
         auto lines = riverfile::WithoutEmptyLines(riverfile::ReadLines(path)).lines;
         // Line 1 of an empty file cannot be read.
         if (riverfile::RecordsEnd(lines) == 0)
             throw msg::error(msg::ErrInputPastEnd, " " + path);
-        return ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("GetShisenName", "警告");
-        return "";
-    }
+        river = ModuleMain::Trimmed(riverfile::FieldCutter(lines[0]).RiverName());
+    });
+    return river;
 }
 
 ImportDialogRules::RiverAndYears ImportDialogRules::GetShisenYears(const std::string& path) const
 {
     RiverAndYears found;
-    try {
+    if (!mdlMsgBox::Trapped("GetShisenName", "警告", [&] {
         for (const auto& line : riverfile::ReadLines(path)) {
             const std::string river = ModuleMain::Trimmed(riverfile::FieldCutter(line).RiverName());
             if (found.river.empty())
@@ -149,10 +148,8 @@ ImportDialogRules::RiverAndYears ImportDialogRules::GetShisenYears(const std::st
             if (!river.empty() && river == found.river)
                 AddFileYear(found.years, line);
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("GetShisenName", "警告");
+    }))
         return {};
-    }
     return found;
 }
 

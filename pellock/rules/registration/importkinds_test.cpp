@@ -9,6 +9,7 @@
 #include "pellock/rules/testing/sectiontesting.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/text/cp932.h"
 #include "fixtures/river/river.h"
 
@@ -32,14 +33,14 @@ const Kind& kindNumbered(int number)
 }
 
 // Every table the imports write, rows in stored order.
-std::string everyTable(KindFiles& f)
+std::string everyTable(jet::Database& master)
 {
     std::string all;
     for (const char* table : {"河川マスターテーブル", "流量配分テーブル", "計画河道断面テーブル", "計画横断面図座標テーブル",
                               "現況河道断面テーブル", "現況横断面図座標テーブル", "計画堤防断面テーブル",
                               "堤防横断面図小段テーブル", "河床材料テーブル", "植生テーブル", "河川構造物テーブル",
                               "その他/痕跡水位テーブル", "その他/観測水位・ハイドロテーブル", "水位時系列テーブル"})
-        all += std::string(table) + ":\n" + f.Dump(table);
+        all += std::string(table) + ":\n" + pellocktest::PellockRoot::dump(master, table);
     return all;
 }
 
@@ -81,7 +82,7 @@ Imported import(KindFiles& f, int kind, const std::string& path)
     msg::ScriptedMessages boxes;
     Imported out;
     out.stored = pellock::ImportRiverFile(f.state(), kind, path, [](const std::string&) {});
-    out.tables = everyTable(f);
+    out.tables = everyTable(f.master());
     out.log = f.Log();
     out.prompts = boxes.prompts();
     return out;
@@ -104,6 +105,26 @@ TEST_P(EveryKind, EmptyLinesCarryNoRecord)
     EXPECT_EQ(blank.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 IS NULL OR 支流名 = ''").toLong(), 0);
 }
 
+// An import that said it stored stays whatever power cut follows: every state the model of
+// crashstates.h allows once it has returned holds its records at the next open.
+TEST(Import, AStoredFileSurvivesAPowerCut)
+{
+    KindFiles f(false);
+    const std::string path = write(f, "river.txt", joined(kindNumbered(1).lines, "\r\n"));
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(f.r.root);
+        ASSERT_TRUE(import(f, 1, path).stored);
+        states = recorded.statesNow();
+    }
+    const std::string stored = everyTable(f.master());
+    testsupport::ScratchDir crash("crash");
+    EXPECT_EQ(testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& root) {
+                  return everyTable(*jet::Database::open(root + "/Master/Master.mdb")) == stored ? "" : "not stored";
+              }),
+              "");
+}
+
 // An empty root holding the kind's file. A faulty file imported over it stores nothing of
 // itself and deletes nothing, its log holds each of `logged`, and its last box is `box`.
 class StoredKind {
@@ -111,7 +132,7 @@ public:
     explicit StoredKind(int kind) : kind_(kind)
     {
         stored_ = import(f_, kind, write(f_, "good.txt", joined(kindNumbered(kind).lines, "\r\n"))).stored;
-        before_ = everyTable(f_);
+        before_ = everyTable(f_.master());
     }
 
     void expectKeptOut(const std::string& faultyBytes, const std::vector<std::string>& logged, const std::string& box)

@@ -1,6 +1,5 @@
 #include "pellock/rules/registration/kanjinames.h"
 
-#include "pellock/rules/registration/commandtrap.h"
 #include "platform/text/cp932.h"
 #include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
@@ -40,7 +39,7 @@ bool KanjiNameRules::add(const KanjiNameRow& b)
 
 bool KanjiNameRules::New(const std::vector<KanjiNameRow>& grid, const KanjiNameRow& boxes)
 {
-    return trapped("Command1_Click", [&] {
+    return mdlMsgBox::Trapped("Command1_Click", "警告", [&] {
         if (!boxesFilled(boxes))
             return false;
         for (const auto& row : grid)
@@ -54,7 +53,7 @@ bool KanjiNameRules::Change(const std::vector<KanjiNameRow>& grid, int current, 
 {
     if (current < 0 || current >= int(grid.size()))
         return New(grid, boxes);
-    return trapped("Command2_Click", [&] {
+    return mdlMsgBox::Trapped("Command2_Click", "警告", [&] {
         if (!boxesFilled(boxes))
             return false;
         for (int i = 0; i < int(grid.size()); ++i)
@@ -70,7 +69,7 @@ bool KanjiNameRules::Delete(const std::vector<KanjiNameRow>& grid, int current)
 {
     if (mdlMsgBox::MsgQuestion("このデータを削除してよろしいですか。", msg::YesNo) != msg::Yes)
         return false;
-    return trapped("Command4_Click", [&] {
+    return mdlMsgBox::Trapped("Command4_Click", "警告", [&] {
         if (current >= 0 && current < int(grid.size()))
             exchange_.execute("DELETE FROM 漢字河川名テーブル WHERE rowid = ?", {grid[current].id});
         return true;

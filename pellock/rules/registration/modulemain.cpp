@@ -76,11 +76,10 @@ Started Main(PellockState& state)
             endingBox("ファイル：" + *path + " が存在しません");
             return Started::Ended;
         }
-    try {
+    if (!mdlMsgBox::Trapped("Main", "警告", [&] {
         OpenDatabases(state);
         store::WarnOfDuplicateRecordIds({state.gdbMaster.get()});
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Main", "警告");
+    })) {
         closeAll(state);
         return Started::Ended;
     }

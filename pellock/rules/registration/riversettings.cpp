@@ -141,7 +141,7 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
     withRiver.push_back(b.river);
     const std::string set = "本流名 = ?, 基本水準面コード = ?, 河口フラグ = ?, 下流端接続河川名 = ?, 下流側接続地点 = ?, "
                             "上流端接続河川名 = ?, 上流側接続地点 = ?";
-    try {
+    if (!mdlMsgBox::Trapped("cmdOk_Click", "警告", [&] {
         jet::Transaction trans(master);
         master.execute("UPDATE 河川マスターテーブル SET " + set + " WHERE 支流名 = ?", withRiver);
         auto query = master.queryDef("Q_河川情報");
@@ -153,10 +153,8 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
         else
             master.execute("UPDATE 河川情報テーブル SET " + set + " WHERE 支流名 = ?", withRiver);
         trans.commit();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("cmdOk_Click", "警告");
+    }))
         return false;
-    }
     return true;
 }
 

@@ -2,7 +2,7 @@
 #include "shared/common/quantities.h"
 
 #include "pellock/rules/correction/boxchecks.h"
-#include "pellock/rules/registration/commandtrap.h"
+#include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
 #include "pellock/rules/sections/sectiontables.h"
@@ -110,7 +110,7 @@ void PointEditor::setCount(jet::Database& master, int count)
 
 bool PointEditor::Update(const PointBoxes& boxes)
 {
-    return trapped("CommandUpdate_Click", [&] {
+    return mdlMsgBox::Trapped("CommandUpdate_Click", "警告", [&] {
         if (points_.empty())
             return ModuleMain::Refuse("更新するデータがありません。");
         if (selected_ < 0)
@@ -151,7 +151,7 @@ bool PointEditor::Update(const PointBoxes& boxes)
 
 bool PointEditor::Insert(const PointBoxes& boxes)
 {
-    return trapped("CommandInsert_Click", [&] {
+    return mdlMsgBox::Trapped("CommandInsert_Click", "警告", [&] {
         if (!points_.empty() && selected_ < 0)
             return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
         auto p = codeAndDistance(boxes);
@@ -167,7 +167,7 @@ bool PointEditor::Insert(const PointBoxes& boxes)
         const int order = points_.empty() ? 1 : int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             // From the end, so that no two points share a number at any moment.
             for (int n = int(points_.size()); n >= order; --n)
@@ -183,7 +183,7 @@ bool PointEditor::Insert(const PointBoxes& boxes)
 
 bool PointEditor::Delete()
 {
-    return trapped("CommandDelete_Click", [&] {
+    return mdlMsgBox::Trapped("CommandDelete_Click", "警告", [&] {
         if (points_.empty())
             return ModuleMain::Refuse("削除するデータがありません。");
         if (selected_ < 0)
@@ -193,7 +193,7 @@ bool PointEditor::Delete()
         const int order = int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);
         {
-            jet::Transaction trans(state_.gwsMain);
+            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM " + table + " WHERE レコード情報 = ? AND 順序 = ?", {id_, order});
             for (int n = order + 1; n <= int(points_.size()); ++n)

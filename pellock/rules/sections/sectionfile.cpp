@@ -266,7 +266,7 @@ bool writeSections(PellockState& state, SectionKind kind, const std::string& pat
     // The points are read once, grouped by their record.
     std::map<std::int64_t, std::vector<SectionPoint>> pointsOf;
     std::optional<jet::Recordset> rows;
-    try {
+    if (!mdlMsgBox::Trapped(layout.writerName, "警告", [&] {
         auto cursor = state.gdbMaster->openCursor(
             "SELECT " + points + ".レコード情報, 座標コード, 距離, 高さ, 粗度係数 FROM 河川マスターテーブル, " + points + where +
                 " AND 河川マスターテーブル.レコード情報 = " + points + ".レコード情報 ORDER BY " + points + ".レコード情報, " +
@@ -281,10 +281,8 @@ bool writeSections(PellockState& state, SectionKind kind, const std::string& pat
                                                   " AND 河川マスターテーブル.レコード情報 = " + section + ".レコード情報 ORDER BY " +
                                                   section + ".レコード情報",
                                               jet::RecordsetType::Snapshot, params);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(layout.writerName, "警告");
+    }))
         return false;
-    }
     return WriteRiverFile(
         state, layout.writerName, path, river, std::move(*rows),
         [&](const jet::Recordset& row, const std::string& riverField, std::vector<std::string>& lines) {

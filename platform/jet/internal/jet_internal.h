@@ -48,6 +48,7 @@ void finishCutCommit(const std::string& file);
 
 // What a kill leaves beside a database (leftovers.cpp), removed with `file` held alone.
 void sweepSuperJournals(const std::string& file);
+void sweepColdJournal(const std::string& file);
 void sweepTemporaries(const std::string& file, std::filesystem::file_time_type openedAt);
 
 // One prepared statement; errors become jet::Error with the engine's numbers.

@@ -224,7 +224,7 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
     }
     if (archive.empty())
         return false;
-    try {
+    return mdlMsgBox::Trapped("WriteFile_Click", "エラー", [&] {
         const std::int16_t n = cases_[std::size_t(selected)];
         const std::string folder = files::resolve(apppaths::GetCaseDir(rootDir_, n));
         if (!files::isDirectory(folder))
@@ -245,10 +245,7 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
         if (files::replaceFile(infoPath, [&](std::ostream& out) { out << bkupdb::WriteInfo(info); }) != files::Replaced::Done)
             throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(infoPath, errno));
         return LHA_MODULE::UnlhaArchive(archiver_, archive, folder) == -1;
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("WriteFile_Click", "エラー");
-        return false;
-    }
+    });
 }
 
 bool FormBkupDbRules::RefusedAsOpen(std::int16_t caseNo, const char* what) const
@@ -411,18 +408,16 @@ bool FormBkupDbRules::Delete_Click(int selected)
     if (msg::box("ケース番号" + std::to_string(n) + "を削除してもよろしいですか？", msg::YesNo | msg::Question,
                  std::string("確認")) != msg::Yes)
         return false;
-    try {
+    if (!mdlMsgBox::Trapped("Delete_Click", "エラー", [&] {
         // One step that a kill cannot cut in two: the next start finishes it.
         if (const files::Removal left = casejournal::Delete(index_, rootDir_, n); !left)
             msg::box("ケース番号" + std::to_string(n) + "を削除しましたが、フォルダーを片付けられません。\r\n" +
                          files::notWrittenText(left.stayed, left.error),
                      msg::Exclamation, std::string("警告"));
-    } catch (...) {
+    }))
         // The refusal ends the delete: the list stays as it was, and is not read again from an
         // index another program may still hold.
-        mdlMsgBox::RunErrorBox("Delete_Click", "エラー");
         return false;
-    }
     FormInit();
     return true;
 }

@@ -348,9 +348,10 @@ TEST_F(BkupDbTest, ADeleteFinishesOrLeavesTheCaseWholeAndAStartSaysWhatItCannotF
 }
 
 // 削除 whose record reached its folder but whose folder flush failed: the box says the case
-// stays, and so it does at the next start; a record that cannot be taken back is said to
-// finish the delete at the next start, which it does; one whose removal cannot be flushed
-// either is said to be taken back, though a power cut may still finish the delete.
+// stays, and so it does at the next start, whatever power cut follows the box; a record that
+// cannot be taken back is said to finish the delete at the next start, which it does; one
+// whose removal cannot be flushed either is said to be taken back, though a power cut may
+// still finish the delete.
 TEST_F(BkupDbTest, ADeleteWhoseRecordCannotBeFlushedIsKeptOrSaidToFinishAtTheNextStart)
 {
     const std::string kado = fs::path(caseDir(5)).parent_path().string();
@@ -381,12 +382,26 @@ TEST_F(BkupDbTest, ADeleteWhoseRecordCannotBeFlushedIsKeptOrSaidToFinishAtTheNex
         saveCase(5, 0, "five");
         rules->FormInit();
         const auto before = tree(caseDir(5));
-        files::observeChanges({c.fails, {}});
+        std::vector<testsupport::CrashStates::State> states;
         msg::ScriptedMessages boxes;
-        boxes.answer(msg::Yes);
-        EXPECT_FALSE(rules->Delete_Click(rowOf(5))) << c.name;
-        files::observeChanges({});
+        {
+            testsupport::RecordedFiles recorded(kado, c.fails);
+            boxes.answer(msg::Yes);
+            EXPECT_FALSE(rules->Delete_Click(rowOf(5))) << c.name;
+            states = recorded.statesNow();
+        }
         const std::string prompt = boxes.last().prompt;
+        if (!*c.says) {
+            testsupport::ScratchDir crash("crash");
+            EXPECT_EQ(testsupport::checkEachState(states, crash.path(), "河道データ", [&](const std::string& copy) {
+                          const std::string stateRoot = fs::path(copy).parent_path().string();
+                          auto copyIndex = jet::Database::open(apppaths::GetIndexMdbPath(stateRoot));
+                          EXPECT_TRUE(casejournal::sweepLeftovers(*copyIndex, stateRoot).empty());
+                          return fs::exists(apppaths::GetCaseDir(stateRoot, 5)) ? "" : "deleted at the next start";
+                      }),
+                      "")
+                << c.name;
+        }
         if (*c.says)
             EXPECT_NE(prompt.find(c.says), std::string::npos) << c.name << prompt;
         else

@@ -50,10 +50,9 @@ std::string right10(const std::string& text) { return basString2::AlignRight(tex
 
 void warning(const std::string& text) { msg::box(text, msg::Exclamation, std::string("警告")); }
 
-// The H-Q engine's R of a section it fitted no curve to (its levels did not change with the
-// discharge, its cases gave too few different discharges, or its level fell as the discharge
-// rose); A is then -99999.0 and B too
-// wide for its field.
+// The H-Q engine's R of a section it fitted no curve to (its levels changed by less than 0.01 m,
+// its cases gave one discharge, or its level fell as the discharge rose); A is then -99999.0
+// and B too wide for its field.
 constexpr float NoFitR = 900;
 
 // The note of a section without a curve: why, as the H-Q engine gives it after R; a report
@@ -110,10 +109,10 @@ const std::vector<std::string>& KekkaRyukaList::Legend()
     static const std::vector<std::string> legend = {
         "相関係数Ｒの * : Ｒが 0.9 を超える H-Q 曲線",
         "流下能力 -999. : 流下能力を求められない断面（H-Q 曲線なし、または 計算水位 － α ≦ 0）",
-        "Ｒ 999.000、係数Ａ -99999.0、係数Β ******** : H-Q 曲線なし。どの流量でも水位が同じ断面"
+        "Ｒ 999.000、係数Ａ -99999.0、係数Β ******** : H-Q 曲線なし。水位の差が 0.01 m 未満の断面"
         "（下流端の水位を固定した断面など）、",
-        "　　流量がどのケースでも同じか異なる流量が 3 つ未満の断面（比べたケースで流量が同じ支川など）、",
-        "　　流量が増えると水位が下がる断面。理由は備考に示します"};
+        "　　流量がどのケースでも同じ断面（比べたケースで流量が同じ支川など）、",
+        "　　流量が増えると水位が下がる断面、河川にない水位のある断面。理由は備考に示します"};
     return legend;
 }
 

@@ -225,7 +225,7 @@ bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t
     };
     // The engine leaves a section it cannot fit without a curve, and the list shows it so; only
     // a run that could fit none is refused.
-    int levelsEqual = 0, dischargesEqual = 0, fewDischarges = 0, levelFalls = 0, notComputable = 0;
+    int levelUnreal = 0, levelsEqual = 0, dischargesEqual = 0, levelFalls = 0, notComputable = 0;
     std::vector<float> levels(results.size()), discharges(results.size());
     for (std::size_t j = 1; j < sections; ++j) {
         for (std::size_t i = 0; i < results.size(); ++i) {
@@ -235,14 +235,14 @@ bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t
         switch (vistel::FitOf(levels, discharges)) {
         case vistel::SectionFit::Fits:
             return true;
+        case vistel::SectionFit::LevelUnreal:
+            ++levelUnreal;
+            break;
         case vistel::SectionFit::LevelsEqual:
             ++levelsEqual;
             break;
         case vistel::SectionFit::DischargesEqual:
             ++dischargesEqual;
-            break;
-        case vistel::SectionFit::FewDischarges:
-            ++fewDischarges;
             break;
         case vistel::SectionFit::LevelFalls:
             ++levelFalls;
@@ -254,8 +254,8 @@ bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t
     }
     std::string why;
     for (const auto& [count, what] : {std::pair{dischargesEqual, "流量がどのケースでも同じ断面 "},
-                                      std::pair{fewDischarges, "異なる流量が 3 つ未満の断面 "},
-                                      std::pair{levelsEqual, "水位の差が 0.001 m 未満の断面 "},
+                                      std::pair{levelsEqual, "水位の差が 0.01 m 未満の断面 "},
+                                      std::pair{levelUnreal, "河川にない水位のある断面 "},
                                       std::pair{levelFalls, "流量が増えると水位が下がる断面 "},
                                       std::pair{notComputable, "H-Q 曲線の傾きまたは相関係数が求まらない断面 "}})
         if (count > 0)

@@ -23,8 +23,8 @@ namespace {
 // Only the rivers of the calculation take part.
 const char* const kRiverFilter = " INNER JOIN 支流条件テーブル ON 支流条件テーブル.支流河川名 = 河川マスターテーブル.支流名";
 
-// The writer's box: "実行中にエラー (No.<n>) が発生しました。<label>", CR LF, the description.
-void writerError(const std::string& label, const msg::TrappedError& err = msg::trappedError())
+// The writer's box for a file it cannot open: "実行中にエラー (No.<n>) が発生しました。<label>".
+void writerError(const std::string& label, const msg::TrappedError& err)
 {
     mdlMsgBox::RunErrorBox(label, "警告", err);
 }
@@ -33,17 +33,15 @@ void writerError(const std::string& label, const msg::TrappedError& err = msg::t
 // the file, so that no engine reads one cut short. False when the body failed.
 template <class Body> bool guarded(eng::LineWriter& out, const std::string& label, Body&& body)
 {
-    try {
+    if (!mdlMsgBox::Trapped(label, "警告", [&] {
         body();
         out.close();
-        return true;
-    } catch (...) {
-        out.close();
-        writerError(label);
+    }, [&] { out.close(); })) {
         discard(files::remove(out.path()), "A part file that stays is replaced by the next save; the box has told of "
                                            "the failure.");
         return false;
     }
+    return true;
 }
 
 std::optional<eng::LineWriter> open(const std::string& path, const std::string& label)

@@ -10,6 +10,7 @@
 #include "shared/store/distance.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace cond {
 
@@ -37,15 +38,13 @@ int CondSelectRules::Fm27_Read()
     mainRiver.clear();
     gridRows = 10;
     selected = -1;
-    try {
+    if (!mdlMsgBox::Trapped("Fm27_Read", "警告", [&] {
         auto rs = shell_.dbIndex->openRecordset("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid",
                                                 jet::RecordsetType::Snapshot);
         for (; !rs.isEOF(); rs.MoveNext())
             rivers.push_back(rs["支流河川名"].toString());
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm27_Read", "警告");
+    }))
         return -1;
-    }
     if (rivers.empty())
         return -1;
     mainRiver = rivers.front();
@@ -66,7 +65,7 @@ std::int32_t CondSelectRules::Ok(CondState& state)
         return 0;
     jet::Database& work = *shell_.gdbWork;
     std::string river;
-    try {
+    if (!mdlMsgBox::Trapped("Fm27 Cmd1", "警告", [&] {
         Module3::AddPlantField(work);
         // The row is read again: a reach read since the list was filled may have changed it.
         auto rs = shell_.dbIndex->openRecordset("SELECT * FROM 計算区間測量年度テーブル ORDER BY rowid",
@@ -77,11 +76,11 @@ std::int32_t CondSelectRules::Ok(CondState& state)
             mdlMsgBox::MsgWarning("選択した河川は計算区間にありません。" + std::string(CrLf) +
                                       "河川条件を開き直してください。",
                                   0, msg::TrappedError{});
-            return 0;
+            return false;
         }
         river = rivers[selected];
         {
-            jet::Transaction trans(shell_.gwsMain);
+            jet::Transaction trans(shell_.gwsMain, jet::lockingEveryFile);
             if (work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {river}).toLong() == 0) {
                 const long distributions = long(
                     work.scalar("SELECT COUNT(*) FROM 河川マスターテーブル, 流量配分テーブル WHERE 河川マスターテーブル.支流名 = ?"
@@ -98,10 +97,9 @@ std::int32_t CondSelectRules::Ok(CondState& state)
             }
             trans.commit();
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm27 Cmd1", "警告");
+        return true;
+    }))
         return 0;
-    }
     state.gstrCondRiver = river;
     return river == mainRiver ? 54112 : 54111;
 }
@@ -122,7 +120,7 @@ bool CondDistributionRules::Read(const std::string& river)
 {
     unsaved_ = typed_ = false;
     const std::string tag = tributary_ ? "Fm28_Read" : "Fm36_Read";
-    try {
+    if (!mdlMsgBox::Trapped(tag, "警告", [&] {
         jet::Database& work = *shell_.gdbWork;
         auto row = work.openRecordset("SELECT * FROM 支流条件テーブル WHERE 支流河川名 = ?", jet::RecordsetType::Snapshot,
                                       {river});
@@ -142,6 +140,7 @@ bool CondDistributionRules::Read(const std::string& river)
             widthMainBefore = shown(row["水路幅合流前本川"]);
             widthTributaryBefore = shown(row["水路幅合流前支川"]);
             widthMainAfter = shown(row["水路幅合流後本川"]);
+            shownJunction_ = {angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter};
             auto info = work.openRecordset("SELECT * From 河川情報テーブル WHERE 支流名 = ?", jet::RecordsetType::Snapshot,
                                            {river});
             const bool found = !info.isEOF();
@@ -155,17 +154,16 @@ bool CondDistributionRules::Read(const std::string& river)
                                        " ORDER BY rowid",
                                        jet::RecordsetType::Snapshot, {river});
         {
-            jet::Transaction trans(shell_.gwsMain);
+            jet::Transaction trans(shell_.gwsMain, jet::lockingEveryFile);
             result.execute("DELETE * FROM 流量水位配分編集テーブル");
             for (; !rows.isEOF(); rows.MoveNext())
                 result.execute("INSERT INTO 流量水位配分編集テーブル (区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?)",
                                {rows.field(0), rows.field(1), rows.field(2), rows.field(3)});
             trans.commit();
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(tag, "警告");
+        return true;
+    }))
         return false;
-    }
     return true;
 }
 
@@ -191,7 +189,7 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         }
         typed[i] = *value;
     }
-    try {
+    if (!mdlMsgBox::Trapped("Set_Button_Click", "警告", [&] {
         using storedvalue::Column;
         const std::string message = storedvalue::FirstFault(
             storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single},
@@ -218,10 +216,9 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         } else {
             result.execute("INSERT INTO 流量水位配分編集テーブル (区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?)", values);
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Set_Button_Click", "警告");
+        return true;
+    }))
         return false;
-    }
     unsaved_ = true;
     typed_ = false;
     return true;
@@ -253,24 +250,31 @@ bool CondDistributionRules::checkJunction() const
         msg::box(text, msg::OkOnly, std::string(10, ' '));
         return false;
     };
+    // A box left as it was read keeps the stored value, whatever it is: only an edited one is
+    // checked against what the junction allows.
+    const auto edited = [this](const std::string& text, const std::string JunctionBoxes::*box) {
+        return numbers::BoxEdited(text, shownJunction_.*box);
+    };
     if (!boxOrZero(downPoint))
         return fail("下流側接続位置 数値チェックエラー");
     if (!boxOrZero(angle1) || !boxOrZero(angle2))
         return fail("合流角度 数値チェックエラー");
     const double theta1 = valueOrZero(angle1), theta2 = valueOrZero(angle2);
-    if (theta1 < 0 || theta1 > 90)
+    if (edited(angle1, &JunctionBoxes::angle1) && (theta1 < 0 || theta1 > 90))
         return fail("本川合流角度 入力チェックエラー");
-    if (theta2 < 0 || theta2 > 90)
+    if (edited(angle2, &JunctionBoxes::angle2) && (theta2 < 0 || theta2 > 90))
         return fail("支川合流角度 入力チェックエラー");
-    const std::pair<const std::string*, const char*> widths[] = {{&widthMainBefore, "合流前本川水路幅"},
-                                                                 {&widthTributaryBefore, "合流前支川水路幅"},
-                                                                 {&widthMainAfter, "合流後本川水路幅"}};
-    for (const auto& [text, field] : widths) {
+    const std::tuple<const std::string*, const std::string JunctionBoxes::*, const char*> widths[] = {
+        {&widthMainBefore, &JunctionBoxes::widthMainBefore, "合流前本川水路幅"},
+        {&widthTributaryBefore, &JunctionBoxes::widthTributaryBefore, "合流前支川水路幅"},
+        {&widthMainAfter, &JunctionBoxes::widthMainAfter, "合流後本川水路幅"}};
+    for (const auto& [text, box, field] : widths) {
         if (!boxOrZero(*text))
             return fail(std::string(field) + " 数値チェックエラー");
-        const std::string message =
-            storedvalue::FirstFault(storedvalue::Style::Valmora, {{field, valueOrZero(*text), storedvalue::Column::Single,
-                                                                   storedvalue::Range::FromZero()}});
+        const std::string message = storedvalue::FirstFault(
+            storedvalue::Style::Valmora,
+            {{field, valueOrZero(*text), storedvalue::Column::Single,
+              edited(*text, box) ? storedvalue::Range::FromZero() : storedvalue::Range::Any()}});
         if (!message.empty())
             return fail(message);
     }
@@ -283,31 +287,32 @@ bool CondDistributionRules::Ok()
 {
     if (tributary_ && !checkJunction())
         return false;
-    try {
+    if (!mdlMsgBox::Trapped(tributary_ ? "Fm28 Cmd1" : "Fm36 Cmd1", "警告", [&] {
         jet::Database& work = *shell_.gdbWork;
         const auto rows = Rows();
         {
             // What a conditions-only save of the case writes.
             const OpenCase::ConditionsCommit conditions(shell_.state.openCase);
-            jet::Transaction trans(shell_.gwsMain);
+            jet::Transaction trans(shell_.gwsMain, jet::lockingEveryFile);
             const int off = int(Switch::Hitaisyo);
             const int plantValue = plant == Switch::Hitaisyo ? off : 0;
             const int structureValue = structure == Switch::Hitaisyo ? off : 0;
             const int bendValue = bend == Switch::Hitaisyo ? off : 0;
-            long changed = 0;
-            if (tributary_)
-                changed = work.execute("UPDATE 支流条件テーブル SET 合流角度1 = ?, 合流角度2 = ?, 水路幅合流前本川 = ?, "
-                                       "水路幅合流前支川 = ?, 水路幅合流後本川 = ?, 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, "
-                                       "湾曲 = ? WHERE 支流河川名 = ?",
-                                       {valueOrZero(angle1), valueOrZero(angle2), valueOrZero(widthMainBefore),
-                                        valueOrZero(widthTributaryBefore), valueOrZero(widthMainAfter), plantValue,
-                                        structureValue, structureValue, structureValue, bendValue, river_});
-            else
-                changed = work.execute("UPDATE 支流条件テーブル SET 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, 湾曲 = ? "
-                                       "WHERE 支流河川名 = ?",
-                                       {plantValue, structureValue, structureValue, structureValue, bendValue, river_});
+            const long changed = work.execute("UPDATE 支流条件テーブル SET 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, 湾曲 = ? "
+                                              "WHERE 支流河川名 = ?",
+                                              {plantValue, structureValue, structureValue, structureValue, bendValue, river_});
             if (changed == 0)
                 throw jet::noCurrentRecord("支流条件テーブル: " + river_);
+            if (tributary_) {
+                // Only the junction boxes edited since the river was read: a Null stays Null.
+                store::ChangedColumns junction;
+                junction.Box("合流角度1", angle1, shownJunction_.angle1);
+                junction.Box("合流角度2", angle2, shownJunction_.angle2);
+                junction.Box("水路幅合流前本川", widthMainBefore, shownJunction_.widthMainBefore);
+                junction.Box("水路幅合流前支川", widthTributaryBefore, shownJunction_.widthTributaryBefore);
+                junction.Box("水路幅合流後本川", widthMainAfter, shownJunction_.widthMainAfter);
+                junction.Update(work, "支流条件テーブル", "支流河川名 = ?", {river_});
+            }
             mdlDb::ExecuteNamedQueryAfresh(work, "Delete Grid1", "DELETE * FROM 支流条件流量配分テーブル WHERE 支流名 = ?", {river_});
             for (const auto& r : rows)
                 work.execute("INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?)",
@@ -315,10 +320,8 @@ bool CondDistributionRules::Ok()
             clearScratch();
             trans.commit();
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd1" : "Fm36 Cmd1", "警告");
+    }))
         return false;
-    }
     unsaved_ = typed_ = false;
     return true;
 }
@@ -332,11 +335,9 @@ void CondDistributionRules::clearScratch()
 void CondDistributionRules::Cancel()
 {
     unsaved_ = typed_ = false;
-    try {
+    mdlMsgBox::Trapped(tributary_ ? "Fm28 Cmd2" : "Fm36 Cmd2", "警告", [&] {
         clearScratch();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(tributary_ ? "Fm28 Cmd2" : "Fm36 Cmd2", "警告");
-    }
+    });
 }
 
 // ------------------------------------------------------------------ Form29
@@ -371,22 +372,22 @@ Coefficients Defaults() { return formatted(FormDefaults); }
 
 std::optional<Coefficients> Read(jet::Database& work)
 {
-    try {
+    std::optional<Coefficients> read;
+    mdlMsgBox::Trapped("Fm29_Read", "警告", [&] {
         auto rs = work.openRecordset("SELECT * FROM 係数テーブル ORDER BY rowid", jet::RecordsetType::Snapshot);
         if (rs.isEOF()) {
             mdlDb::ExecuteNamedQueryAfresh(work, "Insert 1",
                                            "INSERT INTO 係数テーブル (" + columnList() +
                                                ") VALUES ( 0.05, 0.04, 0.17, 0.07, 0.04, 0.03, 0.01, 1.2, -15, -30)");
-            return formatted(FormDefaults);
+            read = formatted(FormDefaults);
+            return;
         }
         std::array<double, 10> values{};
         for (int i = 0; i < 10; ++i)
             values[i] = rs["項目" + std::to_string(i + 1)].toDouble();
-        return formatted(values);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm29_Read", "警告");
-        return std::nullopt;
-    }
+        read = formatted(values);
+    });
+    return read;
 }
 
 namespace {
@@ -429,7 +430,7 @@ bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& show
         msg::box(fault, msg::Exclamation, std::string("警告"));
         return false;
     }
-    try {
+    if (!mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] {
         const jet::Value first = work.scalar("SELECT MIN(rowid) FROM 係数テーブル");
         // A table emptied since the read gets the row rather than losing what was typed.
         if (first.isNull()) {
@@ -443,10 +444,9 @@ bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& show
         for (std::size_t i = 0; i < boxes.size(); ++i)
             changed.Box("項目" + std::to_string(i + 1), boxes[i], shown[i]);
         changed.Update(work, "係数テーブル", "rowid = ?", {first});
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm29 Cmd1", "警告");
+        return true;
+    }))
         return false;
-    }
     return true;
 }
 

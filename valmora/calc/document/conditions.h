@@ -111,6 +111,10 @@ private:
     Shell& shell_;
     bool tributary_;
     std::string river_;
+    // The junction boxes as the river was read: OK checks and writes only those edited since.
+    struct JunctionBoxes {
+        std::string angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter;
+    } shownJunction_;
     bool unsaved_ = false;
     bool typed_ = false;
     std::optional<std::pair<double, double>> reach_; // the river's calculation section, km

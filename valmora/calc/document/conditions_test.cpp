@@ -3,6 +3,7 @@
 
 #include "valmora/calc/document/casefiles.h"
 #include "platform/text/cp932.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
 #include <algorithm>
@@ -235,6 +236,50 @@ TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
     EXPECT_EQ(work().scalar("SELECT 合流角度1 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary}).toDouble(), 0.0);
 }
 
+// A junction value no box would take, stored by an import or an older version, or a Null,
+// never blocks an OK that changes another box, and stays as stored; typed, it is refused.
+TEST_F(ConditionsTest, AStoredJunctionValueLeftAloneNeverBlocksOkAndStays)
+{
+    struct Case {
+        const char* column;
+        const char* stored; // SQL
+        const char* field;  // the box typed into to show it is still checked
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"合流角度1", "95", "angle1", "96", "本川合流角度 入力チェックエラー"},
+        {"合流角度2", "-5", "angle2", "-6", "支川合流角度 入力チェックエラー"},
+        {"水路幅合流前本川", "-1", "widthMainBefore", "-1.5", "合流前本川水路幅 数値有効範囲エラー"},
+        {"水路幅合流後本川", "NULL", "widthMainAfter", "-2", "合流後本川水路幅 数値有効範囲エラー"},
+    };
+    for (const Case& c : cases) {
+        work().execute(std::string("UPDATE 支流条件テーブル SET ") + c.column + " = " + c.stored + " WHERE 支流河川名 = ?",
+                       {kTributary});
+        const auto stored = [&] {
+            return work().scalar(std::string("SELECT ") + c.column + " FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary});
+        };
+        const jet::Value before = stored();
+        cond::CondDistributionRules form(*shell, true);
+        ASSERT_TRUE(form.Read(kTributary));
+        form.widthTributaryBefore = "12.5";
+        msg::ScriptedMessages shown;
+        EXPECT_TRUE(form.Ok()) << c.column << " " << (shown.shown().empty() ? "" : shown.last().prompt);
+        EXPECT_EQ(stored().isNull(), before.isNull()) << c.column;
+        EXPECT_EQ(stored().toDouble(), before.toDouble()) << c.column;
+        EXPECT_EQ(work().scalar("SELECT 水路幅合流前支川 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary}).toDouble(), 12.5);
+
+        ASSERT_TRUE(form.Read(kTributary));
+        std::map<std::string, std::string*> boxes = {{"angle1", &form.angle1},
+                                                     {"angle2", &form.angle2},
+                                                     {"widthMainBefore", &form.widthMainBefore},
+                                                     {"widthMainAfter", &form.widthMainAfter}};
+        *boxes.at(c.field) = c.typed;
+        EXPECT_FALSE(form.Ok()) << c.column;
+        EXPECT_EQ(shown.last().prompt, c.message);
+        work().execute(std::string("UPDATE 支流条件テーブル SET ") + c.column + " = 0 WHERE 支流河川名 = ?", {kTributary});
+    }
+}
+
 TEST_F(ConditionsTest, OkWritesTheSwitchesAndReplacesTheDistributionOfItsOwnRiver)
 {
     cond::CondDistributionRules form(*shell, true);
@@ -342,6 +387,30 @@ TEST_F(ConditionsTest, CoefficientsGetThisFormsDefaultsInAnEmptyTable)
     EXPECT_EQ((*again)[8], "-20");
     EXPECT_EQ((*again)[9], "-100");
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 係数テーブル").toLong(), 1);
+}
+
+// An OK (保存) that has returned stays whatever power cut follows: every state the model of
+// crashstates.h allows once it is done holds the new coefficient at the next open.
+TEST_F(ConditionsTest, CoefficientsStoredSurviveAPowerCut)
+{
+    const auto shown = cond::Form29Rules::Read(work());
+    ASSERT_TRUE(shown);
+    cond::Coefficients typed = *shown;
+    typed[0] = "0.1";
+    const std::string folder = std::filesystem::path(work().path()).parent_path().string();
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(folder);
+        ASSERT_TRUE(cond::Form29Rules::Ok(work(), typed, *shown));
+        states = recorded.statesNow();
+    }
+    const std::string name = std::filesystem::path(work().path()).filename().string();
+    testsupport::ScratchDir crash("crash");
+    EXPECT_EQ(testsupport::checkEachState(states, crash.path(), "folder", [&](const std::string& copy) {
+                  const auto stored = cond::Form29Rules::Read(*jet::Database::open(copy + "/" + name));
+                  return stored && (*stored)[0] == "0.1" ? "" : "not stored";
+              }),
+              "");
 }
 
 // A coefficient the row cannot mean is refused, naming its box, and nothing is written.

@@ -1,6 +1,9 @@
 #include "valmora/calc/flow/futourows.h"
 
 #include "shared/common/runoutcome.h"
+#include "shared/casefields/casefields.h"
+#include "shared/common/quantities.h"
+#include "shared/common/storedvalue.h"
 #include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
 #include "platform/msg/errors.h"
@@ -79,6 +82,34 @@ std::string trimmedText(const std::string& field)
 
 float value(const std::string& text) { return float(numbers::Val(text)); }
 
+// The list's boxes. A radius of 0 is a straight reach, as the engine writes where it finds
+// no bend; a sandbar height is a rise of the level, so it ends where levels end.
+const storedvalue::Range kRadius = storedvalue::Range::Between(0, 999999);
+const char* const kRadiusText = "0 ≦ (曲率半径) ≦ 999999 (m)";
+storedvalue::Range sandbarRange() { return storedvalue::Range::Between(0, quantities::Level.range.high); }
+std::string sandbarText() { return "0 ≦ (砂州) ≦ " + numbers::Text(quantities::Level.range.high) + " (m)"; }
+
+// The texts an edit of a row writes: the edited field, the bend and the calculation level.
+struct EditedTexts {
+    std::string field, bend, level;
+};
+
+EditedTexts recompute(KekkaFutou2Rows::Row cells, int col, double newValue)
+{
+    EditedTexts t;
+    t.field = basString2::Format10Col3(newValue);
+    cells[std::size_t(col)] = t.field;
+    const float width = value(cells[FutouCol::Width]);
+    const float velocity = value(cells[FutouCol::Velocity]);
+    const float radius = value(cells[FutouCol::Radius]);
+    // A straight reach (radius 0) has no superelevation.
+    const float bend = radius == 0.0f ? 0.0f : width * velocity * velocity / (2.0f * kGravity * radius);
+    t.bend = basString2::Format10Col3(bend);
+    const float sandbar = value(cells[FutouCol::Sandbar]);
+    t.level = basString2::Format10Col3(value(cells[FutouCol::Level]) + std::max(bend, sandbar));
+    return t;
+}
+
 // A result file: a title line, then a line a section, each split into `widths` and handed to
 // `row` with its line number. An error shows the box tagged with `tag`.
 template <class Title, class Row>
@@ -117,6 +148,12 @@ std::size_t listedRow(std::size_t rows, const std::string& path, int lineNo)
 }
 
 } // namespace
+
+const char* const FutouHeadings[FutouCol::Count] = {
+    "ｾｸﾞﾒﾝﾄ",         "距離標(km)",     "計画高水位(m)", "現況堤防高左岸(m)", "現況堤防高右岸(m)",
+    "余裕高(m)",      "不等流計算水位(m)", "水深(m)",     "平均河床高(m)",   "最深河床高(m)",
+    "堤間幅(m)",      "曲率半径(m)",    "湾曲(m)",       "砂州(m)",         "計算水位(m)",
+    "流量(m3/s)",     "河積(m2)",       "平均流速(m/s)", "フルード数"};
 
 FutouResultPaths FutouResultPathsIn(const std::string& caseDir)
 {
@@ -180,29 +217,51 @@ std::int16_t KekkaFutou2Rows::Data7313Dat_Seek(const std::string& path)
         });
 }
 
+std::string KekkaFutou2Rows::EditRefusal(int row, int col, double newValue) const
+{
+    if (!Editable(col) || row < 1 || row > int(Rows.size()))
+        return {};
+    const char* box = FutouHeadings[col];
+    const bool radius = col == FutouCol::Radius;
+    const storedvalue::Fault fault =
+        storedvalue::Check(newValue, storedvalue::Column::Single, radius ? kRadius : sandbarRange());
+    if (fault != storedvalue::Fault::None)
+        return storedvalue::Message(storedvalue::Style::Valmora, box, fault) +
+               (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::OutOfRange
+                    ? "\r\n\r\n入力できる範囲：" + (radius ? std::string(kRadiusText) : sandbarText())
+                    : std::string());
+    const Row& cells = Rows[std::size_t(row - 1)];
+    const std::size_t line = std::size_t(row);
+    casefiles::LineFields fields("不等流計算結果リスト");
+    fields.setRow(line < Dat7312.size() && !Dat7312[line].empty() ? trimmedText(Dat7312[line][0]) : std::string(),
+                  value(cells[FutouCol::Km]));
+    try {
+        const EditedTexts t = recompute(cells, col, newValue);
+        fields.Number(newValue, t.field, 10, box);
+        // What the edit computes is rounded to its field, as the engine's own values are; it
+        // must still fit there.
+        for (const auto& [text, column] : {std::pair{&t.bend, FutouCol::Bend}, std::pair{&t.level, FutouCol::CalcLevel}})
+            if (text->size() > 10)
+                fields.TooWide(FutouHeadings[column], text::Trim(*text), 10);
+    } catch (const msg::NumberedError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 bool KekkaFutou2Rows::Edit(int row, int col, double newValue)
 {
     try {
-        if (!Editable(col) || row < 1 || row > int(Rows.size()))
+        if (!Editable(col) || row < 1 || row > int(Rows.size()) || !EditRefusal(row, col, newValue).empty())
             return false;
-        const std::string text = basString2::Format10Col3(newValue);
-        auto& field = col == FutouCol::Radius ? Dat7312.at(std::size_t(row)).at(3) : Dat7311.at(std::size_t(row)).at(9);
         Row& cells = Rows[std::size_t(row - 1)];
-        cells[std::size_t(col)] = text;
-        field = text;
-
-        const float width = value(cells[FutouCol::Width]);
-        const float velocity = value(cells[FutouCol::Velocity]);
-        const float radius = value(cells[FutouCol::Radius]);
-        // A straight reach (radius 0) has no superelevation.
-        const float bend = radius == 0.0f ? 0.0f : width * velocity * velocity / (2.0f * kGravity * radius);
-        cells[FutouCol::Bend] = basString2::Format10Col3(bend);
-        Dat7311.at(std::size_t(row)).at(8) = cells[FutouCol::Bend];
-
-        const float sandbar = value(cells[FutouCol::Sandbar]);
-        const float level = value(cells[FutouCol::Level]) + std::max(bend, sandbar);
-        cells[FutouCol::CalcLevel] = basString2::Format10Col3(level);
-        Dat7311.at(std::size_t(row)).at(10) = cells[FutouCol::CalcLevel];
+        const EditedTexts t = recompute(cells, col, newValue);
+        auto& field = col == FutouCol::Radius ? Dat7312.at(std::size_t(row)).at(3) : Dat7311.at(std::size_t(row)).at(9);
+        auto& bend = Dat7311.at(std::size_t(row)).at(8);
+        auto& level = Dat7311.at(std::size_t(row)).at(10);
+        cells[std::size_t(col)] = field = t.field;
+        cells[FutouCol::Bend] = bend = t.bend;
+        cells[FutouCol::CalcLevel] = level = t.level;
         return true;
     } catch (const std::exception&) {
         return false;

@@ -32,6 +32,9 @@ constexpr int Segment = 0, Km = 1, HighWater = 2, CrownLeft = 3, CrownRight = 4,
               CalcLevel = 14, Discharge = 15, Area = 16, Velocity = 17, Froude = 18, Count = 19;
 }
 
+// The flow list's column headings, which also name a column's box in a refusal.
+extern const char* const FutouHeadings[FutouCol::Count];
+
 // Froude numbers from this value up are shown red.
 constexpr double FroudeMark = 0.95;
 
@@ -47,9 +50,15 @@ public:
 
     // True when the column's value may be edited (radius of curvature, sandbar height).
     static bool Editable(int col) { return col == FutouCol::Radius || col == FutouCol::Sandbar; }
+    // Why a new radius or sandbar height of the row may not be stored, naming its box, the
+    // river and the distance; "" when it may. The radius takes 0 (a straight reach, as the
+    // engine writes where it finds no bend) up to 999999 m, the sandbar 0 up to the highest
+    // level; each must be written in its 10 columns as a number the list reads as it (not
+    // as 0), and so must the bend and calculation level it gives.
+    std::string EditRefusal(int row, int col, double value) const;
     // Stores a new radius or sandbar height of the list's row (1 the first section) and
     // recomputes its bend superelevation and calculation water level. False when the edit
-    // stopped on an error.
+    // stopped on an error or its value is refused (EditRefusal), the row as it was.
     [[nodiscard]] bool Edit(int row, int col, double value);
     // The row's Froude number is shown marked.
     bool FroudeMarked(int row) const;

@@ -3,6 +3,7 @@
 #include "platform/files/replace.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/scratch.h"
+#include "shared/common/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,71 @@ KekkaFutou2Rows withoutData7312()
     return list;
 }
 
+// The files of one section as the engine writes them: width 100, mean velocity 2, level 9.2.
+void writeOneSection(const FutouResultPaths& paths, const std::string& width = "   100.000",
+                     const std::string& velocity = "      2.00")
+{
+    testsupport::WriteFile(paths.data7311, "title\r\n   1     1.200    10.000    11.000    11.000     1.000     9.200"
+                                           "     2.000     0.000     0.000     9.200     200.0     100.0" +
+                                               velocity + "      0.40     9.400\r\n");
+    testsupport::WriteFile(paths.data7312, "title\r\naoba                    1.200" + width + "     0.000     0.400\r\n");
+    testsupport::WriteFile(paths.data7313, "title\r\n");
+}
+
 } // namespace
+
+// A radius or sandbar height is written into its ten columns only as a number the list and
+// the engines read back as it: what its field cannot hold, or would write as 0, is refused
+// naming the box and the section, and nothing changes; what is taken reads back as itself.
+TEST(FlowListRows, AnEditTheFieldCannotWriteAsItselfIsRefusedNamingTheBox)
+{
+    testsupport::ScratchDir dir("futou");
+    const FutouResultPaths paths = FutouResultPathsIn(dir.str());
+    const std::string place = "。河川 aoba 距離標 1.200 入力画面 不等流計算結果リスト";
+    struct Case {
+        int col;
+        double value;
+        std::string refusal; // "" taken
+        const char* shown = "";
+        std::string width = "   100.000";
+        std::string velocity = "      2.00";
+    };
+    const Case cases[] = {
+        {FutouCol::Radius, 1e12, "曲率半径(m) 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (曲率半径) ≦ 999999 (m)"},
+        {FutouCol::Radius, 12345678901, "曲率半径(m) 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (曲率半径) ≦ 999999 (m)"},
+        {FutouCol::Radius, -500, "曲率半径(m) 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (曲率半径) ≦ 999999 (m)"},
+        {FutouCol::Radius, 0.0004, "曲率半径(m) の値 0.0004 は 10 桁の欄に 0 と書かれます" + place},
+        {FutouCol::Sandbar, 0.0004, "砂州(m) の値 0.0004 は 10 桁の欄に 0 と書かれます" + place},
+        {FutouCol::Sandbar, 1e12, "砂州(m) 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (砂州) ≦ 10000 (m)"},
+        {FutouCol::Sandbar, -0.1, "砂州(m) 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (砂州) ≦ 10000 (m)"},
+        // A bend its field cannot hold is refused at the radius that gives it.
+        {FutouCol::Radius, 0.001, "湾曲(m) の値 49970688000.000 が 10 桁に収まりません" + place, "", "   99999.0", "     99.00"},
+        {FutouCol::Radius, 999999, "", "999999.000"},
+        {FutouCol::Radius, 0, "", "     0.000"},
+        {FutouCol::Radius, 500, "", "   500.000"},
+        {FutouCol::Sandbar, 10000, "", " 10000.000"},
+        {FutouCol::Sandbar, 0.0005, "", "     0.001"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(FutouHeadings[c.col]) + " " + numbers::Text(c.value);
+        writeOneSection(paths, c.width, c.velocity);
+        KekkaFutou2Rows list;
+        ASSERT_EQ(list.Data7311Dat_Seek(paths.data7311), 0) << label;
+        ASSERT_EQ(list.Data7312Dat_Seek(paths.data7312), 0) << label;
+        const auto rows = list.Rows;
+        EXPECT_EQ(list.EditRefusal(1, c.col, c.value), c.refusal) << label;
+        EXPECT_EQ(list.Edit(1, c.col, c.value), c.refusal.empty()) << label;
+        ASSERT_EQ(list.Save(paths), 0) << label;
+        KekkaFutou2Rows again;
+        ASSERT_EQ(again.Data7311Dat_Seek(paths.data7311), 0) << label;
+        ASSERT_EQ(again.Data7312Dat_Seek(paths.data7312), 0) << label;
+        EXPECT_EQ(again.Rows, list.Rows) << label;
+        if (c.refusal.empty())
+            EXPECT_EQ(again.Rows[0][std::size_t(c.col)], c.shown) << label;
+        else
+            EXPECT_EQ(again.Rows, rows) << label;
+    }
+}
 
 TEST(FlowListRows, AnEditThatCannotReachItsFileFieldChangesNothing)
 {

@@ -35,16 +35,16 @@ void endFlowControlFile(runfile::TextFile& f, const FlowRun& run, std::initializ
 
 // What a clean-up removes: first, and on the disk before the rest, the results whose
 // presence says a flow run ended (data7311.dat), so that a clean-up cut anywhere leaves no
-// case whose earlier result reads as whole to any list.
+// case whose earlier result reads as whole to any list; one that a kill cuts short is
+// finished at the next start.
 struct Earlier {
     std::vector<std::string> marks;
     std::vector<std::string> rest;
 };
 
-void removeEarlier(const Earlier& earlier)
+void removeEarlier(const std::string& simulateDir, const Earlier& earlier)
 {
-    runoutcome::RemoveEarlier(earlier.marks);
-    runoutcome::RemoveEarlier(earlier.rest);
+    runoutcome::RemoveEarlierInSteps(simulateDir, {earlier.marks, earlier.rest});
 }
 
 // What a flow run wrote of its case's: the plots drawn from its results go too, since the
@@ -107,7 +107,7 @@ void forgetPreviousFlowRun(const std::string& simulateDir, const std::string& ne
     Earlier earlier = previousFlowRunFiles(simulateDir, previous);
     earlier.marks.insert(earlier.marks.end(), more.marks.begin(), more.marks.end());
     earlier.rest.insert(earlier.rest.end(), more.rest.begin(), more.rest.end());
-    removeEarlier(earlier);
+    removeEarlier(simulateDir, earlier);
     keepStop(previous, nextCaseDir);
 }
 

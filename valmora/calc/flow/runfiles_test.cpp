@@ -77,12 +77,15 @@ TEST_F(FlowFilesTest, ControlFilesNameTheCaseFilesAndCarryTheIntervalRows)
 }
 
 // A power cut anywhere from the clean-up to the last control file never leaves a new control
-// file beside an earlier result or engine log: the removals reach the disk first.
+// file beside an earlier result or engine log, nor the earlier data7311.dat, which says the
+// result is whole, beside a result partly removed: the removals reach the disk first, that
+// of data7311.dat before the others.
 TEST_F(FlowFilesTest, APowerCutLeavesNoNewControlFileBesideAnEarlierResult)
 {
     const auto r = run();
     const std::string caseAt = fs::relative(r.caseDir, root).string() + "/", simulateAt = fs::relative(r.simulateDir, root).string() + "/";
-    const std::vector<std::string> earlier = {caseAt + "fig1.plt", caseAt + "riv.jkn", caseAt + "table.wrk",
+    const std::string whole = caseAt + "data7311.dat";
+    const std::vector<std::string> earlier = {whole, caseAt + "fig1.plt", caseAt + "riv.jkn", caseAt + "table.wrk",
                                               caseAt + "data7313.dat", simulateAt + "Ruvane.log", simulateAt + "selmar.chk"};
     for (const std::string& name : earlier)
         touch((root / name).string());
@@ -92,12 +95,44 @@ TEST_F(FlowFilesTest, APowerCutLeavesNoNewControlFileBesideAnEarlierResult)
         ASSERT_EQ(runfiles::FutouCalcReady(r, *work), 0);
         states = recorded.states();
     }
-    for (const auto& state : states)
+    for (const auto& state : states) {
+        if (state.files.count(whole)) {
+            for (const std::string& name : earlier)
+                EXPECT_TRUE(state.files.count(name)) << name << " gone beside data7311.dat (" << state.how << ")";
+        }
         for (const char* control : {"SELMAR.INP", "RUVANE.INP", "PAVLEK.INP"})
             if (state.files.count(simulateAt + control)) {
                 for (const std::string& name : earlier)
                     EXPECT_FALSE(state.files.count(name)) << name << " beside " << control << " (" << state.how << ")";
             }
+    }
+}
+
+// A clean-up cut short (by a kill, or a file that would not go) leaves the earlier run's other
+// files only until the next start, which finishes it; its record goes with them.
+TEST_F(FlowFilesTest, ACleanUpCutShortIsFinishedAtTheNextStart)
+{
+    const auto r = run();
+    const std::vector<std::string> earlier = {"data7311.dat", "selmar.wrk", "pavlek.wrk", "flow.dsk", "data7312.dat", "data7313.dat"};
+    for (const std::string& name : earlier)
+        touch(r.caseDir + "/" + name);
+    const std::string cut = r.caseDir + "/flow.dsk";
+    files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Removed && e.path == cut ? EIO : 0; }, {}});
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(runfiles::FutouCalcReady(r, *work), 1);
+    }
+    files::observeChanges({});
+    EXPECT_FALSE(fs::exists(r.caseDir + "/data7311.dat"));
+    EXPECT_TRUE(fs::exists(r.caseDir + "/data7313.dat"));
+    runoutcome::SweepEarlier(r.simulateDir);
+    for (const std::string& name : earlier)
+        EXPECT_FALSE(fs::exists(r.caseDir + "/" + name)) << name;
+    EXPECT_FALSE(fs::exists(runoutcome::EarlierRecord(r.simulateDir)));
+    // Whole, the clean-up leaves no record.
+    touch(r.caseDir + "/data7312.dat");
+    ASSERT_EQ(runfiles::FutouCalcReady(r, *work), 0);
+    EXPECT_FALSE(fs::exists(runoutcome::EarlierRecord(r.simulateDir)));
 }
 
 // A clean-up that cannot remove an earlier result refuses the run, naming the file and why.

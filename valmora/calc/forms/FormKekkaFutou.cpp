@@ -69,11 +69,9 @@ void FormKekkaFutouBase::PrintList(clsFGrd& grid)
     Hourglass wait;
     grid.PageHeader = ListPageHeader(windowTitle().toStdString(), Label1->text().toStdString());
     grid.ColWidth = 12;
-    try {
+    mdlMsgBox::Trapped("cmdPrint_Click", "警告", [&] {
         grid.Print1();
-    } catch (const std::exception&) {
-        mdlMsgBox::RunErrorBox("cmdPrint_Click", "警告");
-    }
+    });
 }
 
 FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
@@ -126,7 +124,8 @@ void FormKekkaFutou2::EditCell(int row, int col)
         return;
     fdlgDbl dialog(this);
     dialog.ShowModal(numbers::Val(MSFlexGrid1->TextMatrix(row, col)),
-                     QString::fromStdString(MSFlexGrid1->TextMatrix(0, col)));
+                     QString::fromStdString(MSFlexGrid1->TextMatrix(0, col)),
+                     [this, row, col](double value) { return List.EditRefusal(row, col, value); });
     if (dialog.blnOK == 0)
         return;
     discard(List.Edit(row, col, dialog.mDoc1), "An edit stopped on an error has shown its box and left the row as it "

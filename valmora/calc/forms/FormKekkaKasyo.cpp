@@ -127,9 +127,7 @@ void FormKekkaKasyo::PrintList()
     const QListWidgetItem* step = List1->currentItem();
     Grid.PageHeader = List.PageHeader(step ? step->text().toStdString() : std::string());
     Grid.ColWidth = 12;
-    try {
+    mdlMsgBox::Trapped("cmdPrint_Click", "警告", [&] {
         Grid.Print1();
-    } catch (const std::exception&) {
-        mdlMsgBox::RunErrorBox("cmdPrint_Click", "警告");
-    }
+    });
 }

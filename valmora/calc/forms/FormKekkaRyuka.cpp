@@ -28,7 +28,7 @@ namespace {
 // Failures of a button's file work, as the list reports them.
 template <class Body> void trapped(QWidget* form, const char* procedure, Body&& body)
 {
-    if (mdlMsgBox::Trapped(procedure, body))
+    if (mdlMsgBox::Trapped(procedure, "エラー", body))
         return;
     QApplication::restoreOverrideCursor();
     form->hide();

@@ -607,14 +607,11 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
     EXPECT_EQ(boxes.last().prompt, "選択されたケースでは H-Q 曲線を求められる断面がありません（流量がどのケースでも同じ断面 "
-                                   "2 か所、水位の差が 0.001 m 未満の断面 1 か所）。流量と水位の異なるケースを選択してください。");
-    // Two cases at one discharge and a third at another give two different discharges: still
-    // no curve. Three different ones fit a curve at 0.0 km, so the run is not refused.
+                                   "2 か所、水位の差が 0.01 m 未満の断面 1 か所）。流量と水位の異なるケースを選択してください。");
+    // Two cases at one discharge and a third at another fit a curve at 0.0 km, as three
+    // different ones do, so the run is not refused.
     WriteFlowResults(root, 7, {1200, 900, 300}, {13.0f, 14.0f, 14.0f});
-    EXPECT_FALSE(RyukaAnySectionFits(root, {3, 5, 7}));
-    EXPECT_EQ(boxes.last().prompt, "選択されたケースでは H-Q 曲線を求められる断面がありません（流量がどのケースでも同じ断面 "
-                                   "1 か所、異なる流量が 3 つ未満の断面 1 か所、水位の差が 0.001 m 未満の断面 1 か所）。"
-                                   "流量と水位の異なるケースを選択してください。");
+    EXPECT_TRUE(RyukaAnySectionFits(root, {3, 5, 7}));
     WriteFlowResults(root, 5, {1100, 900, 300}, {12.5f, 13.5f, 14.0f});
     EXPECT_TRUE(RyukaAnySectionFits(root, {3, 5, 7}));
     WriteFlowResults(root, 7, {1000, 900, 300}, {13.0f, 14.0f, 14.0f});

@@ -41,12 +41,10 @@ void fdlgSisenSel::Fill(const std::string& mainRiver, jet::Database& db)
     gSelected.clear();
     lblLabels0->setText(QString::fromStdString(mainRiver));
     List1->clear();
-    try {
+    mdlMsgBox::Trapped("fdlgSisenSel", "警告", [&] {
         for (const auto& name : cond::TributaryList(db, mainRiver))
             List1->addItem(QString::fromStdString(name));
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("fdlgSisenSel", "警告");
-    }
+    });
 }
 
 void fdlgSisenSel::ShowModal(const std::string& mainRiver, jet::Database& db)

@@ -9,11 +9,6 @@
 
 namespace {
 
-const char* const kHeadings2[FutouCol::Count] = {
-    "ｾｸﾞﾒﾝﾄ",         "距離標(km)",     "計画高水位(m)", "現況堤防高左岸(m)", "現況堤防高右岸(m)",
-    "余裕高(m)",      "不等流計算水位(m)", "水深(m)",     "平均河床高(m)",   "最深河床高(m)",
-    "堤間幅(m)",      "曲率半径(m)",    "湾曲(m)",       "砂州(m)",         "計算水位(m)",
-    "流量(m3/s)",     "河積(m2)",       "平均流速(m/s)", "フルード数"};
 const char* const kHeadings3[6] = {"ｾｸﾞﾒﾝﾄ",
                                    "距離標(km)",
                                    "流速<左岸堤防法面>(m/s)",
@@ -48,7 +43,7 @@ KekkaFutou2List::KekkaFutou2List(MSFlexGrid& grid) : grid_(grid)
 bool KekkaFutou2List::DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
     try {
-        headGrid(grid_, kHeadings2, FutouCol::Count);
+        headGrid(grid_, FutouHeadings, FutouCol::Count);
         Rows.clear();
         grid_.Rows(1);
         if (!ended.Covers(paths.data7311))

@@ -25,18 +25,26 @@ std::optional<PrintAreaFile> areaOf(std::int16_t kind)
     }
 }
 
-// The widest distances a range line holds.
-constexpr float Lowest = -99999.0f;
-constexpr float Highest = 999999.0f;
-
 } // namespace
 
 clsPrintRange::clsPrintRange(std::string rootDir) : simulate_(apppaths::FillFolders(rootDir).gstrSimulateDir)
 {
+    const storedvalue::Range distances = clsPrnArea::RangeOf(PrintRangeField::Distance);
     for (clsZvSpbSng* spin : {&begin_, &end_}) {
-        spin->psngMin = Lowest;
-        spin->psngMax = Highest;
+        spin->psngMin = float(distances.low);
+        spin->psngMax = float(distances.high);
     }
+}
+
+std::optional<float> clsPrintRange::distance(const std::string& typed, const std::string& shown, float stored) const
+{
+    float value = stored;
+    // A box left as shown keeps the stored distance; each goes to the print area's 10 columns.
+    if (numbers::BoxEdited(typed, shown) && !begin_.InRange(typed, value))
+        return std::nullopt;
+    if (!clsPrnArea::Written(value))
+        return std::nullopt;
+    return value;
 }
 
 std::string clsPrintRange::ItemName(std::int16_t kind)
@@ -52,8 +60,7 @@ std::string clsPrintRange::ItemName(std::int16_t kind)
 
 bool clsPrintRange::CanRun() const
 {
-    float value = 0;
-    return begin_.InRange(txtDistBegin, value) && end_.InRange(txtDistEnd, value);
+    return distance(txtDistBegin, shown_[0], stored_[0]) && distance(txtDistEnd, shown_[1], stored_[1]);
 }
 
 bool clsPrintRange::PrintRange(std::int16_t plotKind, const std::function<bool(clsPrintRange&)>& ask)
@@ -75,11 +82,16 @@ bool clsPrintRange::PrintRange(std::int16_t plotKind, const std::function<bool(c
         discard(FileIn_Ryuka(begin, end), "A stored range that cannot be read has shown its box; the dialog starts "
                                           "from 0 to 0.");
     }
-    txtDistBegin = numbers::SingleText(begin);
-    txtDistEnd = numbers::SingleText(end);
-    if (!ask(*this) || !begin_.InRange(txtDistBegin, begin) || !end_.InRange(txtDistEnd, end))
+    stored_ = {begin, end};
+    txtDistBegin = shown_[0] = numbers::ShortestText(begin);
+    txtDistEnd = shown_[1] = numbers::ShortestText(end);
+    if (!ask(*this))
         return false;
-    return (kind == FlowCapacity ? FileOut_Ryuka(begin, end) : PrnArea(kind, begin, end)) == 0;
+    const auto typedBegin = distance(txtDistBegin, shown_[0], begin);
+    const auto typedEnd = distance(txtDistEnd, shown_[1], end);
+    if (!typedBegin || !typedEnd)
+        return false;
+    return (kind == FlowCapacity ? FileOut_Ryuka(*typedBegin, *typedEnd) : PrnArea(kind, *typedBegin, *typedEnd)) == 0;
 }
 
 std::int16_t clsPrintRange::PrnArea(std::int16_t plotKind, float begin, float end)

@@ -3,8 +3,10 @@
 // kind's print area (the flow capacity's in simulate/RyukaRang.dat).
 #include "valmora/shell/rules/formrules.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The print range of a plot kind and its dialog's fields.
@@ -37,12 +39,19 @@ public:
     void SpinBeginDown() { txtDistBegin = (begin_.SetValue(txtDistBegin), begin_.Down()); }
     void SpinEndUp() { txtDistEnd = (end_.SetValue(txtDistEnd), end_.Up()); }
     void SpinEndDown() { txtDistEnd = (end_.SetValue(txtDistEnd), end_.Down()); }
-    // 実行 is offered while both fields hold distances the print area can hold.
+    // 実行 is offered while both fields hold distances the print area takes (a field left as
+    // shown, the stored one).
     bool CanRun() const;
 
     std::string RyukaRangPath() const { return simulate_ + "/RyukaRang.dat"; }
 
 private:
+    // A distance field's value: the stored one when the field was left as shown, else the
+    // typed one within the distances of a print area; none when its field cannot hold it.
+    std::optional<float> distance(const std::string& typed, const std::string& shown, float stored) const;
+
     std::string simulate_;
     clsZvSpbSng begin_, end_;
+    std::array<std::string, 2> shown_;
+    std::array<float, 2> stored_{};
 };

@@ -51,6 +51,18 @@ TEST_F(PrintRange, TheRangeReplacesTheFirstLineOfTheKindsPrintAreaAndKeepsTheRes
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// A range left as shown is written as stored, even one a field would no longer take.
+TEST_F(PrintRange, AnUntouchedRangeIsWrittenAsStored)
+{
+    msg::ScriptedMessages messages;
+    const std::string rest = "   120.000     0.000\r\n1101111111\r\n0\r\n";
+    WriteFile(simulate + "/prnarea1.dat", " 12345.678 12346.000\r\n" + rest);
+    clsPrintRange range(scratch.str());
+    EXPECT_TRUE(range.PrintRange(clsPrintRange::Profile, [](clsPrintRange& r) { return r.CanRun(); }));
+    EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat"), " 12345.678 12346.000\r\n" + rest);
+    EXPECT_TRUE(messages.shown().empty());
+}
+
 TEST_F(PrintRange, TheFlowCapacityRangeIsTheOneLineOfItsOwnFile)
 {
     msg::ScriptedMessages messages;
@@ -82,7 +94,9 @@ TEST_F(PrintRange, OnlyDistancesThePrintAreaHoldsAreStored)
     msg::ScriptedMessages messages;
     clsPrintRange range(scratch.str());
     EXPECT_FALSE(range.PrintRange(1, typing("0", "1"))) << "no range for kind 1";
-    for (const auto& [begin, end] : {std::pair{"", "1"}, {"x", "1"}, {"0", "1000000"}, {"-100000", "1"}}) {
+    for (const auto& [begin, end] : {std::pair{"", "1"}, {"x", "1"}, {"0", "1000000"}, {"-100000", "1"},
+                                     // a distance of a river, written as itself
+                                     {"0", "5000"}, {"-1000.5", "1"}, {"0.0004", "1"}, {"0", "-0.0001"}}) {
         EXPECT_FALSE(range.PrintRange(clsPrintRange::Profile, typing(begin, end))) << begin << " " << end;
         EXPECT_FALSE(range.CanRun());
     }
@@ -94,9 +108,9 @@ TEST_F(PrintRange, OnlyDistancesThePrintAreaHoldsAreStored)
     range.txtDistBegin = "2.5";
     range.SpinBeginUp();
     EXPECT_EQ(range.txtDistBegin, "3.5");
-    range.txtDistEnd = "-99999";
+    range.txtDistEnd = "-1000";
     range.SpinEndDown();
-    EXPECT_EQ(range.txtDistEnd, "-99999");
+    EXPECT_EQ(range.txtDistEnd, "-1000");
 
     // A print area that cannot be written: the box, and 1.
     fs::create_directories(simulate + "/prnarea2.dat/x");

@@ -61,7 +61,7 @@ fdlgOpenBkupRules::fdlgOpenBkupRules(CaseDatabases dbs, ShellState& state, CaseD
 
 void fdlgOpenBkupRules::Fm5_GDisp()
 {
-    try {
+    mdlMsgBox::Trapped("Fm5_GDisp", "警告", [&] {
         for (auto& row : rows)
             row.fill("");
         highlight = false;
@@ -96,10 +96,7 @@ void fdlgOpenBkupRules::Fm5_GDisp()
         filled.resize(std::max<std::size_t>(filled.size(), kVisibleRows));
         rows = std::move(filled);
         doc_.SetBusy(false);
-    } catch (...) {
-        doc_.SetBusy(false);
-        mdlMsgBox::RunErrorBox("Fm5_GDisp", "警告");
-    }
+    }, [&] { doc_.SetBusy(false); });
 }
 
 void fdlgOpenBkupRules::SelChange(int row)
@@ -124,13 +121,11 @@ int fdlgOpenBkupRules::WokRestor()
     const std::string workPath = db_.work->path();
     db_.work->close();
     int result = 0;
-    try {
+    if (!mdlMsgBox::Trapped("WokRestor", "警告", [&] {
         // The copy replaces work.MDB whole or not at all.
         filecopy::copyOver(source, workPath);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("WokRestor", "警告");
+    }))
         result = 1;
-    }
     db_.work = db_.workspace.openDatabase(workPath);
     return result;
 }

@@ -104,15 +104,7 @@ std::string Form6Rules::StatusGet()
 
 bool Form6Rules::Fm6_Disp()
 {
-    const auto step = [](auto&& body) {
-        try {
-            body();
-            return true;
-        } catch (...) {
-            mdlMsgBox::RunErrorBox("Fm6_Disp", "エラー");
-            return false;
-        }
-    };
+    const auto step = [](auto&& body) { return mdlMsgBox::Trapped("Fm6_Disp", "エラー", body); };
     step([&] {
         StatusSet("");
         f.caseNumber.clear();
@@ -332,7 +324,7 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target, files::Batch
     // All or nothing as the full save: a case missing a file of the opened case would feed
     // the engines wrong data, so the first step that fails shows its box and undoes the save.
     bool written = true;
-    try {
+    if (!mdlMsgBox::Trapped("CondCopy", "エラー", [&] {
         CopyWorkDatabase(target, batch);
         const std::string from = apppaths::GetCaseDir(db_.rootDir, source) + "/";
         const std::string to = apppaths::GetCaseDir(db_.rootDir, target) + "/";
@@ -340,10 +332,8 @@ void Form6Rules::CondCopy(std::int16_t source, std::int16_t target, files::Batch
             filecopy::copyOver(from + name, to + name, batch);
         filecopy::copyOver(from + "Kasen.mdb", to + "Kasen.mdb", batch);
         written = writers_.Put721(target) && writers_.Put722(target) && writers_.Put715(target);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("CondCopy", "エラー");
+    }))
         written = false;
-    }
     if (!written)
         throw CaseFileNotWritten{};
 }
@@ -397,14 +387,12 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
         return Outcome::Hidden;
     // The checks read the index: a wait for another program that ends there (キャンセル, the
     // limit) ends the save with the form open, the work database and its changes as they were.
-    try {
+    if (!mdlMsgBox::Trapped("Fm6 Cmd1", "エラー", [&] {
         if (!Checks(n, confirmed))
-            return Outcome::StaysOpen;
-    } catch (...) {
-        StatusSet("");
-        mdlMsgBox::RunErrorBox("Fm6 Cmd1", "エラー");
+            return false;
+        return true;
+    }, [&] { StatusSet(""); }))
         return Outcome::StaysOpen;
-    }
 
     doc_.SetBusy(true);
     // A conditions-only save takes the other files from the opened case: what changed since

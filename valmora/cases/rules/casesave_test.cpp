@@ -1,5 +1,6 @@
 #include "valmora/cases/rules/casesave.h"
 #include "platform/jet/testing/heldelsewhere.h"
+#include "platform/jet/testing/pragma.h"
 #include "valmora/archive/rules/bkupdb.h"
 #include "shared/store/casejournal.h"
 #include "platform/files/files.h"
@@ -92,7 +93,7 @@ TEST_F(CaseSave, FixtureReachSavedAsCase3)
     EXPECT_EQ(files.size(), std::size(kCaseFiles));
     const std::string caseDb = caseDir(3) + "/data_03.MDB";
     EXPECT_EQ(std::system(("sqlite3 '" + caseDb + "' 'PRAGMA integrity_check' > /dev/null").c_str()), 0);
-    EXPECT_EQ(jet::Database::open(caseDb)->scalar("PRAGMA freelist_count").toLong(), 0);
+    EXPECT_EQ(jet::testing::Pragma(*jet::Database::open(caseDb), "freelist_count").toLong(), 0);
     EXPECT_EQ(tables(*jet::Database::open(caseDb)), tables(*work));
     // Copied and compacted, the case database has the usual mode of a new file.
     const mode_t mask = ::umask(0);

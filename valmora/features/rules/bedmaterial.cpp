@@ -22,7 +22,7 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
 {
     const auto below = features::WithinOneKmBelow(BoxValue(distanceText));
     glngKasyoRecInfo = -1;
-    try {
+    mdlMsgBox::Trapped("Fm18_Read", msg::programTitle(), [&] {
         // Fields 0 to 3: 距離標, レコード情報, 本支流区分, 採取位置; then the boxes in order.
         auto c = work().openCursor("SELECT TOP 1 m.距離標, b.* FROM 河川マスターテーブル AS m INNER JOIN "
                                   "河床材料テーブル AS b ON m.レコード情報 = b.レコード情報 WHERE m.支流名 = ? AND "
@@ -40,17 +40,15 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
             material[std::size_t(i)] = features::BoxText(c.value(4 + i).toDouble());
         shown_ = {distance, position, bank, material};
         changed = false;
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm18_Read", msg::programTitle());
-    }
+    });
 }
 
 bool Form18Rules::ChkKasyo() const
 {
-    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river),
+    if (!features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
                                {&position, "採取位置", storedvalue::Range::FromZero()}}))
         return false;
-    const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material);
+    const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material, &shown_.material);
     if (!fault.empty()) {
         msg::box(fault, msg::OkOnly, std::string(10, ' '));
         return false;

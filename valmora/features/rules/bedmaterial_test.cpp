@@ -1,6 +1,7 @@
 #include "valmora/features/rules/bedmaterial.h"
 
 #include "valmora/calc/document/testing/reachshelltest.h"
+#include "shared/common/numbers.h"
 
 namespace {
 
@@ -111,6 +112,51 @@ TEST_F(BedMaterialTest, EachRefusalNamesItsBox)
         EXPECT_FALSE(f.Close()) << c.message;
         EXPECT_EQ(boxes.prompts(), std::vector<std::string>{c.message});
         EXPECT_EQ(samples(), before) << c.message;
+    }
+}
+
+// A sample an import stored where no box would put it (beyond the river's last section, a
+// size a single cannot hold, a Null) saves a change of another box and keeps what is stored;
+// typed into its own box, such a value is refused.
+TEST_F(BedMaterialTest, AStoredValueLeftAloneNeverBlocksASaveAndStays)
+{
+    struct Case {
+        const char* label;
+        float km;
+        const char* stored; // SQL on the sample's row
+        int box;            // -1 the distance
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"beyond the last section", 500.0f, "", -1, "501", "距離 数値有効範囲エラー"},
+        {"d40 of 16777217", 9.5f, "[粒径加積(d40)] = 16777217", 3, "16777218", "粒径加積(d40) 数値有効範囲エラー"},
+        {"a Null mean", 9.5f, "平均粒径 = NULL", 10, "-1", "平均粒径 数値有効範囲エラー"},
+        {"falling sizes", 9.5f, "[粒径加積(d20)] = 0.5", 1, "0.25", "粒径加積(d20)が粒径加積(d10)より小さくなっています。"},
+    };
+    for (const Case& c : cases) {
+        work().execute("DELETE FROM 河床材料テーブル");
+        addSample(c.km, 25.0f);
+        if (*c.stored)
+            work().execute(std::string("UPDATE 河床材料テーブル SET ") + c.stored);
+        const auto stored = samples();
+        const std::string distance = numbers::ShortestText(c.km);
+        auto f = form();
+        f.Fm18_Read(kMainRiver, distance);
+        ASSERT_NE(f.glngKasyoRecInfo, -1) << c.label;
+        f.material[12] = "2.7";
+        f.Changed();
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(f.Close()) << c.label << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        auto expected = stored;
+        expected.back().replace(expected.back().rfind("|2.65|"), 6, "|2.7|");
+        EXPECT_EQ(samples(), expected) << c.label;
+
+        f.Fm18_Read(kMainRiver, distance);
+        (c.box < 0 ? f.distance : f.material[std::size_t(c.box)]) = c.typed;
+        f.Changed();
+        EXPECT_FALSE(f.Close()) << c.label;
+        EXPECT_EQ(boxes.last().prompt.substr(0, std::string(c.refusal).size()), c.refusal) << c.label;
+        EXPECT_EQ(samples(), expected) << c.label;
     }
 }
 

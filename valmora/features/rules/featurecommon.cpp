@@ -35,11 +35,12 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
     return true;
 }
 
-StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::string& river)
+StoredBox DistanceBox(const std::string& text, const std::string& shown, jet::Database& work, const std::string& river)
 {
     storedvalue::Range range = storedvalue::Range::Any();
     try {
-        if (text.find_first_not_of(' ') != std::string::npos)
+        // A record left where it is stays, wherever an import put it.
+        if (text.find_first_not_of(' ') != std::string::npos && numbers::BoxEdited(text, shown))
             range = store::RiverDistanceRange(work, river);
     } catch (...) {
         // A range that cannot be read leaves the distance to the write, whose failure is reported.

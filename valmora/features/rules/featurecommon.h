@@ -40,8 +40,9 @@ struct StoredBox {
 // false returned.
 bool CheckBoxes(std::initializer_list<StoredBox> boxes);
 // The distance box of a record of the river, checked on the river's range (named in its
-// refusal); a blank box is left to the form's own "距離標が入力されていません。".
-StoredBox DistanceBox(const std::string& text, jet::Database& work, const std::string& river);
+// refusal) once it reads as another number than `shown`, the distance the record was shown
+// with; a blank box is left to the form's own "距離標が入力されていません。".
+StoredBox DistanceBox(const std::string& text, const std::string& shown, jet::Database& work, const std::string& river);
 
 // A blank distance box would move or put the record at 0 km: says so and returns true.
 bool RefuseBlankDistance(const std::string& text);

@@ -109,18 +109,17 @@ std::optional<Form17Rules::Pick> Form17Rules::Ok()
         msg::box("データが選択されていません。", msg::OkOnly, std::string("  "));
         return std::nullopt;
     }
-    try {
+    std::optional<Pick> picked;
+    mdlMsgBox::Trapped("Fm17_Cmd1", msg::programTitle(), [&] {
         auto c = index().openCursor("SELECT レコード情報, 支流名, 距離標 FROM 一覧表テーブル ORDER BY rowid "
                                    "LIMIT 1 OFFSET ?",
                                    {selected});
         if (!c.next())
-            return std::nullopt;
+            return;
         list_.ListRecInfo[std::size_t(list_.ListKind)] = std::int32_t(c.value(0).toLong());
-        return Pick{c.value(1).toString(), c.value(2).toDouble()};
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm17_Cmd1", msg::programTitle());
-        return std::nullopt;
-    }
+        picked = Pick{c.value(1).toString(), c.value(2).toDouble()};
+    });
+    return picked;
 }
 
 namespace {
@@ -214,11 +213,11 @@ StructureEditorRules::StructureEditorRules(const StructureKind& k, ShellState& s
 
 int StructureEditorRules::Read(const std::string& riverName, double km)
 {
-    try {
+    if (!mdlMsgBox::Trapped(std::string(kind.form) + "_Read", msg::programTitle(), [&] {
         auto rs = work().openRecordset("SELECT * FROM 河川構造物テーブル WHERE レコード情報 = ?",
                                       jet::RecordsetType::Snapshot, {id()});
         if (rs.isEOF() || rs.field("構造物フラグ").toLong() != kind.flag)
-            return -1;
+            return false;
         const auto slot = std::size_t(kind.listKind);
         list_.ListHonsiKubun[slot] = std::int16_t(rs.field("本支流区分").toLong());
         list_.ListKyori[slot] = km;
@@ -230,10 +229,9 @@ int StructureEditorRules::Read(const std::string& riverName, double km)
             const double v = rs.field(item.column).toDouble();
             entries[i + 1] = item.count ? numbers::Format(v, "#########0") : features::BoxText(v);
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(std::string(kind.form) + "_Read", msg::programTitle());
+        return true;
+    }))
         return -1;
-    }
     shownDistance_ = distance;
     shownEntries_ = entries;
     changed = false;
@@ -243,7 +241,7 @@ int StructureEditorRules::Read(const std::string& riverName, double km)
 
 bool StructureEditorRules::Check() const
 {
-    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river)}))
+    if (!features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river)}))
         return false;
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& text = entries[i + 1];
@@ -274,13 +272,13 @@ bool StructureEditorRules::ChkDoituKyori() const
 
 bool StructureEditorRules::duplicate() const
 {
-    try {
-        if (!ChkDoituKyori())
-            return false;
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(std::string(kind.form) + " Cmd1", msg::programTitle());
+    bool same = false;
+    if (!mdlMsgBox::Trapped(std::string(kind.form) + " Cmd1", msg::programTitle(), [&] {
+        same = ChkDoituKyori();
+    }))
         return true;
-    }
+    if (!same)
+        return false;
     msg::box("同一距離のデータが存在します。", msg::OkOnly, std::string("エラー"));
     return true;
 }
@@ -328,12 +326,10 @@ bool StructureEditorRules::New()
     const std::string tag = std::string(kind.form) + " Cmd2";
     // The master row to copy is looked up before anything is written.
     std::optional<std::vector<jet::Value>> source;
-    try {
+    if (!mdlMsgBox::Trapped(tag, msg::programTitle(), [&] {
         source = features::NewMasterSource(work(), river, id(), 6);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(tag, msg::programTitle());
+    }))
         return false;
-    }
     if (!source) {
         msg::box("該当データがありません。");
         return false;

@@ -47,7 +47,7 @@ void Form19Rules::Fm19_Read(const std::string& riverName, const std::string& dis
         {belowSql + "v.横断位置 < 0 ORDER BY m.距離標 DESC, v.横断位置 DESC", {below.low, below.high}},
     };
     bool found = false;
-    try {
+    mdlMsgBox::Trapped("Fm19_Read", msg::programTitle(), [&] {
         for (const auto& q : queries) {
             std::vector<jet::Value> params{riverName};
             params.insert(params.end(), q.bounds.begin(), q.bounds.end());
@@ -60,15 +60,11 @@ void Form19Rules::Fm19_Read(const std::string& riverName, const std::string& dis
             fill(rs);
             break;
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm19_Read", msg::programTitle());
-    }
+    });
     if (!found) {
-        try {
+        mdlMsgBox::Trapped("Fm19_Read", msg::programTitle(), [&] {
             result().execute("DELETE FROM 植生テーブル");
-        } catch (...) {
-            mdlMsgBox::RunErrorBox("Fm19_Read", msg::programTitle());
-        }
+        });
         mlngSyokuRecInfo = -1;
         deleteEnabled = false;
         river = riverName;
@@ -134,7 +130,7 @@ void Form19Rules::fillMirror(double km)
 bool Form19Rules::ChkSyoHyo() const
 {
     using storedvalue::Range;
-    return features::CheckBoxes({features::DistanceBox(distance, work(), river),
+    return features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
                                  {&position, "繁茂範囲", Range::FromZero()},
                                  {&dimensions[0], "幅"},
                                  {&dimensions[1], "長さ"},
@@ -223,7 +219,7 @@ bool Form19Rules::New()
     const float sizes[] = {float(BoxValue(dimensions[0])), float(BoxValue(dimensions[1])), float(BoxValue(dimensions[2])),
                            float(BoxValue(dimensions[3]))};
     const int densityKind = densityCode(density), treeKind = treeCode(treeType);
-    try {
+    if (!mdlMsgBox::Trapped("Fm19 Cmd2", msg::programTitle(), [&] {
         // The same patch already stored, compared at the stored (single) precision.
         for (auto c = work().openCursor("SELECT m.距離標, v.横断位置, v.植生幅, v.植生長さ, v.植生高さ, v.枝下高さ, "
                                        "v.繁茂タイプ, v.樹タイプ FROM 河川マスターテーブル AS m INNER JOIN 植生テーブル AS v "
@@ -238,18 +234,15 @@ bool Form19Rules::New()
                 return false;
             }
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm19 Cmd2", msg::programTitle());
+        return true;
+    }))
         return false;
-    }
     // The master row's source is looked up before anything is written.
     std::optional<std::vector<jet::Value>> source;
-    try {
+    if (!mdlMsgBox::Trapped("Fm19 Cmd2", msg::programTitle(), [&] {
         source = features::NewMasterSource(work(), river, mlngSyokuRecInfo, kFlag);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm19 Cmd2", msg::programTitle());
+    }))
         return false;
-    }
     if (!source) {
         refuse("河川「" + river + "」は読み込んだ区間にありません。河川名を確かめてください。");
         return false;
@@ -285,7 +278,7 @@ void Form19Rules::Next() { step(+1); }
 
 void Form19Rules::step(int direction)
 {
-    try {
+    mdlMsgBox::Trapped(direction < 0 ? "cmdFront_Click" : "cmdNext_Click", "エラー", [&] {
         std::vector<std::int32_t> ids;
         for (auto c = result().openCursor("SELECT レコード情報 FROM 植生テーブル ORDER BY rowid"); c.next();)
             ids.push_back(std::int32_t(c.value(0).toLong()));
@@ -303,7 +296,5 @@ void Form19Rules::step(int direction)
             fill(rs);
             changed = false; // the boxes hold the stored record: nothing to write back
         }
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(direction < 0 ? "cmdFront_Click" : "cmdNext_Click", "エラー");
-    }
+    });
 }

@@ -80,12 +80,12 @@ int DateConv(std::string& box)
 
 int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
 {
-    try {
+    if (!mdlMsgBox::Trapped("Fm24_Read", msg::programTitle(), [&] {
         auto c = work().openCursor("SELECT 左岸痕跡水位, 右岸痕跡水位, 発生理由 FROM [その他/痕跡水位テーブル] WHERE "
                                   "レコード情報 = ?",
                                   {id()});
         if (!c.next())
-            return -1;
+            return false;
         river = riverName;
         distance = features::BoxText(km);
         entries[0] = features::BoxText(c.value(0).toDouble());
@@ -94,10 +94,9 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
         entries[2] = reasonNull_ ? " " : c.value(2).toString();
         shownDistance_ = distance;
         shownEntries_ = entries;
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm24_Read", msg::programTitle());
+        return true;
+    }))
         return -1;
-    }
     changed = false;
     return 0;
 }
@@ -105,7 +104,7 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
 bool fdlgKonsekiSuiiRules::ChkKonse() const
 {
     using quantities::RangeIfEdited;
-    return features::CheckBoxes({features::DistanceBox(distance, work(), river),
+    return features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river),
                                  {&entries[0], "左岸痕跡水位", RangeIfEdited(quantities::Level, entries[0], shownEntries_[0])},
                                  {&entries[1], "右岸痕跡水位", RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])}});
 }
@@ -147,12 +146,12 @@ bool fdlgKonsekiSuiiRules::Delete()
 
 int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
 {
-    try {
+    if (!mdlMsgBox::Trapped("Fm25_Read", msg::programTitle(), [&] {
         auto c = work().openCursor("SELECT [水位・ハイドロ], 発生日時, ピーク水位, データ数, インターバル, 発生理由 FROM "
                                   "[その他/観測水位・ハイドロテーブル] WHERE レコード情報 = ? AND [水位・ハイドロ] = 1",
                                   {id()});
         if (!c.next())
-            return -1;
+            return false;
         const long kind = c.value(0).toLong();
         levelOption = kind == 1;
         hydroOption = kind == 2;
@@ -183,16 +182,15 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
         }, {&index()}), "a mirror that could not be filled has shown its box");
         grid = values;
         grid.resize(std::max<std::size_t>(values.size(), 10));
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm25_Read", msg::programTitle());
+        return true;
+    }))
         return -1;
-    }
     return 0;
 }
 
 bool fdlgKansokuSuiiRules::ChkKanso()
 {
-    if (!features::CheckBoxes({features::DistanceBox(distance, work(), river)}))
+    if (!features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river)}))
         return false;
     if (DateConv(entries[0]) != 0) {
         warnBlank("発生日時 日付チェックエラー");

@@ -96,24 +96,20 @@ bool App_ExistQueryDef(jet::Database& db, const std::string& name)
 
 bool App_ClearTable(const std::string& table, const std::string& queryName, jet::Database& db)
 {
-    try {
+    return mdlMsgBox::Trapped("AutoDanmen App_ClearTable", "エラー", [&] {
         mdlDb::ExecuteNamedQuery(db, queryName, "DELETE * FROM " + table + " ");
         return true;
-    } catch (...) {
-        errorBox("App_ClearTable");
-        return false;
-    }
+    });
 }
 
 std::int32_t App_GetMaxRecCount(const std::string& table, jet::Database& db)
 {
-    try {
+    std::int32_t highest = -1;
+    mdlMsgBox::Trapped("AutoDanmen App_GetMaxRecCount", "エラー", [&] {
         jet::Value max = db.scalar("SELECT MAX(レコード情報) FROM " + jet::quoteName(table) + " ");
-        return max.isNull() ? -1 : std::int32_t(max.toLong());
-    } catch (...) {
-        errorBox("App_GetMaxRecCount");
-        return -1;
-    }
+        highest = max.isNull() ? -1 : std::int32_t(max.toLong());
+    });
+    return highest;
 }
 
 void App_DeleteQueryDefs(jet::Database& work)
@@ -126,7 +122,7 @@ void App_DeleteQueryDefs(jet::Database& work)
 
 bool App_ClearDBTable(jet::Database& work, SectionKind kind)
 {
-    try {
+    return mdlMsgBox::Trapped("AutoDanmen App_ClearDBTable", "エラー", [&] {
         if (!App_ClearTable(kMasterOut, "Delete Master", work)) {
             failedClear(kMasterOut);
             return false;
@@ -140,15 +136,12 @@ bool App_ClearDBTable(jet::Database& work, SectionKind kind)
             return false;
         }
         return true;
-    } catch (...) {
-        errorBox("App_ClearDBTable");
-        return false;
-    }
+    });
 }
 
 bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind)
 {
-    try {
+    return mdlMsgBox::Trapped("AutoDanmen App_SetOutputMasterDB", "エラー", [&] {
         mdlDb::ExecuteNamedQueryAfresh(work, "Insert Master1",
                                        std::string("INSERT INTO ") + kMasterOut + " SELECT * FROM 河川マスターテーブル");
         if (work.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterSave).toLong() == 0)
@@ -163,15 +156,12 @@ bool App_SetOutputMasterDB(jet::Database& work, SectionKind appKind)
         work.execute(std::string("INSERT INTO ") + kMasterOut + " (" + cols + ") SELECT " + columnList(masterColumns(), "s.") +
                      " FROM " + kMasterSave + " AS s WHERE NOT " + copiesExistingSection(appKind) + " ORDER BY s.rowid");
         return true;
-    } catch (...) {
-        errorBox("App_SetOutputMasterDB");
-        return false;
-    }
+    });
 }
 
 bool App_SetOutputDanmenDB(jet::Database& work, SectionKind kind)
 {
-    try {
+    return mdlMsgBox::Trapped("AutoDanmen App_SetOutputDanmenDB ", "エラー", [&] {
         const std::string out = sectionOut(kind);
         mdlDb::ExecuteNamedQueryAfresh(work, "Insert Danmen1",
                                        "INSERT INTO " + out + " SELECT * FROM " + mdlWorkMdb::DanmenTableName(kind));
@@ -190,10 +180,7 @@ bool App_SetOutputDanmenDB(jet::Database& work, SectionKind kind)
         work.execute("INSERT INTO " + jet::quoteName(pointOut(kind)) + " (" + points + ") SELECT " + points + " FROM " +
                      jet::quoteName(pointSave(kind)) + " ORDER BY rowid");
         return true;
-    } catch (...) {
-        errorBox("App_SetOutputDanmenDB ");
-        return false;
-    }
+    });
 }
 
 bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
@@ -263,7 +250,7 @@ bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
 
 bool App_SetRiverKukanDB(Databases db, SectionKind kind, const std::string& river)
 {
-    try {
+    return mdlMsgBox::Trapped("AutoDanmen App_SetRiverKukanDB", "エラー", [&] {
         mdlDb::DeleteQueryIfExists(db.result, "Delete Kukan");
         if (!App_ClearTable("河川計算区間テーブル", "Delete Kukan", db.result)) {
             failedClear("河川計算区間テーブル");
@@ -275,10 +262,7 @@ bool App_SetRiverKukanDB(Databases db, SectionKind kind, const std::string& rive
                                            "支流名 = ? AND 情報管理フラグ = ?",
                                        {river, sectionkind::ToFlag(kind)});
         return true;
-    } catch (...) {
-        errorBox("App_SetRiverKukanDB");
-        return false;
-    }
+    });
 }
 
 namespace tables {
@@ -316,13 +300,6 @@ std::string columnList(const std::vector<std::string>& names, const std::string&
     for (const auto& n : names)
         s += (s.empty() ? "" : ", ") + prefix + jet::quoteName(n);
     return s;
-}
-
-// The error's description follows, as in every error trap's box: it names the file and the
-// cause (a full disk, a file another program locks).
-void errorBox(const std::string& name)
-{
-    mdlMsgBox::RunErrorBox("AutoDanmen " + name, "エラー");
 }
 
 } // namespace tables

@@ -33,12 +33,9 @@ std::string CheckView::label(const char* procedure) const
 
 bool CheckView::DataRead(const std::string& sKasen, const std::string& sKyori)
 {
-    try {
+    return mdlMsgBox::Trapped(label("DataRead"), msg::programTitle(), [&] {
         return read(sKasen, sKyori);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(label("DataRead"), msg::programTitle());
-        return false;
-    }
+    });
 }
 
 bool CheckView::read(const std::string& sKasen, const std::string& sKyori)
@@ -250,17 +247,14 @@ void CheckView::SyoDraw(surface::DisplayList& out) const
 
 bool CheckView::DataDisp()
 {
-    try {
+    return mdlMsgBox::Trapped(label("DataDisp"), "エラー", [&] {
         picture.Clear();
         DanDraw(picture);
         SyoDraw(picture);
         txtRiver = river_;
         txtKyori = kyori_;
         return true;
-    } catch (...) {
-        mdlMsgBox::RunErrorBox(label("DataDisp"), "エラー");
-        return false;
-    }
+    });
 }
 
 SelectSyokusei::SelectSyokusei(Databases db, std::function<jet::Database&()> index, std::function<std::optional<SectionKind>()> kind,
@@ -298,7 +292,7 @@ std::string SelectSyokusei::saveTable() const
 void SelectSyokusei::dblstRiver_Click(const std::string& river)
 {
     lstKyori.clear();
-    try {
+    mdlMsgBox::Trapped("frmSelectSyokusei dblstRiver_Click", "エラー", [&] {
         jet::Database& work = db_.work();
         const std::string save = saveTable();
         const auto kind = kind_();
@@ -313,9 +307,7 @@ void SelectSyokusei::dblstRiver_Click(const std::string& river)
                                           jet::RecordsetType::Snapshot, {river});
              !rs.isEOF(); rs.MoveNext())
             lstKyori.push_back(numbers::SingleText(rs.field(0).toSingle()));
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("frmSelectSyokusei dblstRiver_Click", "エラー");
-    }
+    });
 }
 
 CheckView* SelectSyokusei::cmdOk_Click(const std::string& river, const std::string& kyori, CheckView& planned, CheckView& present)

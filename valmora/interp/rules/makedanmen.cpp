@@ -3,6 +3,7 @@
 
 #include "shared/store/distance.h"
 #include "platform/msg/msg.h"
+#include "shared/common/messages.h"
 #include "shared/store/recordids.h"
 #include "shared/store/workmdb.h"
 #include "valmora/interp/rules/worktables.h"
@@ -104,14 +105,12 @@ float RoundKm3(float km)
 
 bool App_GetFrontEndDanmen(Databases db, SectionKind kind, const InsertRange& range, float x, Neighbours& out)
 {
-    try {
+    if (mdlMsgBox::Trapped("AutoDanmen App_GetFrontEndDanmen", "エラー", [&] {
         out = neighbours(db.work, kRiverMaster, kind, range, x);
+    }))
         return true;
-    } catch (...) {
-        errorBox("App_GetFrontEndDanmen");
-        out = Neighbours{};
-        return false;
-    }
+    out = Neighbours{};
+    return false;
 }
 
 Neighbours App_GetFrontBack(Databases db, SectionKind kind, const InsertRange& range, float x)

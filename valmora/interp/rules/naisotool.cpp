@@ -124,7 +124,7 @@ void NaisoTool::Fm12_Read(const std::string& sKasen, const std::string& sKyori)
 {
     sKasen_ = sKasen;
     sKyori_ = sKyori;
-    try {
+    if (!mdlMsgBox::Trapped("Fm12_Read", msg::programTitle(), [&] {
         jet::Database& work = db_.work();
         const double km = numbers::Val(sKyori);
         plan::PlanView read;
@@ -138,10 +138,8 @@ void NaisoTool::Fm12_Read(const std::string& sKasen, const std::string& sKyori)
         if (read.PlanSectionCount() >= 2)
             plan::PlaceVegetation(read, plan::ReadVegetationRows(work, sKasen));
         view = std::move(read);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm12_Read", msg::programTitle());
+    }))
         view.PlanTargetIndex = -1;
-    }
 }
 
 void NaiZhyDraw(const plan::PlanView& view, surface::DisplayList& out)
@@ -267,7 +265,7 @@ bool NaisoTool::create(int up, float kN, double kTyped, bool downstream)
     const std::string river = shownRiver;
     jet::Database& work = db_.work();
     std::int32_t id = -1;
-    try {
+    if (!mdlMsgBox::Trapped("Fm12 Cmd1", msg::programTitle(), [&] {
         const auto down = ReadNeighbour(work, T, C, river, D.Kyori, gintNaiFlag);
         const auto upper = ReadNeighbour(work, T, C, river, U.Kyori, gintNaiFlag);
         if (!down || !upper)
@@ -362,17 +360,14 @@ bool NaisoTool::create(int up, float kN, double kTyped, bool downstream)
                      "VALUES (?, 0, 0, -1)",
                      {id});
         trans.commit();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm12 Cmd1", msg::programTitle());
+        return true;
+    }))
         return false;
-    }
     // The section exists from here on: a failed refresh of the scratch copies is reported,
     // and the plan is still re-read, so that the next ＯＫ knows the new section.
-    try {
+    mdlMsgBox::Trapped("Fm12 Cmd1", msg::programTitle(), [&] {
         refreshResultCopies(work, db_.result(), C, id, U.RecordId);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Fm12 Cmd1", msg::programTitle());
-    }
+    });
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "shared/store/dbaccess.h"
 #include "platform/msg/msg.h"
+#include "shared/common/messages.h"
 #include "valmora/interp/rules/worktables.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ float App_GetSisuiEnd(float e, float w)
 
 bool App_GetSyokuKyoriDB(Databases db)
 {
-    try {
+    return mdlMsgBox::Trapped("AutoDanmen App_GetSyokuKyoriDB", "エラー", [&] {
         mdlDb::DeleteQueryIfExists(db.result, "Delete SyokuKyori");
         if (!App_ClearTable("植生距離テーブル", "Delete SyokuKyori", db.result)) {
             msg::box("植生距離テーブルのクリアに失敗しました", msg::Exclamation, "エラー");
@@ -54,10 +55,7 @@ bool App_GetSyokuKyoriDB(Databases db)
         }
         resultTrans.commit();
         return true;
-    } catch (...) {
-        errorBox("App_GetSyokuKyoriDB");
-        return false;
-    }
+    });
 }
 
 } // namespace AutoDanmen

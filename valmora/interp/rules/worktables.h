@@ -34,7 +34,4 @@ std::vector<std::string> sectionColumns(jet::Database& db, const std::string& ta
 // "a, b, c", each name quoted; with a prefix ("s.") before each.
 std::string columnList(const std::vector<std::string>& names, const std::string& prefix = {});
 
-// "実行中にエラー (No.<n>) が発生しました。AutoDanmen <name>", title "エラー".
-void errorBox(const std::string& name);
-
 } // namespace AutoDanmen::tables

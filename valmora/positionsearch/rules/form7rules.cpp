@@ -45,28 +45,24 @@ bool Form7Rules::Fm7_Disp(int kind)
         caption = text;
     DispKind = kind;
     // A refused read ends the search with its one box: the next read would only wait again.
-    try {
+    if (!mdlMsgBox::Trapped("ComboAddItem2", msg::programTitle(), [&] {
         riverItems.clear();
         // The reach's main river comes first.
         for (auto c = index_().openCursor("SELECT 支流河川名 FROM 計算区間測量年度テーブル ORDER BY rowid"); c.next();)
             riverItems.push_back(c.value(0).toString());
         if (!riverItems.empty())
             riverText = riverItems.front();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("ComboAddItem2", msg::programTitle());
+    }))
         return false;
-    }
-    try {
+    if (!mdlMsgBox::Trapped("Combo2_Change", msg::programTitle(), [&] {
         // The open reach's river is proposed when it has rows, else the first river that has.
         const jet::Value first = work_().scalar(
             "SELECT 支流名 FROM 河川マスターテーブル GROUP BY 支流名 ORDER BY 支流名 <> ?, 支流名",
             {riverItems.empty() ? std::string() : riverItems.front()});
         if (!first.isNull())
             riverText = first.toString();
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Combo2_Change", msg::programTitle());
+    }))
         return false;
-    }
     return RiverChosen();
 }
 
@@ -86,16 +82,14 @@ bool Form7Rules::ComboAddItem()
     const int flag = FlagOf(DispKind);
     if (flag == 0)
         return true;
-    try {
+    if (!mdlMsgBox::Trapped("ComboAddItem", msg::programTitle(), [&] {
         for (auto c = work_().openCursor("SELECT 距離標 FROM 河川マスターテーブル WHERE 支流名 = ? AND 情報管理フラグ = ? "
                                          "ORDER BY 距離標",
                                          {riverText, flag});
              c.next();)
             distanceItems.push_back(numbers::SingleText(c.value(0).toSingle()));
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("ComboAddItem", msg::programTitle());
+    }))
         return false;
-    }
     distanceText = "0.0";
     return true;
 }

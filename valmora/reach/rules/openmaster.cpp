@@ -81,12 +81,10 @@ void OpenMaster::Fm1_Init()
 {
     // A failing step is reported and tried once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
+        if (mdlMsgBox::Trapped("Fm1_Init", "警告", [&] {
             mdlDb::ExecuteNamedQueryAfresh(db_.index, "Delete Grid1", "DELETE * FROM 計算区間テーブル");
+        }))
             break;
-        } catch (...) {
-            mdlMsgBox::RunErrorBox("Fm1_Init", "警告");
-        }
     }
     state_.reachBegin = state_.reachEnd = 0;
     year = currentYear_;
@@ -210,7 +208,7 @@ bool OpenMaster::Ok()
     // is read as it stands at one moment. Until the work database is free (another program
     // writing it) the read waits; a failure rolls it back and leaves the previous reach loaded.
     std::optional<std::string> refused;
-    try {
+    if (!mdlMsgBox::Trapped("Command1_Click", "警告", [&] {
         jet::Transaction trans(db_.work);
         bool tributary = false;
         refused = CheckReach(tributary);
@@ -219,11 +217,9 @@ bool OpenMaster::Ok()
             return false;
         }
         trans.commit();
-    } catch (...) {
-        state_ = before;
-        mdlMsgBox::RunErrorBox("Command1_Click", "警告");
+        return true;
+    }, [&] { state_ = before; }))
         return false;
-    }
     if (refused) {
         warn(*refused);
         return false;

@@ -2,6 +2,7 @@
 
 #include "shared/store/keisankukan.h"
 
+#include "platform/jet/testing/pragma.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
 #include "shared/store/testing/testdb.h"
@@ -438,7 +439,7 @@ TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
         return testsupport::HoldInAnotherProgram("pellock", [&](const std::function<void()>& held) {
             // Its lock stays exclusive past its commit, until the program ends.
             auto db = jet::Database::open(path);
-            db->execute("PRAGMA locking_mode = EXCLUSIVE");
+            jet::testing::Pragma(*db, "locking_mode = EXCLUSIVE");
             jet::Transaction trans(*db);
             db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '青葉堰' WHERE 構造物名 = '新青葉堰'");
             trans.commit();

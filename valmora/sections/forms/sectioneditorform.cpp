@@ -418,7 +418,7 @@ void SectionEditorForm::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     if (isVisible())
-        mdlMsgBox::Trapped("SectionEditorForm.Form_QueryUnload", [&] { CloseEditor(); });
+        mdlMsgBox::Trapped("SectionEditorForm.Form_QueryUnload", "エラー", [&] { CloseEditor(); });
 }
 
 void SectionEditorForm::fillPanel()
@@ -443,11 +443,9 @@ void SectionEditorForm::Disp()
 void SectionEditorForm::guarded(const char* button, const std::function<void()>& command)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    if (!mdlMsgBox::Trapped(std::string(Info(rules_.Kind()).errorTag) + " " + button, msg::programTitle(), [&] {
         command();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox(std::string(Info(rules_.Kind()).errorTag) + " " + button, msg::programTitle());
+    }, [] { QApplication::restoreOverrideCursor(); })) {
         Disp();
         return;
     }
@@ -546,11 +544,9 @@ void SectionEditorForm::ShowNewDocument()
     endTools();
     bool shown = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    if (!mdlMsgBox::Trapped(std::string(Info(rules_.Kind()).errorTag) + "_Read", msg::programTitle(), [&] {
         shown = rules_.ShowNewDocument();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox(std::string(Info(rules_.Kind()).errorTag) + "_Read", msg::programTitle());
+    }, [] { QApplication::restoreOverrideCursor(); })) {
         leave();
         return;
     }
@@ -636,7 +632,7 @@ bool SectionEditorForm::eventFilter(QObject* watched, QEvent* e)
         auto* press = static_cast<QMouseEvent*>(e);
         bool taken = false;
         // A failed pick is taken all the same: the pointer's own pick does not follow it.
-        if (!mdlMsgBox::Trapped("SectionEditorForm.Pic1_MouseDown", [&] { taken = BedClick(press->button(), press->position()); }) ||
+        if (!mdlMsgBox::Trapped("SectionEditorForm.Pic1_MouseDown", "エラー", [&] { taken = BedClick(press->button(), press->position()); }) ||
             taken)
             return true;
     }
@@ -737,13 +733,10 @@ void SectionViewerForm::Disp()
 void SectionViewerForm::step(Direction direction)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    if (!mdlMsgBox::Trapped(rules_.Kind() == SectionKind::Planned ? "Fm37_Read" : "Fm38_Read", msg::programTitle(), [&] {
         rules_.Step(direction);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox(rules_.Kind() == SectionKind::Planned ? "Fm37_Read" : "Fm38_Read", msg::programTitle());
+    }, [] { QApplication::restoreOverrideCursor(); }))
         return;
-    }
     QApplication::restoreOverrideCursor();
     Disp();
 }
@@ -833,13 +826,10 @@ void SectionEditorForm::endExcavation()
 void SectionEditorForm::OpenGrid()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    if (!mdlMsgBox::Trapped(std::string(Info(rules_.Kind()).errorTag) + " Cmd1", msg::programTitle(), [&] {
         grid_.Open();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        mdlMsgBox::RunErrorBox(std::string(Info(rules_.Kind()).errorTag) + " Cmd1", msg::programTitle());
+    }, [] { QApplication::restoreOverrideCursor(); }))
         return;
-    }
     QApplication::restoreOverrideCursor();
     if (!GridForm) {
         GridForm = new CoordinateGridForm(grid_, [this] {

@@ -218,7 +218,7 @@ void CoordinateGridForm::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     if (isVisible())
-        mdlMsgBox::Trapped("CoordinateGridForm.Form_QueryUnload", [&] { CloseGrid(); });
+        mdlMsgBox::Trapped("CoordinateGridForm.Form_QueryUnload", "エラー", [&] { CloseGrid(); });
 }
 
 FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(parent), rootDir_(std::move(rootDir))
@@ -266,12 +266,10 @@ FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(p
 bool FormDanmenList::Grid_Setting(jet::Database& index, const std::string& caseDatabase, std::int16_t caseNo)
 {
     bool filled = false;
-    try {
+    if (!mdlMsgBox::Trapped("Grid_Setting", "警告", [&] {
         filled = list_.Fill(index, caseDatabase, caseNo);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Grid_Setting", "警告");
+    }))
         return false;
-    }
     if (!filled)
         return false;
     Label1->setText(QString::fromStdString(list_.label));
@@ -285,7 +283,7 @@ bool FormDanmenList::Grid_Setting(jet::Database& index, const std::string& caseD
 
 void FormDanmenList::Print()
 {
-    try {
+    mdlMsgBox::Trapped("Commana1_Click", "警告", [&] {
         std::vector<std::vector<std::string>> pages;
         for (const std::string& page : list_.Pages()) {
             auto& lines = pages.emplace_back();
@@ -293,9 +291,7 @@ void FormDanmenList::Print()
                 lines.push_back(page.substr(at, end - at));
         }
         discard(listPrint::PrintPages(pages), "Without a printer the warning box has said so.");
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Commana1_Click", "警告");
-    }
+    });
 }
 
 void FormDanmenList::WriteCsv(const std::string& path)

@@ -250,11 +250,9 @@ void BedEdit::ExcavateCancel()
 void BedEdit::ScaleChange()
 {
     // By record id: a search by distance could find a neighbour while the id stays.
-    try {
+    mdlMsgBox::Trapped("Scale_Change", msg::programTitle(), [&] {
         editor_.ReadById(editor_.Section().recordId, ReadFlag::ReuseScratch);
-    } catch (...) {
-        mdlMsgBox::RunErrorBox("Scale_Change", msg::programTitle());
-    }
+    });
 }
 
 } // namespace sections

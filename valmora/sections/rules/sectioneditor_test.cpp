@@ -10,6 +10,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "platform/jet/testing/heldelsewhere.h"
 #include "platform/jet/testing/lockwaitlimit.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
 
@@ -348,6 +349,32 @@ TEST_F(SectionEditorTest, PanelCheckCoversEveryNumericField)
     Panel panel;
     panel.attributes.assign(24, "a");
     EXPECT_EQ(PanelCheckMessage(SectionKind::Present, panel, panel), "現況計算水位 数値チェックエラー");
+}
+
+// A 保存 that has returned stays whatever power cut follows: every state the model of
+// crashstates.h allows once it is done holds the section's new rows at the next open.
+TEST_F(SectionEditorTest, ASaveSurvivesAPowerCut)
+{
+    msg::ScriptedMessages boxes;
+    present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+    const std::int32_t id = present->Section().recordId;
+    present->panel.attributes[4] = "7.5";
+    present->PanelEdited();
+    const std::string folder = std::filesystem::path(work->path()).parent_path().string();
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(folder);
+        ASSERT_EQ(present->Save(), SaveResult::Saved);
+        states = recorded.statesNow();
+    }
+    const std::string name = std::filesystem::path(work->path()).filename().string();
+    const std::string bed = "SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?";
+    ASSERT_FLOAT_EQ(work->scalar(bed, {id}).toSingle(), 7.5f);
+    testsupport::ScratchDir crash("crash");
+    EXPECT_EQ(testsupport::checkEachState(states, crash.path(), "folder", [&](const std::string& copy) {
+                  return jet::Database::open(copy + "/" + name)->scalar(bed, {id}).toSingle() == 7.5f ? "" : "not stored";
+              }),
+              "");
 }
 
 TEST_F(SectionEditorTest, SaveWritesExactlyTheSectionsRowsInOneTransaction)

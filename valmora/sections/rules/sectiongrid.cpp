@@ -227,11 +227,9 @@ bool CoordinateGrid::Close()
         const std::string tag = planned() ? "Fm13 Cmd1" : "Fm14 Cmd1";
         if (!editor_.ReplaceScratchRows(points, tag))
             return false;
-        try {
+        mdlMsgBox::Trapped(tag, msg::programTitle(), [&] {
             editor_.ReadById(editor_.Section().recordId, ReadFlag::ReuseScratch);
-        } catch (...) {
-            mdlMsgBox::RunErrorBox(tag, msg::programTitle());
-        }
+        });
         editor_.Section().pointsChanged = true;
     }
     shell.OpenViewFlags &= ~gridBit();

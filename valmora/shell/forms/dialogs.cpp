@@ -119,8 +119,9 @@ fdlgDbl::fdlgDbl(QWidget* parent) : QDialog(parent)
     });
 }
 
-void fdlgDbl::ShowModal(double value, const QString& label)
+void fdlgDbl::ShowModal(double value, const QString& label, fdlgDblRules::Refusal refusal)
 {
+    refusal_ = std::move(refusal);
     blnOK = 0;
     mDoc1 = value;
     Label1->setText(label + ":");
@@ -130,9 +131,9 @@ void fdlgDbl::ShowModal(double value, const QString& label)
 
 void fdlgDbl::Accept()
 {
-    auto number = fdlgDblRules::Accept(Text1->text().toStdString());
+    auto number = fdlgDblRules::Accept(Text1->text().toStdString(), refusal_);
     if (!number)
-        return; // stays open, as before: no message
+        return; // stays open: no message for a text that is no number
     mDoc1 = *number;
     blnOK = -1;
     hide();

@@ -1,5 +1,7 @@
 #pragma once
 // The small shared dialogs: thin forms over the rules of formrules.h.
+#include "valmora/shell/rules/formrules.h"
+
 #include <QDialog>
 #include <QLineEdit>
 
@@ -51,12 +53,16 @@ public:
 class fdlgDbl : public QDialog {
 public:
     explicit fdlgDbl(QWidget* parent);
-    void ShowModal(double value, const QString& label);
+    // OK takes a number the refusal, when given, does not refuse.
+    void ShowModal(double value, const QString& label, fdlgDblRules::Refusal refusal = {});
     std::int16_t blnOK = 0;
     double mDoc1 = 0;
     QLabel* Label1;
     QLineEdit* Text1;
     void Accept();
+
+private:
+    fdlgDblRules::Refusal refusal_;
 };
 
 // "結果リスト編集": types one value into a range of cells of the result list.

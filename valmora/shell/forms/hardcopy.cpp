@@ -18,7 +18,7 @@ namespace ScrCapture {
 
 bool Run(QWidget* window, const QString& rootDir)
 {
-    try {
+    return mdlMsgBox::Trapped("ScrCapture Form_load", "警告", [&] {
         // The capture shows what the user sees: let pending painting happen first.
         QApplication::processEvents();
         const QPixmap picture = window->grab();
@@ -45,10 +45,7 @@ bool Run(QWidget* window, const QString& rootDir)
         if (!painter.end())
             throw std::runtime_error("印刷を終了できません。");
         return true;
-    } catch (const std::exception&) {
-        mdlMsgBox::RunErrorBox("ScrCapture Form_load", "警告");
-        return false;
-    }
+    });
 }
 
 } // namespace ScrCapture

@@ -2,6 +2,7 @@
 
 #include "shared/common/basString2.h"
 #include "shared/common/numbers.h"
+#include "platform/msg/msg.h"
 #include "platform/text/trim.h"
 
 #include <algorithm>
@@ -20,6 +21,18 @@ namespace fdlgDblRules {
 
 std::string ValueText(double value) { return text::Trim(basString2::Format10Col3(value)); }
 std::optional<double> Accept(const std::string& text) { return numbers::Convert(text); }
+
+std::optional<double> Accept(const std::string& text, const Refusal& refusal)
+{
+    const auto value = Accept(text);
+    if (!value || !refusal)
+        return value;
+    if (const std::string refused = refusal(*value); !refused.empty()) {
+        msg::box(refused, msg::Exclamation, std::string("警告"));
+        return std::nullopt;
+    }
+    return value;
+}
 
 } // namespace fdlgDblRules
 

@@ -6,6 +6,7 @@
 #include "shared/common/twips.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,11 @@ std::int16_t IsRecordsetEmpty(const jet::Recordset& rs);
 namespace fdlgDblRules {
 std::string ValueText(double value);
 std::optional<double> Accept(const std::string& text);
+// Why the asker refuses a number ("" when it takes it).
+using Refusal = std::function<std::string(double value)>;
+// The number, or none when the text does not convert or after the box with the asker's
+// refusal: the dialog then stays open.
+std::optional<double> Accept(const std::string& text, const Refusal& refusal);
 } // namespace fdlgDblRules
 
 // frmPitch: option index of a pitch and the pitch of an option.

@@ -1,5 +1,6 @@
 #include "valmora/shell/rules/formrules.h"
 #include "platform/testing/scratch.h"
+#include "platform/msg/testing/msg_script.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,16 @@ TEST(SmallDialogs, ValueTextPitchOptionsAndListColumns)
     EXPECT_EQ(fdlgDblRules::ValueText(-12.3456), "-12.346");
     EXPECT_FALSE(fdlgDblRules::Accept("abc"));
     EXPECT_EQ(*fdlgDblRules::Accept("1,234.5"), 1234.5);
+    {
+        // The asker's refusal keeps the dialog open after its box.
+        msg::ScriptedMessages boxes;
+        const auto refusal = [](double v) { return v < 0 ? std::string("値 数値有効範囲エラー") : std::string(); };
+        EXPECT_FALSE(fdlgDblRules::Accept("-1", refusal));
+        EXPECT_EQ(boxes.last().prompt, "値 数値有効範囲エラー");
+        EXPECT_EQ(*fdlgDblRules::Accept("2", refusal), 2);
+        EXPECT_FALSE(fdlgDblRules::Accept("x", refusal));
+        EXPECT_EQ(boxes.shown().size(), 1u);
+    }
     for (auto [pitch, option] : std::vector<std::pair<int, int>>{{1, 0}, {2, 1}, {3, 2}, {4, 0}, {5, 3}, {10, 4}})
         EXPECT_EQ(frmPitchRules::OptionOf(std::int16_t(pitch)), option) << pitch;
     EXPECT_EQ(frmPitchRules::PitchOf(frmPitchRules::OptionOf(4)), 1);

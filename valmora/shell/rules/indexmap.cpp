@@ -47,7 +47,7 @@ namespace IndexMap {
 
 bool GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, double H, IndexMapTransform& t)
 {
-    try {
+    return mdlMsgBox::Trapped("GetIdxMax", "警告", [&] {
         jet::Recordset rs = work.openRecordset(std::string("SELECT ") + PileColumns + " FROM " + jet::quoteName(sectionTable),
                                                jet::RecordsetType::Snapshot);
         std::optional<IndexMapTransform> e;
@@ -79,10 +79,7 @@ bool GetIdxMax(jet::Database& work, const std::string& sectionTable, double W, d
         e->y0 = e->s * e->minY - (H - e->s * (e->maxY - e->minY)) / 2;
         t = *e;
         return true;
-    } catch (const std::exception&) {
-        mdlMsgBox::RunErrorBox("GetIdxMax", "警告");
-        return false;
-    }
+    });
 }
 
 } // namespace IndexMap

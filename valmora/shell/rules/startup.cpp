@@ -6,6 +6,7 @@
 #include "platform/files/replace.h"
 #include "shared/common/messages.h"
 #include "shared/common/rootcheck.h"
+#include "shared/common/runoutcome.h"
 #include "shared/store/recordids.h"
 #include "platform/settings/settings.h"
 #include "valmora/shell/rules/shell.h"
@@ -229,6 +230,8 @@ Started Main(Shell& shell, StartupHost& host)
         [&] { workcopy::sweepLeftovers(apppaths::GetWorkMdbPath(root)); },
         // The riverbed inputs' working copy is opened only by the riverbed screens.
         [&] { jet::sweepLeftovers(shell.gclsApp->Path_Kasen()); },
+        // A flow run's clean-up of the earlier run that a kill cut short.
+        [&] { runoutcome::SweepEarlier(shell.folders.gstrSimulateDir); },
     };
     for (const auto& sweep : sweeps)
         if (!guarded(sweep))

@@ -1,0 +1,124 @@
+// Every value an engine refuses against what the programs store for its field: the widest
+// value a box, an editor or an import stores runs to a normal end, or a box refuses it first
+// (named in the row), and then the engine's own refusal names the file, line and field too.
+// Values go in as the case files write them, on the engines' own fixtures.
+#include "engines/common/testing/enginecase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Row {
+    const char* engine; // a program, or "ruvane+pavlek" for the flow batch's two
+    const char* field;  // the stored field, as its box names it
+    std::vector<fs::path> inputs;
+    std::vector<enginecase::Field> fields; // the stored value, and what it needs beside it
+    // Empty: the run ends normally. Else the box that refuses the value first, and what the
+    // engine says of it when a file holds it all the same.
+    const char* refusedAt;
+    std::string message;
+};
+
+enginecase::Engine Program(const std::string& name)
+{
+    return enginecase::Program(enginecase::ProgramOf(ENGINE_PROGRAMS, name));
+}
+
+// The sections' values reach Pavlek through Ruvane's tables.
+enginecase::Engine EngineOf(const std::string& name)
+{
+    return name == "ruvane+pavlek" ? enginecase::InTurn({Program("ruvane"), Program("pavlek")}) : Program(name);
+}
+
+TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
+{
+    const std::vector<fs::path> reach = {enginecase::FixtureDir("sections") / "reach" / "input",
+                                         enginecase::FixtureDir("flow") / "reach" / "input"};
+    const std::vector<fs::path> flow = {enginecase::FixtureDir("sections") / "reach" / "expected",
+                                        enginecase::FixtureDir("flow") / "reach" / "input"};
+    const fs::path network = enginecase::FixtureDir("network") / "worked_example";
+    const fs::path grain = enginecase::FixtureDir("grain") / "worked-example";
+    const fs::path riverbed = enginecase::FixtureDir("riverbed") / "main20";
+    const Row rows[] = {
+        // Sections: the point editors store a point up to 0.5 m behind the one before.
+        {"ruvane+pavlek", "横断 距離", reach, {{"data712.dat", 6, 3, 10, "49.500"}}, "", ""},
+        {"ruvane+pavlek", "区間距離", reach, {{"data712.dat", 8, 31, 10, "0.000"}}, "", ""},
+        {"ruvane+pavlek", "植生 幅", reach, {{"data715.dat", 1, 51, 10, "0.001"}}, "", ""},
+        {"ruvane+pavlek", "植生 長さ", reach, {{"data715.dat", 1, 61, 10, "0.001"}}, "", ""},
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.001"}}, "", ""},
+        // A top above 10000 m does not fit the stage tables' eight columns.
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "100.000"}}, "", ""},
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.000"}}, "断面パネル 植生 高さ",
+         "data715.dat 2 行目 71-80 桁: 河川 本川                距離標      1.600 の樹木群の植生高さが 0 以下です"},
+        {"ruvane+pavlek", "断面内挿区間", reach, {{"RUVANE.INP", 14, 1, 2, "0"}}, "", ""},
+        // Wendar reads the same section file; the case save writes pile coordinates, singles,
+        // with three decimals in ten columns.
+        {"wendar", "杭座標", {enginecase::FixtureDir("dbplot") / "planned"},
+         {{"data712.dat", 1, 41, 10, "-99999.992"}, {"data712.dat", 1, 61, 10, "999999.938"}}, "", ""},
+        // Structures: a pier count, a pier width and a channel width of 0.
+        {"pavlek", "ピア本数", flow, {{"data716.dat", 1, 101, 10, "0"}}, "", ""},
+        {"pavlek", "ピア幅", flow, {{"data716.dat", 1, 91, 10, "0.000"}}, "", ""},
+        {"pavlek", "上流側の水路幅", flow, {{"data716.dat", 1, 71, 10, "0.000"}}, "", ""},
+        // Junctions.
+        {"selmar", "合流幅", {network}, {{"data721.dat", 7, 54, 10, "0.0"}}, "", ""},
+        {"selmar", "合流幅", {network}, {{"data721.dat", 7, 54, 10, "-1.0"}}, "流量配分 合流幅 (取込み)",
+         "data721.dat 7 行目 54-63 桁: 合流部の川幅 (合流前本川) が負です"},
+        // The H-Q fit over the flow runs' discharges, which the distribution stores from 0.1 up.
+        {"vistel", "流量配分 流量", {enginecase::FixtureDir("hq") / "two-cases"},
+         {{"case1/data7311.dat", 2, 105, 10, "0.1"}, {"case2/data7311.dat", 2, 105, 10, "999999.0"}}, "", ""},
+        // Bed material.
+        {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 3, 10, "0.000"}}, "", ""},
+        {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 33, 10, "10000.000"}}, "", ""},
+        {"ostrin", "粒度分布 粒径", {grain}, {{"data714.dat", 1, 51, 10, "0.000"}}, "", ""},
+        // The sizes of a grading curve rise or stay.
+        {"ostrin", "粒度分布 粒径", {grain}, {{"data714.dat", 1, 61, 10, "0.200"}}, "", ""},
+        {"ostrin", "空隙率", {grain}, {{"Kasyojou01.Dat", 1, 2, 10, "0.900"}}, "", ""},
+        {"ostrin", "空隙率", {grain}, {{"Kasyojou01.Dat", 1, 2, 10, "0.999"}}, "空隙率",
+         "Kasyojou01.Dat 1 行目 2-11 桁: 空隙率は 0 以上 0.9 以下でなければなりません"},
+        {"ostrin", "交換層厚", {grain}, {{"Datakok.Dat", 3, 31, 10, "0.001"}}, "", ""},
+        // The riverbed run.
+        {"durnel", "空隙率", {riverbed}, {{"Ostrin.Wrk", 3, 31, 10, "0.900"}}, "", ""},
+        {"durnel", "空隙率", {riverbed}, {{"Ostrin.Wrk", 3, 31, 10, "0.999"}}, "空隙率",
+         "Ostrin.Wrk 3 行目 31-40 桁: 空隙率は 0 以上 0.9 以下でなければなりません 河川=本川 距離標=     3.800"},
+        {"durnel", "交換層厚", {riverbed}, {{"Ostrin.Wrk", 3, 41, 10, "0.001"}}, "", ""},
+        {"durnel", "交換層厚", {riverbed}, {{"Ostrin.Wrk", 3, 41, 10, "999999.000"}}, "", ""},
+        {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "0.000"}}, "", ""},
+        {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "-200.000"}}, "ハイドロ 流量",
+         "Datahy.Dat 2 行目 1-10 桁: 流量ハイドロの流量が負です 距離標=     3.800"},
+        // The section file writes roughness with five decimals.
+        {"durnel", "粗度係数", {riverbed}, {{"data713.dat", 5, 87, 10, "0.00001"}}, "", ""},
+        {"durnel", "粗度係数", {riverbed}, {{"data713.dat", 5, 87, 10, "0.2"}}, "", ""},
+        {"durnel", "粗度係数", {riverbed}, {{"data713.dat", 5, 87, 10, "0.000001"}}, "粗度係数",
+         "data713.dat 5 行目 87-96 桁: 河道内の粗度係数が 0.00001 未満です 距離標=     0.000"},
+        // 0 marks a part of a section without roughness: a check before the run must find one
+        // between the bed's first and last.
+        {"durnel", "粗度係数", {riverbed}, {{"data713.dat", 5, 87, 10, "0.00000"}}, "河床変動計算 計算実行",
+         "data713.dat 5 行目 87-96 桁: 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0"},
+        {"durnel", "区間距離", {riverbed}, {{"data713.dat", 37, 31, 10, "0.000"}}, "", ""},
+        {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "60"}}, "", ""},
+        {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "2147483647"}},
+         "", ""},
+        // The starting level of the river's downstream end: below its deepest bed no level.
+        {"durnel", "河川条件 出発水位", {riverbed}, {{"Tobrin.Wrk", 2, 19, 8, "50.000"}}, "河川条件 出発水位",
+         "出発水位が最深河床高以下で水位を計算できません"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.engine) + " " + row.field);
+        const enginecase::Engine engine = EngineOf(row.engine);
+        if (std::string(row.refusedAt).empty()) {
+            enginecase::ExpectRuns(row.inputs, engine, row.fields);
+        } else {
+            SCOPED_TRACE(std::string("refused first at ") + row.refusedAt);
+            ASSERT_EQ(row.fields.size(), 1u);
+            enginecase::ExpectRefused(row.inputs, engine, row.fields.front(), row.message);
+        }
+    }
+}
+
+} // namespace
