@@ -304,20 +304,26 @@ void MdiDuzozMain::KanjiCommand()
 void MdiDuzozMain::closeEvent(QCloseEvent* event)
 {
     FormDBCompact notice(this);
+    // The kanji name windows left open hold the exchange database.
+    const auto unloadWindows = [this] {
+        const QObjectList windows = children();
+        for (QObject* window : windows)
+            delete dynamic_cast<frmExchange*>(window);
+    };
+    const auto compacting = [&](bool on) {
+        setEnabled(!on);
+        if (on) {
+            notice.show();
+            notice.repaint();
+            QApplication::processEvents();
+        } else {
+            notice.hide();
+        }
+    };
     bool ends = false;
     // A failed end keeps the program running, its window usable.
-    if (!mdlMsgBox::Trapped("MdiDuzozMain.Form_Unload", "エラー", [&] {
-            ends = ModuleMain::Exit(state_, [&](bool compacting) {
-                setEnabled(!compacting);
-                if (compacting) {
-                    notice.show();
-                    notice.repaint();
-                    QApplication::processEvents();
-                } else {
-                    notice.hide();
-                }
-            });
-        }))
+    if (!mdlMsgBox::Trapped("MdiDuzozMain.Form_Unload", "エラー",
+                            [&] { ends = ModuleMain::Exit(state_, unloadWindows, compacting); }))
         setEnabled(true);
     if (!ends) {
         event->ignore();

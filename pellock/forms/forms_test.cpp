@@ -33,11 +33,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,32 @@ TEST(PellockMainWindow, ExitAsksAndNoKeepsEverythingOpen)
     EXPECT_TRUE(p.window.close());
     EXPECT_FALSE(p.r.state.gdbMaster);
     EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+// The kanji name windows left open hold the exchange database, which the exit closes before
+// its compaction turns the event loop: they go before it, and nothing reaches the database
+// closed.
+TEST(PellockMainWindow, ExitUnloadsTheKanjiNameWindowsBeforeTheirDatabaseCloses)
+{
+    Program p;
+    p.window.show();
+    p.window.KanjiCommand();
+    QPointer<frmExchange> names;
+    for (QDialog* dialog : p.window.findChildren<QDialog*>())
+        if (auto* form = dynamic_cast<frmExchange*>(dialog))
+            names = form;
+    ASSERT_TRUE(names && names->isVisible());
+    // A 新規 that reaches the window while the compaction runs.
+    QTimer::singleShot(0, names.data(), [&names] {
+        names->Text1->setText("KURO");
+        names->Text2->setText("黒川");
+        names->Command1->click();
+    });
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    EXPECT_TRUE(p.window.close());
+    EXPECT_FALSE(names) << "the window outlived its database";
+    EXPECT_EQ(boxes.shown().size(), 2u) << boxes.last().prompt;
 }
 
 TEST(PellockForms, ImportThroughTheReadMenu)

@@ -5,27 +5,37 @@
 #include "valmora/app/featurescreens.h"
 #include "valmora/app/sectionscreens.h"
 #include "valmora/app/testing/mainreach.h"
+#include "valmora/archive/forms/FormBkupDb.h"
+#include "valmora/calc/forms/FormBkupSelFutou.h"
+#include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/calc/forms/condforms.h"
 #include "valmora/calc/forms/fdlgFutouParam.h"
 #include "valmora/cases/forms/caseforms.h"
 #include "valmora/interp/forms/form12.h"
 #include "valmora/interp/forms/planviewform.h"
+#include "valmora/interp/forms/shisuiforms.h"
+#include "shared/widgets/logviewer.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/testing/modalscript.h"
 #include "shared/testing/testapp.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,6 +176,65 @@ Screen planView(const char* name, bool planned, const char* item, const char* fo
             }};
 }
 
+// 編集 › 死水域（河道）, the first point chosen, and the menu again: the point list and the
+// setting view both open, each calling the other. The reach is bent at 5.0 km, so that it has
+// points.
+ShisuiScreens& openDeadWaterPair(StartedWithReach& p)
+{
+    p.shell.gdbWork->execute("UPDATE 計画河道断面テーブル SET [左岸杭座標(X)] = 0.15, [右岸杭座標(X)] = 0.05 "
+                             "WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル "
+                             "WHERE 支流名 = ? AND 情報管理フラグ = 2 AND 距離標 BETWEEN 4.999 AND 5.001)",
+                             {fixture::kMainRiver});
+    msg::ScriptedMessages messages;
+    p.window.RunCommand("menuShisui");
+    ShisuiScreens& pair = *p.window.Shisui();
+    pair.List()->List1->setCurrentRow(0);
+    pair.List()->Command1->click();
+    p.window.RunCommand("menuShisui");
+    return pair;
+}
+
+// The list again, in front, with the points of the search; the view hidden.
+void expectListShown(ShisuiScreens& pair)
+{
+    ASSERT_TRUE(pair.List() && pair.List()->isVisible()) << "the list is not shown";
+    EXPECT_TRUE(pair.List()->parentWidget()->isVisible());
+    EXPECT_FALSE(pair.listRules.lines.empty());
+    EXPECT_EQ(pair.List()->List1->count(), int(pair.listRules.lines.size()));
+    EXPECT_FALSE(pair.Set() && pair.Set()->isVisible());
+}
+
+// The view of the point chosen, with its frame.
+void expectViewShown(ShisuiScreens& pair)
+{
+    ASSERT_TRUE(pair.Set() && pair.Set()->isVisible()) << "the view is not shown";
+    EXPECT_TRUE(pair.Set()->parentWidget()->isVisible());
+    EXPECT_EQ(pair.Set()->Text1->text().toStdString(), fixture::kMainRiver);
+}
+
+// The list's rows: its own button, and 選択, which leaves it for the view of the point.
+Screen deadWaterList(const char* name, std::function<void(StartedWithReach&, ShisuiScreens&)> pressViewButton)
+{
+    return {name, true, [](StartedWithReach& p) -> QWidget* { return openDeadWaterPair(p).List(); },
+            {Closing::OwnButton, Closing::CloseBox, Closing::CtrlF4, Closing::Replaced},
+            [](StartedWithReach&, QWidget* list) { static_cast<FormShisuiList*>(list)->Command2->click(); },
+            [](StartedWithReach& p) {
+                msg::ScriptedMessages messages;
+                FormShisuiList& list = *p.window.Shisui()->List();
+                list.List1->setCurrentRow(0);
+                list.Command1->click();
+            },
+            [pressViewButton](StartedWithReach& p) {
+                ShisuiScreens& pair = *p.window.Shisui();
+                ASSERT_NO_FATAL_FAILURE(expectViewShown(pair));
+                msg::ScriptedMessages messages;
+                pressViewButton(p, pair);
+                settle();
+                EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+                ASSERT_NO_FATAL_FAILURE(expectListShown(pair));
+            }};
+}
+
 const std::vector<Screen>& Screens()
 {
     static const std::vector<Screen> screens{
@@ -232,6 +301,47 @@ const std::vector<Screen>& Screens()
          {}, reachEverything},
         {"その他", false, [](StartedWithReach& p) { return byCommand(p, "menuSonotaDisp", "fdlgSonota"); }, kScreenClosings,
          {}, {}, reachEverything},
+        deadWaterList("死水域: 一覧, 設定", [](StartedWithReach&, ShisuiScreens& pair) {
+            FormShisuiSet& view = *pair.Set();
+            // Unchanged, 設定 keeps the view; a change stores it and shows the list again.
+            view.Command1->click();
+            ASSERT_TRUE(view.isVisible());
+            const QString before = QString::fromStdString(pair.listRules.lines.at(0));
+            const bool upstream = view.Frame1->isEnabled();
+            QRadioButton* on = upstream ? view.Option1 : view.Option3;
+            QRadioButton* off = upstream ? view.Option2 : view.Option4;
+            (on->isChecked() ? off : on)->click();
+            view.Command1->click();
+            ASSERT_TRUE(pair.List());
+            EXPECT_NE(pair.List()->List1->item(0)->text().right(1), before.right(1)) << "the list was not refreshed";
+        }),
+        deadWaterList("死水域: 一覧, キャンセル", [](StartedWithReach&, ShisuiScreens& pair) { pair.Set()->Command2->click(); }),
+        {"死水域: 設定, 選択", true, [](StartedWithReach& p) -> QWidget* { return openDeadWaterPair(p).Set(); },
+         {Closing::OwnButton, Closing::CloseBox, Closing::CtrlF4},
+         [](StartedWithReach&, QWidget* view) { static_cast<FormShisuiSet*>(view)->Command2->click(); }, {},
+         [](StartedWithReach& p) {
+             ShisuiScreens& pair = *p.window.Shisui();
+             ASSERT_NO_FATAL_FAILURE(expectListShown(pair));
+             FormShisuiList& list = *pair.List();
+             {
+                 msg::ScriptedMessages messages;
+                 list.List1->clearSelection();
+                 list.Command1->click();
+                 EXPECT_EQ(messages.last().prompt, kShisuiNotChosenText);
+                 list.List1->setCurrentRow(0);
+                 list.Command1->click();
+                 settle();
+             }
+             ASSERT_NO_FATAL_FAILURE(expectViewShown(pair));
+             EXPECT_FALSE(list.isVisible());
+             // 閉じる of the list, shown again by the menu, leaves the view as it is.
+             msg::ScriptedMessages messages;
+             p.window.RunCommand("menuShisui");
+             pair.List()->Command2->click();
+             settle();
+             EXPECT_FALSE(pair.List()->isVisible());
+             ASSERT_NO_FATAL_FAILURE(expectViewShown(pair));
+         }},
         {"計算結果データ選択", false, [](StartedWithReach& p) { return byCommand(p, "menuPlotJudan", "FormBkupSelFutou"); },
          kDialogClosings, {}, {}, reachEverything},
     };
@@ -281,5 +391,56 @@ TEST_P(ClosedScreen, LeavesNoCallIntoItBehindHoweverItCloses)
 
 INSTANTIATE_TEST_SUITE_P(Screens, ClosedScreen, ::testing::ValuesIn(Screens()),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::to_string(info.index); });
+
+// 終了 frees the index database and the controller after it unloads the screens: no screen or
+// window of its own, nor the rules the window keeps for one, is left holding them, and the
+// index map is gone with the rest rather than left dangling.
+TEST(Quit, LeavesNoScreenHoldingWhatItFrees)
+{
+    testapp::Application();
+    StartedWithReach program("quitscreens");
+    program.start();
+    program.window.show();
+    QPointer<FormBkupDb> archives = dynamic_cast<FormBkupDb*>(byCommand(program, "menuDataSyori", "FormBkupDb"));
+    QPointer<FormBkupSelFutou> plotCases = dynamic_cast<FormBkupSelFutou*>(byCommand(program, "menuPlotJudan", "FormBkupSelFutou"));
+    program.window.RunCommand("menuCalcRKMulti");
+    QPointer<FormBkupSelRyuka> capacityCases;
+    for (QDialog* dialog : program.window.mdiArea()->findChildren<QDialog*>())
+        if (auto* picker = dynamic_cast<FormBkupSelRyuka*>(dialog))
+            capacityCases = picker;
+    // A window of its own: an engine's log.
+    std::ofstream(program.shell.gstrRootDir() + "/simulate/selmar.log", std::ios::binary) << "end\r\n";
+    {
+        msg::ScriptedMessages messages;
+        program.window.RunCommand("mnuHelpLogSelmar");
+    }
+    QPointer<LogViewer> log;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* viewer = dynamic_cast<LogViewer*>(window))
+            log = viewer;
+    ASSERT_TRUE(archives && plotCases && capacityCases && log);
+    ASSERT_TRUE(program.window.IndexMap());
+    {
+        msg::ScriptedMessages messages;
+        messages.answer(msg::Yes);
+        ASSERT_TRUE(program.window.close());
+    }
+    EXPECT_FALSE(archives) << "the archive screen outlived the index database";
+    EXPECT_FALSE(plotCases) << "the flow result case picker outlived the controller";
+    EXPECT_FALSE(capacityCases) << "the capacity case picker outlived the controller";
+    EXPECT_FALSE(log) << "a window of its own closed and stayed";
+    // What would reach them, and the map, after the quit.
+    msg::ScriptedMessages messages;
+    if (archives)
+        archives->FormInit();
+    if (plotCases)
+        plotCases->Open(FutouPlot::Profile);
+    if (capacityCases)
+        capacityCases->FormInit();
+    settle();
+    EXPECT_FALSE(program.window.IndexMap());
+    program.window.RedrawIndexMap();
+    program.window.DisableIndexMap();
+}
 
 } // namespace

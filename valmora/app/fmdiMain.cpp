@@ -413,10 +413,25 @@ void fmdiMain::SetBusy(bool busy)
 
 void fmdiMain::UnloadAllForms()
 {
+    // The quit frees the index database and the controller next, which the screens, the
+    // windows of their own and the rules kept for them hold: what closes goes now, not at the
+    // next turn of the event loop, and those rules with it. Only the tree menu is kept, hidden.
+    std::vector<QPointer<QWidget>> closing;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->testAttribute(Qt::WA_DeleteOnClose))
+            closing.emplace_back(widget);
+    for (QMdiSubWindow* frame : mdi_->subWindowList())
+        if (frame != treeMenuWindow_)
+            closing.emplace_back(frame);
     mdi_->closeAllSubWindows();
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != this)
             widget->close();
+    for (const QPointer<QWidget>& widget : closing)
+        if (widget && (!widget->isWindow() || !widget->isVisible()))
+            delete widget.data();
+    archiveRules_.reset();
+    plotPickerRules_.reset();
 }
 
 bool fmdiMain::IsVisible(const std::string& form)

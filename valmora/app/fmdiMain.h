@@ -184,8 +184,9 @@ private:
     std::string caption_;
     MainCommands commands_;
     QMdiArea* mdi_;
-    Form3* form3_ = nullptr;
-    QMdiSubWindow* form3Window_ = nullptr;
+    // 終了 unloads the map with the other screens.
+    QPointer<Form3> form3_;
+    QPointer<QMdiSubWindow> form3Window_;
     frmTvwMenu* treeMenu_ = nullptr;
     QMdiSubWindow* treeMenuWindow_ = nullptr;
     std::map<std::string, QAction*> actions_;

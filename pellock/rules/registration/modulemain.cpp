@@ -124,10 +124,12 @@ std::string RomajiRiverName(jet::Database& exchange, const std::string& kanji, c
     return romaji.isNull() ? kanji : romaji.toString();
 }
 
-bool Exit(PellockState& state, const std::function<void(bool)>& compacting)
+bool Exit(PellockState& state, const std::function<void()>& unloadWindows, const std::function<void(bool)>& compacting)
 {
     if (msg::box(kProgramTitle + "を終了してもよろしいですか？", msg::YesNo | msg::Question, std::string("確認")) != msg::Yes)
         return false;
+    // The compaction's notice turns the event loop: nothing may reach a closed database then.
+    unloadWindows();
     closeAll(state);
     if (mdlMsgBox::MsgQuestion(std::string("河道データベースを最適化しますか ?") + CrLf + CrLf +
                                    "最適化を実行すると、河道データベースのサイズは小さくなり、検索速度も向上します。",

@@ -41,9 +41,10 @@ std::string KanjiRiverName(jet::Database& exchange, const std::string& romaji);
 // kanji name unchanged.
 std::string RomajiRiverName(jet::Database& exchange, const std::string& kanji, const std::string& mainRiver);
 
-// The exit: asks, closes the databases, offers compaction. `compacting` is called with
-// true before the compaction and false after it (the notice). False when the user
-// declined and everything stays open.
-[[nodiscard]] bool Exit(pellock::PellockState& state, const std::function<void(bool)>& compacting);
+// The exit: asks, unloads the windows that hold a database (`unloadWindows`), closes the
+// databases, offers compaction. `compacting` is called with true before the compaction and
+// false after it (the notice). False when the user declined and everything stays open.
+[[nodiscard]] bool Exit(pellock::PellockState& state, const std::function<void()>& unloadWindows,
+                        const std::function<void(bool)>& compacting);
 
 } // namespace ModuleMain

@@ -87,30 +87,35 @@ TEST(PellockStartup, ASettingsFileThatIsNoCp932TextEndsTheProgramNamingItsLine)
     EXPECT_FALSE(state.gdbMaster || state.gdbResult || state.gdbExchange);
 }
 
-TEST(PellockStartup, ExitAsksThenClosesAndOffersCompaction)
+TEST(PellockStartup, ExitAsksThenUnloadsTheWindowsClosesAndOffersCompaction)
 {
     PellockRoot r;
     r.open();
     std::vector<bool> notice;
+    // The windows go while their databases are still open.
+    std::vector<bool> unloaded;
+    const auto unload = [&] { unloaded.push_back(r.state.gdbExchange && r.state.gdbExchange->isOpen()); };
     {
         msg::ScriptedMessages boxes;
         boxes.answer(msg::No);
-        EXPECT_FALSE(ModuleMain::Exit(r.state, [&](bool on) { notice.push_back(on); }));
+        EXPECT_FALSE(ModuleMain::Exit(r.state, unload, [&](bool on) { notice.push_back(on); }));
         EXPECT_EQ(boxes.last().prompt, "Tervaneを終了してもよろしいですか？");
         EXPECT_TRUE(r.state.gdbMaster && r.state.gdbMaster->isOpen());
+        EXPECT_TRUE(unloaded.empty());
     }
     {
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes).answer(msg::No);
-        EXPECT_TRUE(ModuleMain::Exit(r.state, [&](bool on) { notice.push_back(on); }));
+        EXPECT_TRUE(ModuleMain::Exit(r.state, unload, [&](bool on) { notice.push_back(on); }));
         EXPECT_FALSE(r.state.gdbMaster);
         EXPECT_TRUE(notice.empty());
+        EXPECT_EQ(unloaded, std::vector<bool>{true});
     }
     r.open();
     {
         msg::ScriptedMessages boxes;
         boxes.answer(msg::Yes).answer(msg::Yes);
-        EXPECT_TRUE(ModuleMain::Exit(r.state, [&](bool on) { notice.push_back(on); }));
+        EXPECT_TRUE(ModuleMain::Exit(r.state, unload, [&](bool on) { notice.push_back(on); }));
         EXPECT_EQ(notice, (std::vector<bool>{true, false}));
         EXPECT_EQ(boxes.shown().size(), 2u); // all three compacted without a warning
         EXPECT_TRUE(jet::isSqliteFile(files::resolve(r.root + "/Master/Master.mdb")));

@@ -199,21 +199,28 @@ ShisuiScreens::~ShisuiScreens()
     Unload(list_);
 }
 
-void ShisuiScreens::make()
+FormShisuiList& ShisuiScreens::madeList()
 {
-    if (list_ && set_)
-        return;
-    Unload(set_);
-    Unload(list_);
-    set_ = new FormShisuiSet(setRules, [this] {
-        list_->SetList();
-        Reveal(list_);
-    });
-    list_ = new FormShisuiList(listRules, setRules, [this] { set_->Display(); });
-    if (addChild_) {
-        addChild_(list_);
-        addChild_(set_);
+    if (!list_) {
+        list_ = new FormShisuiList(listRules, setRules, [this] { madeSet().Display(); });
+        if (addChild_)
+            addChild_(list_);
     }
+    return *list_;
+}
+
+FormShisuiSet& ShisuiScreens::madeSet()
+{
+    if (!set_) {
+        set_ = new FormShisuiSet(setRules, [this] {
+            FormShisuiList& list = madeList();
+            list.SetList();
+            Reveal(&list);
+        });
+        if (addChild_)
+            addChild_(set_);
+    }
+    return *set_;
 }
 
 void ShisuiScreens::SearchKyusyukuKyukaku()
@@ -223,10 +230,11 @@ void ShisuiScreens::SearchKyusyukuKyukaku()
         const Hourglass hourglass;
         found = listRules.Search();
     }
-    make();
-    list_->SetList();
+    FormShisuiList& list = madeList();
+    madeSet();
+    list.SetList();
     if (found)
-        Reveal(list_);
+        Reveal(&list);
     else
         msg::box(kShisuiNoPointsText, msg::Exclamation, std::string("警告"));
 }

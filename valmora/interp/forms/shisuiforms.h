@@ -84,7 +84,10 @@ public:
     FormShisuiSet* Set() const { return set_; }
 
 private:
-    void make();
+    // The list or the view, made again when its window was closed (its close box, ctrl+F4):
+    // the other one, whose button may be running, stays as it is.
+    FormShisuiList& madeList();
+    FormShisuiSet& madeSet();
     std::function<void(QWidget*)> addChild_;
     QPointer<FormShisuiList> list_;
     QPointer<FormShisuiSet> set_;
