@@ -632,6 +632,11 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         EXPECT_TRUE(f.Read(kMainRiver));
         return f.Set(0, {"0", "6", v, "9.85"});
     };
+    const Takes distributionLevel = [this](const std::string& v) {
+        cond::CondDistributionRules f(*shell, false);
+        EXPECT_TRUE(f.Read(kMainRiver));
+        return f.Set(0, {"0", "6", "800", v});
+    };
     const Quantity table[] = {
         {quantities::Roughness, {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}}},
         {quantities::ZoneRoughness, {{"一括変更", batchChange}}},
@@ -676,7 +681,7 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"計画断面 計画左岸堤内地比高", panelLevel(SectionKind::Planned, 10)},
           {"計画断面 計画右岸堤内地比高", panelLevel(SectionKind::Planned, 11)},
           {"計画断面 計画左岸高水敷高", panelLevel(SectionKind::Planned, 12)}, {"堰 堰天端高", structureBox(Weir(), 1)},
-          {"落差工 段差", structureBox(DropStructure(), 1)}}},
+          {"落差工 段差", structureBox(DropStructure(), 1)}, {"河川条件 水位", distributionLevel}}},
     };
     std::vector<std::pair<std::string, const quantities::Quantity*>> screens;
     for (const Quantity& q : table)
