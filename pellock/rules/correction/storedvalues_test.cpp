@@ -757,6 +757,14 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
+    // A levee of no length at the typed distance: both its ends.
+    const Takes leveeEnds = [&](const std::string& v) {
+        pellock::KeiTeibouEditor e(state, river, river);
+        e.Open();
+        pellock::KeiTeibouBoxes b;
+        b.start = v, b.end = v;
+        return e.New(b);
+    };
     const auto sample = [&](std::string pellock::ZairyoBoxes::*box) -> Takes {
         return [&, box](const std::string& v) {
             pellock::ZairyoEditor e(state, river, river);
@@ -858,7 +866,8 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::Distance,
          {{"取込 距離標", imported(pellock::FieldKind::Distance)},
           {"河川設定 下流端接続地点", connection(&pellock::RiverSettingsRules::Boxes::downPoint)},
-          {"河川設定 上流端接続地点", connection(&pellock::RiverSettingsRules::Boxes::upPoint)}}},
+          {"河川設定 上流端接続地点", connection(&pellock::RiverSettingsRules::Boxes::upPoint)},
+          {"計画堤防 区間", leveeEnds}}},
         {quantities::Level,
          {{"計画断面 座標 高さ", pointHeight(SectionKind::Planned)},
           {"現況断面 座標 高さ", pointHeight(SectionKind::Present)},

@@ -194,8 +194,8 @@ inline const std::vector<Column>& Columns()
         {"現況座標編集テーブル", "粗度係数", &Roughness, "座標 grid", "Valmora 座標 grid"},
         // Levees.
         {"計画堤防断面テーブル", "レコード情報", nullptr, kKey},
-        {"計画堤防断面テーブル", "区間始点", &Distance, "levee editor and import"},
-        {"計画堤防断面テーブル", "区間終点", &Distance, "levee editor and import"},
+        {"計画堤防断面テーブル", "区間始点", &Distance, "levee editor and import", "Pellock 計画堤防 区間|Pellock 取込 距離標"},
+        {"計画堤防断面テーブル", "区間終点", &Distance, "levee editor and import", "Pellock 計画堤防 区間|Pellock 取込 距離標"},
         {"計画堤防断面テーブル", "現況低水路粗度係数", &Roughness, "levee editor and import",
          "Pellock 計画堤防 現況低水路粗度係数|Pellock 取込 粗度係数"},
         {"計画堤防断面テーブル", "計画低水路粗度係数", &Roughness, "levee editor and import",
