@@ -274,7 +274,7 @@ bool CondDistributionRules::checkJunction() const
         const std::string message = storedvalue::FirstFault(
             storedvalue::Style::Valmora,
             {{field, valueOrZero(*text), storedvalue::Column::Single,
-              edited(*text, box) ? storedvalue::Range::FromZero() : storedvalue::Range::Any()}});
+              edited(*text, box) ? quantities::Offset.range : storedvalue::Range::Any()}});
         if (!message.empty())
             return fail(message);
     }

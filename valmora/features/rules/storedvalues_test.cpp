@@ -632,6 +632,14 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         EXPECT_TRUE(f.Read(kMainRiver));
         return f.Set(0, {"0", "6", v, "9.85"});
     };
+    const auto junctionWidth = [this](std::string cond::CondDistributionRules::*box) -> Takes {
+        return [this, box](const std::string& v) {
+            cond::CondDistributionRules f(*shell, true);
+            EXPECT_TRUE(f.Read(kTributary));
+            f.*box = v;
+            return f.Ok();
+        };
+    };
     const Takes distributionLevel = [this](const std::string& v) {
         cond::CondDistributionRules f(*shell, false);
         EXPECT_TRUE(f.Read(kMainRiver));
@@ -660,7 +668,10 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"橋脚 ピア１基の幅", structureBox(Pier(), 4)}, {"落差工 幅", structureBox(DropStructure(), 2)},
           {"潜水橋 橋脚１基の投影幅", structureBox(SubmergedBridge(), 1)},
           {"潜水橋 橋脚の長さ", structureBox(SubmergedBridge(), 3)}, {"潜水橋 桁の厚さ", structureBox(SubmergedBridge(), 4)},
-          {"潜水橋 桁の長さ", structureBox(SubmergedBridge(), 5)}}},
+          {"潜水橋 桁の長さ", structureBox(SubmergedBridge(), 5)},
+          {"河川条件 合流前本川水路幅", junctionWidth(&cond::CondDistributionRules::widthMainBefore)},
+          {"河川条件 合流前支川水路幅", junctionWidth(&cond::CondDistributionRules::widthTributaryBefore)},
+          {"河川条件 合流後本川水路幅", junctionWidth(&cond::CondDistributionRules::widthMainAfter)}}},
         {quantities::Level,
          {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
           {"痕跡水位 右岸", traceLevel(1)}, {"現況断面 現況河床高", panelLevel(SectionKind::Present, 4)},
