@@ -297,8 +297,8 @@ inline const std::vector<Column>& Columns()
         {"その他/観測水位・ハイドロテーブル", "データ数", nullptr, "観測水位 forms: a count of the series"},
         {"水位時系列テーブル", "レコード情報", nullptr, kKey},
         {"水位時系列テーブル", "順序", nullptr, kKey},
-        {"水位時系列テーブル", "水位", nullptr, "observed series editor and import: a measured value, no quantity yet"},
-        {"水位編集テーブル", "水位", nullptr, "observed series grid: a measured value, no quantity yet"},
+        {"水位時系列テーブル", "水位", &Level, "observed series import (no box types it)"},
+        {"水位編集テーブル", "水位", nullptr, "observed series grid: a copy of 水位時系列テーブル shown, no box types it"},
         // Discharges.
         {"流量配分テーブル", "レコード情報", nullptr, kKey},
         {"流量配分テーブル", "本支流区分", nullptr, kCode},
