@@ -582,6 +582,14 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
             return e->Save() == sections::SaveResult::Saved;
         };
     };
+    const auto panelInterval = [&](SectionKind kind) -> Takes {
+        return [&, kind](const std::string& v) {
+            auto e = editor(kind);
+            e->panel.interval = v;
+            e->PanelEdited();
+            return e->Save() == sections::SaveResult::Saved;
+        };
+    };
     // A box of the vegetation form, -1 its position.
     const auto patchBox = [this](int box) -> Takes {
         return [this, box](const std::string& v) {
@@ -671,7 +679,20 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"潜水橋 桁の長さ", structureBox(SubmergedBridge(), 5)},
           {"河川条件 合流前本川水路幅", junctionWidth(&cond::CondDistributionRules::widthMainBefore)},
           {"河川条件 合流前支川水路幅", junctionWidth(&cond::CondDistributionRules::widthTributaryBefore)},
-          {"河川条件 合流後本川水路幅", junctionWidth(&cond::CondDistributionRules::widthMainAfter)}}},
+          {"河川条件 合流後本川水路幅", junctionWidth(&cond::CondDistributionRules::widthMainAfter)},
+          {"現況断面 現況川幅", panelLevel(SectionKind::Present, 2)},
+          {"現況断面 現況低水路幅", panelLevel(SectionKind::Present, 3)},
+          {"現況断面 現況左岸高水敷幅", panelLevel(SectionKind::Present, 14)},
+          {"現況断面 現況右岸高水敷幅", panelLevel(SectionKind::Present, 15)},
+          {"現況断面 現況左岸天端幅", panelLevel(SectionKind::Present, 22)},
+          {"現況断面 現況右岸天端幅", panelLevel(SectionKind::Present, 23)},
+          {"計画断面 計画幅", panelLevel(SectionKind::Planned, 4)},
+          {"計画断面 計画低水路幅", panelLevel(SectionKind::Planned, 5)},
+          {"計画断面 計画左岸高水敷幅", panelLevel(SectionKind::Planned, 14)},
+          {"計画断面 計画右岸高水敷幅", panelLevel(SectionKind::Planned, 15)},
+          {"計画断面 計画左岸天端幅", panelLevel(SectionKind::Planned, 19)},
+          {"計画断面 計画右岸天端幅", panelLevel(SectionKind::Planned, 20)},
+          {"断面 区間距離", panelInterval(SectionKind::Present)}}},
         {quantities::Level,
          {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
           {"痕跡水位 右岸", traceLevel(1)}, {"現況断面 現況河床高", panelLevel(SectionKind::Present, 4)},
