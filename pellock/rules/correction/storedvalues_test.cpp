@@ -815,6 +815,13 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
+    const Takes sectionInterval = [&](const std::string& v) {
+        pellock::sections::SectionEditor e(state, SectionKind::Planned, river, river, "2004");
+        e.Open("5");
+        auto b = section(distance());
+        b.interval = v;
+        return e.New(b);
+    };
     const Takes modifiedLevel = [&](const std::string& v) {
         pellock::sections::SectionEditor e(state, SectionKind::Present, river, river, "2004");
         e.Open("5");
@@ -900,6 +907,19 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"橋脚 水路幅", structure(2, 1)}, {"橋脚 全水路幅", structure(2, 2)}, {"橋脚 ピア１基の幅", structure(2, 3)},
           {"潜水橋 橋脚１基の投影幅", structure(3, 0)}, {"潜水橋 橋脚の長さ", structure(3, 2)},
           {"潜水橋 桁の厚さ", structure(3, 3)}, {"潜水橋 桁の長さ", structure(3, 4)}, {"落差工 幅", structure(4, 1)},
+          {"計画断面 計画幅", sectionLevel(SectionKind::Planned, 3)},
+          {"計画断面 計画低水路幅", sectionLevel(SectionKind::Planned, 4)},
+          {"計画断面 計画左岸天端幅", sectionLevel(SectionKind::Planned, 10)},
+          {"計画断面 計画右岸天端幅", sectionLevel(SectionKind::Planned, 11)},
+          {"計画断面 計画左岸高水敷幅", sectionLevel(SectionKind::Planned, 14)},
+          {"計画断面 計画右岸高水敷幅", sectionLevel(SectionKind::Planned, 15)},
+          {"現況断面 現況川幅", sectionLevel(SectionKind::Present, 3)},
+          {"現況断面 現況低水路幅", sectionLevel(SectionKind::Present, 4)},
+          {"現況断面 現況左岸天端幅", sectionLevel(SectionKind::Present, 11)},
+          {"現況断面 現況右岸天端幅", sectionLevel(SectionKind::Present, 12)},
+          {"現況断面 現況左岸高水敷幅", sectionLevel(SectionKind::Present, 17)},
+          {"現況断面 現況右岸高水敷幅", sectionLevel(SectionKind::Present, 18)},
+          {"断面 区間距離", sectionInterval},
           {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
