@@ -532,6 +532,12 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         g.comboText = "0不明", g.distanceText = "1", g.heightText = v, g.roughnessText = "0.03";
         return g.Check();
     };
+    const Takes gridDistance = [&](const std::string& v) {
+        auto e = editor(SectionKind::Present);
+        sections::CoordinateGrid g(*e, [this]() -> jet::Database& { return index(); });
+        g.comboText = "0不明", g.distanceText = v, g.heightText = "2", g.roughnessText = "0.03";
+        return g.Check();
+    };
     const Takes roughnessDialog = [&](const std::string& v) {
         auto e = editor(SectionKind::Present);
         sections::RoughnessEdit edit(*e);
@@ -656,6 +662,7 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
     const Quantity table[] = {
         {quantities::Roughness, {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}}},
         {quantities::ZoneRoughness, {{"一括変更", batchChange}}},
+        {quantities::CrossPosition, {{"座標 grid 距離", gridDistance}}},
         {quantities::TreeTopRoughness, {{"係数設定 水没樹木群の上面", coefficient(0)}}},
         {quantities::MixingCoefficient,
          {{"係数設定 急拡", coefficient(1)}, {"係数設定 b/B<0.6", coefficient(2)}, {"係数設定 0.6≦b/B<0.8", coefficient(3)},
