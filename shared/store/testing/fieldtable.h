@@ -294,7 +294,7 @@ inline const std::vector<Column>& Columns()
          "Valmora 観測水位 ピーク水位|Pellock 観測水位 ピーク水位|Pellock 取込 水位"},
         {"その他/観測水位・ハイドロテーブル", "インターバル", &Interval, "観測水位 forms of both programs, import",
          "Valmora 観測水位 インターバル|Pellock 観測水位 インターバル|Pellock 取込 インターバル"},
-        {"その他/観測水位・ハイドロテーブル", "データ数", nullptr, "観測水位 forms: a count of the series"},
+        {"その他/観測水位・ハイドロテーブル", "データ数", nullptr, "観測水位 form and import: a count from 0 within its 16-bit column, which its ten-column field holds"},
         {"水位時系列テーブル", "レコード情報", nullptr, kKey},
         {"水位時系列テーブル", "順序", nullptr, kKey},
         {"水位時系列テーブル", "水位", &Level, "observed series import (no box types it)", "Pellock 取込 水位"},
@@ -333,7 +333,7 @@ inline const std::vector<Column>& Columns()
         {"流量水位配分編集テーブル", "水位", &Level, "河川条件 流量配分 grid", "Valmora 河川条件 水位"},
         {"断面内挿区間テーブル", "区間始め", &Distance, "断面内挿区間"},
         {"断面内挿区間テーブル", "区間終わり", &Distance, "断面内挿区間"},
-        {"断面内挿区間テーブル", "内挿距離", nullptr, "断面内挿区間: a spacing, no quantity yet"},
+        {"断面内挿区間テーブル", "内挿距離", nullptr, "断面内挿区間: a spacing its box takes from 0 to below its interval's length, which the river's range bounds; read by no engine"},
         {"断面内挿区間テーブル", "死水域を考慮する", nullptr, kCode},
         // Coefficients.
         {"係数テーブル", "項目1", &TreeTopRoughness, "係数設定", "Valmora 係数設定 水没樹木群の上面"},
