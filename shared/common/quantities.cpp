@@ -53,6 +53,8 @@ const Quantity PatchPosition{"繁茂範囲", {0, 100000, true}, false, "0 < (繁
                              CaseField("Data715.dat 横断位置")};
 const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0 ≦ (距離) ≦ 100000 (m)",
                       CaseField("Data714.dat 採取位置, Data716.dat")};
+const Quantity CrossPosition{"距離", storedvalue::Range::Between(-100000, 100000), false,
+                             "-100000 ≦ (距離) ≦ 100000 (m)", Col3("data713.dat 距離")};
 // 2^24: every whole number up to it is a single of its own.
 const Quantity TimeStep{"dt", storedvalue::Range::Between(60, 16777216), false, "60 ≦ dt ≦ 16777216",
                         {"Kasyojou02.Dat DTFIX", 10, 0, Whole}, storedvalue::Column::Long};
@@ -65,7 +67,7 @@ const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
-        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &PatchPosition, &Offset, &TimeStep,
+        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &PatchPosition, &Offset, &CrossPosition, &TimeStep,
         &RunYears, &Year};
     return all;
 }

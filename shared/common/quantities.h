@@ -75,9 +75,12 @@ extern const Quantity Size;
 // The distance in m of a vegetation patch from its bank's pile, stored with the bank as its
 // sign: above 0, as 0 would have no bank.
 extern const Quantity PatchPosition;
-// A size in m that may be 0 (a structure's, a freeboard, a berm width) or a position across
-// the river measured from a pile (a bed sample's).
+// A size in m that may be 0 (a structure's, a freeboard, a berm width, a channel width at a
+// junction) or a position across the river measured from a pile (a bed sample's).
 extern const Quantity Offset;
+// A point's distance across its section in m, from the left bank's pile (a point before the
+// pile is below 0): as wide as a size either side.
+extern const Quantity CrossPosition;
 // The riverbed run's fixed time step dt in seconds: from a minute, up to the largest whole
 // number below which the riverbed engine, that reads it as a single, reads every one as itself.
 extern const Quantity TimeStep;

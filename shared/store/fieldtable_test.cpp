@@ -1,11 +1,15 @@
 #include "shared/store/testing/fieldtable.h"
 
+#include "engines/common/fixed.h"
 #include "shared/common/storedvalue.h"
+#include "shared/common/testing/quantityprobes.h"
 #include "shared/store/schema.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -81,4 +85,44 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
         EXPECT_TRUE(seen.count(key)) << "a row for no numeric column: " << key.first << "." << key.second;
     for (const std::string& table : unwritten)
         EXPECT_TRUE(tablesSeen.count(table)) << "no such table: " << table;
+}
+
+// Every value a box of a row takes, its range's ends among them, written through the engine
+// field of the row's quantity and read by the engines' fixed-column reader, is itself to the
+// field's decimals, within the range, and a closed end is its end exactly. The refusals of
+// whole engine runs are tried in test_enginerefusals.
+TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
+{
+    std::set<const quantities::Quantity*> tried;
+    for (const fieldtest::Column& c : fieldtest::Columns()) {
+        const quantities::Quantity* q = c.quantity;
+        if (!q || !q->field.text || !tried.insert(q).second)
+            continue;
+        const quantities::EngineField& field = q->field;
+        for (const auto& [text, taken] : quantitytest::ProbesOf(*q)) {
+            if (!taken)
+                continue;
+            SCOPED_TRACE(std::string(c.table) + "." + c.column + " " + field.file + " " + text);
+            const double typed = std::strtod(text, nullptr);
+            const bool whole = q->column != storedvalue::Column::Single && q->column != storedvalue::Column::Double;
+            const double stored = whole ? typed : double(float(typed));
+            const std::string written = field.text(stored);
+            ASSERT_LE(int(written.size()), field.width) << written;
+            const eng::FixedRecord record(std::string(std::size_t(field.width) - written.size(), ' ') + written);
+            const double read = record.real(1, field.width, std::max(field.decimals, 0));
+            const std::size_t point = written.find('.');
+            const int decimals = point == std::string::npos ? 0 : int(written.size() - point - 1);
+            EXPECT_LE(std::abs(read - stored), 0.5 * std::pow(10.0, -decimals) * (1 + 1e-6) + std::abs(stored) * 1e-7)
+                << written << " read as " << read;
+            EXPECT_TRUE(quantities::Accepts(*q, read, q->column)) << written << " read as " << read;
+            for (const double end : {q->range.low, q->range.high}) {
+                if (stored == end && !(end == q->range.low ? q->range.aboveLow : q->range.belowHigh)) {
+                    EXPECT_EQ(float(read), float(end)) << written;
+                }
+            }
+            if (whole && decimals == 0) {
+                EXPECT_EQ(record.integer(1, field.width), typed) << written;
+            }
+        }
+    }
 }

@@ -28,7 +28,7 @@ const KouzouType& KouzouTypeOf(int type)
 {
     static const std::vector<KouzouType> types = {
         {1, "河川構造物（堰）修正", "河川構造物　堰", "Q_河川構造物堰", "入力項目が不足しています。",
-         {{"堰天端高", "m", 0, "堰天端高が数値ではありません"},
+         {{"堰天端高", "m", 0, "堰天端高が数値ではありません", false, true},
           {"堰天端幅", "m", 1, "堰天端幅が数値ではありません", true},
           {"堰幅", "m", 4, "堰幅が数値ではありません", true},
           {"上流側勾配", "", 2, "上流側勾配が数値ではありません"},
@@ -48,7 +48,7 @@ const KouzouType& KouzouTypeOf(int type)
           {"桁の抗力係数", "", 5, "桁の効力係数が数値ではありません"},
           {"橋脚基数", "", 6, "橋脚基数が数値ではありません", true}}},
         {4, "河川構造物（落差工）修正", "河川構造物　落差工", "Q_河川構造物段差", "距離標が未入力です",
-         {{"段差", "m", 0, "段差が数値ではありません"}, {"幅", "m", 1, "幅が数値ではありません", true}}},
+         {{"段差", "m", 0, "段差が数値ではありません", false, true}, {"幅", "m", 1, "幅が数値ではありません", true}}},
     };
     return types.at(std::size_t(type - 1));
 }
@@ -111,7 +111,9 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
         const std::size_t item = type_.items[i].item;
         const auto value = NumberOrKeptNull(model_, command == Command::Modify, kItemColumns[item], b.items[i],
                                             type_.items[i].message,
-                                            type_.items[i].size ? FormRange(FieldKind::Offset) : storedvalue::Range::Any(),
+                                            type_.items[i].size    ? FormRange(FieldKind::Offset)
+                                            : type_.items[i].level ? FormRange(FieldKind::Level)
+                                                                   : storedvalue::Range::Any(),
                                             item == 6 ? storedvalue::Column::Integer : storedvalue::Column::Single);
         if (!value)
             return std::nullopt;

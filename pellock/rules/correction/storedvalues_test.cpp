@@ -13,6 +13,7 @@
 
 #include "pellock/rules/registration/importfile.h"
 #include "pellock/rules/registration/kindsupport.h"
+#include "pellock/rules/registration/riversettings.h"
 #include "pellock/rules/registration/vegetation.h"
 #include "shared/common/numbers.h"
 #include "shared/common/testing/quantityprobes.h"
@@ -699,13 +700,44 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         b.roughness = v;
         return e.Update(b);
     };
-    const Takes pointHeight = [&](const std::string& v) {
-        const auto id = std::int32_t(f.master().scalar("SELECT MIN(レコード情報) FROM 計画横断面図座標テーブル").toLong());
-        pellock::sections::PointEditor e(state, SectionKind::Planned, id);
-        e.Open();
-        auto b = e.Boxes();
-        b.height = v;
-        return e.Update(b);
+    const auto pointHeight = [&](SectionKind kind) -> Takes {
+        return [&, kind](const std::string& v) {
+            const char* points = kind == SectionKind::Planned ? "計画横断面図座標テーブル" : "現況横断面図座標テーブル";
+            const auto id = std::int32_t(f.master().scalar(std::string("SELECT MIN(レコード情報) FROM ") + points).toLong());
+            pellock::sections::PointEditor e(state, kind, id);
+            e.Open();
+            auto b = e.Boxes();
+            b.height = v;
+            return e.Update(b);
+        };
+    };
+    const auto structure = [&](int kind, std::size_t box) -> Takes {
+        return [&, kind, box](const std::string& v) {
+            pellock::KouzouEditor e(state, kind, river, river);
+            e.Open(0);
+            pellock::KouzouBoxes b{distance(), "", {}};
+            b.items.assign(pellock::KouzouTypeOf(kind).items.size(), "1");
+            b.items[box] = v;
+            return e.New(b);
+        };
+    };
+    // The settings ask before they store: answered OK.
+    struct Confirming : msg::Service {
+        msg::Answer box(const msg::Box&) override { return msg::Ok; }
+        std::string input(const msg::Input&) override { return {}; }
+    };
+    const auto connection = [&](std::string pellock::RiverSettingsRules::Boxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            pellock::RiverSettingsRules form(state);
+            EXPECT_TRUE(form.Load());
+            auto b = form.Stored(river);
+            b.*box = v;
+            Confirming ok;
+            msg::Service* previous = msg::install(&ok);
+            const bool stored = form.cmdOk_Click(b);
+            msg::install(previous);
+            return stored;
+        };
     };
     const auto levee = [&](std::string pellock::KeiTeibouBoxes::*box) -> Takes {
         return [&, box](const std::string& v) {
@@ -724,6 +756,14 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             b.start = distance(), b.end = b.start + ".5", (b.*box)[side] = v;
             return e.New(b);
         };
+    };
+    // A levee of no length at the typed distance: both its ends.
+    const Takes leveeEnds = [&](const std::string& v) {
+        pellock::KeiTeibouEditor e(state, river, river);
+        e.Open();
+        pellock::KeiTeibouBoxes b;
+        b.start = v, b.end = v;
+        return e.New(b);
     };
     const auto sample = [&](std::string pellock::ZairyoBoxes::*box) -> Takes {
         return [&, box](const std::string& v) {
@@ -775,6 +815,13 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
+    const Takes sectionInterval = [&](const std::string& v) {
+        pellock::sections::SectionEditor e(state, SectionKind::Planned, river, river, "2004");
+        e.Open("5");
+        auto b = section(distance());
+        b.interval = v;
+        return e.New(b);
+    };
     const Takes modifiedLevel = [&](const std::string& v) {
         pellock::sections::SectionEditor e(state, SectionKind::Present, river, river, "2004");
         e.Open("5");
@@ -823,9 +870,16 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::Interval,
          {{"観測水位 インターバル", interval}, {"取込 インターバル", imported(pellock::FieldKind::Interval)}}},
         {quantities::Discharge, {{"流量配分 流量", distribution(&pellock::RyuryoBoxes::flow)}, {"取込 流量", imported(pellock::FieldKind::Discharge)}}},
-        {quantities::Distance, {{"取込 距離標", imported(pellock::FieldKind::Distance)}}},
+        {quantities::Distance,
+         {{"取込 距離標", imported(pellock::FieldKind::Distance)},
+          {"河川設定 下流端接続地点", connection(&pellock::RiverSettingsRules::Boxes::downPoint)},
+          {"河川設定 上流端接続地点", connection(&pellock::RiverSettingsRules::Boxes::upPoint)},
+          {"計画堤防 区間", leveeEnds}}},
         {quantities::Level,
-         {{"計画断面 座標 高さ", pointHeight},
+         {{"計画断面 座標 高さ", pointHeight(SectionKind::Planned)},
+          {"現況断面 座標 高さ", pointHeight(SectionKind::Present)},
+          {"堰 堰天端高", structure(1, 0)},
+          {"落差工 段差", structure(4, 0)},
           {"痕跡水位 左岸痕跡水位", traceLevel},
           {"観測水位 ピーク水位", peakLevel},
           {"現況断面 現況計算水位", sectionLevel(SectionKind::Present, 0)},
@@ -849,6 +903,23 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"河床材料 採取位置", sample(&pellock::ZairyoBoxes::position)},
           {"計画堤防 左岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 0)},
           {"計画堤防 右岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 1)},
+          {"堰 堰天端幅", structure(1, 1)}, {"堰 堰幅", structure(1, 2)},
+          {"橋脚 水路幅", structure(2, 1)}, {"橋脚 全水路幅", structure(2, 2)}, {"橋脚 ピア１基の幅", structure(2, 3)},
+          {"潜水橋 橋脚１基の投影幅", structure(3, 0)}, {"潜水橋 橋脚の長さ", structure(3, 2)},
+          {"潜水橋 桁の厚さ", structure(3, 3)}, {"潜水橋 桁の長さ", structure(3, 4)}, {"落差工 幅", structure(4, 1)},
+          {"計画断面 計画幅", sectionLevel(SectionKind::Planned, 3)},
+          {"計画断面 計画低水路幅", sectionLevel(SectionKind::Planned, 4)},
+          {"計画断面 計画左岸天端幅", sectionLevel(SectionKind::Planned, 10)},
+          {"計画断面 計画右岸天端幅", sectionLevel(SectionKind::Planned, 11)},
+          {"計画断面 計画左岸高水敷幅", sectionLevel(SectionKind::Planned, 14)},
+          {"計画断面 計画右岸高水敷幅", sectionLevel(SectionKind::Planned, 15)},
+          {"現況断面 現況川幅", sectionLevel(SectionKind::Present, 3)},
+          {"現況断面 現況低水路幅", sectionLevel(SectionKind::Present, 4)},
+          {"現況断面 現況左岸天端幅", sectionLevel(SectionKind::Present, 11)},
+          {"現況断面 現況右岸天端幅", sectionLevel(SectionKind::Present, 12)},
+          {"現況断面 現況左岸高水敷幅", sectionLevel(SectionKind::Present, 17)},
+          {"現況断面 現況右岸高水敷幅", sectionLevel(SectionKind::Present, 18)},
+          {"断面 区間距離", sectionInterval},
           {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},

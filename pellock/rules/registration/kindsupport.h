@@ -180,7 +180,7 @@ enum class FieldKind {
     Discharge, // m3/s, above 0
     Roughness, // Manning's n, 0 or more
     Interval,  // time between observed values, above 0
-    Measure,   // a structure's items, observed series values, berm slopes
+    Measure,   // a structure's items, berm slopes
     Count,     // a whole number of a 16-bit column (counts, types, codes), 0 or more
     Position,  // m, above 0: a patch's distance from its bank's pile
 };

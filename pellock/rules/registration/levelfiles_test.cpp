@@ -135,6 +135,29 @@ TEST(ObservedLevels, SeriesLengthsGiveTheirValueLinesAndReadBackUnchanged)
     EXPECT_EQ(cp932::fromUtf8(exported[4]).size(), 70u); // the seven last values of 17
 }
 
+// A value of a series is a level, written in the ten columns of three decimals of its case
+// file: the import takes the level's range and refuses a value beyond it.
+TEST(ObservedLevels, SeriesValuesTakeTheRangeOfALevel)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {" -1000.000", true}, {"  10000.00", true}, {" -1001.000", false}, {"  10001.00", false}, {"    999999", false}};
+    for (const auto& [value, taken] : cases) {
+        KindFiles f;
+        msg::ScriptedMessages boxes;
+        pellock::ObservedLevelImport kind;
+        auto file = event("    12.000", 2);
+        file[1] = std::string("     7.500") + value;
+        const auto before = f.master().scalar("SELECT COUNT(*) FROM 水位時系列テーブル").toLong();
+        EXPECT_EQ(f.Import(kind, f.Write("kansoku.txt", file), kRiver), taken) << value;
+        if (taken) {
+            EXPECT_EQ(f.master().scalar("SELECT MAX(順序) FROM 水位時系列テーブル WHERE 水位 = ?", {std::stof(value)}).toLong(), 2)
+                << value;
+        } else {
+            EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 水位時系列テーブル").toLong(), before) << value;
+        }
+    }
+}
+
 TEST(ObservedLevels, TheFixtureExportsEveryEventAndBlankDatesStayBlank)
 {
     KindFiles f;

@@ -108,7 +108,7 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
                 log.Fault(long(i), "行目 ,水位が数値ではありません");
                 convertible = false;
             }
-            CheckRange(log, long(i), value, FieldKind::Measure, "水位");
+            CheckRange(log, long(i), value, FieldKind::Level, "水位");
         }
     }
     return convertible;

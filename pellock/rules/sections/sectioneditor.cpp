@@ -91,12 +91,12 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
     };
     const auto& boxes = BoxesOf(kind_);
     b.values.resize(boxes.size());
-    // A level box takes the level's range once edited: a stored odd value left alone never
-    // blocks 修正 of another box. A new record's boxes are all typed.
+    // A level or width box takes its quantity's range once edited: a stored odd value left
+    // alone never blocks 修正 of another box. A new record's boxes are all typed.
     const SectionBoxes shown = command == Command::Modify ? Boxes() : SectionBoxes{};
-    std::vector<storedvalue::Range> levelRanges(boxes.size(), quantities::Level.range);
-    for (std::size_t i = 0; i < boxes.size() && i < shown.values.size(); ++i)
-        levelRanges[i] = quantities::RangeIfEdited(quantities::Level, b.values[i], shown.values[i]);
+    const auto rangeIfEdited = [&](const quantities::Quantity& q, std::size_t i) {
+        return i < shown.values.size() ? quantities::RangeIfEdited(q, b.values[i], shown.values[i]) : q.range;
+    };
     std::vector<bool> nulls(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i)
         nulls[i] = keepsNull(boxes[i].column, b.values[i].empty());
@@ -123,6 +123,8 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
             return ModuleMain::Refuse("区間距離が数値ではありません"), std::nullopt;
         if (*interval < 0)
             return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
+        if (numbers::BoxEdited(b.interval, shown.interval) && !quantities::Accepts(quantities::Offset, *interval))
+            return ModuleMain::Refuse("区間距離が有効範囲外です"), std::nullopt;
         c.interval = float(*interval);
     }
     c.year = std::int16_t(*year_);
@@ -140,13 +142,15 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
             c.values.emplace_back();
             continue;
         }
-        // Widths (…幅) and areas (…積) are never negative; levels and heights (…高, …水位) are levels.
+        // Widths (…幅) are sizes, areas (…積) never negative; levels and heights (…高, …水位) are levels.
         const std::string_view column = boxes[i].column;
-        const bool size = column.ends_with("幅") || column.ends_with("積");
+        const bool width = column.ends_with("幅");
+        const bool area = column.ends_with("積");
         const bool level = column.ends_with("高") || column.ends_with("水位");
         auto value = NumberOrRefuse(b.values[i], std::string(boxes[i].name) + "が数値ではありません",
-                                    size    ? storedvalue::Range::FromZero()
-                                    : level ? levelRanges[i]
+                                    width   ? rangeIfEdited(quantities::Offset, i)
+                                    : area  ? storedvalue::Range::FromZero()
+                                    : level ? rangeIfEdited(quantities::Level, i)
                                             : storedvalue::Range::Any());
         if (!value)
             return std::nullopt;

@@ -67,6 +67,9 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
                 {"100001", false}};
     if (&q == &quantities::Offset)
         return {{"0", true}, {"12.5", true}, {"100000", true}, {"-0.001", false}, {"100001", false}};
+    if (&q == &quantities::CrossPosition)
+        return {{"-100000", true}, {"0", true}, {"12.5", true}, {"100000", true}, {"-100001", false}, {"100001", false},
+                {"1e30", false}};
     ADD_FAILURE() << "no probes for " << q.name << " (" << q.rangeText << ")";
     return {};
 }

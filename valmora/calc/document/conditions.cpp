@@ -195,7 +195,7 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
             storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single},
                                           {kRowFields[1], typed[1], Column::Single},
                                           {kRowFields[2], typed[2], Column::Single, quantities::Discharge.range},
-                                          {kRowFields[3], typed[3], Column::Single}});
+                                          {kRowFields[3], typed[3], Column::Single, quantities::Level.range}});
         if (!message.empty()) {
             msg::box(message, msg::Exclamation, std::string("警告"));
             return false;
@@ -274,7 +274,7 @@ bool CondDistributionRules::checkJunction() const
         const std::string message = storedvalue::FirstFault(
             storedvalue::Style::Valmora,
             {{field, valueOrZero(*text), storedvalue::Column::Single,
-              edited(*text, box) ? storedvalue::Range::FromZero() : storedvalue::Range::Any()}});
+              edited(*text, box) ? quantities::Offset.range : storedvalue::Range::Any()}});
         if (!message.empty())
             return fail(message);
     }

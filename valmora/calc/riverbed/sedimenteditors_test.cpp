@@ -462,7 +462,33 @@ TEST(SedimentEditorsTable, TheFieldTableNamesTheRiverbedBoxes)
     fieldtest::ExpectTheTableNamesItsScreens("河床変動 ", {{"空隙率", &quantities::Porosity},
                                                           {"交換層厚", &quantities::ExchangeLayer},
                                                           {"ハイドロ インターバル", &quantities::HydrographInterval},
-                                                          {"ハイドロ 流量", &quantities::Discharge}});
+                                                          {"ハイドロ 流量", &quantities::Discharge},
+                                                          {"From(km)", &quantities::Distance},
+                                                          {"To(km)", &quantities::Distance}});
+}
+
+// The From(km) and To(km) of a range or hydrograph section take the river's own range, which
+// lies within the distance's: on a river that spans every distance, the distance's one range.
+TEST(SedimentEditorsTable, FromAndToTakeTheDistancesRange)
+{
+    const float low = float(quantities::Distance.range.low), high = float(quantities::Distance.range.high);
+    const std::string lowText = "-1000", highText = "1000";
+    ASSERT_EQ(std::stof(lowText), low);
+    ASSERT_EQ(std::stof(highText), high);
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Distance)) {
+        float from = 0, to = 0;
+        {
+            msg::ScriptedMessages boxes;
+            EXPECT_EQ(CheckFromTo(text, highText, low, high, from, to), taken) << "From(km) " << text;
+            EXPECT_EQ(boxes.shown().empty(), taken) << "From(km) " << text;
+            if (taken) {
+                EXPECT_EQ(from, std::stof(text));
+            }
+        }
+        msg::ScriptedMessages boxes;
+        EXPECT_EQ(CheckFromTo(lowText, text, low, high, from, to), taken) << "To(km) " << text;
+        EXPECT_EQ(boxes.shown().empty(), taken) << "To(km) " << text;
+    }
 }
 
 TEST_F(SedimentEditorsTest, RangeValuesAreChecked)

@@ -532,6 +532,12 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         g.comboText = "0不明", g.distanceText = "1", g.heightText = v, g.roughnessText = "0.03";
         return g.Check();
     };
+    const Takes gridDistance = [&](const std::string& v) {
+        auto e = editor(SectionKind::Present);
+        sections::CoordinateGrid g(*e, [this]() -> jet::Database& { return index(); });
+        g.comboText = "0不明", g.distanceText = v, g.heightText = "2", g.roughnessText = "0.03";
+        return g.Check();
+    };
     const Takes roughnessDialog = [&](const std::string& v) {
         auto e = editor(SectionKind::Present);
         sections::RoughnessEdit edit(*e);
@@ -578,6 +584,14 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         return [&, kind, box](const std::string& v) {
             auto e = editor(kind);
             e->panel.attributes[std::size_t(box)] = v;
+            e->PanelEdited();
+            return e->Save() == sections::SaveResult::Saved;
+        };
+    };
+    const auto panelInterval = [&](SectionKind kind) -> Takes {
+        return [&, kind](const std::string& v) {
+            auto e = editor(kind);
+            e->panel.interval = v;
             e->PanelEdited();
             return e->Save() == sections::SaveResult::Saved;
         };
@@ -632,9 +646,23 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         EXPECT_TRUE(f.Read(kMainRiver));
         return f.Set(0, {"0", "6", v, "9.85"});
     };
+    const auto junctionWidth = [this](std::string cond::CondDistributionRules::*box) -> Takes {
+        return [this, box](const std::string& v) {
+            cond::CondDistributionRules f(*shell, true);
+            EXPECT_TRUE(f.Read(kTributary));
+            f.*box = v;
+            return f.Ok();
+        };
+    };
+    const Takes distributionLevel = [this](const std::string& v) {
+        cond::CondDistributionRules f(*shell, false);
+        EXPECT_TRUE(f.Read(kMainRiver));
+        return f.Set(0, {"0", "6", "800", v});
+    };
     const Quantity table[] = {
         {quantities::Roughness, {{"座標 grid", grid}, {"粗度係数 dialog", roughnessDialog}}},
         {quantities::ZoneRoughness, {{"一括変更", batchChange}}},
+        {quantities::CrossPosition, {{"座標 grid 距離", gridDistance}}},
         {quantities::TreeTopRoughness, {{"係数設定 水没樹木群の上面", coefficient(0)}}},
         {quantities::MixingCoefficient,
          {{"係数設定 急拡", coefficient(1)}, {"係数設定 b/B<0.6", coefficient(2)}, {"係数設定 0.6≦b/B<0.8", coefficient(3)},
@@ -655,7 +683,23 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"橋脚 ピア１基の幅", structureBox(Pier(), 4)}, {"落差工 幅", structureBox(DropStructure(), 2)},
           {"潜水橋 橋脚１基の投影幅", structureBox(SubmergedBridge(), 1)},
           {"潜水橋 橋脚の長さ", structureBox(SubmergedBridge(), 3)}, {"潜水橋 桁の厚さ", structureBox(SubmergedBridge(), 4)},
-          {"潜水橋 桁の長さ", structureBox(SubmergedBridge(), 5)}}},
+          {"潜水橋 桁の長さ", structureBox(SubmergedBridge(), 5)},
+          {"河川条件 合流前本川水路幅", junctionWidth(&cond::CondDistributionRules::widthMainBefore)},
+          {"河川条件 合流前支川水路幅", junctionWidth(&cond::CondDistributionRules::widthTributaryBefore)},
+          {"河川条件 合流後本川水路幅", junctionWidth(&cond::CondDistributionRules::widthMainAfter)},
+          {"現況断面 現況川幅", panelLevel(SectionKind::Present, 2)},
+          {"現況断面 現況低水路幅", panelLevel(SectionKind::Present, 3)},
+          {"現況断面 現況左岸高水敷幅", panelLevel(SectionKind::Present, 14)},
+          {"現況断面 現況右岸高水敷幅", panelLevel(SectionKind::Present, 15)},
+          {"現況断面 現況左岸天端幅", panelLevel(SectionKind::Present, 22)},
+          {"現況断面 現況右岸天端幅", panelLevel(SectionKind::Present, 23)},
+          {"計画断面 計画幅", panelLevel(SectionKind::Planned, 4)},
+          {"計画断面 計画低水路幅", panelLevel(SectionKind::Planned, 5)},
+          {"計画断面 計画左岸高水敷幅", panelLevel(SectionKind::Planned, 14)},
+          {"計画断面 計画右岸高水敷幅", panelLevel(SectionKind::Planned, 15)},
+          {"計画断面 計画左岸天端幅", panelLevel(SectionKind::Planned, 19)},
+          {"計画断面 計画右岸天端幅", panelLevel(SectionKind::Planned, 20)},
+          {"断面 区間距離", panelInterval(SectionKind::Present)}}},
         {quantities::Level,
          {{"座標 grid 高さ", gridHeight}, {"観測水位 ピーク水位", observedPeak}, {"痕跡水位 左岸", traceLevel(0)},
           {"痕跡水位 右岸", traceLevel(1)}, {"現況断面 現況河床高", panelLevel(SectionKind::Present, 4)},
@@ -676,7 +720,7 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"計画断面 計画左岸堤内地比高", panelLevel(SectionKind::Planned, 10)},
           {"計画断面 計画右岸堤内地比高", panelLevel(SectionKind::Planned, 11)},
           {"計画断面 計画左岸高水敷高", panelLevel(SectionKind::Planned, 12)}, {"堰 堰天端高", structureBox(Weir(), 1)},
-          {"落差工 段差", structureBox(DropStructure(), 1)}}},
+          {"落差工 段差", structureBox(DropStructure(), 1)}, {"河川条件 水位", distributionLevel}}},
     };
     std::vector<std::pair<std::string, const quantities::Quantity*>> screens;
     for (const Quantity& q : table)

@@ -114,7 +114,7 @@ bool CoordinateGrid::Check()
     if (!planned() && basString2::IsEmptyText(distanceText) && basString2::IsEmptyText(heightText) &&
         basString2::IsEmptyText(roughnessText) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
-    for (const auto& [text, name, range] : {std::tuple{&distanceText, "距離", storedvalue::Range::Any()},
+    for (const auto& [text, name, range] : {std::tuple{&distanceText, "距離", quantities::CrossPosition.range},
                                             std::tuple{&heightText, "高さ", quantities::Level.range}}) {
         const std::string message = storedvalue::FirstFault(
             storedvalue::Style::Valmora,

@@ -41,7 +41,7 @@ struct PanelCheck {
     std::vector<int> indexes; // attribute indexes; -1 is 区間距離
     const char* field;
     storedvalue::Range range = storedvalue::Range::Any();
-    // A level's or height's quantity, whose range a box takes once edited; none for the others.
+    // A level's, height's or width's quantity, whose range a box takes once edited; none for the others.
     const quantities::Quantity* quantity = nullptr;
 };
 const std::vector<PanelCheck>& PanelChecks(SectionKind kind);
