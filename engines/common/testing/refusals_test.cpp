@@ -19,11 +19,15 @@ struct Row {
     const char* field;  // the stored field, as its box names it
     std::vector<fs::path> inputs;
     std::vector<enginecase::Field> fields; // the stored value, and what it needs beside it
-    // Empty: the run ends normally. Else the box that refuses the value first, and what the
-    // engine says of it when a file holds it all the same.
+    // Empty: the run ends normally. Else the box that refuses the value first, or kStopped
+    // for a value its box takes that the engine's arithmetic cannot carry, and what the
+    // engine says of it when a file holds it.
     const char* refusedAt;
     std::string message;
 };
+
+// A value its box takes, on which the engine stops with its own named message.
+constexpr const char* kStopped = "stopped, named";
 
 enginecase::Engine Program(const std::string& name)
 {
@@ -91,6 +95,9 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "0.000"}}, "", ""},
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "-200.000"}}, "ハイドロ 流量",
          "Datahy.Dat 2 行目 1-10 桁: 流量ハイドロの流量が負です 距離標=     3.800"},
+        // The flow run's top discharge on the fixture's 120 m channel: no level carries it.
+        {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "999999.000"}}, kStopped,
+         " 射流水位の探索が収束しません SUB:SHARYU_NEW 河川=本川 距離標=     0.200 流量=999999.000\n"},
         // The section file writes roughness with five decimals.
         {"durnel", "粗度係数", {riverbed}, {{"data713.dat", 5, 87, 10, "0.00001"}}, "", ""},
         {"durnel", "粗度係数", {riverbed}, {{"data713.dat", 5, 87, 10, "0.2"}}, "", ""},
