@@ -27,7 +27,7 @@ const Quantity MixingCoefficient{"混合係数", storedvalue::Range::Between(0, 
                                  CaseField("Data722.dat 項目2-8")};
 const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0",
                              CaseField("Data722.dat 項目9-10")};
-const Quantity Porosity{"空隙率", storedvalue::Range::Inside(0, 1), false, "0 < (空隙率) < 1",
+const Quantity Porosity{"空隙率", {0, 0.9, true}, false, "0 < (空隙率) ≦ 0.9",
                         Col3("Kasyojou01.Dat λ, Dataku.Dat")};
 const Quantity ExchangeLayer{"交換層厚", {0, 999999, true}, false, "0 < (交換層厚) ≦ 999999 (m)",
                              Col3("Kasyojou01.Dat a, Datala.Dat")};

@@ -44,7 +44,8 @@ extern const Quantity TreeTopRoughness;
 extern const Quantity MixingCoefficient;
 // The flow engine's reduction rates in %: from -100 to 0 (it stops on a positive one).
 extern const Quantity ReductionRate;
-// The porosity λ of the bed, constant or by range: a share above 0 and below 1.
+// The porosity λ of the bed, constant or by range: a share above 0, up to the loosest bed
+// the grain and riverbed engines take (0.9; near 1 the bed change divides by almost 0).
 extern const Quantity Porosity;
 // The exchange-layer thickness a in m, constant or by range: above 0.
 extern const Quantity ExchangeLayer;

@@ -56,7 +56,8 @@ TEST(Quantities, AValueWrittenAsOneTheRangeExcludesIsRefused)
         bool taken;
     } cases[] = {
         {quantities::Porosity, 0.9996, false},         {quantities::Porosity, 0.99951, false},
-        {quantities::Porosity, 0.9994, true},          {quantities::Porosity, 0.0004, false},
+        {quantities::Porosity, 0.9, true},             {quantities::Porosity, 0.9004, false},
+        {quantities::Porosity, 0.9994, false},         {quantities::Porosity, 0.0004, false},
         {quantities::Porosity, 0.0005, true},          {quantities::TreeTopRoughness, 0.0004, false},
         {quantities::TreeTopRoughness, 0.0005, true},  {quantities::ExchangeLayer, 0.0004, false},
         {quantities::ZoneRoughness, 0.000004, false},  {quantities::ZoneRoughness, 0.199996, false},
