@@ -73,6 +73,10 @@ extern const Quantity Distance;
 extern const Quantity Level;
 // A size in m of a vegetation patch: above 0 (an import keeps a smaller one with a warning).
 extern const Quantity Size;
+// The height in m of a vegetation patch's trees: above 0 (the flow engine finds no top to
+// interpolate below 0), up to 100 m, taller than any river's trees (a top above 9999.999 m
+// overflows the flow engine's tables).
+extern const Quantity TreeHeight;
 // The distance in m of a vegetation patch from its bank's pile, stored with the bank as its
 // sign: above 0, as 0 would have no bank.
 extern const Quantity PatchPosition;

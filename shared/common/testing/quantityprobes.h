@@ -65,6 +65,9 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::Size || &q == &quantities::PatchPosition)
         return {{"0.001", true}, {"12.5", true}, {"100000", true}, {"0", false}, {"0.0004", false}, {"-1", false},
                 {"100001", false}};
+    if (&q == &quantities::TreeHeight)
+        return {{"0.001", true}, {"12.5", true}, {"100", true}, {"0", false}, {"0.0004", false}, {"-1", false},
+                {"100.001", false}, {"100000", false}};
     if (&q == &quantities::Offset)
         return {{"0", true}, {"12.5", true}, {"100000", true}, {"-0.001", false}, {"100001", false}};
     ADD_FAILURE() << "no probes for " << q.name << " (" << q.rangeText << ")";
