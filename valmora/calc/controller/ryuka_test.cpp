@@ -43,6 +43,16 @@ protected:
         fs::create_directories(sim);
     }
     std::string ini() const { return (scratch / "windows/davidaz.ini").string(); }
+    // Case 1's capacity results of 31 sections judged by the crowns, row 3's R as `badR`.
+    void writeListCase(const std::string& badR = {}) const
+    {
+        WriteFile(caseDir + "/data_01.MDB", "");
+        WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31, badR));
+        WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(31));
+        WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(31));
+        WriteFile(caseDir + "/hyouka", "1\r\n");
+        WriteFile(caseDir + "/hq.dsk", "    1    1\r\n青葉川                 1   31\r\n     0.000       100       200\r\n");
+    }
     // The five samples of case 1 that the default settings make.
     std::vector<clsSampleCond> defaultSamples() const
     {
@@ -386,12 +396,7 @@ TEST(RyukaCapacity, QIsAHPlusBSquaredCutToTens)
 TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
 {
     msg::ScriptedMessages boxes;
-    WriteFile(caseDir + "/data_01.MDB", "");
-    WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31, "   abc   "));
-    WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(31));
-    WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(31));
-    WriteFile(caseDir + "/hyouka", "1\r\n");
-    WriteFile(caseDir + "/hq.dsk", "    1    1\r\n青葉川                 1   31\r\n     0.000       100       200\r\n");
+    writeListCase("   abc   ");
 
     KekkaRyukaList list(root, caseDir + "/ryuka.dat");
     ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended));
@@ -472,12 +477,7 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
 TEST_F(RyukaTest, AnAlphaTheListCannotWriteIsRefusedAndHq2ReadsBackAsListed)
 {
     msg::ScriptedMessages boxes;
-    WriteFile(caseDir + "/data_01.MDB", "");
-    WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31));
-    WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(31));
-    WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(31));
-    WriteFile(caseDir + "/hyouka", "1\r\n");
-    WriteFile(caseDir + "/hq.dsk", "    1    1\r\n青葉川                 1   31\r\n     0.000       100       200\r\n");
+    writeListCase();
     KekkaRyukaList list(root, caseDir + "/ryuka.dat");
     ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended));
     const std::string place = "。河川 青葉川 距離標 0.000 入力画面 流下能力計算結果リスト";
