@@ -58,6 +58,9 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.001"}}, "", ""},
         // A top above 10000 m does not fit the stage tables' eight columns.
         {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "100.000"}}, "", ""},
+        // No tree is 100 km tall: every box and import of a tree's height ends at 100 m.
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "100000.0"}}, "植生 植生高さ",
+         "data712.dat の断面の間に内挿した断面 (河川 本川 距離標 1.450) の値が出力の欄に収まりません"},
         {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.000"}}, "断面パネル 植生 高さ",
          "data715.dat 2 行目 71-80 桁: 河川 本川                距離標      1.600 の樹木群の植生高さが 0 以下です"},
         {"ruvane+pavlek", "断面内挿区間", reach, {{"RUVANE.INP", 14, 1, 2, "0"}}, "", ""},
