@@ -277,7 +277,7 @@ TEST(Profile, SectionsWithoutLevelPerimeterOrWidthStopTheRun)
              float H = static_cast<float>(reach.bed - 1);
              SHARYU_NEW(m, H, 2);
          },
-         " 射流水位の探索が収束しません SUB:SHARYU_NEW 河川=本川 距離標=     0.200 H="},
+         " 射流水位の探索が収束しません SUB:SHARYU_NEW 河川=本川 距離標=     0.200 流量="},
         // A section the water never reached, its channel width never taken (as an
         // extrapolated section starts).
         {"no channel width",

@@ -135,18 +135,23 @@ void SHARYU_NEW(Model& m, float& H, int S)
             ZB = std::min(ZB, m.ZPT(P, S));
 
     float HUP = H, HLO = H, Dprev = 0;
+    // No level of the section gives the channel its Froude number (a discharge too large for
+    // it sends the search's level past the reals): the profile, and every quantity taken from
+    // it, cannot go on.
+    const auto noLevel = [&] {
+        Say(m, msg::kBracketCap + m.RIVNAM(S) + " 距離標=" + Km(m.XKM(S)) + " 流量=" + Num(m.QS(S)));
+        Stop(m);
+    };
     for (int n = 1;; ++n) {
+        if (!std::isfinite(H) || !std::isfinite(F))
+            noLevel();
         const float D = F - 0.95f;
         if (n != 1 && D * Dprev < 0)
             break;
         if (std::fabs(D) <= 0.0001f)
             return;
-        if (n > kBracketPasses) {
-            // No level of the section gives the channel its Froude number: the profile, and
-            // every quantity taken from it, cannot go on.
-            Say(m, msg::kBracketCap + m.RIVNAM(S) + " 距離標=" + Km(m.XKM(S)) + " H=" + Num(H) + " 流量=" + Num(m.QS(S)));
-            Stop(m);
-        }
+        if (n > kBracketPasses)
+            noLevel();
         if (D > 0) {
             HUP = H;
             H = ZB + (H - ZB) * 1.1f;
@@ -155,8 +160,6 @@ void SHARYU_NEW(Model& m, float& H, int S)
             H = ZB + (H - ZB) * 0.98f;
         }
         F = ChannelFroude(m, H, S);
-        // The search's own level may run off past the reals below the bed; its cap names that.
-        StopUnlessFinite(m, "SHARYU_NEW", S, H, {F});
         Dprev = D;
     }
     for (int n = 1;; ++n) {

@@ -27,7 +27,7 @@ const Quantity MixingCoefficient{"混合係数", storedvalue::Range::Between(0, 
                                  CaseField("Data722.dat 項目2-8")};
 const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0",
                              CaseField("Data722.dat 項目9-10")};
-const Quantity Porosity{"空隙率", storedvalue::Range::Inside(0, 1), false, "0 < (空隙率) < 1",
+const Quantity Porosity{"空隙率", {0, 0.9, true}, false, "0 < (空隙率) ≦ 0.9",
                         Col3("Kasyojou01.Dat λ, Dataku.Dat")};
 const Quantity ExchangeLayer{"交換層厚", {0, 999999, true}, false, "0 < (交換層厚) ≦ 999999 (m)",
                              Col3("Kasyojou01.Dat a, Datala.Dat")};
@@ -49,6 +49,7 @@ const Quantity Distance{"距離標", storedvalue::Range::Between(-1000, 1000), f
 const Quantity Level{"高さ", storedvalue::Range::Between(-1000, 10000), false, "-1000 ≦ (高さ) ≦ 10000 (m)",
                      Col3("data713.dat 高さ")};
 const Quantity Size{"寸法", {0, 100000, true}, true, "0 < (寸法) ≦ 100000 (m)", CaseField("Data715.dat 植生")};
+const Quantity TreeHeight{"植生高さ", {0, 100, true}, false, "0 < (植生高さ) ≦ 100 (m)", CaseField("Data715.dat 植生高さ")};
 const Quantity PatchPosition{"繁茂範囲", {0, 100000, true}, false, "0 < (繁茂範囲) ≦ 100000 (m)",
                              CaseField("Data715.dat 横断位置")};
 const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0 ≦ (距離) ≦ 100000 (m)",
@@ -67,7 +68,7 @@ const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
-        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &PatchPosition, &Offset, &CrossPosition, &TimeStep,
+        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &CrossPosition, &TimeStep,
         &RunYears, &Year};
     return all;
 }

@@ -44,7 +44,8 @@ extern const Quantity TreeTopRoughness;
 extern const Quantity MixingCoefficient;
 // The flow engine's reduction rates in %: from -100 to 0 (it stops on a positive one).
 extern const Quantity ReductionRate;
-// The porosity λ of the bed, constant or by range: a share above 0 and below 1.
+// The porosity λ of the bed, constant or by range: a share above 0, up to the loosest bed
+// the grain and riverbed engines take (0.9; near 1 the bed change divides by almost 0).
 extern const Quantity Porosity;
 // The exchange-layer thickness a in m, constant or by range: above 0.
 extern const Quantity ExchangeLayer;
@@ -72,6 +73,10 @@ extern const Quantity Distance;
 extern const Quantity Level;
 // A size in m of a vegetation patch: above 0 (an import keeps a smaller one with a warning).
 extern const Quantity Size;
+// The height in m of a vegetation patch's trees: above 0 (the flow engine finds no top to
+// interpolate below 0), up to 100 m, taller than any river's trees (a top above 9999.999 m
+// overflows the flow engine's tables).
+extern const Quantity TreeHeight;
 // The distance in m of a vegetation patch from its bank's pile, stored with the bank as its
 // sign: above 0, as 0 would have no bank.
 extern const Quantity PatchPosition;

@@ -56,11 +56,13 @@ TEST(Quantities, AValueWrittenAsOneTheRangeExcludesIsRefused)
         bool taken;
     } cases[] = {
         {quantities::Porosity, 0.9996, false},         {quantities::Porosity, 0.99951, false},
-        {quantities::Porosity, 0.9994, true},          {quantities::Porosity, 0.0004, false},
+        {quantities::Porosity, 0.9, true},             {quantities::Porosity, 0.9004, false},
+        {quantities::Porosity, 0.9994, false},         {quantities::Porosity, 0.0004, false},
         {quantities::Porosity, 0.0005, true},          {quantities::TreeTopRoughness, 0.0004, false},
         {quantities::TreeTopRoughness, 0.0005, true},  {quantities::ExchangeLayer, 0.0004, false},
         {quantities::ZoneRoughness, 0.000004, false},  {quantities::ZoneRoughness, 0.199996, false},
         {quantities::Size, 0.0004, false},             {quantities::PatchPosition, 0.0004, false},
+        {quantities::TreeHeight, 0.0004, false},       {quantities::TreeHeight, 100, true},
         // 0 is a point's roughness of its own: written as 0, it is 0.
         {quantities::Roughness, 0.000004, true},       {quantities::TimeStep, 16777216, true},
         {quantities::TimeStep, 16777217, false},

@@ -19,11 +19,15 @@ struct Row {
     const char* field;  // the stored field, as its box names it
     std::vector<fs::path> inputs;
     std::vector<enginecase::Field> fields; // the stored value, and what it needs beside it
-    // Empty: the run ends normally. Else the box that refuses the value first, and what the
-    // engine says of it when a file holds it all the same.
+    // Empty: the run ends normally. Else the box that refuses the value first, or kStopped
+    // for a value its box takes that the engine's arithmetic cannot carry, and what the
+    // engine says of it when a file holds it.
     const char* refusedAt;
     std::string message;
 };
+
+// A value its box takes, on which the engine stops with its own named message.
+constexpr const char* kStopped = "stopped, named";
 
 enginecase::Engine Program(const std::string& name)
 {
@@ -54,6 +58,9 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.001"}}, "", ""},
         // A top above 10000 m does not fit the stage tables' eight columns.
         {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "100.000"}}, "", ""},
+        // No tree is 100 km tall: every box and import of a tree's height ends at 100 m.
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "100000.0"}}, "植生 植生高さ",
+         "data712.dat の断面の間に内挿した断面 (河川 本川 距離標 1.450) の値が出力の欄に収まりません"},
         {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.000"}}, "断面パネル 植生 高さ",
          "data715.dat 2 行目 71-80 桁: 河川 本川                距離標      1.600 の樹木群の植生高さが 0 以下です"},
         {"ruvane+pavlek", "断面内挿区間", reach, {{"RUVANE.INP", 14, 1, 2, "0"}}, "", ""},
@@ -91,6 +98,9 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "0.000"}}, "", ""},
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "-200.000"}}, "ハイドロ 流量",
          "Datahy.Dat 2 行目 1-10 桁: 流量ハイドロの流量が負です 距離標=     3.800"},
+        // The flow run's top discharge on the fixture's 120 m channel: no level carries it.
+        {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "999999.000"}}, kStopped,
+         " 射流水位の探索が収束しません SUB:SHARYU_NEW 河川=本川 距離標=     0.200 流量=999999.000\n"},
         // The section file writes roughness with five decimals.
         {"durnel", "粗度係数", {riverbed}, {{"data713.dat", 5, 87, 10, "0.00001"}}, "", ""},
         {"durnel", "粗度係数", {riverbed}, {{"data713.dat", 5, 87, 10, "0.2"}}, "", ""},

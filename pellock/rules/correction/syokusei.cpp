@@ -82,7 +82,7 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command 
     for (std::size_t i : {3, 4, 5}) {
         if (v[i] && *v[i] <= 0)
             return ModuleMain::Refuse(std::string(fields[i].name) + "が０以下です"), std::nullopt;
-        if (v[i] && !quantities::Accepts(quantities::Size, *v[i]))
+        if (v[i] && !quantities::Accepts(i == 5 ? quantities::TreeHeight : quantities::Size, *v[i]))
             return ModuleMain::Refuse(std::string(fields[i].name) + "が有効範囲外です"), std::nullopt;
     }
     SyokuseiValues c{float(*v[0]), int(RoundedInt(*v[2])), {}};

@@ -88,6 +88,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::Offset;
     case FieldKind::Position:
         return &quantities::PatchPosition;
+    case FieldKind::TreeHeight:
+        return &quantities::TreeHeight;
     default:
         return nullptr;
     }
@@ -121,6 +123,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Measure   */ {-1000000, 1000000, false, false, false, false},
         /* Count     */ {0, 32767, false, false, true, false},
         /* Position  */ RangeOfQuantity(quantities::PatchPosition),
+        /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
     };
     return ranges[std::size_t(kind)];
 }

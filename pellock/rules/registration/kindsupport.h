@@ -173,7 +173,7 @@ void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river);
 enum class FieldKind {
     Distance,  // km along the river: 距離標, 区間始点, 区間終点
     Level,     // m above the datum: water levels, crown and berm heights
-    Size,      // m, above 0: a patch's width, length and height
+    Size,      // m, above 0: a patch's width and length
     Offset,    // m, 0 or more: positions across the river, freeboards, berm widths
     Grain,     // mm, 0 or more
     Density,   // 0 or more
@@ -183,6 +183,7 @@ enum class FieldKind {
     Measure,   // a structure's items, berm slopes
     Count,     // a whole number of a 16-bit column (counts, types, codes), 0 or more
     Position,  // m, above 0: a patch's distance from its bank's pile
+    TreeHeight, // m, above 0 up to a tree's height: a patch's height
 };
 struct FieldRange {
     double low, high;

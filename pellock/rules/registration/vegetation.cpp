@@ -98,8 +98,9 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
         convertible = CheckBank(log, n, line.Number(vegetationcolumn::Bank)) && convertible;
-        for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}, std::pair{height, "植生高さ"}})
+        for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}})
             CheckRange(log, n, field, FieldKind::Size, name);
+        CheckRange(log, n, height, FieldKind::TreeHeight, "植生高さ");
         // An early year is stored as it stands; one beyond 16 bits, on either side, cannot be,
         // nor can a year with a fraction, which would be stored rounded.
         if (year.numeric && storedvalue::Check(year.value, storedvalue::Column::Integer) != storedvalue::Fault::None)

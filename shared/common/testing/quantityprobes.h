@@ -36,8 +36,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::HydrographInterval)
         return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"-60", false}, {"1000000", false}};
     if (&q == &quantities::Porosity)
-        return {{"0.0005", true}, {"0.4", true}, {"0.9994", true}, {"0", false}, {"1", false}, {"-0.4", false},
-                {"0.9996", false}, {"0.0004", false}};
+        return {{"0.0005", true}, {"0.4", true}, {"0.9", true}, {"0.9004", false}, {"0.999", false}, {"0", false},
+                {"1", false}, {"-0.4", false}, {"0.9996", false}, {"0.0004", false}};
     if (&q == &quantities::ExchangeLayer)
         return {{"0.0005", true}, {"0.1", true}, {"999999", true}, {"0", false}, {"-0.1", false}, {"1000000", false},
                 {"0.0004", false}};
@@ -65,6 +65,9 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::Size || &q == &quantities::PatchPosition)
         return {{"0.001", true}, {"12.5", true}, {"100000", true}, {"0", false}, {"0.0004", false}, {"-1", false},
                 {"100001", false}};
+    if (&q == &quantities::TreeHeight)
+        return {{"0.001", true}, {"12.5", true}, {"100", true}, {"0", false}, {"0.0004", false}, {"-1", false},
+                {"100.001", false}, {"100000", false}};
     if (&q == &quantities::Offset)
         return {{"0", true}, {"12.5", true}, {"100000", true}, {"-0.001", false}, {"100001", false}};
     if (&q == &quantities::CrossPosition)

@@ -2,6 +2,9 @@
 #include "valmora/calc/flow/stoppedrun.h"
 
 #include "shared/common/runoutcome.h"
+#include "shared/casefields/casefields.h"
+#include "shared/common/quantities.h"
+#include "shared/common/storedvalue.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/basString2.h"
 #include "platform/text/cp932.h"
@@ -64,6 +67,44 @@ std::string NoCurveNote(const std::string& reported)
     return "H-Q 曲線なし（" + (why.empty() ? std::string("水位が変わらないか、異なる流量が足りない") : why) + "）";
 }
 const char* const CapacityMissing = "-999.";
+
+// An α lowers a bank's level by at most the span of the levels a river has, either way.
+const storedvalue::Range kAlpha = storedvalue::Range::Between(quantities::Level.range.low - quantities::Level.range.high,
+                                                              quantities::Level.range.high - quantities::Level.range.low);
+
+// The fields of a row of hq2.dsk, as the capacity plot reads them: a text wider than its ten
+// columns would shift the line.
+constexpr int Hq2Columns[] = {RyukaCol::Km, RyukaCol::CapL, RyukaCol::CapR};
+
+void PutHq2Field(casefiles::LineFields& fields, const std::string& text, int column)
+{
+    if (text.size() > 10)
+        fields.TooWide(KekkaRyukaList::Headings()[std::size_t(column)], text, 10);
+    fields.Text(right10(text));
+}
+
+// The correlation R of a row, its star of a good fit taken off.
+float FitR(const KekkaRyukaList::Row& row)
+{
+    std::string r = row[RyukaCol::R];
+    if (!r.empty() && r.back() == '*')
+        r.pop_back();
+    return number(r);
+}
+
+// The capacity of a row's bank (the column of its level) with the α given.
+std::string BankCapacity(const KekkaRyukaList::Row& row, int level, float alpha)
+{
+    return RyukaCapacityText(number(row[std::size_t(level)]), alpha, number(row[RyukaCol::A]), number(row[RyukaCol::B]),
+                             FitR(row));
+}
+
+casefiles::LineFields RowFields(const KekkaRyukaList::Row& row)
+{
+    casefiles::LineFields fields("流下能力計算結果リスト");
+    fields.setRow(row[RyukaCol::River], number(row[RyukaCol::Km]));
+    return fields;
+}
 
 } // namespace
 
@@ -251,12 +292,9 @@ bool KekkaRyukaList::Set_Value2()
 void KekkaRyukaList::Calc_Value()
 {
     for (Row& row : rows) {
-        std::string r = row[RyukaCol::R];
-        if (!r.empty() && r.back() == '*')
-            r.pop_back();
-        const float rv = number(r), a = number(row[RyukaCol::A]), b = number(row[RyukaCol::B]);
-        row[RyukaCol::CapL] = RyukaCapacityText(number(row[RyukaCol::LevelL]), number(row[RyukaCol::AlphaL]), a, b, rv);
-        row[RyukaCol::CapR] = RyukaCapacityText(number(row[RyukaCol::LevelR]), number(row[RyukaCol::AlphaR]), a, b, rv);
+        const float rv = FitR(row);
+        row[RyukaCol::CapL] = BankCapacity(row, RyukaCol::LevelL, number(row[RyukaCol::AlphaL]));
+        row[RyukaCol::CapR] = BankCapacity(row, RyukaCol::LevelR, number(row[RyukaCol::AlphaR]));
         const bool left = row[RyukaCol::CapL] == CapacityMissing, right = row[RyukaCol::CapR] == CapacityMissing;
         if (rv > NoFitR) {
             // Why, as the report said it when it was read.
@@ -279,7 +317,7 @@ void KekkaRyukaList::ResetAlpha()
 bool KekkaRyukaList::SetAlpha(int column, int firstRow, int lastRow, const std::string& text)
 {
     const auto alpha = numbers::Convert(text);
-    if (!alpha)
+    if (!alpha || !AlphaRefusal(column, firstRow, lastRow, *alpha).empty())
         return false;
     if (column != RyukaCol::AlphaL && column != RyukaCol::AlphaR)
         return true;
@@ -287,6 +325,29 @@ bool KekkaRyukaList::SetAlpha(int column, int firstRow, int lastRow, const std::
     for (int r = std::max(firstRow, 1); r <= lastRow && r <= int(rows.size()); ++r)
         rows[std::size_t(r - 1)][std::size_t(column)] = numbers::ShortestText(*alpha);
     return true;
+}
+
+std::string KekkaRyukaList::AlphaRefusal(int column, int firstRow, int lastRow, double alpha) const
+{
+    if (column != RyukaCol::AlphaL && column != RyukaCol::AlphaR)
+        return {};
+    const char* box = Headings()[std::size_t(column)];
+    const storedvalue::Fault fault = storedvalue::Check(alpha, storedvalue::Column::Single, kAlpha);
+    const int level = column == RyukaCol::AlphaL ? RyukaCol::LevelL : RyukaCol::LevelR;
+    const int capacity = column == RyukaCol::AlphaL ? RyukaCol::CapL : RyukaCol::CapR;
+    for (int r = std::max(firstRow, 1); r <= lastRow && r <= int(rows.size()); ++r) {
+        const Row& row = rows[std::size_t(r - 1)];
+        casefiles::LineFields fields = RowFields(row);
+        try {
+            if (fault != storedvalue::Fault::None)
+                fields.Fail(0, storedvalue::Message(storedvalue::Style::Valmora, box, fault) + "\r\n\r\n入力できる範囲：" +
+                                   AlphaRangeText);
+            PutHq2Field(fields, BankCapacity(row, level, float(alpha)), capacity);
+        } catch (const msg::NumberedError& e) {
+            return e.what();
+        }
+    }
+    return {};
 }
 
 std::vector<std::string> KekkaRyukaList::CsvLines() const
@@ -346,9 +407,12 @@ std::string KekkaRyukaList::WriteHq2Dsk() const
             out << hq[i] << "\r\n";
         }
         // Data rows only: the plot engine reads a line for every section it counted.
-        for (const Row& row : rows)
-            out << cp932::fromUtf8(right10(row[RyukaCol::Km]) + right10(row[RyukaCol::CapL]) + right10(row[RyukaCol::CapR]))
-                << "\r\n";
+        for (const Row& row : rows) {
+            casefiles::LineFields fields = RowFields(row);
+            for (int column : Hq2Columns)
+                PutHq2Field(fields, row[std::size_t(column)], column);
+            out << cp932::fromUtf8(fields.take()) << "\r\n";
+        }
     });
     return path;
 }

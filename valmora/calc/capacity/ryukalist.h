@@ -54,8 +54,13 @@ public:
     // キャンセル: every α back to "0.00", then the capacities.
     void ResetAlpha();
     // An α typed for rows first..last (1-based) of column 3 or 4; false (nothing
-    // changes) when the text is not a number.
+    // changes) when the text is not a number or AlphaRefusal refuses it.
     [[nodiscard]] bool SetAlpha(int column, int firstRow, int lastRow, const std::string& text);
+    // Why an α for rows first..last of column 3 or 4 is not taken, naming the box and the first
+    // section it fails at: beyond the span of the levels a river has, or giving a capacity
+    // hq2.dsk's ten columns cannot write as itself; "" when every row takes it.
+    std::string AlphaRefusal(int column, int firstRow, int lastRow, double alpha) const;
+    static constexpr const char* AlphaRangeText = "-11000 ≦ α ≦ 11000 (m)";
 
     std::string ResultFolder() const;
     std::vector<std::string> CsvLines() const;
@@ -64,7 +69,8 @@ public:
     std::vector<std::vector<std::string>> PrintPages() const;
     static constexpr int RowsPerPage = 30;
     // hq2.dsk in the result folder: hq.dsk's heading lines, then the list's capacities,
-    // one line per section. Errors are thrown.
+    // one line per section. Errors are thrown; a field its ten columns cannot hold is one,
+    // naming the column and the section.
     std::string WriteHq2Dsk() const;
     // The plotted range: row 1's distance to the last distance that is a number.
     float RangeBegin() const;

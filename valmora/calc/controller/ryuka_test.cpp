@@ -10,6 +10,10 @@
 #include "platform/testing/scratch.h"
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
+#include "platform/text/trim.h"
+#include "platform/files/discard.h"
+#include "platform/msg/errors.h"
+#include "shared/common/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,16 @@ protected:
         fs::create_directories(sim);
     }
     std::string ini() const { return (scratch / "windows/davidaz.ini").string(); }
+    // Case 1's capacity results of 31 sections judged by the crowns, row 3's R as `badR`.
+    void writeListCase(const std::string& badR = {}) const
+    {
+        WriteFile(caseDir + "/data_01.MDB", "");
+        WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31, badR));
+        WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(31));
+        WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(31));
+        WriteFile(caseDir + "/hyouka", "1\r\n");
+        WriteFile(caseDir + "/hq.dsk", "    1    1\r\n青葉川                 1   31\r\n     0.000       100       200\r\n");
+    }
     // The five samples of case 1 that the default settings make.
     std::vector<clsSampleCond> defaultSamples() const
     {
@@ -382,12 +396,7 @@ TEST(RyukaCapacity, QIsAHPlusBSquaredCutToTens)
 TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
 {
     msg::ScriptedMessages boxes;
-    WriteFile(caseDir + "/data_01.MDB", "");
-    WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31, "   abc   "));
-    WriteFile(caseDir + "/data7311.dat", ryukatest::Data7311(31));
-    WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(31));
-    WriteFile(caseDir + "/hyouka", "1\r\n");
-    WriteFile(caseDir + "/hq.dsk", "    1    1\r\n青葉川                 1   31\r\n     0.000       100       200\r\n");
+    writeListCase("   abc   ");
 
     KekkaRyukaList list(root, caseDir + "/ryuka.dat");
     ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended));
@@ -459,6 +468,71 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     EXPECT_EQ(hqLines[2], "     0.000      310.      230.");
     EXPECT_FLOAT_EQ(list.RangeBegin(), 0);
     EXPECT_FLOAT_EQ(list.RangeEnd(), 6.0f);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+// An α is a level's reduction: beyond the span of a river's levels it is refused, naming the
+// box and the section, and so is one whose capacity hq2.dsk's ten columns cannot hold; the
+// capacity plot reads back from hq2.dsk what the list shows.
+TEST_F(RyukaTest, AnAlphaTheListCannotWriteIsRefusedAndHq2ReadsBackAsListed)
+{
+    msg::ScriptedMessages boxes;
+    writeListCase();
+    KekkaRyukaList list(root, caseDir + "/ryuka.dat");
+    ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended));
+    const std::string place = "。河川 青葉川 距離標 0.000 入力画面 流下能力計算結果リスト";
+    const std::string range = std::string(" 数値有効範囲エラー\r\n\r\n入力できる範囲：") + KekkaRyukaList::AlphaRangeText;
+    const struct {
+        int column;
+        const char* typed;
+        std::string refusal; // "" taken
+    } cases[] = {
+        {RyukaCol::AlphaL, "11000", ""},
+        {RyukaCol::AlphaL, "-11000", ""},
+        {RyukaCol::AlphaR, "0.3", ""},
+        {RyukaCol::AlphaL, "11001", "左岸α(m)" + range + place},
+        {RyukaCol::AlphaR, "-1e30", "右岸α(m)" + range + place},
+        {RyukaCol::AlphaR, "1e30", "右岸α(m)" + range + place},
+    };
+    for (const auto& c : cases) {
+        const auto before = list.rows;
+        EXPECT_EQ(list.AlphaRefusal(c.column, 1, 2, *numbers::Convert(c.typed)), c.refusal) << c.typed;
+        EXPECT_EQ(list.SetAlpha(c.column, 1, 2, c.typed), c.refusal.empty()) << c.typed;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(list.rows, before) << c.typed;
+        }
+    }
+    // A fit of a falling capacity (A below 0, as only a hand-edited report holds) with a raised
+    // level: more than ten columns.
+    list.rows[0][RyukaCol::A] = "-2.0";
+    const std::string wide = list.AlphaRefusal(RyukaCol::AlphaL, 1, 1, -10000);
+    EXPECT_EQ(wide.rfind("流下能力左岸(m3/s) の値 -2", 0), 0u) << wide;
+    EXPECT_TRUE(wide.ends_with(" が 10 桁に収まりません" + place)) << wide;
+    EXPECT_FALSE(list.SetAlpha(RyukaCol::AlphaL, 1, 1, "-10000"));
+
+    list.rows[0][RyukaCol::A] = "2.0";
+    list.Calc_Value();
+    const auto readBack = [&] {
+        const auto hqLines = lines(ReadFile(list.WriteHq2Dsk()));
+        EXPECT_EQ(hqLines.size(), 2u + list.rows.size());
+        for (std::size_t r = 0; r < list.rows.size() && r + 2 < hqLines.size(); ++r) {
+            const std::string& line = hqLines[r + 2];
+            EXPECT_EQ(line.size(), 30u) << line;
+            for (int f = 0; f < 3; ++f)
+                EXPECT_EQ(text::Trim(line.substr(std::size_t(f) * 10, 10)),
+                          list.rows[r][std::size_t(f == 0 ? RyukaCol::Km : f == 1 ? RyukaCol::CapL : RyukaCol::CapR)])
+                    << line;
+        }
+    };
+    readBack();
+    EXPECT_EQ(list.rows[0][RyukaCol::CapL], "100000000.");
+    // A capacity wider than its field, as a list edited by hand may hold, is refused naming it:
+    // the file the plot reads keeps its lines.
+    const std::string written = ReadFile(caseDir + "/hq2.dsk");
+    list.rows[0][RyukaCol::CapL] = "-200500310.";
+    EXPECT_THROW(discard(list.WriteHq2Dsk(), "the capacity is refused before any line is written"),
+                 msg::NumberedError);
+    EXPECT_EQ(ReadFile(caseDir + "/hq2.dsk"), written);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 

@@ -179,9 +179,12 @@ void FormKekkaRyuka::EditCell(int row, int col)
         last = ranges.front().bottomRow() + 1;
     }
     // The dialog deletes itself as it closes (its exec ends with that): it lives on the heap.
-    auto* editor = new ListEditForm(this, [this](int r, int c, const QString& text) {
-        discard(List.SetAlpha(c, r, r, text.toStdString()), "A text that is no number leaves the row's α as it was.");
-    });
+    auto* editor = new ListEditForm(
+        this,
+        [this](int r, int c, const QString& text) {
+            discard(List.SetAlpha(c, r, r, text.toStdString()), "A text that is no number leaves the row's α as it was.");
+        },
+        [this, col, first, last](double alpha) { return List.AlphaRefusal(col, first, last, alpha); });
     editor->Col_Pos = std::int16_t(col);
     editor->Row_Pos = std::int16_t(row);
     editor->StartRow_Pos = std::int16_t(first);

@@ -163,7 +163,7 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
         connect(options[0], &QRadioButton::toggled, box_, &QLineEdit::setEnabled);
         return frame;
     };
-    QGroupBox* porosity = option("空隙率", "λ = ", "", "( 0 < λ < 1 ) ", optKugekiritu, txtRamda);
+    QGroupBox* porosity = option("空隙率", "λ = ", "", KasyoBasicRules::RamdaNote, optKugekiritu, txtRamda);
     QGroupBox* layer = option("交換層厚", "a = ", "(m)", "( 0 < a )", optKokansoatu, txtA);
 
     auto* grains = new QGroupBox(QString::fromUtf8("計算に用いる粒径区分"), this);

@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -76,11 +77,15 @@ TEST_F(KasyoFormsTest, ConditionDialogsShowTheSetAndKeepTheirRules)
     EXPECT_TRUE(basic.txtRamda->isEnabled()) << "uniform porosity in the template";
     basic.optKugekiritu[1]->setChecked(true);
     EXPECT_FALSE(basic.txtRamda->isEnabled());
+    // The note beside the box states the range it takes.
+    const auto labels = basic.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* l) { return l->text().toStdString() == "( 0 < λ ≦ 0.9 ) "; }));
     basic.txtRamda->setText("2");
     {
         msg::ScriptedMessages boxes;
         basic.OK();
-        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"( 0 < λ < 1 )  の範囲で入力して下さい。"});
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"( 0 < λ ≦ 0.9 )  の範囲で入力して下さい。"});
         EXPECT_NE(basic.result(), QDialog::Accepted);
     }
     basic.txtRamda->setText("0.35");

@@ -262,6 +262,19 @@ TEST_F(RyukaFormsTest, TheCellsEditDialogGoesWithEitherButton)
         form.EditCell(1, RyukaCol::AlphaL);
         EXPECT_EQ(form.Grid1->TextMatrix(1, RyukaCol::AlphaL), "1") << ok;
     }
+    // An α beyond its range is refused naming the box and the section; the dialog stays for another.
+    testapp::ModalScript script;
+    script.on<ListEditForm>([&boxes](ListEditForm& d) {
+        d.Text1->setText("1e30");
+        d.Accept();
+        EXPECT_EQ(boxes.last().prompt.rfind("左岸α(m) 数値有効範囲エラー", 0), 0u) << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find("距離標 0.200"), std::string::npos) << boxes.last().prompt;
+        EXPECT_TRUE(d.isVisible());
+        d.Text1->setText("2");
+        d.Accept();
+    });
+    form.EditCell(2, RyukaCol::AlphaL);
+    EXPECT_EQ(form.Grid1->TextMatrix(2, RyukaCol::AlphaL), "2");
 }
 
 // A large 係数A is shown whole, and so is a long reason for a missing curve far down the list:

@@ -292,7 +292,7 @@ bool KasyoBasicRules::OK()
         return false;
     }
     if (!quantities::Accepts(quantities::Porosity, ramda)) {
-        warn("( 0 < λ < 1 )  の範囲で入力して下さい。");
+        warn(std::string(RamdaNote) + " の範囲で入力して下さい。");
         return false;
     }
     if (!editvalues::ReadSingle(A, a)) {

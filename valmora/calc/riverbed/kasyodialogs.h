@@ -68,6 +68,8 @@ namespace RyukeiEditRules {
 class KasyoBasicRules {
 public:
     static constexpr int MaxRanges = 20;
+    // The note beside the λ box: the range it takes, which its warning repeats.
+    static constexpr const char* RamdaNote = "( 0 < λ ≦ 0.9 ) ";
     struct Range {
         std::string from, to; // as shown in the grid
     };

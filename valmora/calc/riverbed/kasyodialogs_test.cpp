@@ -221,9 +221,11 @@ TEST_F(KasyoDialogsTest, BasicSettingsChecksStopAtTheFirstFailure)
     const std::vector<Case> cases = {
         {"no bed-load formula", [](KasyoBasicRules& d) { d.Soryusa = -1; }, "掃流砂量式 が選択されていません。"},
         {"no suspended formula", [](KasyoBasicRules& d) { d.Fuyusa = -1; }, "浮遊砂量式 が選択されていません。"},
-        {"λ 0", [](KasyoBasicRules& d) { d.Ramda = "0"; }, "( 0 < λ < 1 )  の範囲で入力して下さい。"},
+        {"λ 0", [](KasyoBasicRules& d) { d.Ramda = "0"; }, "( 0 < λ ≦ 0.9 )  の範囲で入力して下さい。"},
         {"λ 1, uniform not chosen", [](KasyoBasicRules& d) { d.Kugekiritu = 2, d.Ramda = "1"; },
-         "( 0 < λ < 1 )  の範囲で入力して下さい。"},
+         "( 0 < λ ≦ 0.9 )  の範囲で入力して下さい。"},
+        {"λ 0.95, the engines' loosest bed passed", [](KasyoBasicRules& d) { d.Ramda = "0.95"; },
+         "( 0 < λ ≦ 0.9 )  の範囲で入力して下さい。"},
         {"λ letters", [](KasyoBasicRules& d) { d.Ramda = "abc"; }, "λ が不正です。"},
         {"a 0", [](KasyoBasicRules& d) { d.A = "0"; }, "( 0 < a ) の範囲で入力して下さい。"},
         {"a letters", [](KasyoBasicRules& d) { d.A = "x"; }, "a が不正です。"},

@@ -222,9 +222,11 @@ TEST_F(RiverbedFilesTest, ConditionValuesTheirFieldsCannotHoldAreRefused)
         {"λ written as 0", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.0004f); }, nullptr,
          "空隙率 λ の値 0.0004 は 10 桁の欄に 0 と書かれます。入力画面 河床変動計算条件 基本設定"},
         {"a written as 0", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0001f); }, nullptr, "交換層厚 a の値 0.0001 は"},
-        // The engine refuses a porosity of 1, and so no value its field writes as one.
+        // The engines refuse a porosity above 0.9, and so no value its field writes as one.
+        {"λ above the loosest bed", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.999f); }, nullptr,
+         "空隙率 λ の値 0.999 は 0.999 と書かれ、0 < (空隙率) ≦ 0.9 を満たしません。入力画面 河床変動計算条件 基本設定"},
         {"λ written as 1", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.9996f); }, nullptr,
-         "空隙率 λ の値 0.9996 は 1.000 と書かれ、0 < (空隙率) < 1 を満たしません。入力画面 河床変動計算条件 基本設定"},
+         "空隙率 λ の値 0.9996 は 1.000 と書かれ、0 < (空隙率) ≦ 0.9 を満たしません。入力画面 河床変動計算条件 基本設定"},
         {"a overflowing", [](clsKasyoCond& c) { return c.Kokansoatu_a(1e10f); }, nullptr, "交換層厚 a の値 "},
         {"grain classes of 1/1024 mm shift the line", [](clsKasyoCond& c) {
              return c.Ryukei(1, 0.0009765625f) | c.Ryukei(2, 0.001953125f) | c.Ryukei(3, 0.00390625f) |
@@ -269,7 +271,7 @@ TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopThe
     kasen->DBClose();
     EXPECT_EQ(riverbedrun::KasyoCalcReady(run(), *cond, *kasen, *work), -1);
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.9996 は 1.000 と書かれ、0 < (空隙率) < 1 を満たしません。河川 鳴瀬川 距離標 "),
+    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.9996 は 1.000 と書かれ、0 < (空隙率) ≦ 0.9 を満たしません。河川 鳴瀬川 距離標 "),
               std::string::npos)
         << boxes.last().prompt;
 

@@ -40,7 +40,7 @@ struct RangeTraits {
 
 const RangeTraits& traits(RangeTable table)
 {
-    static const RangeTraits porosity{"空隙率", "0< (空隙率) <1", "0< (空隙率) <1 の範囲で入力して下さい。。", "空隙率が不正です。",
+    static const RangeTraits porosity{"空隙率", "0< (空隙率) ≦0.9", "0< (空隙率) ≦0.9 の範囲で入力して下さい。。", "空隙率が不正です。",
                                       quantities::Porosity};
     static const RangeTraits thickness{"交換層厚", "> 0  (m)", "交換層厚は正の値を入力して下さい。", "交換層厚が不正です。",
                                        quantities::ExchangeLayer};

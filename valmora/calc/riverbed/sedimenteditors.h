@@ -110,7 +110,7 @@ public:
     std::string IdLabel, From, To, Value;
     // "空隙率" or "交換層厚".
     std::string Caption() const;
-    // "0< (空隙率) <1" or "> 0  (m)".
+    // "0< (空隙率) ≦0.9" or "> 0  (m)".
     std::string Hint() const;
     // True when the dialog hides.
     [[nodiscard]] bool OK();

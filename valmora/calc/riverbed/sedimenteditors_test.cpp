@@ -498,11 +498,12 @@ TEST_F(SedimentEditorsTest, RangeValuesAreChecked)
         const char* value;
         std::string message; // "" accepted
     };
-    const std::string porosity = "0< (空隙率) <1 の範囲で入力して下さい。。";
+    const std::string porosity = "0< (空隙率) ≦0.9 の範囲で入力して下さい。。";
     const std::string thickness = "交換層厚は正の値を入力して下さい。";
     const std::vector<Case> cases = {
         {RangeTable::Kugekiritu, "0.4", ""},         {RangeTable::Kugekiritu, "0", porosity},
         {RangeTable::Kugekiritu, "1", porosity},     {RangeTable::Kugekiritu, "1.2", porosity},
+        {RangeTable::Kugekiritu, "0.9", ""},         {RangeTable::Kugekiritu, "0.999", porosity},
         {RangeTable::Kugekiritu, "x", "空隙率が不正です。"}, {RangeTable::Kokansoatu, "0.5", ""},
         {RangeTable::Kokansoatu, "0", thickness},    {RangeTable::Kokansoatu, "-0.1", thickness},
         {RangeTable::Kokansoatu, "x", "交換層厚が不正です。"},

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using features::BoxValue;
 using features::BoxText;
@@ -136,7 +137,8 @@ bool Form19Rules::ChkSyoHyo() const
     const auto edited = [](const std::string& typed, const std::string& shown, const Range& range) {
         return numbers::BoxEdited(typed, shown) ? range : Range::Any();
     };
-    const Range size = Range::Between(-quantities::Size.range.high, quantities::Size.range.high);
+    const auto upTo = [](const quantities::Quantity& q) { return Range::Between(-q.range.high, q.range.high); };
+    const Range size = upTo(quantities::Size);
     const auto& dims = shown_.dimensions;
     const bool positionEdited = numbers::BoxEdited(position, shown_.position);
     return features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
@@ -144,17 +146,20 @@ bool Form19Rules::ChkSyoHyo() const
                                   storedvalue::Column::Single, {}, positionEdited ? &quantities::PatchPosition : nullptr},
                                  {&dimensions[0], "幅", edited(dimensions[0], dims[0], size)},
                                  {&dimensions[1], "長さ", edited(dimensions[1], dims[1], size)},
-                                 {&dimensions[2], "植生高さ", edited(dimensions[2], dims[2], size)},
+                                 {&dimensions[2], "植生高さ", edited(dimensions[2], dims[2], upTo(quantities::TreeHeight))},
                                  {&dimensions[3], "枝下高さ", edited(dimensions[3], dims[3], quantities::Offset.range)}});
 }
 
 bool Form19Rules::ChkSizes() const
 {
-    const std::pair<int, const char*> sizes[] = {{0, "植生幅が不正です"}, {1, "植生長さが不正です"}, {2, "植生高さが不正です"}};
-    for (const auto& [box, text] : sizes) {
+    const std::tuple<int, const char*, const quantities::Quantity&> sizes[] = {
+        {0, "植生幅が不正です", quantities::Size},
+        {1, "植生長さが不正です", quantities::Size},
+        {2, "植生高さが不正です", quantities::TreeHeight}};
+    for (const auto& [box, text, quantity] : sizes) {
         // A size its field would write as 0 is one of 0.
         const double v = BoxValue(dimensions[std::size_t(box)]);
-        if (v <= 0 || (v <= quantities::Size.range.high && !quantities::Accepts(quantities::Size, v))) {
+        if (v <= 0 || (v <= quantity.range.high && !quantities::Accepts(quantity, v))) {
             msg::box(text);
             return false;
         }

@@ -1,6 +1,7 @@
 #include "valmora/sections/rules/sectionvegetation.h"
 
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "shared/common/storedvalue.h"
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/rules/sectionpointer.h"
@@ -118,18 +119,22 @@ void VegetationChange::Disp()
 bool VegetationChange::Check() const
 {
     using storedvalue::Range;
-    const std::tuple<const std::string*, const char*, Range> fields[] = {{&move, "移動距離", Range::Any()},
-                                                                         {&width, "幅", Range::AboveZero()},
-                                                                         {&branch, "枝下長さ", Range::FromZero()},
-                                                                         {&height, "高さ", Range::FromZero()}};
-    for (const auto& [text, name, range] : fields) {
+    // The height is a tree's, as every box of it takes; an untouched one keeps what the patch holds.
+    const quantities::Quantity* treeHeight = numbers::BoxEdited(height, shownHeight_) ? &quantities::TreeHeight : nullptr;
+    const std::tuple<const std::string*, const char*, Range, const quantities::Quantity*> fields[] = {
+        {&move, "移動距離", Range::Any(), nullptr},
+        {&width, "幅", Range::AboveZero(), nullptr},
+        {&branch, "枝下長さ", Range::FromZero(), nullptr},
+        {&height, "高さ", Range::Any(), treeHeight}};
+    for (const auto& [text, name, range, quantity] : fields) {
         const double value = storedvalue::Typed(numbers::EmptyToZero(*text));
         std::string message;
         if (std::isnan(value))
             message = std::string(name) + " 数値チェックエラー";
         else if (!text->empty()) // an empty field keeps the patch's value
             message = storedvalue::Message(storedvalue::Style::Valmora, name,
-                                           storedvalue::Check(value, storedvalue::Column::Single, range));
+                                           quantity ? quantities::Check(*quantity, value)
+                                                    : storedvalue::Check(value, storedvalue::Column::Single, range));
         if (!message.empty()) {
             msg::box(message, msg::OkOnly, std::string(10, ' '));
             return false;

@@ -203,7 +203,10 @@ TEST_F(VegetationChangeTest, OkActsOnlyOnAChangeAndChecksEveryText)
                           Case{"move", &VegetationChange::move, "1e99", "移動距離 数値チェックエラー"},
                           Case{"width", &VegetationChange::width, "-3", "幅 数値有効範囲エラー"},
                           Case{"width", &VegetationChange::width, "0", "幅 数値有効範囲エラー"},
-                          Case{"height", &VegetationChange::height, "-1", "高さ 数値有効範囲エラー"}}) {
+                          Case{"height", &VegetationChange::height, "-1", "高さ 数値有効範囲エラー"},
+                          // A tree's height: the flow engine finds no top at 0, and none is 100 km tall.
+                          Case{"height", &VegetationChange::height, "0", "高さ 数値有効範囲エラー"},
+                          Case{"height", &VegetationChange::height, "100000", "高さ 数値有効範囲エラー"}}) {
         dialog->Disp();
         (*dialog).*(c.text) = c.typed;
         dialog->changed = true;

@@ -144,8 +144,9 @@ void fdlgDbl::Accept()
     accept();
 }
 
-ListEditForm::ListEditForm(QWidget* parent, std::function<void(int, int, const QString&)> write)
-    : QDialog(parent), write_(std::move(write))
+ListEditForm::ListEditForm(QWidget* parent, std::function<void(int, int, const QString&)> write,
+                           fdlgDblRules::Refusal refusal)
+    : QDialog(parent), write_(std::move(write)), refusal_(std::move(refusal))
 {
     setWindowTitle("結果リスト編集");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -178,6 +179,8 @@ void ListEditForm::Accept()
     const std::string text = Text1->text().toStdString();
     if (!fdlgDblRules::Accept(text))
         msg::box("数値を入力してください。", msg::Exclamation, std::string("警告"));
+    else if (!fdlgDblRules::Accept(text, refusal_))
+        return; // stays open for another value after the refusal's box
     else if (ListEditRules::WritesColumn(Col_Pos))
         for (int row = StartRow_Pos; row <= EndRow_Pos; ++row)
             write_(row, Col_Pos, Text1->text());

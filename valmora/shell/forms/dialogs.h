@@ -68,8 +68,10 @@ private:
 // "結果リスト編集": types one value into a range of cells of the result list.
 class ListEditForm : public QDialog {
 public:
-    // `write` sets one cell (row, column, text) of the owner's grid.
-    ListEditForm(QWidget* parent, std::function<void(int, int, const QString&)> write);
+    // `write` sets one cell (row, column, text) of the owner's grid; a number `refusal`
+    // refuses keeps the dialog open after its box.
+    ListEditForm(QWidget* parent, std::function<void(int, int, const QString&)> write,
+                 fdlgDblRules::Refusal refusal = {});
     std::int16_t Col_Pos = 0, Row_Pos = 0, StartRow_Pos = 0, EndRow_Pos = 0;
     QString Grd_Txt;
     QLineEdit* Text1;
@@ -78,4 +80,5 @@ public:
 
 private:
     std::function<void(int, int, const QString&)> write_;
+    fdlgDblRules::Refusal refusal_;
 };
