@@ -17,13 +17,17 @@
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs per engine, spread over its fixtures.
+// Runs per engine, spread over its fixtures, in slices that run as tests of their own (each
+// with a seed of its own), so that the sanitizer build's shards stay short.
 constexpr int kRuns = 200;
+constexpr int kSlices = 4;
+constexpr int kRunsPerSlice = kRuns / kSlices;
 // A run that takes longer is taken for a hang.
 constexpr int kTimeoutSeconds = 60;
 
@@ -160,18 +164,19 @@ bool StoppedByMarker(const fs::path& work, const std::set<fs::path>& given)
     return false;
 }
 
-class EngineFuzz : public ::testing::TestWithParam<std::string> {};
+class EngineFuzz : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
 TEST_P(EngineFuzz, NoCrashNoSanitizerReportNoNonFiniteResult)
 {
-    const std::string engine = GetParam();
+    const auto& [engine, slice] = GetParam();
     const fs::path exe = enginecase::ProgramOf(ENGINE_PROGRAMS, engine);
     const std::vector<std::vector<fs::path>> seeds = SeedsOf(engine);
     ASSERT_FALSE(seeds.empty()) << "no fixture of " << engine << " ends normally";
-    std::seed_seq seed(engine.begin(), engine.end());
+    const std::string seedText = engine + "/" + std::to_string(slice);
+    std::seed_seq seed(seedText.begin(), seedText.end());
     std::mt19937 rng(seed);
     int normalEnds = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = slice * kRunsPerSlice; run < (slice + 1) * kRunsPerSlice; ++run) {
         testsupport::ScratchDir scratch("fuzz_" + engine);
         const fs::path work = scratch.path();
         for (const fs::path& from : seeds[static_cast<std::size_t>(run) % seeds.size()])
@@ -222,8 +227,11 @@ TEST_P(EngineFuzz, NoCrashNoSanitizerReportNoNonFiniteResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineFuzz,
-                         ::testing::Values("selmar", "tobrin", "ruvane", "pavlek", "wendar", "ostrin", "vistel",
-                                           "durnel", "jyudan", "ryuka", "yarlow", "oudan"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         ::testing::Combine(::testing::Values("selmar", "tobrin", "ruvane", "pavlek", "wendar", "ostrin",
+                                                              "vistel", "durnel", "jyudan", "ryuka", "yarlow", "oudan"),
+                                            ::testing::Range(0, kSlices)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
