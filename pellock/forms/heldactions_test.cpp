@@ -12,13 +12,18 @@
 #include <QApplication>
 
 #include <chrono>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 using pellockformstest::Program;
 
-TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
+// One test per kind of lock, so that the kinds run side by side.
+class HeldDatabases : public ::testing::TestWithParam<int> {};
+
+TEST_P(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
 {
+    const testapp::HeldLock& lock = testapp::kHeldLocks[GetParam()];
     Program p;
     std::vector<std::pair<std::string, QAction*>> commands = {{"コンバート", p.window.mnuConvert},
                                                               {"設定", p.window.mnuSetRiver},
@@ -34,25 +39,25 @@ TEST(HeldDatabases, EveryMenuCommandGoesOnAndARefusalChangesNothing)
     ASSERT_FALSE(databases.empty());
 
     std::vector<std::string> before = testapp::DatabaseFiles(databases);
-    for (const testapp::HeldLock& lock : testapp::kHeldLocks) {
-        const jet::testing::LockWaitLimit shortWait(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
-        for (const std::string& held : databases)
-            for (const auto& [caption, action] : commands) {
-                if (!action->isEnabled())
-                    continue;
-                const std::string what = caption + " with " + held + " held, " + lock.name;
-                testsupport::OtherProgram other(testapp::HoldDatabase(held, lock));
-                const std::string holder = testapp::HolderNamed(other.pid());
-                testapp::GoingOn person(lock.cancelled);
-                {
-                    testapp::PressingOk pressing;
-                    EXPECT_NO_THROW(action->trigger()) << what;
-                    QApplication::processEvents();
-                }
-                other.End();
-                std::vector<std::string> after = testapp::DatabaseFiles(databases);
-                testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after, what);
-                before = std::move(after);
+    const jet::testing::LockWaitLimit shortWait(lock.cancelled ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(200));
+    for (const std::string& held : databases)
+        for (const auto& [caption, action] : commands) {
+            if (!action->isEnabled())
+                continue;
+            const std::string what = caption + " with " + held + " held, " + lock.name;
+            testsupport::OtherProgram other(testapp::HoldDatabase(held, lock));
+            const std::string holder = testapp::HolderNamed(other.pid());
+            testapp::GoingOn person(lock.cancelled);
+            {
+                testapp::PressingOk pressing;
+                EXPECT_NO_THROW(action->trigger()) << what;
+                QApplication::processEvents();
             }
-    }
+            other.End();
+            std::vector<std::string> after = testapp::DatabaseFiles(databases);
+            testapp::ExpectRefusedCleanly(person, holder, held, databases, before, after, what);
+            before = std::move(after);
+        }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLock, HeldDatabases, ::testing::Range(0, int(std::size(testapp::kHeldLocks))));
