@@ -83,6 +83,9 @@ extern const Quantity PatchPosition;
 // A size in m that may be 0 (a structure's, a freeboard, a berm width, a channel width at a
 // junction) or a position across the river measured from a pile (a bed sample's).
 extern const Quantity Offset;
+// A structure's drag coefficient or a weir's face gradient: from 0, as far as the structure
+// file's ten columns with three decimals write it.
+extern const Quantity StructureCoefficient;
 // A point's distance across its section in m, from the left bank's pile (a point before the
 // pile is below 0): as wide as a size either side.
 extern const Quantity CrossPosition;

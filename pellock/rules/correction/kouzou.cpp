@@ -2,6 +2,7 @@
 
 #include "pellock/rules/correction/boxchecks.h"
 #include "shared/common/messages.h"
+#include "shared/common/quantities.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 
@@ -31,21 +32,21 @@ const KouzouType& KouzouTypeOf(int type)
          {{"堰天端高", "m", 0, "堰天端高が数値ではありません", false, true},
           {"堰天端幅", "m", 1, "堰天端幅が数値ではありません", true},
           {"堰幅", "m", 4, "堰幅が数値ではありません", true},
-          {"上流側勾配", "", 2, "上流側勾配が数値ではありません"},
-          {"下流側勾配", "", 3, "下流側勾配が数値ではありません"}}},
+          {"上流側勾配", "", 2, "上流側勾配が数値ではありません", false, false, true},
+          {"下流側勾配", "", 3, "下流側勾配が数値ではありません", false, false, true}}},
         {2, "河川構造物（橋脚）修正", "河川構造物　橋脚", "Q_河川構造物橋脚", "入力項目が不足しています。",
-         {{"抗力係数", "", 0, "効力係数が数値ではありません"},
+         {{"抗力係数", "", 0, "効力係数が数値ではありません", false, false, true},
           {"ピアの上流側の水路幅", "m", 1, "ピアの上流側の水路幅が数値ではありません", true},
           {"全水路幅からピア幅の総計を削除した幅", "m", 2, "全水路幅からピア幅の総計を削除した幅が数値ではありません", true},
           {"ピア１基の幅", "m", 3, "ピア１基の幅が数値ではありません", true},
           {"ピア本数", "本", 6, "ピア本数が数値ではありません", true}}},
         {3, "河川構造物（潜水橋）修正", "河川構造物　潜水橋", "Q_河川構造物潜水橋", "入力項目が不足しています。",
          {{"橋脚１基の投影幅", "m", 0, "橋脚１基の投影幅が数値ではありません", true},
-          {"橋脚の抗力係数", "", 1, "橋脚の効力係数が数値ではありません"},
+          {"橋脚の抗力係数", "", 1, "橋脚の効力係数が数値ではありません", false, false, true},
           {"橋脚の長さ", "m", 2, "橋脚の長さが数値ではありません", true},
           {"桁の厚さ", "m", 3, "桁の厚さが数値ではありません", true},
           {"桁の長さ", "m", 4, "桁の長さが数値ではありません", true},
-          {"桁の抗力係数", "", 5, "桁の効力係数が数値ではありません"},
+          {"桁の抗力係数", "", 5, "桁の効力係数が数値ではありません", false, false, true},
           {"橋脚基数", "", 6, "橋脚基数が数値ではありません", true}}},
         {4, "河川構造物（落差工）修正", "河川構造物　落差工", "Q_河川構造物段差", "距離標が未入力です",
          {{"段差", "m", 0, "段差が数値ではありません", false, true}, {"幅", "m", 1, "幅が数値ではありません", true}}},
@@ -113,6 +114,7 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
                                             type_.items[i].message,
                                             type_.items[i].size    ? FormRange(FieldKind::Offset)
                                             : type_.items[i].level ? FormRange(FieldKind::Level)
+                                            : type_.items[i].coefficient ? quantities::StructureCoefficient.range
                                                                    : storedvalue::Range::Any(),
                                             item == 6 ? storedvalue::Column::Integer : storedvalue::Column::Single);
         if (!value)

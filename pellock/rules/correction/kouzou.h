@@ -20,6 +20,7 @@ struct KouzouItem {
     const char* message;
     bool size = false;  // a width, length or count: never negative
     bool level = false; // a crown or a step height: a level, in the range the other program takes
+    bool coefficient = false; // a drag coefficient or a weir's gradient, as the other program takes it
 };
 struct KouzouType {
     int type;

@@ -90,6 +90,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::PatchPosition;
     case FieldKind::TreeHeight:
         return &quantities::TreeHeight;
+    case FieldKind::Coefficient:
+        return &quantities::StructureCoefficient;
     default:
         return nullptr;
     }
@@ -124,6 +126,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Count     */ {0, 32767, false, false, true, false},
         /* Position  */ RangeOfQuantity(quantities::PatchPosition),
         /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
+        /* Coefficient */ RangeOfQuantity(quantities::StructureCoefficient),
     };
     return ranges[std::size_t(kind)];
 }

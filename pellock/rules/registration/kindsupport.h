@@ -184,6 +184,7 @@ enum class FieldKind {
     Count,     // a whole number of a 16-bit column (counts, types, codes), 0 or more
     Position,  // m, above 0: a patch's distance from its bank's pile
     TreeHeight, // m, above 0 up to a tree's height: a patch's height
+    Coefficient, // a structure's drag coefficient or a weir's gradient, 0 or more
 };
 struct FieldRange {
     double low, high;

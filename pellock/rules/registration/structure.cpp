@@ -45,6 +45,21 @@ std::vector<StructurePair> readPairs(const std::vector<std::string>& lines, cons
     return pairs;
 }
 
+// The items of a structure's type that are drag coefficients or a weir's gradients.
+bool IsCoefficient(const StructurePair& p, std::size_t item)
+{
+    switch (p.type.numeric ? RoundedInt(p.type.value) : -1) {
+    case 1:
+        return item == 2 || item == 3;
+    case 2:
+        return item == 0;
+    case 3:
+        return item == 1 || item == 5;
+    default:
+        return false;
+    }
+}
+
 StructureRow rowOf(const StructurePair& p)
 {
     StructureRow row;
@@ -106,7 +121,9 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             convertible = CheckNumeric(log, n + 1, p.items[i], kItemColumns[i]) && convertible;
         CheckRange(log, n, p.distance, FieldKind::Distance, "距離標");
         for (std::size_t i = 0; i < 7; ++i)
-            CheckRange(log, n + 1, p.items[i], i < 6 ? FieldKind::Measure : FieldKind::Count, kItemColumns[i]);
+            CheckRange(log, n + 1, p.items[i],
+                       i == 6 ? FieldKind::Count : IsCoefficient(p, i) ? FieldKind::Coefficient : FieldKind::Measure,
+                       kItemColumns[i]);
     }
     return convertible;
 }

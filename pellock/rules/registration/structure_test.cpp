@@ -92,4 +92,27 @@ TEST(Structure, APiersUnreadColumnsAreNotChecked)
                          kRiver));
 }
 
+// The ten columns with three decimals of the structure file hold no 1000000, and a drag
+// coefficient or a gradient below 0 has no meaning: a weir's gradients, a pier's and a
+// submerged bridge's drag coefficients are refused as their boxes refuse them.
+TEST(Structure, ACoefficientTheStructureFileCannotWriteIsRefused)
+{
+    const struct {
+        const char* type;
+        std::size_t item;
+    } items[] = {{"         1", 2}, {"         1", 3}, {"         2", 0}, {"         3", 1}, {"         3", 5}};
+    for (const auto& [type, item] : items)
+        for (const char* value : {" 1000000.0", "    -0.100"}) {
+            KindFiles f;
+            msg::ScriptedMessages boxes;
+            std::string second = kSevenItems;
+            second.replace(10 * item, 10, value);
+            const std::string before = stored(f.master());
+            pellock::StructureImport kind;
+            EXPECT_FALSE(f.Import(kind, f.Write("c.txt", {identity("構造物", "     1.000", type), second}), kRiver))
+                << type << " " << item << " " << value;
+            EXPECT_EQ(stored(f.master()), before) << type << " " << item << " " << value;
+        }
+}
+
 } // namespace

@@ -136,8 +136,8 @@ const StructureKind& Weir()
                                  {{"項目１", "堰天端高", false, "堰天端高", "ｍ", storedvalue::Range::Any(), &quantities::Level},
                                   {"項目２", "堰天端幅", false, "堰天端幅", "ｍ", kSize},
                                   {"項目５", "堰幅", false, "堰幅", "ｍ", kSize},
-                                  {"項目３", "上流側勾配", false, "上流側勾配", ""},
-                                  {"項目４", "下流側勾配", false, "下流側勾配", ""}}};
+                                  {"項目３", "上流側勾配", false, "上流側勾配", "", storedvalue::Range::Any(), &quantities::StructureCoefficient},
+                                  {"項目４", "下流側勾配", false, "下流側勾配", "", storedvalue::Range::Any(), &quantities::StructureCoefficient}}};
     return k;
 }
 
@@ -148,7 +148,7 @@ const StructureKind& Pier()
                                  2,
                                  0x10,
                                  "Fm21",
-                                 {{"項目１", "抗力係数", false, "抗力係数", ""},
+                                 {{"項目１", "抗力係数", false, "抗力係数", "", storedvalue::Range::Any(), &quantities::StructureCoefficient},
                                   {"項目２", "水路幅", false, "ピアの上流側の水路幅", "ｍ", kSize},
                                   {"項目３", "全水路幅・・・", false, "全水路幅からピア幅の総計を削除した幅", "ｍ", kSize},
                                   {"項目４", "ピア１基の幅", false, "ピア１基の幅", "ｍ", kSize},
@@ -176,11 +176,11 @@ const StructureKind& SubmergedBridge()
                                  0x40,
                                  "Fm23",
                                  {{"項目１", "橋脚１基の投影幅", false, "橋脚１基の投影幅", "ｍ", kSize},
-                                  {"項目２", "橋脚の抗力係数", false, "橋脚の抗力係数", ""},
+                                  {"項目２", "橋脚の抗力係数", false, "橋脚の抗力係数", "", storedvalue::Range::Any(), &quantities::StructureCoefficient},
                                   {"項目３", "橋脚の長さ", false, "橋脚の長さ", "ｍ", kSize},
                                   {"項目４", "桁の厚さ", false, "桁の厚さ", "ｍ", kSize},
                                   {"項目５", "桁の長さ", false, "桁の長さ", "ｍ", kSize},
-                                  {"項目６", "桁の抗力係数", false, "桁の抗力係数", ""}}};
+                                  {"項目６", "桁の抗力係数", false, "桁の抗力係数", "", storedvalue::Range::Any(), &quantities::StructureCoefficient}}};
     return k;
 }
 
