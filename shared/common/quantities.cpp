@@ -56,6 +56,12 @@ const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0
                       CaseField("Data714.dat 採取位置, Data716.dat")};
 const Quantity StructureCoefficient{"係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (係数) ≦ 999999",
                                     CaseField("Data716.dat 抗力係数, 勾配")};
+const Quantity SectionArea{"河積", storedvalue::Range::Between(0, 999999), false, "0 ≦ (河積) ≦ 999999 (m2)",
+                           CaseField("data713.dat 河積")};
+const Quantity FlowCapacity{"流下能力", storedvalue::Range::Between(0, 999999), false, "0 ≦ (流下能力) ≦ 999999",
+                            CaseField("data713.dat 現況流下能力")};
+const Quantity Velocity{"平均流速", storedvalue::Range::Between(0, 100), false, "0 ≦ (平均流速) ≦ 100 (m/s)",
+                        CaseField("data713.dat 平均流速")};
 const Quantity CrossPosition{"距離", storedvalue::Range::Between(-100000, 100000), false,
                              "-100000 ≦ (距離) ≦ 100000 (m)", Col3("data713.dat 距離")};
 // 2^24: every whole number up to it is a single of its own.
@@ -70,7 +76,8 @@ const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
-        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureCoefficient, &CrossPosition, &TimeStep,
+        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
+        &CrossPosition, &TimeStep,
         &RunYears, &Year};
     return all;
 }

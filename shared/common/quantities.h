@@ -86,6 +86,13 @@ extern const Quantity Offset;
 // A structure's drag coefficient or a weir's face gradient: from 0, as far as the structure
 // file's ten columns with three decimals write it.
 extern const Quantity StructureCoefficient;
+// A section's flow area in m2, as the section panel takes it: from 0 (not given), as far as
+// the section file's ten columns with three decimals write it.
+extern const Quantity SectionArea;
+// A section's flow capacity in m3/s: from 0 (not given), as far as its section-file field writes it.
+extern const Quantity FlowCapacity;
+// A section's mean velocity in m/s: from 0 (not given), up to 100, faster than any river.
+extern const Quantity Velocity;
 // A point's distance across its section in m, from the left bank's pile (a point before the
 // pile is below 0): as wide as a size either side.
 extern const Quantity CrossPosition;

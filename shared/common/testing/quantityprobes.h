@@ -72,6 +72,10 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0", true}, {"12.5", true}, {"100000", true}, {"-0.001", false}, {"100001", false}};
     if (&q == &quantities::StructureCoefficient)
         return {{"0", true}, {"1.2", true}, {"999999", true}, {"-0.1", false}, {"1000000", false}, {"1e30", false}};
+    if (&q == &quantities::SectionArea || &q == &quantities::FlowCapacity)
+        return {{"0", true}, {"1250.5", true}, {"999999", true}, {"-0.1", false}, {"1000000", false}, {"1e30", false}};
+    if (&q == &quantities::Velocity)
+        return {{"0", true}, {"2.35", true}, {"100", true}, {"-0.1", false}, {"100.001", false}, {"1000000", false}};
     if (&q == &quantities::CrossPosition)
         return {{"-100000", true}, {"0", true}, {"12.5", true}, {"100000", true}, {"-100001", false}, {"100001", false},
                 {"1e30", false}};
