@@ -92,6 +92,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::TreeHeight;
     case FieldKind::Coefficient:
         return &quantities::StructureCoefficient;
+    case FieldKind::Area:
+        return &quantities::SectionArea;
     default:
         return nullptr;
     }
@@ -127,6 +129,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Position  */ RangeOfQuantity(quantities::PatchPosition),
         /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
         /* Coefficient */ RangeOfQuantity(quantities::StructureCoefficient),
+        /* Area      */ RangeOfQuantity(quantities::SectionArea),
     };
     return ranges[std::size_t(kind)];
 }

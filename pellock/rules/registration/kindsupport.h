@@ -185,6 +185,7 @@ enum class FieldKind {
     Position,  // m, above 0: a patch's distance from its bank's pile
     TreeHeight, // m, above 0 up to a tree's height: a patch's height
     Coefficient, // a structure's drag coefficient or a weir's gradient, 0 or more
+    Area,        // m2, 0 or more: a section's flow area
 };
 struct FieldRange {
     double low, high;

@@ -135,7 +135,7 @@ public:
         attributeLine(next(at), layout_.line3, record.attributes);
 
         const std::string& line4 = next(at);
-        record.attributes.push_back(measure(line4, 11, layout_.area.name).single());
+        record.attributes.push_back(measure(line4, 11, layout_.area.name, FieldKind::Area).single());
         auto countField = riverfile::NumberAt(line4, 21);
         const std::optional<std::int16_t> count = countField.numeric ? Integer16(countField.value) : std::nullopt;
         if (!count) {
@@ -188,10 +188,11 @@ private:
         return f;
     }
     // A section's levels, widths, slopes and areas: numbers no river holds (1E+30) are faults.
-    riverfile::NumberField measure(std::string_view line, std::size_t at, const char* name)
+    riverfile::NumberField measure(std::string_view line, std::size_t at, const char* name,
+                                   FieldKind kind = FieldKind::Measure)
     {
         auto f = number(line, at, name);
-        CheckRange(log_, lineNo_, f, FieldKind::Measure, name);
+        CheckRange(log_, lineNo_, f, kind, name);
         return f;
     }
     void attributeLine(const std::string& line, const std::vector<AttributeSlot>& slots, std::vector<float>& values)

@@ -158,6 +158,8 @@ TEST_F(SectionCheck, NumbersNoRiverHoldsAreFaultsOfTheirLine)
         {"distance", [](Sec& s) { s.km = "-1E+30"; }, "1行目 ,距離標が有効範囲外です"},
         {"level", [](Sec& s) { s.level = "1E+38"; }, "2行目 ,計画高水位が有効範囲外です"},
         {"area", [](Sec& s) { s.area = "1E+30"; }, "が有効範囲外です"},
+        {"area past its field", [](Sec& s) { s.area = "1000000"; }, "4行目 ,計画河積が有効範囲外です"},
+        {"area below 0", [](Sec& s) { s.area = "-1"; }, "4行目 ,計画河積が負の値です"},
         {"point height", [](Sec& s) { s.points[1] = pt("2", "10.000", "1E+38"); }, "5行目 ,計画断面座標：高さが有効範囲外です"},
         {"point distance", [](Sec& s) { s.points[2] = pt("3", "-1E+30"); }, "5行目 ,計画断面座標：距離が有効範囲外です"},
     };
