@@ -62,6 +62,8 @@ const Quantity FlowCapacity{"流下能力", storedvalue::Range::Between(0, 99999
                             CaseField("data713.dat 現況流下能力")};
 const Quantity Velocity{"平均流速", storedvalue::Range::Between(0, 100), false, "0 ≦ (平均流速) ≦ 100 (m/s)",
                         CaseField("data713.dat 平均流速")};
+const Quantity PileCoordinate{"杭座標", storedvalue::Range::Between(-1000000, 1000000), false,
+                              "-1000000 ≦ (杭座標) ≦ 1000000 (m)", Col3("data713.dat 杭座標")};
 const Quantity CrossPosition{"距離", storedvalue::Range::Between(-100000, 100000), false,
                              "-100000 ≦ (距離) ≦ 100000 (m)", Col3("data713.dat 距離")};
 // 2^24: every whole number up to it is a single of its own.
@@ -77,7 +79,7 @@ const std::vector<const Quantity*>& All()
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
         &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
-        &CrossPosition, &TimeStep,
+        &PileCoordinate, &CrossPosition, &TimeStep,
         &RunYears, &Year};
     return all;
 }

@@ -93,6 +93,8 @@ extern const Quantity SectionArea;
 extern const Quantity FlowCapacity;
 // A section's mean velocity in m/s: from 0 (not given), up to 100, faster than any river.
 extern const Quantity Velocity;
+// A pile's plane coordinate in m: within a thousand km of its zone's origin, wider than any zone.
+extern const Quantity PileCoordinate;
 // A point's distance across its section in m, from the left bank's pile (a point before the
 // pile is below 0): as wide as a size either side.
 extern const Quantity CrossPosition;

@@ -52,6 +52,7 @@ const std::vector<PanelCheck>& PanelChecks(SectionKind kind)
         {{7}, "現況流下能力", any, &quantities::FlowCapacity},         {{8, 9}, "堤防天端高", any, level}, {{10, 11}, "堤内地盤高", any, level},
         {{12, 13}, "現況高水敷高", any, level}, {{14, 15}, "現況高水敷幅", any, width}, {{20}, "計画高水位", any, level},
         {{21}, "余裕高", any, level},        {{22, 23}, "堤防天端幅", any, width},  {{-1}, "区間距離", any, width},
+        {{17, 18}, "杭座標(X)", any, &quantities::PileCoordinate},
     };
     static const std::vector<PanelCheck> planned = {
         {{1}, "計画高水位", any, level},     {{2}, "余裕高", any, level},     {{3}, "計画堤防天端高", any, level},
@@ -59,6 +60,7 @@ const std::vector<PanelCheck>& PanelChecks(SectionKind kind)
         {{7}, "計画河床勾配"},               {{8}, "計画河積", any, &quantities::SectionArea},         {{9}, "平均流速", any, &quantities::Velocity},
         {{10, 11}, "堤内地比高", any, level}, {{12, 13}, "計画高水敷高", any, level}, {{14, 15}, "計画高水敷幅", any, width},
         {{19, 20}, "計画堤防天端幅", any, width}, {{-1}, "区間距離", any, width},
+        {{16, 17}, "杭座標(X)", any, &quantities::PileCoordinate},
     };
     return kind == SectionKind::Planned ? planned : present;
 }
