@@ -73,16 +73,26 @@ private:
     SyncCalls syncs_;
 };
 
-// Lays each state out in a folder of its own below `scratch` (as `name` in it) and hands its
-// path to `check`, which tells what is wrong with it ("" when nothing is); the failures, one a
-// line with how the state came about, "" when every state passed.
+// A share of a long walk over states, so that it can run as several tests: the states whose
+// number leaves `index` when divided by `count`.
+struct Slice {
+    int index = 0;
+    int count = 1;
+};
+
+// Lays each state of `slice` out in a folder of its own below `scratch` (as `name` in it) and
+// hands its path to `check`, which tells what is wrong with it ("" when nothing is); the
+// failures, one a line with how the state came about, "" when every state passed.
 inline std::string checkEachState(const std::vector<CrashStates::State>& states, const std::filesystem::path& scratch,
-                                  const std::string& name, const std::function<std::string(const std::string&)>& check)
+                                  const std::string& name, const std::function<std::string(const std::string&)>& check,
+                                  Slice slice = {})
 {
     std::string failures;
     int i = 0;
     for (const auto& state : states) {
-        const std::filesystem::path at = scratch / ("state" + std::to_string(++i));
+        if (++i % slice.count != slice.index)
+            continue;
+        const std::filesystem::path at = scratch / ("state" + std::to_string(i));
         std::filesystem::create_directories(at / name);
         state.writeTo((at / name).string());
         const std::string wrong = check((at / name).string());

@@ -25,16 +25,17 @@ std::shared_ptr<const std::string> nothing()
 
 // Unflushed bytes kept in part: the first half of the new file's blocks, the old file's
 // bytes (or zeros) in the rest.
-std::shared_ptr<const std::string> inPart(const std::string& durable, const std::string& current)
+std::string inPart(const std::string& durable, const std::string& current)
 {
     const std::size_t block = 4096;
     std::size_t half = current.size() / 2 / block * block;
     if (half == 0)
         half = current.size() / 2;
     std::string bytes = current.substr(0, half);
-    for (std::size_t i = half; i < current.size(); ++i)
-        bytes += i < durable.size() ? durable[i] : '\0';
-    return std::make_shared<const std::string>(std::move(bytes));
+    if (durable.size() > half)
+        bytes.append(durable, half, std::min(durable.size(), current.size()) - half);
+    bytes.resize(current.size(), '\0');
+    return bytes;
 }
 
 std::string parentOf(const std::string& path)
@@ -137,7 +138,9 @@ std::map<int, CrashStates::Entries> CrashStates::take()
                     bytes = "link: " + fs::read_symlink(path).string();
                 } else {
                     std::ifstream in(path, std::ios::binary);
-                    bytes.assign(std::istreambuf_iterator<char>(in), {});
+                    bytes.resize(std::size_t(st.st_size));
+                    in.read(bytes.data(), std::streamsize(bytes.size()));
+                    bytes.resize(std::size_t(in.gcount()));
                 }
                 cached = read_.emplace(stamp, std::make_shared<const std::string>(std::move(bytes))).first;
             }
@@ -315,7 +318,11 @@ void CrashStates::record(const std::string& how)
     for (const int id : dirty) {
         const Node& node = nodes_[std::size_t(id)];
         dataChoices.push_back({{{id, node.durable}}, "node " + std::to_string(id) + " lost"});
-        dataChoices.push_back({{{id, inPart(*node.durable, *node.current)}}, "node " + std::to_string(id) + " in part"});
+        // Made once for each pair of contents: a file stays dirty over many changes.
+        Content& part = partly_[{node.durable, node.current}];
+        if (!part)
+            part = std::make_shared<const std::string>(inPart(*node.durable, *node.current));
+        dataChoices.push_back({{{id, part}}, "node " + std::to_string(id) + " in part"});
     }
     for (const auto& [applied, entryHow] : entryChoices)
         for (const auto* data : {&kept, &allLost})

@@ -77,6 +77,7 @@ private:
     std::map<int, Entries> current_, durable_;
     std::vector<Group> pending_;
     std::map<const std::string*, std::pair<Content, std::size_t>> hashes_; // bytes kept alive: their hash
+    std::map<std::pair<Content, Content>, Content> partly_;                // durable, current: kept in part
     std::map<std::string, State> states_; // by the tree's key
     std::vector<std::string> order_;      // keys in the order found
     std::size_t noted_ = 0;

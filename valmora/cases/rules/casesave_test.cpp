@@ -741,8 +741,10 @@ TEST_F(CaseSave, ASaveKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
 // A power cut anywhere in a save over a case leaves, once the next start has run, the case
 // registered with its previous save's folder or with the new one, its condition sets kept,
 // and a file the save replaced outside its new folder new once the case is: every state the
-// model of crashstates.h allows.
-TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
+// model of crashstates.h allows. The states are checked in slices, one a test.
+class CaseSavePowerCut : public CaseSave, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CaseSavePowerCut, AnywhereLeavesThePreviousSaveOrTheNew)
 {
     const std::string outside = folders.gstrKadoDataDir + "/WorkData/outside.txt";
     writers->hook = [&](int step, std::int16_t n) {
@@ -783,7 +785,9 @@ TEST_F(CaseSave, APowerCutAnywhereLeavesThePreviousSaveOrTheNew)
             return std::string();
         return "registered '" + memo + "', folder " +
                (folder == previous ? "of save 0" : folder == saved ? "of save 1" : std::to_string(folder.size()) + " files");
-    });
+    }, {GetParam(), 4});
     EXPECT_EQ(failures, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, CaseSavePowerCut, ::testing::Range(0, 4));
 
