@@ -623,6 +623,18 @@ TEST(StoredValues, AStoredValueNoBoxTakesLeftAloneNeverBlocksAModify)
              return e.Modify(b);
          },
          "粒径加積(d40)が有効範囲外です"},
+        // The import keeps a roughness past 0.2 with a warning.
+        {"計画断面 座標", 2, "計画横断面図座標テーブル", "高さ = 20000, 粗度係数 = 0.5 WHERE 順序 = 1",
+         "順序 = 1 AND 高さ = 20000 AND 粗度係数 = 0.5 AND 距離 = 0.25",
+         [&](pellock::PellockState& s, bool change) {
+             edited = std::int32_t(s.gdbMaster->scalar("SELECT MIN(レコード情報) FROM 計画横断面図座標テーブル").toLong());
+             pellock::sections::PointEditor e(s, SectionKind::Planned, edited);
+             e.Open();
+             auto b = e.Boxes();
+             (change ? b.distance : b.height) = change ? "0.25" : "20001";
+             return e.Update(b);
+         },
+         "高さが有効範囲外です"},
     };
     for (const Row& row : rows) {
         Imported root(row.kind);

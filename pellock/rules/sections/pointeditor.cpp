@@ -65,7 +65,16 @@ PointBoxes PointEditor::Boxes() const
             numbers::ShortestText(p.roughness)};
 }
 
-std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b) const
+namespace {
+
+bool Edited(const PointBoxes* shown, std::string PointBoxes::*box, const PointBoxes& typed)
+{
+    return !shown || numbers::BoxEdited(typed.*box, shown->*box);
+}
+
+} // namespace
+
+std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b, const PointBoxes* shown) const
 {
     const std::string code = ModuleMain::Trimmed(b.code);
     if (code.empty())
@@ -74,7 +83,7 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b) co
     if (!typed)
         return ModuleMain::Refuse("座標コードが数値ではありません"), std::nullopt;
     const double value = *typed;
-    if (value < 0 || value > 4)
+    if ((value < 0 || value > 4) && Edited(shown, &PointBoxes::code, b))
         return ModuleMain::Refuse("座標コードが有効範囲外です"), std::nullopt;
     const auto distance = NumberOrRefuse(b.distance, "距離が数値ではありません");
     if (!distance)
@@ -85,18 +94,18 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b) co
     return p;
 }
 
-bool PointEditor::heightAndRoughness(const PointBoxes& b, SectionPoint& p) const
+bool PointEditor::heightAndRoughness(const PointBoxes& b, const PointBoxes* shown, SectionPoint& p) const
 {
     const auto height = NumberOrRefuse(b.height, "高さが数値ではありません");
     if (!height)
         return false;
-    if (!quantities::Accepts(quantities::Level, *height))
+    if (Edited(shown, &PointBoxes::height, b) && !quantities::Accepts(quantities::Level, *height))
         return ModuleMain::Refuse("高さが有効範囲外です");
     const auto roughness = NumberOrRefuse(b.roughness, "粗度係数が数値ではありません");
     if (!roughness)
         return false;
     const float n = float(*roughness);
-    if (!quantities::Accepts(quantities::Roughness, n))
+    if (Edited(shown, &PointBoxes::roughness, b) && !quantities::Accepts(quantities::Roughness, n))
         return ModuleMain::Refuse("粗度係数が有効範囲外です");
     p.height = float(*height);
     p.roughness = n;
@@ -115,17 +124,18 @@ bool PointEditor::Update(const PointBoxes& boxes)
             return ModuleMain::Refuse("更新するデータがありません。");
         if (selected_ < 0)
             return ModuleMain::Refuse("更新するデータを選んで下さい。");
-        auto p = codeAndDistance(boxes);
+        const PointBoxes shown = Boxes();
+        auto p = codeAndDistance(boxes, &shown);
         if (!p)
             return false;
         const std::size_t i = std::size_t(selected_);
-        if ((i > 0 && p->distance - points_[i - 1].distance < Backwards) ||
-            (i + 1 < points_.size() && points_[i + 1].distance - p->distance < Backwards))
+        if (Edited(&shown, &PointBoxes::distance, boxes) &&
+            ((i > 0 && p->distance - points_[i - 1].distance < Backwards) ||
+             (i + 1 < points_.size() && points_[i + 1].distance - p->distance < Backwards)))
             return ModuleMain::Refuse("距離の値が昇順になっていません");
-        if (!heightAndRoughness(boxes, *p))
+        if (!heightAndRoughness(boxes, &shown, *p))
             return false;
         // Only the values whose boxes changed are written: the others stay as stored, to the bit.
-        const PointBoxes shown = Boxes();
         std::string sets;
         std::vector<jet::Value> values;
         const auto set = [&](const std::string& typed, const std::string& before, const char* column, jet::Value value) {
@@ -154,7 +164,7 @@ bool PointEditor::Insert(const PointBoxes& boxes)
     return mdlMsgBox::Trapped("CommandInsert_Click", "警告", [&] {
         if (!points_.empty() && selected_ < 0)
             return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
-        auto p = codeAndDistance(boxes);
+        auto p = codeAndDistance(boxes, nullptr);
         if (!p)
             return false;
         if (!points_.empty()) {
@@ -162,7 +172,7 @@ bool PointEditor::Insert(const PointBoxes& boxes)
             if ((i > 0 && p->distance - points_[i - 1].distance < Backwards) || points_[i].distance - p->distance < Backwards)
                 return ModuleMain::Refuse(kind_ == SectionKind::Planned ? "距離の値が昇順ではありません" : "距離の値が昇順になっていません");
         }
-        if (!heightAndRoughness(boxes, *p))
+        if (!heightAndRoughness(boxes, nullptr, *p))
             return false;
         const int order = points_.empty() ? 1 : int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);

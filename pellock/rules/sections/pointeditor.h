@@ -38,10 +38,12 @@ public:
     [[nodiscard]] bool Delete();
 
 private:
-    // Tests 2 and 3 of 更新 (code and distance); the point when they pass.
-    std::optional<SectionPoint> codeAndDistance(const PointBoxes& boxes) const;
+    // Tests 2 and 3 of 更新 (code and distance); the point when they pass. With `shown`, the
+    // boxes of an update: one left as shown keeps its stored value, unchecked, so that a value
+    // no box would take never blocks a change of another.
+    std::optional<SectionPoint> codeAndDistance(const PointBoxes& boxes, const PointBoxes* shown) const;
     // Tests 5 and 6 (height and roughness) into the point.
-    bool heightAndRoughness(const PointBoxes& boxes, SectionPoint& point) const;
+    bool heightAndRoughness(const PointBoxes& boxes, const PointBoxes* shown, SectionPoint& point) const;
     void setCount(jet::Database& master, int count);
     void reload(long select);
 
