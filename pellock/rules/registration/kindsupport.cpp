@@ -94,6 +94,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::StructureCoefficient;
     case FieldKind::Area:
         return &quantities::SectionArea;
+    case FieldKind::Pile:
+        return &quantities::PileCoordinate;
     default:
         return nullptr;
     }
@@ -130,6 +132,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
         /* Coefficient */ RangeOfQuantity(quantities::StructureCoefficient),
         /* Area      */ RangeOfQuantity(quantities::SectionArea),
+        /* Pile      */ RangeOfQuantity(quantities::PileCoordinate),
     };
     return ranges[std::size_t(kind)];
 }

@@ -107,7 +107,7 @@ public:
         std::vector<float> piles;
         std::size_t column = 41;
         for (const auto& slot : PileSlots()) {
-            piles.push_back(measure(line1, column, slot.name).single());
+            piles.push_back(measure(line1, column, slot.name, slot.kind).single());
             column += 10;
         }
         auto year = riverfile::NumberAt(line1, 81);
@@ -200,7 +200,7 @@ private:
         std::size_t column = 1;
         for (const auto& slot : slots) {
             if (slot.column)
-                values.push_back(measure(line, column, slot.name).single());
+                values.push_back(measure(line, column, slot.name, slot.kind).single());
             column += 10;
         }
     }
@@ -340,10 +340,10 @@ const SectionLayout& Layout(SectionKind kind) { return kind == SectionKind::Plan
 
 const std::vector<AttributeSlot>& PileSlots()
 {
-    static const std::vector<AttributeSlot> slots = {{"左岸杭座標(X)", "左岸杭座標Ｘ"},
-                                                     {"左岸杭座標(Y)", "左岸杭座標Ｙ"},
-                                                     {"右岸杭座標(X)", "右岸杭座標Ｘ"},
-                                                     {"右岸杭座標(Y)", "右岸杭座標Ｙ"}};
+    static const std::vector<AttributeSlot> slots = {{"左岸杭座標(X)", "左岸杭座標Ｘ", nullptr, FieldKind::Pile},
+                                                     {"左岸杭座標(Y)", "左岸杭座標Ｙ", nullptr, FieldKind::Pile},
+                                                     {"右岸杭座標(X)", "右岸杭座標Ｘ", nullptr, FieldKind::Pile},
+                                                     {"右岸杭座標(Y)", "右岸杭座標Ｙ", nullptr, FieldKind::Pile}};
     return slots;
 }
 

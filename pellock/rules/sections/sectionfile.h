@@ -3,6 +3,7 @@
 // four to a line, 32 columns a point. One layout table per kind drives the reader, the
 // checking pass and the writer, so that the two directions cannot drift apart.
 #include "pellock/rules/registration/importer.h"
+#include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "shared/store/sectionkind.h"
 
@@ -21,6 +22,7 @@ struct AttributeSlot {
     const char* column;
     const char* name; // as the checking pass names it
     const char* constant = nullptr;
+    FieldKind kind = FieldKind::Measure;
 };
 
 struct SectionLayout {

@@ -157,6 +157,7 @@ TEST_F(SectionCheck, NumbersNoRiverHoldsAreFaultsOfTheirLine)
     const Case cases[] = {
         {"distance", [](Sec& s) { s.km = "-1E+30"; }, "1行目 ,距離標が有効範囲外です"},
         {"level", [](Sec& s) { s.level = "1E+38"; }, "2行目 ,計画高水位が有効範囲外です"},
+        {"pile past a thousand km", [](Sec& s) { s.pileX = "-1000001"; }, "1行目 ,左岸杭座標Ｘが有効範囲外です"},
         {"area", [](Sec& s) { s.area = "1E+30"; }, "が有効範囲外です"},
         {"area past its field", [](Sec& s) { s.area = "1000000"; }, "4行目 ,計画河積が有効範囲外です"},
         {"area below 0", [](Sec& s) { s.area = "-1"; }, "4行目 ,計画河積が負の値です"},

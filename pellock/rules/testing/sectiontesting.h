@@ -23,6 +23,7 @@ struct Sec {
     std::string km = "1.000";
     std::string interval = "100.000";
     std::string year = "2004";
+    std::string pileX = "0.050"; // 左岸杭座標Ｘ, line 1 columns 41-50
     std::string level = "12.000"; // 計画高水位, line 2 columns 11-20
     std::string area = "50.000";
     std::vector<std::string> points = {pt("1", "0.000"), pt("2", "10.000"), pt("3", "20.000"), pt("4", "30.000")};
@@ -33,7 +34,7 @@ struct Sec {
 inline std::vector<std::string> lines(const Sec& s)
 {
     std::vector<std::string> out;
-    out.push_back(s.division + riverfile::RiverField(s.river) + r10(s.km) + r10(s.interval) + r10("0.050") + r10("1.000") +
+    out.push_back(s.division + riverfile::RiverField(s.river) + r10(s.km) + r10(s.interval) + r10(s.pileX) + r10("1.000") +
                   r10("-0.050") + r10("1.000") + r10(s.year));
     std::string line2 = r10("9.000") + r10(s.level);
     for (int i = 0; i < 9; ++i)
