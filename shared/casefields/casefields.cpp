@@ -234,6 +234,12 @@ LineFields& LineFields::Number(double v, const std::string& text, int width, con
     return fitted(v, text, width, field);
 }
 
+LineFields& LineFields::Field(const quantities::EngineField& engineField, const jet::Value& v, const char* field)
+{
+    const double x = number(v, field);
+    return fitted(x, engineField.text(x), engineField.width, field);
+}
+
 LineFields& LineFields::Q(const quantities::Quantity& quantity, double v, const char* field)
 {
     const quantities::EngineField& f = quantity.field;

@@ -48,6 +48,9 @@ public:
     LineFields& C5(float v, const char* field);
     // A number in the text its file's layout gives it, right in `width`.
     LineFields& Number(double v, const std::string& text, int width, const char* field);
+    // A value, Null as 0, in the text of an engine field that no engine reads: refused as F
+    // refuses, not for its quantity's range, so that a stored value never fails a save.
+    LineFields& Field(const quantities::EngineField& engineField, const jet::Value& v, const char* field);
     // A value of a quantity in the text of its engine field: a value the quantity refuses,
     // its written text included (a porosity of 0.9996 written "1.000"), raises the error.
     LineFields& Q(const quantities::Quantity& quantity, double v, const char* field);

@@ -62,6 +62,8 @@ const Quantity FlowCapacity{"流下能力", storedvalue::Range::Between(0, 99999
                             CaseField("data713.dat 現況流下能力")};
 const Quantity Velocity{"平均流速", storedvalue::Range::Between(0, 100), false, "0 ≦ (平均流速) ≦ 100 (m/s)",
                         CaseField("data713.dat 平均流速")};
+const Quantity BedSlope{"河床勾配", storedvalue::Range::Between(-1, 1), false, "-1 ≦ (河床勾配) ≦ 1",
+                        {"data713.dat 河床勾配", 10, -1, basString2::Format10Col8}};
 const Quantity PileCoordinate{"杭座標", storedvalue::Range::Between(-1000000, 1000000), false,
                               "-1000000 ≦ (杭座標) ≦ 1000000 (m)", Col3("data713.dat 杭座標")};
 const Quantity CrossPosition{"距離", storedvalue::Range::Between(-100000, 100000), false,
@@ -79,7 +81,7 @@ const std::vector<const Quantity*>& All()
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
         &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
-        &PileCoordinate, &CrossPosition, &TimeStep,
+        &BedSlope, &PileCoordinate, &CrossPosition, &TimeStep,
         &RunYears, &Year};
     return all;
 }

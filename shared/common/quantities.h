@@ -93,6 +93,10 @@ extern const Quantity SectionArea;
 extern const Quantity FlowCapacity;
 // A section's mean velocity in m/s: from 0 (not given), up to 100, faster than any river.
 extern const Quantity Velocity;
+// A section's bed slope, falling downstream (a reversed bed's is below 0, a flat one's 0): up
+// to one in one either way, steeper than any river's bed. No engine reads it; the section
+// files write it with as many decimals as ten columns hold, so that 1/2500 stays itself.
+extern const Quantity BedSlope;
 // A pile's plane coordinate in m: within a thousand km of its zone's origin, wider than any zone.
 extern const Quantity PileCoordinate;
 // A point's distance across its section in m, from the left bank's pile (a point before the

@@ -97,6 +97,7 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              return e.New(section("1001"));
          }},
         {"計画断面 計画河床勾配", "計画河床勾配が保存できる範囲を超えています", planned(6, "1e99")},
+        {"計画断面 計画河床勾配 急", "計画河床勾配が有効範囲外です", planned(6, "1.5")},
         {"計画断面 計画幅", "計画川幅が負の値です", planned(3, "-5")},
         {"流量配分 流量", "流量が保存できる範囲を超えています",
          [&] {
@@ -939,6 +940,10 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
          {{"計画断面 計画川積", sectionLevel(SectionKind::Planned, 7)}, {"現況断面 現況河積", sectionLevel(SectionKind::Present, 7)},
           {"取込 河積", imported(pellock::FieldKind::Area)}}},
         {quantities::FlowCapacity, {{"現況断面 現況流下能力", sectionLevel(SectionKind::Present, 8)}}},
+        {quantities::BedSlope,
+         {{"計画断面 計画河床勾配", sectionLevel(SectionKind::Planned, 6)},
+          {"現況断面 現況河床勾配", sectionLevel(SectionKind::Present, 6)},
+          {"取込 河床勾配", imported(pellock::FieldKind::Slope)}}},
         {quantities::PileCoordinate,
          {{"取込 杭座標", imported(pellock::FieldKind::Pile)},
           {"計画断面 左岸杭座標(X)", sectionLevel(SectionKind::Planned, 16)},

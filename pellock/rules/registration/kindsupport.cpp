@@ -94,6 +94,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::StructureCoefficient;
     case FieldKind::Area:
         return &quantities::SectionArea;
+    case FieldKind::Slope:
+        return &quantities::BedSlope;
     case FieldKind::Pile:
         return &quantities::PileCoordinate;
     default:
@@ -132,6 +134,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
         /* Coefficient */ RangeOfQuantity(quantities::StructureCoefficient),
         /* Area      */ RangeOfQuantity(quantities::SectionArea),
+        /* Slope     */ RangeOfQuantity(quantities::BedSlope),
         /* Pile      */ RangeOfQuantity(quantities::PileCoordinate),
     };
     return ranges[std::size_t(kind)];

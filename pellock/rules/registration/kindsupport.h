@@ -186,6 +186,7 @@ enum class FieldKind {
     TreeHeight, // m, above 0 up to a tree's height: a patch's height
     Coefficient, // a structure's drag coefficient or a weir's gradient, 0 or more
     Area,        // m2, 0 or more: a section's flow area
+    Slope,       // a section's bed slope, either way
     Pile,        // m: a pile's plane coordinate
 };
 struct FieldRange {

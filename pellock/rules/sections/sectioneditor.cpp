@@ -142,19 +142,21 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
             c.values.emplace_back();
             continue;
         }
-        // Widths (…幅) are sizes, areas (…積), the capacity and the piles as their section-file
-        // fields write them; levels and heights (…高, …水位) are levels.
+        // Widths (…幅) are sizes, areas (…積), the capacity, the piles and the bed slope as their
+        // section-file fields write them; levels and heights (…高, …水位) are levels.
         const std::string_view column = boxes[i].column;
         const bool width = column.ends_with("幅");
         const bool area = column.ends_with("積");
         const bool capacity = column == "現況流下能力";
         const bool pile = column.find("杭座標") != std::string_view::npos;
+        const bool slope = column.ends_with("河床勾配");
         const bool level = column.ends_with("高") || column.ends_with("水位");
         auto value = NumberOrRefuse(b.values[i], std::string(boxes[i].name) + "が数値ではありません",
                                     width      ? rangeIfEdited(quantities::Offset, i)
                                     : area     ? rangeIfEdited(quantities::SectionArea, i)
                                     : capacity ? rangeIfEdited(quantities::FlowCapacity, i)
                                     : pile     ? rangeIfEdited(quantities::PileCoordinate, i)
+                                    : slope    ? rangeIfEdited(quantities::BedSlope, i)
                                     : level    ? rangeIfEdited(quantities::Level, i)
                                                : storedvalue::Range::Any());
         if (!value)

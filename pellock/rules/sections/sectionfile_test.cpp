@@ -161,6 +161,7 @@ TEST_F(SectionCheck, NumbersNoRiverHoldsAreFaultsOfTheirLine)
         {"area", [](Sec& s) { s.area = "1E+30"; }, "が有効範囲外です"},
         {"area past its field", [](Sec& s) { s.area = "1000000"; }, "4行目 ,計画河積が有効範囲外です"},
         {"area below 0", [](Sec& s) { s.area = "-1"; }, "4行目 ,計画河積が負の値です"},
+        {"slope past one in one", [](Sec& s) { s.slope = "1.500"; }, "2行目 ,計画河床勾配が有効範囲外です"},
         {"point height", [](Sec& s) { s.points[1] = pt("2", "10.000", "1E+38"); }, "5行目 ,計画断面座標：高さが有効範囲外です"},
         {"point distance", [](Sec& s) { s.points[2] = pt("3", "-1E+30"); }, "5行目 ,計画断面座標：距離が有効範囲外です"},
     };

@@ -25,6 +25,7 @@ struct Sec {
     std::string year = "2004";
     std::string pileX = "0.050"; // 左岸杭座標Ｘ, line 1 columns 41-50
     std::string level = "12.000"; // 計画高水位, line 2 columns 11-20
+    std::string slope = "0.001";  // line 2 columns 101-110
     std::string area = "50.000";
     std::vector<std::string> points = {pt("1", "0.000"), pt("2", "10.000"), pt("3", "20.000"), pt("4", "30.000")};
     std::string count; // the number of points when empty
@@ -37,9 +38,9 @@ inline std::vector<std::string> lines(const Sec& s)
     out.push_back(s.division + riverfile::RiverField(s.river) + r10(s.km) + r10(s.interval) + r10(s.pileX) + r10("1.000") +
                   r10("-0.050") + r10("1.000") + r10(s.year));
     std::string line2 = r10("9.000") + r10(s.level);
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 8; ++i)
         line2 += r10("1.500");
-    out.push_back(line2 + "2-1       ");
+    out.push_back(line2 + r10(s.slope) + "2-1       ");
     out.push_back(r10("2.000") + r10("2.000") + r10("8.500") + r10("8.500") + r10("7.000") + r10("7.000") + std::string(20, ' '));
     out.push_back(std::string(10, ' ') + r10(s.area) + r10(s.count.empty() ? std::to_string(s.points.size()) : s.count));
     std::string line;

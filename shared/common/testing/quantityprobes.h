@@ -76,6 +76,9 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0", true}, {"1250.5", true}, {"999999", true}, {"-0.1", false}, {"1000000", false}, {"1e30", false}};
     if (&q == &quantities::Velocity)
         return {{"0", true}, {"2.35", true}, {"100", true}, {"-0.1", false}, {"100.001", false}, {"1000000", false}};
+    if (&q == &quantities::BedSlope)
+        return {{"-1", true}, {"0", true}, {"0.0004", true}, {"0.00083333", true}, {"-0.002", true}, {"1", true},
+                {"-1.001", false}, {"1.001", false}, {"1000", false}};
     if (&q == &quantities::PileCoordinate)
         return {{"-1000000", true}, {"0", true}, {"-12345", true}, {"1000000", true}, {"-1000001", false},
                 {"1000001", false}, {"1e12", false}};

@@ -371,6 +371,17 @@ TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));
 }
 
+// A bed slope is written with the decimals ten columns hold: three would write 1/2500 as 0.
+TEST_F(CaseFilesTest, ABedSlopeIsWrittenAsItIsStored)
+{
+    work->execute("UPDATE 現況河道断面テーブル SET 現況河床勾配 = 0.0004");
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(writeAll()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+    const std::vector<std::string> lines = linesOf(caseDir / "data713.dat");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(cols(lines[2], 31, 10), "0.00040000");
+}
+
 // The insertion intervals of the flow engines' control files: the river's 19 bytes (a name
 // cut before a double-byte character padded back), then the fields; a value a field cannot
 // hold is refused naming the river and the interval, as in the case save.
@@ -437,6 +448,7 @@ TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
         {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat", fixed3},
         {quantities::Interval, "[その他/観測水位・ハイドロテーブル]", "インターバル", "Data718.dat", fixed3},
         {quantities::Level, "現況横断面図座標テーブル", "高さ", "data713.dat", basString2::Format10Col3},
+        {quantities::BedSlope, "現況河道断面テーブル", "現況河床勾配", "data713.dat", basString2::Format10Col8},
     };
     for (const Field& f : fields)
         for (const auto& [end, included] :

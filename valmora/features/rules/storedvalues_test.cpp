@@ -192,9 +192,11 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
     const char* const kOffTheRiver = "距離 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ～ 10.5 (km)";
     const Row rows[] = {
         {"計画断面 計画河床勾配", "1e99", "計画河床勾配 数値チェックエラー", panel(SectionKind::Planned, 7)},
+        {"計画断面 計画河床勾配", "1.5", "計画河床勾配 数値有効範囲エラー", panel(SectionKind::Planned, 7)},
         {"計画断面 区間距離", "-200", "区間距離 数値有効範囲エラー", panel(SectionKind::Planned, -1)},
         {"計画断面 計画幅", "-5", "計画川幅 数値有効範囲エラー", panel(SectionKind::Planned, 4)},
         {"現況断面 現況河床勾配", "1e99", "現況河床勾配 数値チェックエラー", panel(SectionKind::Present, 5)},
+        {"現況断面 現況河床勾配", "-2", "現況河床勾配 数値有効範囲エラー", panel(SectionKind::Present, 5)},
         {"現況断面 区間距離", "-200", "区間距離 数値有効範囲エラー", panel(SectionKind::Present, -1)},
         {"植生 閉じる 距離", "99", kOffTheRiver, vegetation(-1, false)},
         {"植生 閉じる 幅", "1e99", "幅 数値チェックエラー", vegetation(0, false)},
@@ -705,6 +707,8 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
          {{"現況断面 現況河積", panelLevel(SectionKind::Present, 6)}, {"計画断面 計画川積", panelLevel(SectionKind::Planned, 8)}}},
         {quantities::FlowCapacity, {{"現況断面 現況流下能力", panelLevel(SectionKind::Present, 7)}}},
         {quantities::Velocity, {{"計画断面 平均流速", panelLevel(SectionKind::Planned, 9)}}},
+        {quantities::BedSlope,
+         {{"現況断面 現況河床勾配", panelLevel(SectionKind::Present, 5)}, {"計画断面 計画河床勾配", panelLevel(SectionKind::Planned, 7)}}},
         {quantities::PileCoordinate,
          {{"計画断面 左岸杭座標(X)", panelLevel(SectionKind::Planned, 16)},
           {"計画断面 右岸杭座標(X)", panelLevel(SectionKind::Planned, 17)},
