@@ -133,6 +133,7 @@ bool CondDistributionRules::Read(const std::string& river)
         auto on = [](const jet::Value& v) { return !v.isNull() && v.toLong() == 0; };
         plant = on(row["植生"]) ? Switch::Taisyo : Switch::Hitaisyo;
         structure = on(row["堰"]) || on(row["橋脚"]) || on(row["潜水橋"]) ? Switch::Taisyo : Switch::Hitaisyo;
+        shownStructure_ = structure;
         bend = on(row["湾曲"]) ? Switch::Taisyo : Switch::Hitaisyo;
         if (tributary_) {
             angle1 = shown(row["合流角度1"]);
@@ -298,9 +299,15 @@ bool CondDistributionRules::Ok()
             const int plantValue = plant == Switch::Hitaisyo ? off : 0;
             const int structureValue = structure == Switch::Hitaisyo ? off : 0;
             const int bendValue = bend == Switch::Hitaisyo ? off : 0;
-            const long changed = work.execute("UPDATE 支流条件テーブル SET 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, 湾曲 = ? "
-                                              "WHERE 支流河川名 = ?",
-                                              {plantValue, structureValue, structureValue, structureValue, bendValue, river_});
+            std::string sql = "UPDATE 支流条件テーブル SET 植生 = ?, 湾曲 = ?";
+            std::vector<jet::Value> values = {plantValue, bendValue};
+            // A list left alone keeps a river's weirs on and its piers off.
+            if (structure != shownStructure_) {
+                sql += ", 堰 = ?, 橋脚 = ?, 潜水橋 = ?";
+                values.insert(values.end(), 3, jet::Value(structureValue));
+            }
+            values.emplace_back(river_);
+            const long changed = work.execute(sql + " WHERE 支流河川名 = ?", values);
             if (changed == 0)
                 throw jet::noCurrentRecord("支流条件テーブル: " + river_);
             if (tributary_) {

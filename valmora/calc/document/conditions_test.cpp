@@ -314,6 +314,45 @@ TEST_F(ConditionsTest, OkWritesTheSwitchesAndReplacesTheDistributionOfItsOwnRive
     EXPECT_EQ(text.find("   200.000"), std::string::npos) << text;
 }
 
+// The one 構造物 list stands for three switches the flow engine reads apart: left alone, OK
+// keeps a river's weirs on and its piers and submerged bridges off; changed, it sets all three.
+TEST_F(ConditionsTest, TheStructureSwitchesChangeOnlyWithTheirList)
+{
+    const auto switches = [this] {
+        return dump(work(), "SELECT 堰, 橋脚, 潜水橋, 植生, 湾曲 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kMainRiver});
+    };
+    work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1, 植生 = 0, 湾曲 = 1 WHERE 支流河川名 = ?",
+                   {kMainRiver});
+    const std::pair<cond::Switch, std::vector<std::string>> steps[] = {
+        {cond::Switch::Taisyo, {"0|1|1|0|1|"}},   // left alone, with another change stored
+        {cond::Switch::Hitaisyo, {"1|1|1|0|1|"}}, // changed
+        {cond::Switch::Hitaisyo, {"1|1|1|0|1|"}},
+        {cond::Switch::Taisyo, {"0|0|0|0|1|"}},
+    };
+    for (const auto& [structure, stored] : steps) {
+        cond::CondDistributionRules form(*shell, false);
+        ASSERT_TRUE(form.Read(kMainRiver));
+        ASSERT_TRUE(form.Set(0, {"0", "6", "750", "0"}));
+        form.structure = structure;
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(form.Ok());
+        EXPECT_EQ(switches(), stored) << cond::SwitchText(structure);
+    }
+
+    work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1 WHERE 支流河川名 = ?", {kMainRiver});
+    cond::CondDistributionRules form(*shell, false);
+    ASSERT_TRUE(form.Read(kMainRiver));
+    ASSERT_TRUE(form.Ok());
+    std::filesystem::create_directories(root / "河道データ" / "data_01");
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
+    // The header line in the file's bytes: the name in 19, two angles in 10 each, then the switches.
+    const std::string bytes = testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat");
+    const auto at = bytes.find(cp932::fromUtf8(cp932::padRight(kMainRiver, 19)));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(bytes.substr(at + 39, 4), "0111") << "堰, 橋脚, 潜水橋 and 湾曲 as the flow engine reads them";
+}
+
 TEST_F(ConditionsTest, OkWithAnEmptyGridDeletesTheRiversRows)
 {
     cond::CondDistributionRules form(*shell, false);
