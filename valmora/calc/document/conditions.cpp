@@ -193,8 +193,8 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
     if (!mdlMsgBox::Trapped("Set_Button_Click", "警告", [&] {
         using storedvalue::Column;
         const std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single},
-                                          {kRowFields[1], typed[1], Column::Single},
+            storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single, quantities::Distance.range},
+                                          {kRowFields[1], typed[1], Column::Single, quantities::Distance.range},
                                           {kRowFields[2], typed[2], Column::Single, quantities::Discharge.range},
                                           {kRowFields[3], typed[3], Column::Single, quantities::Level.range}});
         if (!message.empty()) {

@@ -2,6 +2,8 @@
 #include "valmora/calc/document/testing/reachshelltest.h"
 
 #include "valmora/calc/document/casefiles.h"
+#include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 #include "platform/text/cp932.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
@@ -187,6 +189,49 @@ TEST_F(ConditionsTest, ARowLiesOnItsRiverAndOverlapsNoOtherRow)
         }
     }
     EXPECT_EQ(form.Rows().size(), 3u);
+}
+
+// A row's From and To take the distance's range, refused naming their box, and within it the
+// river's own: on a river reckoned over every distance, or one whose range is not known, the
+// distance's. What they take is stored, and written to the flow engine, as itself.
+TEST_F(ConditionsTest, FromAndToTakeTheDistancesRange)
+{
+    fieldtest::ExpectTheTableNamesItsScreens("河川条件 ", {{"流量配分 From(km)", &quantities::Distance},
+                                                          {"流量配分 To(km)", &quantities::Distance}});
+    const char* const boxNames[] = {"区間始点", "区間終点"};
+    for (const char* reach : {"区間始点 = -1000, 区間終点 = 1000", "区間始点 = NULL, 区間終点 = NULL"}) {
+        work().execute(std::string("UPDATE 支流条件テーブル SET ") + reach + " WHERE 支流河川名 = ?", {kMainRiver});
+        for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Distance))
+            for (const int box : {0, 1}) {
+                SCOPED_TRACE(std::string(reach) + ": " + boxNames[box] + " " + text);
+                cond::CondDistributionRules form(*shell, false);
+                ASSERT_TRUE(form.Read(kMainRiver));
+                result().execute("DELETE * FROM 流量水位配分編集テーブル");
+                std::array<std::string, 4> boxes = {"-1000", "1000", "800", "9.85"};
+                boxes[std::size_t(box)] = text;
+                msg::ScriptedMessages shown;
+                EXPECT_EQ(form.Set(-1, boxes), taken);
+                if (!taken) {
+                    EXPECT_EQ(shown.prompts(), std::vector<std::string>{std::string(boxNames[box]) + " 数値有効範囲エラー"});
+                    EXPECT_TRUE(form.Rows().empty());
+                    continue;
+                }
+                EXPECT_TRUE(shown.shown().empty());
+                ASSERT_EQ(form.Rows().size(), 1u);
+                EXPECT_EQ((box == 0 ? form.Rows()[0].from : form.Rows()[0].to).toSingle(), std::stof(text));
+                ASSERT_TRUE(form.Ok());
+                EXPECT_EQ(work().scalar(std::string("SELECT ") + boxNames[box] +
+                                            " FROM 支流条件流量配分テーブル WHERE 支流名 = ?",
+                                        {kMainRiver})
+                              .toSingle(),
+                          std::stof(text));
+            }
+    }
+    std::filesystem::create_directories(root / "河道データ" / "data_01");
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
+    const std::string text = testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat");
+    EXPECT_NE(text.find(" -1000.000  1000.000   800.000"), std::string::npos) << text;
 }
 
 TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
