@@ -333,7 +333,7 @@ inline const std::vector<Column>& Columns()
         {"流量水位配分編集テーブル", "水位", &Level, "河川条件 流量配分 grid", "Valmora 河川条件 水位"},
         {"断面内挿区間テーブル", "区間始め", &Distance, "断面内挿区間, within the river's range", "断面内挿区間 設定区間From(km)"},
         {"断面内挿区間テーブル", "区間終わり", &Distance, "断面内挿区間, within the river's range", "断面内挿区間 設定区間To(km)"},
-        {"断面内挿区間テーブル", "内挿距離", nullptr, "断面内挿区間: a spacing its box takes from 0 to below its interval's length, which the river's range bounds; read by no engine"},
+        {"断面内挿区間テーブル", "内挿距離", nullptr, "断面内挿区間: a spacing in m its box takes from 0 to below its interval's length, so no one range, and not one Ruvane's ten columns write as 0"},
         {"断面内挿区間テーブル", "死水域を考慮する", nullptr, kCode},
         // Coefficients.
         {"係数テーブル", "項目1", &TreeTopRoughness, "係数設定", "Valmora 係数設定 水没樹木群の上面"},

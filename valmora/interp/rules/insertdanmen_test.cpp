@@ -110,6 +110,8 @@ TEST_F(InsertDanmen, InputChecks)
         {"a", "12.3", "100", "区間（From）が数値ではありません。"},
         {"0.1", "1x", "100", "区間（To）が数値ではありません。"},
         {"0.1", "12.3", "-1", "内挿距離が不正です。"},
+        // The section builder's ten columns would write it as 0, and no case could be saved.
+        {"0.1", "12.3", "0.0004", "内挿距離が不正です。"},
         {"2.35", "0.1", "100", "区間入力が不正です。\r\n\r\n区間（From）＞ 区間（To）"},
         {"2.35", "2.35", "100", "区間入力が不正です。\r\n\r\n区間（From）= 区間（To）"},
         {"0.05", "12.3", "100", range},
@@ -129,6 +131,8 @@ TEST_F(InsertDanmen, InputChecks)
     msg::ScriptedMessages boxes;
     choose("B川", "0.1", "12.3", "0", 1);
     EXPECT_TRUE(form->App_CheckInputData()) << "the range's own ends are inside it";
+    choose("B川", "0.1", "12.3", "0.0005", 1);
+    EXPECT_TRUE(form->App_CheckInputData()) << "written as 0.001";
 
     // A vegetation record where a fully inserted section is saved.
     vegetation(20, "B川", 2.35f, 100.0f, 5.0f);
