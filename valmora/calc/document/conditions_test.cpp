@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -146,9 +147,13 @@ TEST_F(ConditionsTest, SetOverwritesTheCurrentRowOrAppendsAndRefusesText)
     // A discharge of 0 gives the engines no flow.
     EXPECT_FALSE(form.Set(0, {"0", "6", "0", "1"}));
     EXPECT_FALSE(form.Set(0, {"0", "6", "-5", "1"}));
+    // The case save's ten columns would write them as 0.
+    EXPECT_FALSE(form.Set(0, {"0.0004", "6", "5", "1"}));
+    EXPECT_FALSE(form.Set(0, {"0", "6", "5", "-0.0004"}));
     const std::string refusal = "入力値が数値ではありません。\r\n\r\n項目：";
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{refusal + "区間始点", refusal + "区間終点", refusal + "水位",
-                                                         "流量 数値有効範囲エラー", "流量 数値有効範囲エラー"}));
+                                                         "流量 数値有効範囲エラー", "流量 数値有効範囲エラー",
+                                                         "区間始点 数値有効範囲エラー", "水位 数値有効範囲エラー"}));
     const auto rows = form.Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].discharge.toDouble(), 800.0);
@@ -194,10 +199,16 @@ TEST_F(ConditionsTest, ARowLiesOnItsRiverAndOverlapsNoOtherRow)
 // A row's From and To take the distance's range, refused naming their box, and within it the
 // river's own: on a river reckoned over every distance, or one whose range is not known, the
 // distance's. What they take is stored, and written to the flow engine, as itself.
-TEST_F(ConditionsTest, FromAndToTakeTheDistancesRange)
+TEST(ConditionsTable, TheFieldTableNamesTheConditionBoxes)
 {
     fieldtest::ExpectTheTableNamesItsScreens("河川条件 ", {{"流量配分 From(km)", &quantities::Distance},
-                                                          {"流量配分 To(km)", &quantities::Distance}});
+                                                          {"流量配分 To(km)", &quantities::Distance},
+                                                          {"合流角度 Θ1", &quantities::JunctionAngle},
+                                                          {"合流角度 Θ2", &quantities::JunctionAngle}});
+}
+
+TEST_F(ConditionsTest, FromAndToTakeTheDistancesRange)
+{
     const char* const boxNames[] = {"区間始点", "区間終点"};
     for (const char* reach : {"区間始点 = -1000, 区間終点 = 1000", "区間始点 = NULL, 区間終点 = NULL"}) {
         work().execute(std::string("UPDATE 支流条件テーブル SET ") + reach + " WHERE 支流河川名 = ?", {kMainRiver});
@@ -246,6 +257,11 @@ TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
         {"angle1", "90.5", "本川合流角度 入力チェックエラー"},
         {"angle1", "-1", "本川合流角度 入力チェックエラー"},
         {"angle2", "91", "支川合流角度 入力チェックエラー"},
+        // Values the case save's ten columns would write as 0.
+        {"angle1", "0.0004", "本川合流角度 入力チェックエラー"},
+        {"angle2", "0.0004", "支川合流角度 入力チェックエラー"},
+        {"widthMainBefore", "0.0004", "合流前本川水路幅 数値有効範囲エラー"},
+        {"widthMainAfter", "0.0005", ""},
         {"angle1", "x", "合流角度 数値チェックエラー"},
         {"downPoint", "x", "下流側接続位置 数値チェックエラー"},
         {"widthMainBefore", "x", "合流前本川水路幅 数値チェックエラー"},
@@ -279,6 +295,36 @@ TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
     }
     // The empty box of the last case stored 0.
     EXPECT_EQ(work().scalar("SELECT 合流角度1 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary}).toDouble(), 0.0);
+}
+
+// Each junction angle typed takes the angle's range, and is stored and written to the flow
+// engine as itself.
+TEST_F(ConditionsTest, TheJunctionAnglesTakeTheirRange)
+{
+    const std::tuple<std::string cond::CondDistributionRules::*, const char*, const char*> boxes[] = {
+        {&cond::CondDistributionRules::angle1, "合流角度1", "本川合流角度 入力チェックエラー"},
+        {&cond::CondDistributionRules::angle2, "合流角度2", "支川合流角度 入力チェックエラー"}};
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::JunctionAngle))
+        for (const auto& [box, column, refusal] : boxes) {
+            SCOPED_TRACE(std::string(column) + " " + text);
+            cond::CondDistributionRules form(*shell, true);
+            ASSERT_TRUE(form.Read(kTributary));
+            form.*box = text;
+            msg::ScriptedMessages shown;
+            EXPECT_EQ(form.Ok(), taken);
+            EXPECT_EQ(shown.prompts(), taken ? std::vector<std::string>{} : std::vector<std::string>{refusal});
+            if (taken) {
+                EXPECT_EQ(work().scalar(std::string("SELECT ") + column + " FROM 支流条件テーブル WHERE 支流河川名 = ?",
+                                        {kTributary})
+                              .toSingle(),
+                          std::stof(text));
+            }
+        }
+    std::filesystem::create_directories(root / "河道データ" / "data_01");
+    msg::ScriptedMessages shown;
+    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
+    const std::string bytes = testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat");
+    EXPECT_NE(bytes.find(cp932::fromUtf8(cp932::padRight(kTributary, 19)) + "    90.000    90.000"), std::string::npos);
 }
 
 // A junction value no box would take, stored by an import or an older version, or a Null,
