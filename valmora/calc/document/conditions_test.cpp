@@ -29,6 +29,14 @@ protected:
         return dump(work(), "SELECT 区間始点, 区間終点, 流量, 水位 FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid",
                     {river});
     }
+    // The network file a case save writes of the work database as it stands, in its bytes.
+    std::string savedData721()
+    {
+        std::filesystem::create_directories(root / "河道データ" / "data_01");
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
+        return testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat");
+    }
     // The tributary form opened through the selection form, as a user does.
     void openTributary(cond::CondDistributionRules& form)
     {
@@ -238,10 +246,7 @@ TEST_F(ConditionsTest, FromAndToTakeTheDistancesRange)
                           std::stof(text));
             }
     }
-    std::filesystem::create_directories(root / "河道データ" / "data_01");
-    msg::ScriptedMessages boxes;
-    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
-    const std::string text = testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat");
+    const std::string text = savedData721();
     EXPECT_NE(text.find(" -1000.000  1000.000   800.000"), std::string::npos) << text;
 }
 
@@ -320,11 +325,7 @@ TEST_F(ConditionsTest, TheJunctionAnglesTakeTheirRange)
                           std::stof(text));
             }
         }
-    std::filesystem::create_directories(root / "河道データ" / "data_01");
-    msg::ScriptedMessages shown;
-    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
-    const std::string bytes = testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat");
-    EXPECT_NE(bytes.find(cp932::fromUtf8(cp932::padRight(kTributary, 19)) + "    90.000    90.000"), std::string::npos);
+    EXPECT_NE(savedData721().find(cp932::fromUtf8(cp932::padRight(kTributary, 19)) + "    90.000    90.000"), std::string::npos);
 }
 
 // A junction value no box would take, stored by an import or an older version, or a Null,
@@ -397,10 +398,7 @@ TEST_F(ConditionsTest, OkWritesTheSwitchesAndReplacesTheDistributionOfItsOwnRive
     EXPECT_EQ(form.Rows().size(), 0u);
 
     // A flow run after the change: the next case save's network file holds the new rows.
-    std::filesystem::create_directories(root / "河道データ" / "data_01");
-    msg::ScriptedMessages boxes;
-    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
-    const std::string text = cp932::toUtf8(testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat"));
+    const std::string text = cp932::toUtf8(savedData721());
     EXPECT_NE(text.find("     1.500     3.000   120.000"), std::string::npos) << text;
     EXPECT_EQ(text.find("   200.000"), std::string::npos) << text;
 }
@@ -434,11 +432,8 @@ TEST_F(ConditionsTest, TheStructureSwitchesChangeOnlyWithTheirList)
     cond::CondDistributionRules form(*shell, false);
     ASSERT_TRUE(form.Read(kMainRiver));
     ASSERT_TRUE(form.Ok());
-    std::filesystem::create_directories(root / "河道データ" / "data_01");
-    msg::ScriptedMessages boxes;
-    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
     // The header line in the file's bytes: the name in 19, two angles in 10 each, then the switches.
-    const std::string bytes = testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat");
+    const std::string bytes = savedData721();
     const auto at = bytes.find(cp932::fromUtf8(cp932::padRight(kMainRiver, 19)));
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(bytes.substr(at + 39, 4), "0111") << "堰, 橋脚, 潜水橋 and 湾曲 as the flow engine reads them";
