@@ -70,6 +70,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
                 {"100.001", false}, {"100000", false}};
     if (&q == &quantities::Offset)
         return {{"0", true}, {"12.5", true}, {"100000", true}, {"-0.001", false}, {"100001", false}};
+    if (&q == &quantities::JunctionAngle)
+        return {{"0", true}, {"45", true}, {"90", true}, {"-0.001", false}, {"-1", false}, {"90.5", false}, {"91", false}};
     if (&q == &quantities::StructureCoefficient)
         return {{"0", true}, {"1.2", true}, {"999999", true}, {"-0.1", false}, {"1000000", false}, {"1e30", false}};
     if (&q == &quantities::SectionArea || &q == &quantities::FlowCapacity)

@@ -1,5 +1,6 @@
 #include "valmora/calc/document/conditions.h"
 #include "shared/common/quantities.h"
+#include "shared/casefields/casefields.h"
 
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
@@ -27,6 +28,14 @@ double valueOrZero(const std::string& text) { return boxOrZero(text).value_or(0.
 
 // The distribution row's four entry boxes, named as their columns.
 const char* const kRowFields[4] = {"区間始点", "区間終点", "流量", "水位"};
+
+// The case save refuses a number not 0 that its ten columns write as 0 (a width of 0.0004 m):
+// a box refuses it first, as its quantity's field writes the single it is stored as.
+bool writtenAsItself(const quantities::Quantity& quantity, double typed)
+{
+    const double stored = float(typed);
+    return casefiles::FieldHolds(stored, quantity.field.text(stored), quantity.field.width);
+}
 
 } // namespace
 
@@ -133,6 +142,7 @@ bool CondDistributionRules::Read(const std::string& river)
         auto on = [](const jet::Value& v) { return !v.isNull() && v.toLong() == 0; };
         plant = on(row["植生"]) ? Switch::Taisyo : Switch::Hitaisyo;
         structure = on(row["堰"]) || on(row["橋脚"]) || on(row["潜水橋"]) ? Switch::Taisyo : Switch::Hitaisyo;
+        shownStructure_ = structure;
         bend = on(row["湾曲"]) ? Switch::Taisyo : Switch::Hitaisyo;
         if (tributary_) {
             angle1 = shown(row["合流角度1"]);
@@ -191,11 +201,16 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
     }
     if (!mdlMsgBox::Trapped("Set_Button_Click", "警告", [&] {
         using storedvalue::Column;
-        const std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single},
-                                          {kRowFields[1], typed[1], Column::Single},
+        std::string message = storedvalue::FirstFault(
+            storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single, quantities::Distance.range},
+                                          {kRowFields[1], typed[1], Column::Single, quantities::Distance.range},
                                           {kRowFields[2], typed[2], Column::Single, quantities::Discharge.range},
                                           {kRowFields[3], typed[3], Column::Single, quantities::Level.range}});
+        const quantities::Quantity* const rowQuantities[4] = {&quantities::Distance, &quantities::Distance,
+                                                              &quantities::Discharge, &quantities::Level};
+        for (std::size_t i = 0; i < typed.size() && message.empty(); ++i)
+            if (!writtenAsItself(*rowQuantities[i], typed[i]))
+                message = storedvalue::Message(storedvalue::Style::Valmora, kRowFields[i], storedvalue::Fault::OutOfRange);
         if (!message.empty()) {
             msg::box(message, msg::Exclamation, std::string("警告"));
             return false;
@@ -260,9 +275,12 @@ bool CondDistributionRules::checkJunction() const
     if (!boxOrZero(angle1) || !boxOrZero(angle2))
         return fail("合流角度 数値チェックエラー");
     const double theta1 = valueOrZero(angle1), theta2 = valueOrZero(angle2);
-    if (edited(angle1, &JunctionBoxes::angle1) && (theta1 < 0 || theta1 > 90))
+    const auto takesAngle = [](double theta) {
+        return quantities::Accepts(quantities::JunctionAngle, theta) && writtenAsItself(quantities::JunctionAngle, theta);
+    };
+    if (edited(angle1, &JunctionBoxes::angle1) && !takesAngle(theta1))
         return fail("本川合流角度 入力チェックエラー");
-    if (edited(angle2, &JunctionBoxes::angle2) && (theta2 < 0 || theta2 > 90))
+    if (edited(angle2, &JunctionBoxes::angle2) && !takesAngle(theta2))
         return fail("支川合流角度 入力チェックエラー");
     const std::tuple<const std::string*, const std::string JunctionBoxes::*, const char*> widths[] = {
         {&widthMainBefore, &JunctionBoxes::widthMainBefore, "合流前本川水路幅"},
@@ -271,12 +289,15 @@ bool CondDistributionRules::checkJunction() const
     for (const auto& [text, box, field] : widths) {
         if (!boxOrZero(*text))
             return fail(std::string(field) + " 数値チェックエラー");
+        const bool typed = edited(*text, box);
         const std::string message = storedvalue::FirstFault(
             storedvalue::Style::Valmora,
             {{field, valueOrZero(*text), storedvalue::Column::Single,
-              edited(*text, box) ? quantities::Offset.range : storedvalue::Range::Any()}});
+              typed ? quantities::Offset.range : storedvalue::Range::Any()}});
         if (!message.empty())
             return fail(message);
+        if (typed && !writtenAsItself(quantities::Offset, valueOrZero(*text)))
+            return fail(storedvalue::Message(storedvalue::Style::Valmora, field, storedvalue::Fault::OutOfRange));
     }
     if (!boxOrZero(upPoint))
         return fail("上流接続位置 数値チェックエラー");
@@ -298,9 +319,15 @@ bool CondDistributionRules::Ok()
             const int plantValue = plant == Switch::Hitaisyo ? off : 0;
             const int structureValue = structure == Switch::Hitaisyo ? off : 0;
             const int bendValue = bend == Switch::Hitaisyo ? off : 0;
-            const long changed = work.execute("UPDATE 支流条件テーブル SET 植生 = ?, 堰 = ?, 橋脚 = ?, 潜水橋 = ?, 湾曲 = ? "
-                                              "WHERE 支流河川名 = ?",
-                                              {plantValue, structureValue, structureValue, structureValue, bendValue, river_});
+            std::string sql = "UPDATE 支流条件テーブル SET 植生 = ?, 湾曲 = ?";
+            std::vector<jet::Value> values = {plantValue, bendValue};
+            // A list left alone keeps a river's weirs on and its piers off.
+            if (structure != shownStructure_) {
+                sql += ", 堰 = ?, 橋脚 = ?, 潜水橋 = ?";
+                values.insert(values.end(), 3, jet::Value(structureValue));
+            }
+            values.emplace_back(river_);
+            const long changed = work.execute(sql + " WHERE 支流河川名 = ?", values);
             if (changed == 0)
                 throw jet::noCurrentRecord("支流条件テーブル: " + river_);
             if (tributary_) {

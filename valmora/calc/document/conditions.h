@@ -115,6 +115,9 @@ private:
     struct JunctionBoxes {
         std::string angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter;
     } shownJunction_;
+    // The structure list as the river was read: it stands for three switches the engines read
+    // apart, so OK writes them only once the list was changed.
+    Switch shownStructure_ = Switch::Hitaisyo;
     bool unsaved_ = false;
     bool typed_ = false;
     std::optional<std::pair<double, double>> reach_; // the river's calculation section, km

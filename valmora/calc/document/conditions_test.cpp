@@ -2,6 +2,8 @@
 #include "valmora/calc/document/testing/reachshelltest.h"
 
 #include "valmora/calc/document/casefiles.h"
+#include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 #include "platform/text/cp932.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -25,6 +28,14 @@ protected:
     {
         return dump(work(), "SELECT 区間始点, 区間終点, 流量, 水位 FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid",
                     {river});
+    }
+    // The network file a case save writes of the work database as it stands, in its bytes.
+    std::string savedData721()
+    {
+        std::filesystem::create_directories(root / "河道データ" / "data_01");
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
+        return testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat");
     }
     // The tributary form opened through the selection form, as a user does.
     void openTributary(cond::CondDistributionRules& form)
@@ -144,9 +155,13 @@ TEST_F(ConditionsTest, SetOverwritesTheCurrentRowOrAppendsAndRefusesText)
     // A discharge of 0 gives the engines no flow.
     EXPECT_FALSE(form.Set(0, {"0", "6", "0", "1"}));
     EXPECT_FALSE(form.Set(0, {"0", "6", "-5", "1"}));
+    // The case save's ten columns would write them as 0.
+    EXPECT_FALSE(form.Set(0, {"0.0004", "6", "5", "1"}));
+    EXPECT_FALSE(form.Set(0, {"0", "6", "5", "-0.0004"}));
     const std::string refusal = "入力値が数値ではありません。\r\n\r\n項目：";
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{refusal + "区間始点", refusal + "区間終点", refusal + "水位",
-                                                         "流量 数値有効範囲エラー", "流量 数値有効範囲エラー"}));
+                                                         "流量 数値有効範囲エラー", "流量 数値有効範囲エラー",
+                                                         "区間始点 数値有効範囲エラー", "水位 数値有効範囲エラー"}));
     const auto rows = form.Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].discharge.toDouble(), 800.0);
@@ -189,6 +204,52 @@ TEST_F(ConditionsTest, ARowLiesOnItsRiverAndOverlapsNoOtherRow)
     EXPECT_EQ(form.Rows().size(), 3u);
 }
 
+// A row's From and To take the distance's range, refused naming their box, and within it the
+// river's own: on a river reckoned over every distance, or one whose range is not known, the
+// distance's. What they take is stored, and written to the flow engine, as itself.
+TEST(ConditionsTable, TheFieldTableNamesTheConditionBoxes)
+{
+    fieldtest::ExpectTheTableNamesItsScreens("河川条件 ", {{"流量配分 From(km)", &quantities::Distance},
+                                                          {"流量配分 To(km)", &quantities::Distance},
+                                                          {"合流角度 Θ1", &quantities::JunctionAngle},
+                                                          {"合流角度 Θ2", &quantities::JunctionAngle}});
+}
+
+TEST_F(ConditionsTest, FromAndToTakeTheDistancesRange)
+{
+    const char* const boxNames[] = {"区間始点", "区間終点"};
+    for (const char* reach : {"区間始点 = -1000, 区間終点 = 1000", "区間始点 = NULL, 区間終点 = NULL"}) {
+        work().execute(std::string("UPDATE 支流条件テーブル SET ") + reach + " WHERE 支流河川名 = ?", {kMainRiver});
+        for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Distance))
+            for (const int box : {0, 1}) {
+                SCOPED_TRACE(std::string(reach) + ": " + boxNames[box] + " " + text);
+                cond::CondDistributionRules form(*shell, false);
+                ASSERT_TRUE(form.Read(kMainRiver));
+                result().execute("DELETE * FROM 流量水位配分編集テーブル");
+                std::array<std::string, 4> boxes = {"-1000", "1000", "800", "9.85"};
+                boxes[std::size_t(box)] = text;
+                msg::ScriptedMessages shown;
+                EXPECT_EQ(form.Set(-1, boxes), taken);
+                if (!taken) {
+                    EXPECT_EQ(shown.prompts(), std::vector<std::string>{std::string(boxNames[box]) + " 数値有効範囲エラー"});
+                    EXPECT_TRUE(form.Rows().empty());
+                    continue;
+                }
+                EXPECT_TRUE(shown.shown().empty());
+                ASSERT_EQ(form.Rows().size(), 1u);
+                EXPECT_EQ((box == 0 ? form.Rows()[0].from : form.Rows()[0].to).toSingle(), std::stof(text));
+                ASSERT_TRUE(form.Ok());
+                EXPECT_EQ(work().scalar(std::string("SELECT ") + boxNames[box] +
+                                            " FROM 支流条件流量配分テーブル WHERE 支流名 = ?",
+                                        {kMainRiver})
+                              .toSingle(),
+                          std::stof(text));
+            }
+    }
+    const std::string text = savedData721();
+    EXPECT_NE(text.find(" -1000.000  1000.000   800.000"), std::string::npos) << text;
+}
+
 TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
 {
     struct Case {
@@ -201,6 +262,11 @@ TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
         {"angle1", "90.5", "本川合流角度 入力チェックエラー"},
         {"angle1", "-1", "本川合流角度 入力チェックエラー"},
         {"angle2", "91", "支川合流角度 入力チェックエラー"},
+        // Values the case save's ten columns would write as 0.
+        {"angle1", "0.0004", "本川合流角度 入力チェックエラー"},
+        {"angle2", "0.0004", "支川合流角度 入力チェックエラー"},
+        {"widthMainBefore", "0.0004", "合流前本川水路幅 数値有効範囲エラー"},
+        {"widthMainAfter", "0.0005", ""},
         {"angle1", "x", "合流角度 数値チェックエラー"},
         {"downPoint", "x", "下流側接続位置 数値チェックエラー"},
         {"widthMainBefore", "x", "合流前本川水路幅 数値チェックエラー"},
@@ -234,6 +300,32 @@ TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
     }
     // The empty box of the last case stored 0.
     EXPECT_EQ(work().scalar("SELECT 合流角度1 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary}).toDouble(), 0.0);
+}
+
+// Each junction angle typed takes the angle's range, and is stored and written to the flow
+// engine as itself.
+TEST_F(ConditionsTest, TheJunctionAnglesTakeTheirRange)
+{
+    const std::tuple<std::string cond::CondDistributionRules::*, const char*, const char*> boxes[] = {
+        {&cond::CondDistributionRules::angle1, "合流角度1", "本川合流角度 入力チェックエラー"},
+        {&cond::CondDistributionRules::angle2, "合流角度2", "支川合流角度 入力チェックエラー"}};
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::JunctionAngle))
+        for (const auto& [box, column, refusal] : boxes) {
+            SCOPED_TRACE(std::string(column) + " " + text);
+            cond::CondDistributionRules form(*shell, true);
+            ASSERT_TRUE(form.Read(kTributary));
+            form.*box = text;
+            msg::ScriptedMessages shown;
+            EXPECT_EQ(form.Ok(), taken);
+            EXPECT_EQ(shown.prompts(), taken ? std::vector<std::string>{} : std::vector<std::string>{refusal});
+            if (taken) {
+                EXPECT_EQ(work().scalar(std::string("SELECT ") + column + " FROM 支流条件テーブル WHERE 支流河川名 = ?",
+                                        {kTributary})
+                              .toSingle(),
+                          std::stof(text));
+            }
+        }
+    EXPECT_NE(savedData721().find(cp932::fromUtf8(cp932::padRight(kTributary, 19)) + "    90.000    90.000"), std::string::npos);
 }
 
 // A junction value no box would take, stored by an import or an older version, or a Null,
@@ -306,12 +398,45 @@ TEST_F(ConditionsTest, OkWritesTheSwitchesAndReplacesTheDistributionOfItsOwnRive
     EXPECT_EQ(form.Rows().size(), 0u);
 
     // A flow run after the change: the next case save's network file holds the new rows.
-    std::filesystem::create_directories(root / "河道データ" / "data_01");
-    msg::ScriptedMessages boxes;
-    ASSERT_TRUE(casefiles::CaseFiles(work(), root.string()).Put721(1));
-    const std::string text = cp932::toUtf8(testsupport::ReadFile(root / "河道データ" / "data_01" / "Data721.dat"));
+    const std::string text = cp932::toUtf8(savedData721());
     EXPECT_NE(text.find("     1.500     3.000   120.000"), std::string::npos) << text;
     EXPECT_EQ(text.find("   200.000"), std::string::npos) << text;
+}
+
+// The one 構造物 list stands for three switches the flow engine reads apart: left alone, OK
+// keeps a river's weirs on and its piers and submerged bridges off; changed, it sets all three.
+TEST_F(ConditionsTest, TheStructureSwitchesChangeOnlyWithTheirList)
+{
+    const auto switches = [this] {
+        return dump(work(), "SELECT 堰, 橋脚, 潜水橋, 植生, 湾曲 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kMainRiver});
+    };
+    work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1, 植生 = 0, 湾曲 = 1 WHERE 支流河川名 = ?",
+                   {kMainRiver});
+    const std::pair<cond::Switch, std::vector<std::string>> steps[] = {
+        {cond::Switch::Taisyo, {"0|1|1|0|1|"}},   // left alone, with another change stored
+        {cond::Switch::Hitaisyo, {"1|1|1|0|1|"}}, // changed
+        {cond::Switch::Hitaisyo, {"1|1|1|0|1|"}},
+        {cond::Switch::Taisyo, {"0|0|0|0|1|"}},
+    };
+    for (const auto& [structure, stored] : steps) {
+        cond::CondDistributionRules form(*shell, false);
+        ASSERT_TRUE(form.Read(kMainRiver));
+        ASSERT_TRUE(form.Set(0, {"0", "6", "750", "0"}));
+        form.structure = structure;
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(form.Ok());
+        EXPECT_EQ(switches(), stored) << cond::SwitchText(structure);
+    }
+
+    work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1 WHERE 支流河川名 = ?", {kMainRiver});
+    cond::CondDistributionRules form(*shell, false);
+    ASSERT_TRUE(form.Read(kMainRiver));
+    ASSERT_TRUE(form.Ok());
+    // The header line in the file's bytes: the name in 19, two angles in 10 each, then the switches.
+    const std::string bytes = savedData721();
+    const auto at = bytes.find(cp932::fromUtf8(cp932::padRight(kMainRiver, 19)));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(bytes.substr(at + 39, 4), "0111") << "堰, 橋脚, 潜水橋 and 湾曲 as the flow engine reads them";
 }
 
 TEST_F(ConditionsTest, OkWithAnEmptyGridDeletesTheRiversRows)

@@ -1,5 +1,7 @@
 #include "valmora/interp/rules/insertdanmen.h"
 
+#include "shared/casefields/casefields.h"
+#include "shared/common/basString2.h"
 #include "shared/store/dbaccess.h"
 #include "shared/store/distance.h"
 #include "shared/common/messages.h"
@@ -109,7 +111,11 @@ bool frmInsertDanmenRules::App_CheckInputData()
             error("区間（To）が数値ではありません。");
             return false;
         }
-        if (!numbers::IsNumeric(txtKyori) || typed(txtKyori) < 0) {
+        // A spacing the section builder's ten columns write as 0 would stop every save and run
+        // of the case until the reach is read again.
+        const double kyori = typed(txtKyori);
+        const float stored = float(kyori);
+        if (!numbers::IsNumeric(txtKyori) || kyori < 0 || !casefiles::FieldHolds(stored, basString2::Format10Col3(stored), 10)) {
             error("内挿距離が不正です。");
             return false;
         }

@@ -2,6 +2,8 @@
 #include "valmora/interp/rules/testing/interptest.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/casefields/casefields.h"
+#include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 
 #include <sstream>
 
@@ -108,6 +110,8 @@ TEST_F(InsertDanmen, InputChecks)
         {"a", "12.3", "100", "区間（From）が数値ではありません。"},
         {"0.1", "1x", "100", "区間（To）が数値ではありません。"},
         {"0.1", "12.3", "-1", "内挿距離が不正です。"},
+        // The section builder's ten columns would write it as 0, and no case could be saved.
+        {"0.1", "12.3", "0.0004", "内挿距離が不正です。"},
         {"2.35", "0.1", "100", "区間入力が不正です。\r\n\r\n区間（From）＞ 区間（To）"},
         {"2.35", "2.35", "100", "区間入力が不正です。\r\n\r\n区間（From）= 区間（To）"},
         {"0.05", "12.3", "100", range},
@@ -127,12 +131,58 @@ TEST_F(InsertDanmen, InputChecks)
     msg::ScriptedMessages boxes;
     choose("B川", "0.1", "12.3", "0", 1);
     EXPECT_TRUE(form->App_CheckInputData()) << "the range's own ends are inside it";
+    choose("B川", "0.1", "12.3", "0.0005", 1);
+    EXPECT_TRUE(form->App_CheckInputData()) << "written as 0.001";
 
     // A vegetation record where a fully inserted section is saved.
     vegetation(20, "B川", 2.35f, 100.0f, 5.0f);
     master(*work, "河川マスター保存テーブル", 30, "B川", 2.35f, 100, 2);
     EXPECT_FALSE(form->App_CheckInputData());
     EXPECT_EQ(boxes.last().prompt, "この区間内には既に断面が挿入されています。\r\n\r\n挿入済みの位置：2.35 (km)");
+}
+
+// From and To take the river's range, which lies within the distance's: on a river over every
+// distance, the distance's range. What they take is registered, and written for the section
+// builder, as itself.
+TEST_F(InsertDanmen, FromAndToTakeTheDistancesRange)
+{
+    fieldtest::ExpectTheTableNamesItsScreens("断面内挿区間 ", {{"設定区間From(km)", &quantities::Distance},
+                                                               {"設定区間To(km)", &quantities::Distance}});
+    planned(8, "D川", -1000.0f, 0, {0.0f, 1.0f, 0.1f, 1.0f}, 1);
+    planned(9, "D川", 1000.0f, 1000, {0.0f, 2.0f, 0.1f, 2.0f}, 2);
+    const std::string low = "-1000", high = "1000";
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Distance))
+        for (const bool from : {true, false}) {
+            SCOPED_TRACE(std::string(from ? "From " : "To ") + text);
+            // An interval has a length: one from the river's last distance, or to its first, has none.
+            if (text == (from ? high : low))
+                continue;
+            // The other end lies beyond a typed end past the range, so that the range refuses it.
+            const double typed = std::stod(text);
+            const std::string other = from ? (typed > 1000 ? std::to_string(typed + 1) : high)
+                                           : (typed < -1000 ? std::to_string(typed - 1) : low);
+            work->execute("DELETE * FROM 断面内挿区間テーブル");
+            msg::ScriptedMessages boxes;
+            choose("D川", from ? text : other, from ? other : text, "0", 1);
+            form->cmdOK_Click();
+            if (!taken) {
+                EXPECT_EQ(boxes.prompts(),
+                          std::vector<std::string>{"入力区間が河川の計算範囲を超えています。\r\n\r\n計算範囲：-1000 ～ 1000"});
+                EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 0);
+                continue;
+            }
+            EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"断面の挿入が終了しました。"});
+            EXPECT_EQ(work->scalar(from ? "SELECT 区間始め FROM 断面内挿区間テーブル" : "SELECT 区間終わり FROM 断面内挿区間テーブル")
+                          .toSingle(),
+                      std::stof(text));
+        }
+    work->execute("DELETE * FROM 断面内挿区間テーブル");
+    msg::ScriptedMessages boxes;
+    choose("D川", low, high, "0", 1);
+    form->cmdOK_Click();
+    std::ostringstream ruvane;
+    casefiles::PutDanmenNaisoKukan(*work, ruvane);
+    EXPECT_NE(ruvane.str().find(" -1000.000  1000.000     0.000         1\r\n"), std::string::npos) << ruvane.str();
 }
 
 TEST_F(InsertDanmen, IntervalsOverlappingARegisteredOneAreRefusedEnclosingOnesToo)
