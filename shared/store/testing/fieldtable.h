@@ -261,7 +261,7 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "項目５", &Offset, "堰 forms", "Valmora 堰 堰幅|Pellock 堰 堰幅", "堰 堰幅"},
         {"河川構造物テーブル", "項目５", &Offset, "潜水橋 forms", "Valmora 潜水橋 桁の長さ|Pellock 潜水橋 桁の長さ", "潜水橋 桁の長さ"},
         {"河川構造物テーブル", "項目６", &StructureCoefficient, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の抗力係数|Pellock 潜水橋 桁の抗力係数|Pellock 取込 構造物の係数", "潜水橋 桁の抗力係数"},
-        {"河川構造物テーブル", "項目７", &Count, "橋脚 forms, structure import", "Pellock 橋脚 ピア本数|Pellock 取込 本数", "橋脚 ピア本数"},
+        {"河川構造物テーブル", "項目７", &Count, "橋脚 forms, structure import", "Valmora 橋脚 ピア本数|Pellock 橋脚 ピア本数|Pellock 取込 本数", "橋脚 ピア本数"},
         {"河川構造物テーブル", "項目７", &Count, "Pellock's 潜水橋 form, structure import", "Pellock 潜水橋 橋脚基数|Pellock 取込 本数", "潜水橋 橋脚基数"},
         {"河床材料テーブル", "レコード情報", nullptr, kKey},
         {"河床材料テーブル", "本支流区分", nullptr, kCode},
