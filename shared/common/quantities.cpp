@@ -3,6 +3,8 @@
 #include "shared/common/basString2.h"
 #include "shared/common/numbers.h"
 
+#include <cmath>
+
 namespace quantities {
 
 namespace {
@@ -77,6 +79,10 @@ const Quantity RunYears{"計算年", storedvalue::Range::Between(1, 32767), fals
                         {"Kasyojou02.Dat NYEAR", 10, 0, Whole}, storedvalue::Column::Integer};
 const Quantity Year{"年度", storedvalue::Range::Between(1900, 32767), true, "1900 ≦ (年度) ≦ 32767", {},
                     storedvalue::Column::Integer};
+const Quantity Count{"本数", storedvalue::Range::Between(0, 32767), false, "0 ≦ (本数) ≦ 32767",
+                     {"Data716.dat ピア本数, 計画堤防断面 段数", 10, 0, Whole}, storedvalue::Column::Integer};
+const Quantity BermSlope{"法勾配", {0, 999999, true}, true, "0 < (法勾配) ≦ 999999",
+                         CaseField("計画堤防断面 法勾配")};
 
 const std::vector<const Quantity*>& All()
 {
@@ -84,7 +90,7 @@ const std::vector<const Quantity*>& All()
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
         &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
         &BedSlope, &PileCoordinate, &CrossPosition, &TimeStep,
-        &RunYears, &Year};
+        &RunYears, &Year, &Count, &BermSlope};
     return all;
 }
 
@@ -99,11 +105,20 @@ bool Within(const storedvalue::Range& range, double value, storedvalue::Column c
     return (range.aboveLow ? v > low : v >= low) && (range.belowHigh ? v < high : v <= high);
 }
 
+bool WholeNumbers(storedvalue::Column column)
+{
+    return column != storedvalue::Column::Single && column != storedvalue::Column::Double;
+}
+
 } // namespace
 
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column)
 {
     const storedvalue::Fault fault = storedvalue::Check(value, column, quantity.range);
+    // Its column would round it: 2.5 piers are stored as 2.
+    if (fault != storedvalue::Fault::NotNumber && fault != storedvalue::Fault::BeyondColumn &&
+        WholeNumbers(quantity.column) && value != std::trunc(value))
+        return storedvalue::Fault::NotNumber;
     if (fault != storedvalue::Fault::None &&
         (fault != storedvalue::Fault::OutOfRange || !Within(quantity.range, value, column)))
         return fault;

@@ -112,10 +112,18 @@ extern const Quantity TimeStep;
 extern const Quantity RunYears;
 // A survey or plan year: from 1900, up to what the 16 bits of its columns hold.
 extern const Quantity Year;
+// A number of things, a pier's piers or a levee face's berms: a whole number from 0, as far
+// as its 16-bit column holds.
+extern const Quantity Count;
+// The gradient of a levee face's slope (1 : n, as n): above 0, as far as the plan levee
+// file's ten columns with three decimals write it. Older files hold 0 on other faces than the
+// right bank's land side, which an import keeps with a warning.
+extern const Quantity BermSlope;
 
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
 // given type; None when it may be stored. A value whose text in its engine field does not fit
-// or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range.
+// or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range;
+// a fraction of a quantity of whole numbers is no number of it.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 // The range a box of the quantity takes, given the text it was opened with: an edited box

@@ -70,3 +70,18 @@ TEST(Quantities, AValueWrittenAsOneTheRangeExcludesIsRefused)
     for (const auto& c : cases)
         EXPECT_EQ(quantities::Accepts(c.quantity, c.value, c.quantity.column), c.taken) << c.quantity.name << " " << c.value;
 }
+
+// A whole quantity's column would round a fraction: 2.5 piers are no number of piers, in
+// whatever column the box holds it, and both programs' boxes name it so.
+TEST(Quantities, AFractionOfAWholeQuantityIsNoNumberOfIt)
+{
+    using storedvalue::Column;
+    using storedvalue::Fault;
+    for (const Column column : {Column::Single, Column::Integer}) {
+        EXPECT_EQ(quantities::Check(quantities::Count, 2.5, column), Fault::NotNumber);
+        EXPECT_EQ(quantities::Check(quantities::Count, 2, column), Fault::None);
+        EXPECT_EQ(quantities::Check(quantities::Count, -0.5, column), Fault::NotNumber);
+    }
+    EXPECT_EQ(quantities::Check(quantities::Count, 40000.5, Column::Integer), Fault::BeyondColumn);
+    EXPECT_EQ(quantities::Check(quantities::BermSlope, 2.5), Fault::None);
+}

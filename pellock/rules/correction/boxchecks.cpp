@@ -14,11 +14,11 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes)
             box->assign(1, '0');
 }
 
-std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
-                                     const storedvalue::Range& range, storedvalue::Column column)
+namespace {
+
+// The value when its fault is none; else the refusal naming the field.
+std::optional<double> ValueOrRefuse(double value, storedvalue::Fault fault, const std::string& notNumber)
 {
-    const double value = storedvalue::Typed(text);
-    const storedvalue::Fault fault = storedvalue::Check(value, column, range);
     if (fault == storedvalue::Fault::None)
         return value;
     if (fault == storedvalue::Fault::NotNumber)
@@ -32,9 +32,10 @@ std::optional<double> NumberOrRefuse(const std::string& text, const std::string&
     return std::nullopt;
 }
 
-std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
-                                                      std::string& box, const std::string& notNumber,
-                                                      const storedvalue::Range& range, storedvalue::Column stored)
+// What a 修正 keeps unchecked: Null for an empty box over a Null, the stored value for a box
+// still reading as it; nothing for a box to check.
+std::optional<std::optional<double>> Kept(const EditorModel& model, bool modify, const char* column, const std::string& box,
+                                          storedvalue::Column stored)
 {
     if (KeepsNull(model, modify, column, box))
         return std::optional<double>();
@@ -45,8 +46,45 @@ std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, 
             !numbers::BoxEdited(box, single ? SingleText(kept) : numbers::ShortestText(kept.toDouble())))
             return std::optional<double>(single ? double(kept.toSingle()) : kept.toDouble());
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
+                                     const storedvalue::Range& range, storedvalue::Column column)
+{
+    const double value = storedvalue::Typed(text);
+    return ValueOrRefuse(value, storedvalue::Check(value, column, range), notNumber);
+}
+
+std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber, const quantities::Quantity& quantity)
+{
+    const double value = storedvalue::Typed(text);
+    return ValueOrRefuse(value, quantities::Check(quantity, value, quantity.column), notNumber);
+}
+
+std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
+                                                      std::string& box, const std::string& notNumber,
+                                                      const storedvalue::Range& range, storedvalue::Column stored)
+{
+    if (auto kept = Kept(model, modify, column, box, stored))
+        return kept;
     ZeroIfEmpty({&box});
     const auto value = NumberOrRefuse(box, notNumber, range, stored);
+    if (!value)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
+                                                      std::string& box, const std::string& notNumber,
+                                                      const quantities::Quantity& quantity)
+{
+    if (auto kept = Kept(model, modify, column, box, quantity.column))
+        return kept;
+    ZeroIfEmpty({&box});
+    const auto value = NumberOrRefuse(box, notNumber, quantity);
     if (!value)
         return std::nullopt;
     return value;

@@ -4,6 +4,7 @@
 #include "pellock/rules/correction/editormodel.h"
 #include "pellock/rules/registration/pellockstate.h"
 #include "platform/jet/jet.h"
+#include "shared/common/quantities.h"
 #include "shared/common/storedvalue.h"
 
 #include <initializer_list>
@@ -20,6 +21,9 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes);
 std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
                                      const storedvalue::Range& range = storedvalue::Range::Any(),
                                      storedvalue::Column column = storedvalue::Column::Single);
+// The same for a box of a quantity, in its column: its check, which also refuses a fraction
+// of a whole quantity as no number.
+std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber, const quantities::Quantity& quantity);
 // A number box of a column that may hold Null: an empty value when a 修正 leaves the box
 // empty over a Null (the column stays Null); the stored value, unchecked, when a 修正 leaves
 // the box reading as it (a value no box would take does not block a change of another);
@@ -28,6 +32,9 @@ std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, 
                                                       std::string& box, const std::string& notNumber,
                                                       const storedvalue::Range& range = storedvalue::Range::Any(),
                                                       storedvalue::Column stored = storedvalue::Column::Single);
+std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
+                                                      std::string& box, const std::string& notNumber,
+                                                      const quantities::Quantity& quantity);
 // The river's 本支流区分 as the root knows it: from the main river of its settings
 // (河川情報テーブル), else from its stored records of any kind, else from its main river in
 // the kanji name table; when nothing says, nothing after the refusal naming the river.

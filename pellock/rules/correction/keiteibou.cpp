@@ -183,21 +183,23 @@ std::optional<BermEditor::BermValues> BermEditor::checked(const BermBoxes& boxes
     struct Box {
         const std::string BermBoxes::*text;
         const char* notNumber;
-        storedvalue::Range range;
+        const quantities::Quantity& quantity;
     };
-    const Box order[] = {{&BermBoxes::slope, "法勾配の値が数値ではありません", storedvalue::Range::Any()},
-                         {&BermBoxes::height, "小段高の値が数値ではありません", storedvalue::Range::Any()},
-                         {&BermBoxes::width, "小段幅の値が数値ではありません", storedvalue::Range::FromZero()}};
+    const Box order[] = {{&BermBoxes::slope, "法勾配の値が数値ではありません", quantities::BermSlope},
+                         {&BermBoxes::height, "小段高の値が数値ではありません", quantities::Level},
+                         {&BermBoxes::width, "小段幅の値が数値ではありません", quantities::Offset}};
     BermValues values;
     for (std::size_t i = 0; i < std::size(order); ++i) {
         const std::string& text = boxes.*order[i].text;
         if (shown && !numbers::BoxEdited(text, shown->*order[i].text))
             continue;
-        const auto value = NumberOrRefuse(text, order[i].notNumber, order[i].range);
+        // A slope not above 0 in the form's own words; one its file would write as 0, or
+        // could not write at all, beyond its range.
+        if (i == 0 && storedvalue::Typed(text) <= 0)
+            return ModuleMain::Refuse("法勾配の値が０以下になっています"), std::nullopt;
+        const auto value = NumberOrRefuse(text, order[i].notNumber, order[i].quantity);
         if (!value)
             return std::nullopt;
-        if (i == 0 && *value <= 0)
-            return ModuleMain::Refuse("法勾配の値が０以下になっています"), std::nullopt;
         values[i] = float(*value);
     }
     return values;

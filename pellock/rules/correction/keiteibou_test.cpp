@@ -116,6 +116,15 @@ TEST(BermEditor, InsertAndDeleteRenumberAndKeepTheCount)
     editor.Select(1);
     EXPECT_FALSE(editor.Update({"0", "1", "1"}));
     EXPECT_EQ(boxes.last().prompt, "法勾配の値が０以下になっています");
+    // What its file would write as 0, or in more than its ten columns; a height or a width no
+    // river has.
+    for (const auto& [typed, refusal] : {std::pair<pellock::BermBoxes, const char*>{{"0.0004", "1", "1"}, "法勾配の値が有効範囲外です"},
+                                         {{"1000000", "1", "1"}, "法勾配の値が有効範囲外です"},
+                                         {{"2", "10001", "1"}, "小段高の値が有効範囲外です"},
+                                         {{"2", "1", "100001"}, "小段幅の値が有効範囲外です"}}) {
+        EXPECT_FALSE(editor.Update(typed));
+        EXPECT_EQ(boxes.last().prompt, refusal);
+    }
     EXPECT_TRUE(editor.Update({"4", "-1", "0"}));
     EXPECT_EQ(berms(f.master(), 500, 3), "1:3 2:4 count 2");
 

@@ -126,8 +126,11 @@ TEST(KouzouEditor, DuplicatesAreTypeWiseAndDeleteAllKeepsOtherTypes)
     ASSERT_TRUE(piers.New({"9.0", "", {"1", "", "", "", ""}}));
     EXPECT_EQ(piers.Boxes().items.back(), "0");
     EXPECT_EQ(piers.Boxes().name, " ");
-    EXPECT_FALSE(piers.New({"9.5", "", {"1", "2", "3", "4", "x"}}));
-    EXPECT_EQ(boxes.last().prompt, "ピア本数が数値ではありません");
+    // Half a pier is no number of piers, rounded to none.
+    for (const char* count : {"x", "2.5"}) {
+        EXPECT_FALSE(piers.New({"9.5", "", {"1", "2", "3", "4", count}}));
+        EXPECT_EQ(boxes.last().prompt, "ピア本数が数値ではありません");
+    }
     pellock::KouzouEditor drops(f.state(), 4, kRiver, kRiver);
     EXPECT_FALSE(drops.New({"", "", {}}));
     EXPECT_EQ(boxes.last().prompt, "距離標が未入力です");

@@ -39,7 +39,7 @@ const KouzouType& KouzouTypeOf(int type)
           {"ピアの上流側の水路幅", "m", 1, "ピアの上流側の水路幅が数値ではありません", true},
           {"全水路幅からピア幅の総計を削除した幅", "m", 2, "全水路幅からピア幅の総計を削除した幅が数値ではありません", true},
           {"ピア１基の幅", "m", 3, "ピア１基の幅が数値ではありません", true},
-          {"ピア本数", "本", 6, "ピア本数が数値ではありません", true}}},
+          {"ピア本数", "本", 6, "ピア本数が数値ではありません"}}},
         {3, "河川構造物（潜水橋）修正", "河川構造物　潜水橋", "Q_河川構造物潜水橋", "入力項目が不足しています。",
          {{"橋脚１基の投影幅", "m", 0, "橋脚１基の投影幅が数値ではありません", true},
           {"橋脚の抗力係数", "", 1, "橋脚の効力係数が数値ではありません", false, false, true},
@@ -47,7 +47,7 @@ const KouzouType& KouzouTypeOf(int type)
           {"桁の厚さ", "m", 3, "桁の厚さが数値ではありません", true},
           {"桁の長さ", "m", 4, "桁の長さが数値ではありません", true},
           {"桁の抗力係数", "", 5, "桁の効力係数が数値ではありません", false, false, true},
-          {"橋脚基数", "", 6, "橋脚基数が数値ではありません", true}}},
+          {"橋脚基数", "", 6, "橋脚基数が数値ではありません"}}},
         {4, "河川構造物（落差工）修正", "河川構造物　落差工", "Q_河川構造物段差", "距離標が未入力です",
          {{"段差", "m", 0, "段差が数値ではありません", false, true}, {"幅", "m", 1, "幅が数値ではありません", true}}},
     };
@@ -110,17 +110,19 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
     c.row.name = b.name;
     for (std::size_t i = 0; i < type_.items.size(); ++i) {
         const std::size_t item = type_.items[i].item;
-        const auto value = NumberOrKeptNull(model_, command == Command::Modify, kItemColumns[item], b.items[i],
-                                            type_.items[i].message,
-                                            type_.items[i].size    ? FormRange(FieldKind::Offset)
-                                            : type_.items[i].level ? FormRange(FieldKind::Level)
-                                            : type_.items[i].coefficient ? quantities::StructureCoefficient.range
-                                                                   : storedvalue::Range::Any(),
-                                            item == 6 ? storedvalue::Column::Integer : storedvalue::Column::Single);
+        const bool modify = command == Command::Modify;
+        // The number of piers is a whole one: a fraction is refused, not rounded.
+        const auto value =
+            item == 6 ? NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message, quantities::Count)
+                      : NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message,
+                                         type_.items[i].size          ? FormRange(FieldKind::Offset)
+                                         : type_.items[i].level       ? FormRange(FieldKind::Level)
+                                         : type_.items[i].coefficient ? quantities::StructureCoefficient.range
+                                                                      : storedvalue::Range::Any());
         if (!value)
             return std::nullopt;
         if (item == 6)
-            c.row.count = *value ? std::optional<int>(int(RoundedInt(**value))) : std::nullopt;
+            c.row.count = *value ? std::optional<int>(int(**value)) : std::nullopt;
         else
             c.row.items[item] = *value;
     }

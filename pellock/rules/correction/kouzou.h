@@ -18,7 +18,7 @@ struct KouzouItem {
     const char* unit;
     std::size_t item; // 0-based: 項目１ is 0, 項目７ (an integer count) is 6
     const char* message;
-    bool size = false;  // a width, length or count: never negative
+    bool size = false;  // a width or length: never negative
     bool level = false; // a crown or a step height: a level, in the range the other program takes
     bool coefficient = false; // a drag coefficient or a weir's gradient, as the other program takes it
 };

@@ -770,6 +770,23 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.New(b);
         };
     };
+    // Berms typed into the left bank's river side of one levee, each before the first.
+    pellock::KeiTeibouEditor bermLevee(state, river, river);
+    {
+        msg::ScriptedMessages boxes;
+        bermLevee.Open();
+        pellock::KeiTeibouBoxes b;
+        b.start = "900", b.end = "900.5";
+        EXPECT_TRUE(bermLevee.New(b));
+    }
+    const auto berm = [&](std::string pellock::BermBoxes::*box) -> Takes {
+        return [&, box](const std::string& v) {
+            const auto berms = bermLevee.OpenFace(1);
+            pellock::BermBoxes b{"2", "1", "1"};
+            b.*box = v;
+            return berms && berms->Insert(b);
+        };
+    };
     // A levee of no length at the typed distance: both its ends.
     const Takes leveeEnds = [&](const std::string& v) {
         pellock::KeiTeibouEditor e(state, river, river);
@@ -903,6 +920,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"流量配分 水位", distribution(&pellock::RyuryoBoxes::level)},
           {"計画堤防 左岸天端高", leveeSide(&pellock::KeiTeibouBoxes::crown, 0)},
           {"計画堤防 右岸天端高", leveeSide(&pellock::KeiTeibouBoxes::crown, 1)},
+          {"堤防断面 小段高", berm(&pellock::BermBoxes::height)},
           {"取込 水位", imported(pellock::FieldKind::Level)}}},
         {quantities::Size,
          {{"植生 植生幅", vegetation(&pellock::SyokuseiBoxes::width)},
@@ -918,6 +936,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"河床材料 採取位置", sample(&pellock::ZairyoBoxes::position)},
           {"計画堤防 左岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 0)},
           {"計画堤防 右岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 1)},
+          {"堤防断面 小段幅", berm(&pellock::BermBoxes::width)},
           {"堰 堰天端幅", structure(1, 1)}, {"堰 堰幅", structure(1, 2)},
           {"橋脚 水路幅", structure(2, 1)}, {"橋脚 全水路幅", structure(2, 2)}, {"橋脚 ピア１基の幅", structure(2, 3)},
           {"潜水橋 橋脚１基の投影幅", structure(3, 0)}, {"潜水橋 橋脚の長さ", structure(3, 2)},
@@ -943,7 +962,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         {quantities::BedSlope,
          {{"計画断面 計画河床勾配", sectionLevel(SectionKind::Planned, 6)},
           {"現況断面 現況河床勾配", sectionLevel(SectionKind::Present, 6)},
-          {"取込 河床勾配", imported(pellock::FieldKind::Slope)}}},
+          {"取込 河床勾配", imported(pellock::FieldKind::BedSlope)}}},
         {quantities::PileCoordinate,
          {{"取込 杭座標", imported(pellock::FieldKind::Pile)},
           {"計画断面 左岸杭座標(X)", sectionLevel(SectionKind::Planned, 16)},
@@ -958,6 +977,10 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
          {{"堰 上流側勾配", structure(1, 3)}, {"堰 下流側勾配", structure(1, 4)}, {"橋脚 抗力係数", structure(2, 0)},
           {"潜水橋 橋脚の抗力係数", structure(3, 1)}, {"潜水橋 桁の抗力係数", structure(3, 5)},
           {"取込 構造物の係数", imported(pellock::FieldKind::Coefficient)}}},
+        {quantities::Count,
+         {{"橋脚 ピア本数", structure(2, 4)}, {"潜水橋 橋脚基数", structure(3, 6)},
+          {"取込 本数", imported(pellock::FieldKind::Counted)}}},
+        {quantities::BermSlope, {{"堤防断面 法勾配", berm(&pellock::BermBoxes::slope)}, {"取込 法勾配", imported(pellock::FieldKind::BermSlope)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},
           {"植生 測量年度", vegetationYear},

@@ -521,6 +521,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"PresentYear1800", 3, 1, 81, r10("1800"), "測量年度が有効範囲外です", true},
                       Check{"PresentYearBeyondAnInteger", 3, 1, 81, r10("40000"), "測量年度が有効範囲外です", false},
                       Check{"LeveeCountNegative", 4, 2, 41, r10("-1"), "左岸川表段数が負の値です", false},
+                      // A count is a whole number: half a berm is not rounded to one.
+                      Check{"LeveeCountFraction", 4, 2, 41, r10("1.5"), "左岸川表段数が整数ではありません", false},
+                      // Older files give other faces than the right bank's land side a slope of 0.
+                      Check{"BermSlopeZero", 4, 3, 1, r10("0.000"), "左岸川表：法勾配が０以下です", true},
+                      Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が０以下です", true},
+                      Check{"StructureCountFraction", 7, 4, 61, r10("2.5"), "項目７が整数ではありません", false},
                       Check{"BedGrainNegative", 5, 1, 51, r10("-1.000"), "粒径加積（ｄ１０）が負の値です", true},
                       Check{"BedBankUnknown", 5, 1, 31, r10("2"), "左右岸区分が左岸、右岸に該当しません", false},
                       Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", true},
@@ -625,6 +631,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutOfRange{"VegetationYearNoIntegerHolds", 6, 2, 111, "-1E+30", "測量年度が有効範囲外です"},
                       OutOfRange{"BermCount", 4, 2, 41, "1E+38", "左岸川表段数が有効範囲外です"},
                       OutOfRange{"BermWidth", 4, 3, 21, "1E+30", "左岸川表：小段幅が有効範囲外です"},
+                      OutOfRange{"BermSlope", 4, 3, 1, "1000000", "左岸川表：法勾配が有効範囲外です"},
                       OutOfRange{"ObservedCount", 9, 2, 64, "1E+38", "データ数が有効範囲外です"},
                       OutOfRange{"ObservedValue", 9, 3, 11, "-1E+30", "水位が有効範囲外です"},
                       OutOfRange{"TraceDistance", 8, 2, 21, "-1E+30", "距離標が有効範囲外です"},

@@ -94,10 +94,14 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::StructureCoefficient;
     case FieldKind::Area:
         return &quantities::SectionArea;
-    case FieldKind::Slope:
+    case FieldKind::BedSlope:
         return &quantities::BedSlope;
     case FieldKind::Pile:
         return &quantities::PileCoordinate;
+    case FieldKind::Counted:
+        return &quantities::Count;
+    case FieldKind::BermSlope:
+        return &quantities::BermSlope;
     default:
         return nullptr;
     }
@@ -134,8 +138,10 @@ const FieldRange& RangeOf(FieldKind kind)
         /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
         /* Coefficient */ RangeOfQuantity(quantities::StructureCoefficient),
         /* Area      */ RangeOfQuantity(quantities::SectionArea),
-        /* Slope     */ RangeOfQuantity(quantities::BedSlope),
+        /* BedSlope  */ RangeOfQuantity(quantities::BedSlope),
         /* Pile      */ RangeOfQuantity(quantities::PileCoordinate),
+        /* Counted   */ RangeOfQuantity(quantities::Count),
+        /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
     };
     return ranges[std::size_t(kind)];
 }
@@ -191,6 +197,11 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
         return true;
     const FieldRange& range = RangeOf(kind);
     const double value = StoredValue(field, range);
+    const quantities::Quantity* q = QuantityOf(kind);
+    if (q && quantities::Check(*q, value, q->column) == storedvalue::Fault::NotNumber) {
+        log.Fault(lineNo, "行目 ," + name + "が整数ではありません");
+        return false;
+    }
     const bool low = BelowLow(value, range) || BelowLow(Written(value, kind), range);
     // A low end above 0 (a discharge's, an interval's) still names a value of 0 or less so.
     const char* fault = !low ? "が有効範囲外です"

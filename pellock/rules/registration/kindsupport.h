@@ -180,14 +180,16 @@ enum class FieldKind {
     Discharge, // m3/s, above 0
     Roughness, // Manning's n, 0 or more
     Interval,  // time between observed values, above 0
-    Measure,   // a structure's items, berm slopes
-    Count,     // a whole number of a 16-bit column (counts, types, codes), 0 or more
+    Measure,   // a structure's items and other values without a quantity of their own
+    Count,     // a whole number of a 16-bit column (types, codes), 0 or more
     Position,  // m, above 0: a patch's distance from its bank's pile
     TreeHeight, // m, above 0 up to a tree's height: a patch's height
     Coefficient, // a structure's drag coefficient or a weir's gradient, 0 or more
     Area,        // m2, 0 or more: a section's flow area
-    Slope,       // a section's bed slope, either way
+    BedSlope,    // a section's bed slope, either way
     Pile,        // m: a pile's plane coordinate
+    Counted,     // a number of piers or berms: a whole number, 0 or more; a fraction is refused
+    BermSlope,   // a levee face's gradient, above 0 (an older 0 is stored with a warning)
 };
 struct FieldRange {
     double low, high;
@@ -205,9 +207,10 @@ storedvalue::Range DistanceRange();
 // True when the field is not numeric (logged elsewhere) or lies in its kind's range.
 bool WithinRange(const riverfile::NumberField& field, FieldKind kind);
 // Logs a numeric field outside its kind's range: "<n>行目 ,<name>が０以下です" or
-// "...が負の値です" below a low end of 0, "...が有効範囲外です" otherwise; below a low
-// end that warns, the line is a warning. Reals are compared as the Single stored, whole
-// numbers as the number stored. True when within.
+// "...が負の値です" below a low end of 0, "...が整数ではありません" for a fraction of a
+// kind that refuses one, "...が有効範囲外です" otherwise; below a low end that warns, the
+// line is a warning. Reals are compared as the Single stored, whole numbers as the number
+// stored. True when within.
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name);
 
 // The checking pass of a file of one record per line, up to riverfile::RecordsEnd: `check`

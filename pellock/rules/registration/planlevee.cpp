@@ -6,6 +6,7 @@
 #include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 
 #include <optional>
 
@@ -18,13 +19,11 @@ using riverfile::NumberField;
 
 const RecordTables kLeveeTables{9, {"計画堤防断面テーブル", "堤防横断面図小段テーブル"}};
 
-// Berms announced by a count; none for a count that is not a number or outside its
-// column's range, which the check logs.
+// Berms announced by a count; none for a count that is not a whole number of berms its
+// column holds, which the check logs.
 std::optional<long> announcedOrNone(const NumberField& count)
 {
-    const FieldRange& range = RangeOf(FieldKind::Count);
-    const long n = count.numeric ? RoundedInt(count.value) : -1;
-    return n >= range.low && n <= range.high ? std::optional<long>(n) : std::nullopt;
+    return count.numeric && WithinRange(count, FieldKind::Counted) ? std::optional<long>(long(count.value)) : std::nullopt;
 }
 long announced(const NumberField& count) { return announcedOrNone(count).value_or(0); }
 
@@ -148,21 +147,23 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                   std::pair{&bank.counts[0], side + "川表段数"}, std::pair{&bank.counts[1], side + "川裏段数"}})
                 convertible = CheckNumeric(log, bank.lineNo, *field, name) && convertible;
             for (int c = 0; c < 2; ++c)
-                CheckRange(log, bank.lineNo, bank.counts[c], FieldKind::Count, side + (c == 0 ? "川表段数" : "川裏段数"));
+                CheckRange(log, bank.lineNo, bank.counts[c], FieldKind::Counted, side + (c == 0 ? "川表段数" : "川裏段数"));
             CheckRange(log, bank.lineNo, bank.presentPlain, FieldKind::Roughness, "現況高水敷粗度係数");
             CheckRange(log, bank.lineNo, bank.plannedPlain, FieldKind::Roughness, "計画高水敷粗度係数");
             CheckRange(log, bank.lineNo, bank.crown, FieldKind::Level, "天端高");
             CheckRange(log, bank.lineNo, bank.freeboard, FieldKind::Offset, "余裕高");
             // Every face's berms are stored, so every face's values are tested; the land-side
-            // face of the right bank also needs a slope above 0.
+            // face of the right bank also needs a slope its file writes above 0.
             for (int face = 2 * b; face < 2 * b + 2; ++face)
                 for (const LeveeFileBerm& berm : r.berms[face]) {
                     const std::string faceName = std::string(kLeveeFaces[std::size_t(face)]) + "：";
+                    const bool flat = berm.slope.numeric && !WithinRange(berm.slope, FieldKind::BermSlope) &&
+                                      berm.slope.single() <= float(quantities::BermSlope.range.high);
                     const char* fault = !berm.slope.numeric    ? "法勾配が数値ではありません"
                                         : !berm.height.numeric ? "小段高が数値ではありません"
                                         : !berm.width.numeric  ? "小段幅が数値ではありません"
-                                        : face == 3 && berm.slope.value <= 0 ? "法勾配が０以下です"
-                                                                              : nullptr;
+                                        : face == 3 && flat    ? "法勾配が０以下です"
+                                                               : nullptr;
                     if (fault) {
                         ModuleMain::Refuse(faceName + fault);
                         log.Stop();
@@ -174,7 +175,7 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                     const LeveeFileBerm& berm = r.berms[face][k];
                     const long lineNo = r.bermLineNos[face][k];
                     const std::string faceName = std::string(kLeveeFaces[std::size_t(face)]) + "：";
-                    CheckRange(log, lineNo, berm.slope, FieldKind::Measure, faceName + "法勾配");
+                    CheckRange(log, lineNo, berm.slope, FieldKind::BermSlope, faceName + "法勾配");
                     CheckRange(log, lineNo, berm.height, FieldKind::Level, faceName + "小段高");
                     CheckRange(log, lineNo, berm.width, FieldKind::Offset, faceName + "小段幅");
                 }

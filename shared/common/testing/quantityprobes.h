@@ -87,6 +87,12 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::CrossPosition)
         return {{"-100000", true}, {"0", true}, {"12.5", true}, {"100000", true}, {"-100001", false}, {"100001", false},
                 {"1e30", false}};
+    if (&q == &quantities::Count)
+        return {{"0", true}, {"3", true}, {"32767", true}, {"-1", false}, {"32768", false}, {"2.5", false},
+                {"0.5", false}, {"1e30", false}};
+    if (&q == &quantities::BermSlope)
+        return {{"0.001", true}, {"2", true}, {"999999", true}, {"0", false}, {"0.0004", false}, {"-2", false},
+                {"1000000", false}, {"1e30", false}};
     ADD_FAILURE() << "no probes for " << q.name << " (" << q.rangeText << ")";
     return {};
 }

@@ -714,6 +714,7 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"計画断面 右岸杭座標(X)", panelLevel(SectionKind::Planned, 17)},
           {"現況断面 左岸杭座標(X)", panelLevel(SectionKind::Present, 17)},
           {"現況断面 右岸杭座標(X)", panelLevel(SectionKind::Present, 18)}}},
+        {quantities::Count, {{"橋脚 ピア本数", structureBox(Pier(), 5)}}},
         {quantities::StructureCoefficient,
          {{"堰 上流側勾配", structureBox(Weir(), 4)}, {"堰 下流側勾配", structureBox(Weir(), 5)},
           {"橋脚 抗力係数", structureBox(Pier(), 1)}, {"潜水橋 橋脚の抗力係数", structureBox(SubmergedBridge(), 2)},
@@ -756,24 +757,41 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         }
 }
 
-// A height box takes the level's range once edited: a weir crest stored above it, left
-// alone, saves with another box and stays as stored.
-TEST_F(StoredValuesTest, AStoredOddHeightLeftAloneNeverBlocksASave)
+// A structure's box takes its quantity's range once edited: a height, a width or a count
+// stored beyond it, left alone, saves with another box and stays as stored.
+TEST_F(StoredValuesTest, AStoredOddValueLeftAloneNeverBlocksASave)
 {
-    msg::ScriptedMessages boxes;
-    const auto p = pick(Weir().listKind);
-    StructureEditorRules e(Weir(), shell->state, listState, databases());
-    ASSERT_EQ(e.Read(p.river, p.distance), 0);
-    const std::int32_t id = listState.ListRecInfo[std::size_t(Weir().listKind)];
-    work().execute("UPDATE 河川構造物テーブル SET 項目１ = 20000 WHERE レコード情報 = ?", {id});
-    ASSERT_EQ(e.Read(p.river, p.distance), 0);
-    e.entries[3] = "7.5"; // 堰幅
-    e.Changed();
-    ASSERT_TRUE(e.Close()) << boxes.last().prompt;
-    EXPECT_EQ(work().scalar("SELECT 項目１ FROM 河川構造物テーブル WHERE レコード情報 = ?", {id}).toSingle(), 20000.0f);
-    e.entries[1] = "10001";
-    e.Changed();
-    EXPECT_FALSE(e.Close());
+    const struct {
+        const StructureKind& kind;
+        const char* column;
+        double odd;
+        int box;             // the odd value's box
+        const char* retyped; // into it, refused
+        int other;           // the box edited
+    } cases[] = {
+        {Weir(), "項目１", 20000, 1, "10001", 3},         {Weir(), "項目２", -1, 2, "-2", 3},
+        {Pier(), "項目３", 200000, 3, "200001", 1},       {Pier(), "項目７", -3, 5, "-4", 4},
+        {SubmergedBridge(), "項目５", 200000, 5, "100001", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.heading) + " " + c.column);
+        msg::ScriptedMessages boxes;
+        const auto p = pick(c.kind.listKind);
+        StructureEditorRules e(c.kind, shell->state, listState, databases());
+        ASSERT_EQ(e.Read(p.river, p.distance), 0);
+        const std::int32_t id = listState.ListRecInfo[std::size_t(c.kind.listKind)];
+        const std::string odd = std::string("SELECT ") + c.column + " FROM 河川構造物テーブル WHERE レコード情報 = ?";
+        work().execute(std::string("UPDATE 河川構造物テーブル SET ") + c.column + " = ? WHERE レコード情報 = ?", {c.odd, id});
+        ASSERT_EQ(e.Read(p.river, p.distance), 0);
+        e.entries[std::size_t(c.other)] = "7.5";
+        e.Changed();
+        ASSERT_TRUE(e.Close()) << boxes.last().prompt;
+        EXPECT_EQ(work().scalar(odd, {id}).toDouble(), c.odd);
+        e.entries[std::size_t(c.box)] = c.retyped;
+        e.Changed();
+        EXPECT_FALSE(e.Close());
+        EXPECT_EQ(work().scalar(odd, {id}).toDouble(), c.odd);
+    }
 }
 
 } // namespace

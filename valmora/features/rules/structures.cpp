@@ -122,65 +122,64 @@ std::optional<Form17Rules::Pick> Form17Rules::Ok()
     return picked;
 }
 
-namespace {
-const storedvalue::Range kSize = quantities::Offset.range;
-} // namespace
-
 const StructureKind& Weir()
 {
+    using namespace quantities;
     static const StructureKind k{"堰",
                                  1,
                                  0,
                                  0x10,
                                  "Fm20",
-                                 {{"項目１", "堰天端高", false, "堰天端高", "ｍ", storedvalue::Range::Any(), &quantities::Level},
-                                  {"項目２", "堰天端幅", false, "堰天端幅", "ｍ", kSize},
-                                  {"項目５", "堰幅", false, "堰幅", "ｍ", kSize},
-                                  {"項目３", "上流側勾配", false, "上流側勾配", "", storedvalue::Range::Any(), &quantities::StructureCoefficient},
-                                  {"項目４", "下流側勾配", false, "下流側勾配", "", storedvalue::Range::Any(), &quantities::StructureCoefficient}}};
+                                 {{"項目１", "堰天端高", "堰天端高", "ｍ", Level},
+                                  {"項目２", "堰天端幅", "堰天端幅", "ｍ", Offset},
+                                  {"項目５", "堰幅", "堰幅", "ｍ", Offset},
+                                  {"項目３", "上流側勾配", "上流側勾配", "", StructureCoefficient},
+                                  {"項目４", "下流側勾配", "下流側勾配", "", StructureCoefficient}}};
     return k;
 }
 
 const StructureKind& Pier()
 {
+    using namespace quantities;
     static const StructureKind k{"橋脚",
                                  2,
                                  2,
                                  0x10,
                                  "Fm21",
-                                 {{"項目１", "抗力係数", false, "抗力係数", "", storedvalue::Range::Any(), &quantities::StructureCoefficient},
-                                  {"項目２", "水路幅", false, "ピアの上流側の水路幅", "ｍ", kSize},
-                                  {"項目３", "全水路幅・・・", false, "全水路幅からピア幅の総計を削除した幅", "ｍ", kSize},
-                                  {"項目４", "ピア１基の幅", false, "ピア１基の幅", "ｍ", kSize},
-                                  {"項目７", "ピア本数", true, "ピア本数", "本", kSize}}};
+                                 {{"項目１", "抗力係数", "抗力係数", "", StructureCoefficient},
+                                  {"項目２", "水路幅", "ピアの上流側の水路幅", "ｍ", Offset},
+                                  {"項目３", "全水路幅・・・", "全水路幅からピア幅の総計を削除した幅", "ｍ", Offset},
+                                  {"項目４", "ピア１基の幅", "ピア１基の幅", "ｍ", Offset},
+                                  {"項目７", "ピア本数", "ピア本数", "本", Count}}};
     return k;
 }
 
 const StructureKind& DropStructure()
 {
+    using namespace quantities;
     static const StructureKind k{"落差工",
                                  4,
                                  3,
                                  0x20,
                                  "Fm22",
-                                 {{"項目１", "落差工", false, "段差", "ｍ", storedvalue::Range::Any(), &quantities::Level},
-                                  {"項目２", "幅", false, "幅", "ｍ", kSize}}};
+                                 {{"項目１", "落差工", "段差", "ｍ", Level}, {"項目２", "幅", "幅", "ｍ", Offset}}};
     return k;
 }
 
 const StructureKind& SubmergedBridge()
 {
+    using namespace quantities;
     static const StructureKind k{"潜水橋",
                                  3,
                                  4,
                                  0x40,
                                  "Fm23",
-                                 {{"項目１", "橋脚１基の投影幅", false, "橋脚１基の投影幅", "ｍ", kSize},
-                                  {"項目２", "橋脚の抗力係数", false, "橋脚の抗力係数", "", storedvalue::Range::Any(), &quantities::StructureCoefficient},
-                                  {"項目３", "橋脚の長さ", false, "橋脚の長さ", "ｍ", kSize},
-                                  {"項目４", "桁の厚さ", false, "桁の厚さ", "ｍ", kSize},
-                                  {"項目５", "桁の長さ", false, "桁の長さ", "ｍ", kSize},
-                                  {"項目６", "桁の抗力係数", false, "桁の抗力係数", "", storedvalue::Range::Any(), &quantities::StructureCoefficient}}};
+                                 {{"項目１", "橋脚１基の投影幅", "橋脚１基の投影幅", "ｍ", Offset},
+                                  {"項目２", "橋脚の抗力係数", "橋脚の抗力係数", "", StructureCoefficient},
+                                  {"項目３", "橋脚の長さ", "橋脚の長さ", "ｍ", Offset},
+                                  {"項目４", "桁の厚さ", "桁の厚さ", "ｍ", Offset},
+                                  {"項目５", "桁の長さ", "桁の長さ", "ｍ", Offset},
+                                  {"項目６", "桁の抗力係数", "桁の抗力係数", "", StructureCoefficient}}};
     return k;
 }
 
@@ -227,7 +226,7 @@ int StructureEditorRules::Read(const std::string& riverName, double km)
         for (std::size_t i = 0; i < kind.items.size(); ++i) {
             const auto& item = kind.items[i];
             const double v = rs.field(item.column).toDouble();
-            entries[i + 1] = item.count ? numbers::Format(v, "#########0") : features::BoxText(v);
+            entries[i + 1] = item.count() ? numbers::Format(v, "#########0") : features::BoxText(v);
         }
         return true;
     }))
@@ -243,19 +242,15 @@ bool StructureEditorRules::Check() const
 {
     if (!features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river)}))
         return false;
+    // A box left as it was shown is any number: a stored value no box would take never
+    // blocks a save of another box.
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& text = entries[i + 1];
         const auto& item = kind.items[i];
-        const storedvalue::Range range =
-            item.quantity ? quantities::RangeIfEdited(*item.quantity, text, shownEntries_[i + 1]) : item.range;
-        if (!features::CheckBoxes({{&text, item.field, range,
-                                    item.count ? storedvalue::Column::Integer : storedvalue::Column::Single}}))
+        const bool edited = numbers::BoxEdited(text, shownEntries_[i + 1]);
+        if (!features::CheckBoxes({{&text, item.field, edited ? item.quantity.range : storedvalue::Range::Any(),
+                                    item.quantity.column, {}, edited ? &item.quantity : nullptr}}))
             return false;
-        // The count goes into an integer column: a fraction would be cut silently.
-        if (item.count && BoxValue(text) != std::floor(BoxValue(text))) {
-            msg::box(std::string(item.field) + " 数値チェックエラー", msg::OkOnly, std::string(10, ' '));
-            return false;
-        }
     }
     return true;
 }
@@ -288,7 +283,7 @@ std::vector<jet::Value> StructureEditorRules::itemValues() const
     std::vector<jet::Value> values;
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const double v = BoxValue(entries[i + 1]);
-        values.push_back(kind.items[i].count ? jet::Value(int(v)) : jet::Value(float(v)));
+        values.push_back(kind.items[i].count() ? jet::Value(int(v)) : jet::Value(float(v)));
     }
     return values;
 }

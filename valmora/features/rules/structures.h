@@ -74,13 +74,12 @@ struct StructureKind {
     struct Item {
         const char* column;
         const char* field; // the check message's field
-        bool count;        // the pier count: a whole number in an integer column
         const char* label;
         const char* unit;  // "" for none
-        // What the item allows: widths, lengths and counts are never negative.
-        storedvalue::Range range = storedvalue::Range::Any();
-        // A height's quantity, whose range the box takes once edited; none for the others.
-        const quantities::Quantity* quantity = nullptr;
+        // What the box stores, whose range and column it takes once edited: a height, a width,
+        // a coefficient, the number of piers (a whole number in an integer column).
+        const quantities::Quantity& quantity;
+        bool count() const { return quantity.column != storedvalue::Column::Single; }
     };
     std::vector<Item> items;
 };
