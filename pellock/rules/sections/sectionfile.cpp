@@ -297,8 +297,14 @@ bool writeSections(PellockState& state, SectionKind kind, const std::string& pat
                 line += real(slot.column);
             lines.push_back(line + integer10(row["測量年度"]));
             line.clear();
+            // A slope in three decimals comes back as another (1/800 as 0.001): it takes the
+            // digits its field holds.
+            auto slope = [&](const char* column) {
+                const std::string text = quantities::BedSlope.field.text(row[column].toSingle());
+                return text.size() <= 10 ? cp932::padLeft(text, 10) : real(column);
+            };
             for (const auto& slot : layout.line2)
-                line += slot.column ? real(slot.column) : slot.constant;
+                line += !slot.column ? slot.constant : slot.kind == FieldKind::BedSlope ? slope(slot.column) : real(slot.column);
             lines.push_back(line + cp932::padRight(row[layout.segmentColumn].toString(), SegmentWidth));
             line.clear();
             for (const auto& slot : layout.line3)
