@@ -126,7 +126,9 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
     if (!field.text)
         return storedvalue::Fault::None;
     const std::string written = field.text(column == storedvalue::Column::Single ? double(float(value)) : value);
-    const bool fits = int(written.size()) <= field.width && Within(quantity.range, numbers::Val(written), column);
+    const double read = numbers::Val(written);
+    // A value its field writes as 0 is one the case save refuses, as it is another.
+    const bool fits = int(written.size()) <= field.width && Within(quantity.range, read, column) && (value == 0 || read != 0);
     return fits ? storedvalue::Fault::None : storedvalue::Fault::OutOfRange;
 }
 

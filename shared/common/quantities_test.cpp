@@ -47,8 +47,9 @@ TEST(Quantities, EveryQuantityTakesItsProbesAndWritesItsEndsAsThemselves)
     }
 }
 
-// A value the range takes but whose text in its field reads as one it does not is refused.
-TEST(Quantities, AValueWrittenAsOneTheRangeExcludesIsRefused)
+// A value the range takes but whose text in its field reads as one it does not, or as 0, is
+// refused.
+TEST(Quantities, AValueWrittenAsOneTheRangeExcludesOrAs0IsRefused)
 {
     const struct {
         const quantities::Quantity& quantity;
@@ -63,8 +64,10 @@ TEST(Quantities, AValueWrittenAsOneTheRangeExcludesIsRefused)
         {quantities::ZoneRoughness, 0.000004, false},  {quantities::ZoneRoughness, 0.199996, false},
         {quantities::Size, 0.0004, false},             {quantities::PatchPosition, 0.0004, false},
         {quantities::TreeHeight, 0.0004, false},       {quantities::TreeHeight, 100, true},
-        // 0 is a point's roughness of its own: written as 0, it is 0.
-        {quantities::Roughness, 0.000004, true},       {quantities::TimeStep, 16777216, true},
+        // Written as 0, a value is another: the case save refuses it, so its box does.
+        {quantities::Roughness, 0.000004, false},      {quantities::Level, -0.0004, false},
+        {quantities::Offset, 0.0004, false},           {quantities::Roughness, 0, true},
+        {quantities::TimeStep, 16777216, true},
         {quantities::TimeStep, 16777217, false},
     };
     for (const auto& c : cases)
