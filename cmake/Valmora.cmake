@@ -60,12 +60,10 @@ function(valmora_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} cmake_testenv platform_testing GTest::gtest
         GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    # Under the sanitizers, optimising the tests' own sources took most of the build (a test
-    # source compiled 2.5 times as long at -O2 as at -O0); what they test stays optimised, and
-    # the sanitizers check unoptimised code as well.
-    if(VALMORA_SANITIZE)
-        target_compile_options(${name} PRIVATE -O0)
-    endif()
+    # Optimising the tests' own sources took most of the build (a test source compiled 2.5 times
+    # as long at -O2 as at -O0) and gained their runs nothing: what they test stays optimised,
+    # and the sanitizers check unoptimised code as well.
+    target_compile_options(${name} PRIVATE -O0)
     # A library's tests may link its test support from the testing/ folder added after it: the
     # label is decided once every folder is in, at the end of the top directory.
     set_property(GLOBAL PROPERTY valmora_test_libs_${name} ${T_LIBS})
