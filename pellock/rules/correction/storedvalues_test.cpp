@@ -724,6 +724,29 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.Update(b);
         };
     };
+    // A point's distance, typed into the point between whose neighbours it lies, so that the
+    // points stay in order.
+    const auto pointDistance = [&](SectionKind kind) -> Takes {
+        return [&, kind](const std::string& v) {
+            const char* points = kind == SectionKind::Planned ? "計画横断面図座標テーブル" : "現況横断面図座標テーブル";
+            const auto id = std::int32_t(f.master().scalar(std::string("SELECT MIN(レコード情報) FROM ") + points).toLong());
+            pellock::sections::PointEditor e(state, kind, id);
+            e.Open();
+            std::vector<double> at;
+            for (long i = 0; i < e.Count(); ++i) {
+                e.Select(i);
+                at.push_back(std::stod(e.Boxes().distance));
+            }
+            const double typed = std::strtod(v.c_str(), nullptr);
+            long line = 0;
+            while (line + 1 < e.Count() && !(typed < at[std::size_t(line) + 1]))
+                ++line;
+            e.Select(line);
+            auto b = e.Boxes();
+            b.distance = v;
+            return e.Update(b);
+        };
+    };
     const auto structure = [&](int kind, std::size_t box) -> Takes {
         return [&, kind, box](const std::string& v) {
             pellock::KouzouEditor e(state, kind, river, river);
@@ -963,6 +986,10 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
          {{"計画断面 計画河床勾配", sectionLevel(SectionKind::Planned, 6)},
           {"現況断面 現況河床勾配", sectionLevel(SectionKind::Present, 6)},
           {"取込 河床勾配", imported(pellock::FieldKind::BedSlope)}}},
+        {quantities::CrossPosition,
+         {{"計画断面 座標 距離", pointDistance(SectionKind::Planned)},
+          {"現況断面 座標 距離", pointDistance(SectionKind::Present)},
+          {"取込 座標 距離", imported(pellock::FieldKind::Cross)}}},
         {quantities::PileCoordinate,
          {{"取込 杭座標", imported(pellock::FieldKind::Pile)},
           {"計画断面 左岸杭座標(X)", sectionLevel(SectionKind::Planned, 16)},

@@ -102,6 +102,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::Count;
     case FieldKind::BermSlope:
         return &quantities::BermSlope;
+    case FieldKind::Cross:
+        return &quantities::CrossPosition;
     default:
         return nullptr;
     }
@@ -142,6 +144,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Pile      */ RangeOfQuantity(quantities::PileCoordinate),
         /* Counted   */ RangeOfQuantity(quantities::Count),
         /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
+        /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
     };
     return ranges[std::size_t(kind)];
 }

@@ -190,6 +190,7 @@ enum class FieldKind {
     Pile,        // m: a pile's plane coordinate
     Counted,     // a number of piers or berms: a whole number, 0 or more; a fraction is refused
     BermSlope,   // a levee face's gradient, above 0 (an older 0 is stored with a warning)
+    Cross,       // m: a section point's distance across the river
 };
 struct FieldRange {
     double low, high;

@@ -88,6 +88,8 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b, co
     const auto distance = NumberOrRefuse(b.distance, "距離が数値ではありません");
     if (!distance)
         return std::nullopt;
+    if (Edited(shown, &PointBoxes::distance, b) && !quantities::Accepts(quantities::CrossPosition, *distance))
+        return ModuleMain::Refuse("距離が有効範囲外です"), std::nullopt;
     SectionPoint p;
     p.code = Integer16(value).value_or(0);
     p.distance = float(*distance);

@@ -30,22 +30,22 @@ const SectionLayout& planLayout()
         "計画河道断面  ", "計画年度", "本支川区分が本川、支川に該当しません", "計画断面座標：", "WritePlanDuzoz",
         "計画セグメント分類",
         {{nullptr, nullptr, "      .000"},
-         {"計画高水位", "計画高水位"},
-         {"余裕高", "余裕高"},
-         {"計画堤防天端高", "計画堤防天端高"},
+         {"計画高水位", "計画高水位", nullptr, FieldKind::Level},
+         {"余裕高", "余裕高", nullptr, FieldKind::Level},
+         {"計画堤防天端高", "計画堤防天端高", nullptr, FieldKind::Level},
          {nullptr, nullptr, "      .000"},
-         {"計画左岸天端幅", "計画左岸天端幅"},
-         {"計画右岸天端幅", "計画右岸天端幅"},
-         {"計画幅", "計画川幅"},
-         {"計画低水路幅", "計画低水路幅"},
-         {"計画河床高", "計画河床高"},
+         {"計画左岸天端幅", "計画左岸天端幅", nullptr, FieldKind::Offset},
+         {"計画右岸天端幅", "計画右岸天端幅", nullptr, FieldKind::Offset},
+         {"計画幅", "計画川幅", nullptr, FieldKind::Offset},
+         {"計画低水路幅", "計画低水路幅", nullptr, FieldKind::Offset},
+         {"計画河床高", "計画河床高", nullptr, FieldKind::Level},
          {"計画河床勾配", "計画河床勾配", nullptr, FieldKind::BedSlope}},
-        {{"計画左岸堤内地比高", "計画左岸堤内地比高"},
-         {"計画右岸堤内地比高", "計画右岸堤内地比高"},
-         {"計画左岸高水敷高", "計画左岸高水敷高"},
-         {"計画右岸高水敷高", "計画右岸高水敷高"},
-         {"計画左岸高水敷幅", "計画左岸高水敷幅"},
-         {"計画右岸高水敷幅", "計画右岸高水敷幅"}},
+        {{"計画左岸堤内地比高", "計画左岸堤内地比高", nullptr, FieldKind::Level},
+         {"計画右岸堤内地比高", "計画右岸堤内地比高", nullptr, FieldKind::Level},
+         {"計画左岸高水敷高", "計画左岸高水敷高", nullptr, FieldKind::Level},
+         {"計画右岸高水敷高", "計画右岸高水敷高", nullptr, FieldKind::Level},
+         {"計画左岸高水敷幅", "計画左岸高水敷幅", nullptr, FieldKind::Offset},
+         {"計画右岸高水敷幅", "計画右岸高水敷幅", nullptr, FieldKind::Offset}},
         "      .000", {"計画川積", "計画河積"}, ""};
     return layout;
 }
@@ -56,23 +56,23 @@ const SectionLayout& presentLayout()
         "現況河道断面", "現況河道断面テーブル", "現況横断面図座標テーブル", "Q_現況河道断面", "Q_現況断面削除", "Q_現況座標",
         "現況河道断面  ", "測量年度", "本支川区分が本川、支川に該当しません不正です", "現況断面座標：",
         "WriteNowDuzoz", "現況セグメント分類",
-        {{"現況計算水位", "計算水位"},
-         {"計画高水位", "計画高水位"},
-         {"余裕高", "余裕高"},
-         {"左岸堤防天端高", "左岸堤防天端高"},
-         {"右岸堤防天端高", "右岸堤防天端高"},
-         {"現況左岸天端幅", "現況左岸天端幅"},
-         {"現況右岸天端幅", "現況右岸天端幅"},
-         {"現況川幅", "川幅"},
-         {"現況低水路幅", "低水路幅"},
-         {"現況河床高", "河床高"},
+        {{"現況計算水位", "計算水位", nullptr, FieldKind::Level},
+         {"計画高水位", "計画高水位", nullptr, FieldKind::Level},
+         {"余裕高", "余裕高", nullptr, FieldKind::Level},
+         {"左岸堤防天端高", "左岸堤防天端高", nullptr, FieldKind::Level},
+         {"右岸堤防天端高", "右岸堤防天端高", nullptr, FieldKind::Level},
+         {"現況左岸天端幅", "現況左岸天端幅", nullptr, FieldKind::Offset},
+         {"現況右岸天端幅", "現況右岸天端幅", nullptr, FieldKind::Offset},
+         {"現況川幅", "川幅", nullptr, FieldKind::Offset},
+         {"現況低水路幅", "低水路幅", nullptr, FieldKind::Offset},
+         {"現況河床高", "河床高", nullptr, FieldKind::Level},
          {"現況河床勾配", "河床勾配", nullptr, FieldKind::BedSlope}},
-        {{"左岸堤内地盤高", "左岸堤内地盤高"},
-         {"右岸堤内地盤高", "右岸堤内地盤高"},
-         {"現況左岸高水敷高", "左岸高水敷高"},
-         {"現況右岸高水敷高", "右岸高水敷高"},
-         {"現況左岸高水敷幅", "左岸高水敷幅"},
-         {"現況右岸高水敷幅", "右岸高水敷幅"}},
+        {{"左岸堤内地盤高", "左岸堤内地盤高", nullptr, FieldKind::Level},
+         {"右岸堤内地盤高", "右岸堤内地盤高", nullptr, FieldKind::Level},
+         {"現況左岸高水敷高", "左岸高水敷高", nullptr, FieldKind::Level},
+         {"現況右岸高水敷高", "右岸高水敷高", nullptr, FieldKind::Level},
+         {"現況左岸高水敷幅", "左岸高水敷幅", nullptr, FieldKind::Offset},
+         {"現況右岸高水敷幅", "右岸高水敷幅", nullptr, FieldKind::Offset}},
         Blank10, {"現況河積", "現況河積"}, "                                                  "};
     return layout;
 }
@@ -217,8 +217,8 @@ private:
         const auto distance = number(line, at + 2, "距離", prefix), height = number(line, at + 12, "高さ", prefix);
         p.distance = distance.single();
         p.height = height.single();
-        if (!WithinRange(distance, FieldKind::Measure) || !WithinRange(height, FieldKind::Level)) {
-            CheckRange(log_, lineNo_, distance, FieldKind::Measure, std::string(prefix) + "距離");
+        if (!WithinRange(distance, FieldKind::Cross) || !WithinRange(height, FieldKind::Level)) {
+            CheckRange(log_, lineNo_, distance, FieldKind::Cross, std::string(prefix) + "距離");
             CheckRange(log_, lineNo_, height, FieldKind::Level, std::string(prefix) + "高さ");
         }
         auto roughness = number(line, at + 22, "粗度係数", prefix);

@@ -164,6 +164,9 @@ TEST_F(SectionCheck, NumbersNoRiverHoldsAreFaultsOfTheirLine)
         {"slope past one in one", [](Sec& s) { s.slope = "1.500"; }, "2行目 ,計画河床勾配が有効範囲外です"},
         {"point height", [](Sec& s) { s.points[1] = pt("2", "10.000", "1E+38"); }, "5行目 ,計画断面座標：高さが有効範囲外です"},
         {"point distance", [](Sec& s) { s.points[2] = pt("3", "-1E+30"); }, "5行目 ,計画断面座標：距離が有効範囲外です"},
+        // The ranges of the section editors' boxes.
+        {"point distance past its box", [](Sec& s) { s.points[3] = pt("4", "100001"); }, "5行目 ,計画断面座標：距離が有効範囲外です"},
+        {"level past its box", [](Sec& s) { s.level = "10001"; }, "2行目 ,計画高水位が有効範囲外です"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
