@@ -1006,7 +1006,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"取込 構造物の係数", imported(pellock::FieldKind::Coefficient)}}},
         {quantities::Count,
          {{"橋脚 ピア本数", structure(2, 4)}, {"潜水橋 橋脚基数", structure(3, 6)},
-          {"取込 本数", imported(pellock::FieldKind::Counted)}}},
+          {"取込 本数", imported(pellock::FieldKind::Count)}}},
         {quantities::BermSlope, {{"堤防断面 法勾配", berm(&pellock::BermBoxes::slope)}, {"取込 法勾配", imported(pellock::FieldKind::BermSlope)}}},
         {quantities::Year,
          {{"現況断面 測量年度", presentSection},

@@ -527,6 +527,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"BermSlopeZero", 4, 3, 1, r10("0.000"), "左岸川表：法勾配が０以下です", true},
                       Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が０以下です", true},
                       Check{"StructureCountFraction", 7, 4, 61, r10("2.5"), "項目７が整数ではありません", false},
+                      Check{"ObservedCountFraction", 9, 2, 64, r10("2.5"), "データ数が整数ではありません", false},
+                      Check{"TreeTypeFraction", 6, 1, 101, r10("1.5"), "樹タイプが整数ではありません", false},
                       Check{"BedGrainNegative", 5, 1, 51, r10("-1.000"), "粒径加積（ｄ１０）が負の値です", true},
                       Check{"BedBankUnknown", 5, 1, 31, r10("2"), "左右岸区分が左岸、右岸に該当しません", false},
                       Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", true},

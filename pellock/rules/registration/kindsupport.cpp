@@ -98,7 +98,7 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::BedSlope;
     case FieldKind::Pile:
         return &quantities::PileCoordinate;
-    case FieldKind::Counted:
+    case FieldKind::Count:
         return &quantities::Count;
     case FieldKind::BermSlope:
         return &quantities::BermSlope;
@@ -113,7 +113,7 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
 // where 0.2 passes a box. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
 FieldRange RangeOfQuantity(const quantities::Quantity& q)
 {
-    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, q.range.belowHigh, false, q.importWarnsBelow};
+    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, q.range.belowHigh, q.importWarnsBelow};
 }
 
 } // namespace
@@ -134,15 +134,14 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Discharge */ RangeOfQuantity(quantities::Discharge),
         /* Roughness */ RangeOfQuantity(quantities::Roughness),
         /* Interval  */ RangeOfQuantity(quantities::Interval),
-        /* Measure   */ {-1000000, 1000000, false, false, false, false},
-        /* Count     */ {0, 32767, false, false, true, false},
+        /* Measure   */ {-1000000, 1000000, false, false, false},
+        /* Count     */ RangeOfQuantity(quantities::Count),
         /* Position  */ RangeOfQuantity(quantities::PatchPosition),
         /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
         /* Coefficient */ RangeOfQuantity(quantities::StructureCoefficient),
         /* Area      */ RangeOfQuantity(quantities::SectionArea),
         /* BedSlope  */ RangeOfQuantity(quantities::BedSlope),
         /* Pile      */ RangeOfQuantity(quantities::PileCoordinate),
-        /* Counted   */ RangeOfQuantity(quantities::Count),
         /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
         /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
     };
@@ -163,10 +162,6 @@ storedvalue::Range FormRange(FieldKind kind)
 storedvalue::Range DistanceRange() { return FormRange(FieldKind::Distance); }
 
 namespace {
-double StoredValue(const riverfile::NumberField& field, const FieldRange& range)
-{
-    return range.whole ? double(RoundedInt(field.value)) : double(field.single());
-}
 bool BelowLow(double value, const FieldRange& range)
 {
     return range.lowExcluded ? value <= range.low : value < range.low;
@@ -187,7 +182,7 @@ double Written(double value, FieldKind kind)
 bool WithinRange(const riverfile::NumberField& field, FieldKind kind)
 {
     const FieldRange& range = RangeOf(kind);
-    const double value = StoredValue(field, range);
+    const double value = double(field.single());
     const quantities::Quantity* q = QuantityOf(kind);
     // A quantity's check also refuses a value its engine field would write as one outside.
     return !field.numeric ||
@@ -199,7 +194,7 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
     if (WithinRange(field, kind))
         return true;
     const FieldRange& range = RangeOf(kind);
-    const double value = StoredValue(field, range);
+    const double value = double(field.single());
     const quantities::Quantity* q = QuantityOf(kind);
     if (q && quantities::Check(*q, value, q->column) == storedvalue::Fault::NotNumber) {
         log.Fault(lineNo, "行目 ," + name + "が整数ではありません");

@@ -181,14 +181,13 @@ enum class FieldKind {
     Roughness, // Manning's n, 0 or more
     Interval,  // time between observed values, above 0
     Measure,   // a structure's items and other values without a quantity of their own
-    Count,     // a whole number of a 16-bit column (types, codes), 0 or more
+    Count,     // a whole number of a 16-bit column (counts, types), 0 or more; a fraction is refused
     Position,  // m, above 0: a patch's distance from its bank's pile
     TreeHeight, // m, above 0 up to a tree's height: a patch's height
     Coefficient, // a structure's drag coefficient or a weir's gradient, 0 or more
     Area,        // m2, 0 or more: a section's flow area
     BedSlope,    // a section's bed slope, either way
     Pile,        // m: a pile's plane coordinate
-    Counted,     // a number of piers or berms: a whole number, 0 or more; a fraction is refused
     BermSlope,   // a levee face's gradient, above 0 (an older 0 is stored with a warning)
     Cross,       // m: a section point's distance across the river
 };
@@ -196,7 +195,6 @@ struct FieldRange {
     double low, high;
     bool lowExcluded; // the low end itself is outside
     bool highExcluded; // the high end itself is outside
-    bool whole;       // rounded to a whole number when stored
     bool lowWarns;    // below the low end (down to -high) the value is stored with a warning
 };
 const FieldRange& RangeOf(FieldKind kind);

@@ -23,7 +23,7 @@ const RecordTables kLeveeTables{9, {"計画堤防断面テーブル", "堤防横
 // column holds, which the check logs.
 std::optional<long> announcedOrNone(const NumberField& count)
 {
-    return count.numeric && WithinRange(count, FieldKind::Counted) ? std::optional<long>(long(count.value)) : std::nullopt;
+    return count.numeric && WithinRange(count, FieldKind::Count) ? std::optional<long>(long(count.value)) : std::nullopt;
 }
 long announced(const NumberField& count) { return announcedOrNone(count).value_or(0); }
 
@@ -147,7 +147,7 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                   std::pair{&bank.counts[0], side + "川表段数"}, std::pair{&bank.counts[1], side + "川裏段数"}})
                 convertible = CheckNumeric(log, bank.lineNo, *field, name) && convertible;
             for (int c = 0; c < 2; ++c)
-                CheckRange(log, bank.lineNo, bank.counts[c], FieldKind::Counted, side + (c == 0 ? "川表段数" : "川裏段数"));
+                CheckRange(log, bank.lineNo, bank.counts[c], FieldKind::Count, side + (c == 0 ? "川表段数" : "川裏段数"));
             CheckRange(log, bank.lineNo, bank.presentPlain, FieldKind::Roughness, "現況高水敷粗度係数");
             CheckRange(log, bank.lineNo, bank.plannedPlain, FieldKind::Roughness, "計画高水敷粗度係数");
             CheckRange(log, bank.lineNo, bank.crown, FieldKind::Level, "天端高");

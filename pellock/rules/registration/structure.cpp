@@ -122,7 +122,7 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
         CheckRange(log, n, p.distance, FieldKind::Distance, "距離標");
         for (std::size_t i = 0; i < 7; ++i)
             CheckRange(log, n + 1, p.items[i],
-                       i == 6 ? FieldKind::Counted : IsCoefficient(p, i) ? FieldKind::Coefficient : FieldKind::Measure,
+                       i == 6 ? FieldKind::Count : IsCoefficient(p, i) ? FieldKind::Coefficient : FieldKind::Measure,
                        kItemColumns[i]);
     }
     return convertible;
