@@ -713,11 +713,14 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
         b.roughness = v;
         return e.Update(b);
     };
+    // The points of the first section of a kind.
+    const auto firstSection = [&](SectionKind kind) {
+        const char* points = kind == SectionKind::Planned ? "計画横断面図座標テーブル" : "現況横断面図座標テーブル";
+        return std::int32_t(f.master().scalar(std::string("SELECT MIN(レコード情報) FROM ") + points).toLong());
+    };
     const auto pointHeight = [&](SectionKind kind) -> Takes {
         return [&, kind](const std::string& v) {
-            const char* points = kind == SectionKind::Planned ? "計画横断面図座標テーブル" : "現況横断面図座標テーブル";
-            const auto id = std::int32_t(f.master().scalar(std::string("SELECT MIN(レコード情報) FROM ") + points).toLong());
-            pellock::sections::PointEditor e(state, kind, id);
+            pellock::sections::PointEditor e(state, kind, firstSection(kind));
             e.Open();
             auto b = e.Boxes();
             b.height = v;
@@ -728,9 +731,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
     // points stay in order.
     const auto pointDistance = [&](SectionKind kind) -> Takes {
         return [&, kind](const std::string& v) {
-            const char* points = kind == SectionKind::Planned ? "計画横断面図座標テーブル" : "現況横断面図座標テーブル";
-            const auto id = std::int32_t(f.master().scalar(std::string("SELECT MIN(レコード情報) FROM ") + points).toLong());
-            pellock::sections::PointEditor e(state, kind, id);
+            pellock::sections::PointEditor e(state, kind, firstSection(kind));
             e.Open();
             std::vector<double> at;
             for (long i = 0; i < e.Count(); ++i) {
