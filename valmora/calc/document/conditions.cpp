@@ -1,6 +1,5 @@
 #include "valmora/calc/document/conditions.h"
 #include "shared/common/quantities.h"
-#include "shared/casefields/casefields.h"
 
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
@@ -28,14 +27,6 @@ double valueOrZero(const std::string& text) { return boxOrZero(text).value_or(0.
 
 // The distribution row's four entry boxes, named as their columns.
 const char* const kRowFields[4] = {"区間始点", "区間終点", "流量", "水位"};
-
-// The case save refuses a number not 0 that its ten columns write as 0 (a width of 0.0004 m):
-// a box refuses it first, as its quantity's field writes the single it is stored as.
-bool writtenAsItself(const quantities::Quantity& quantity, double typed)
-{
-    const double stored = float(typed);
-    return casefiles::FieldHolds(stored, quantity.field.text(stored), quantity.field.width);
-}
 
 } // namespace
 
@@ -209,7 +200,7 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         const quantities::Quantity* const rowQuantities[4] = {&quantities::Distance, &quantities::Distance,
                                                               &quantities::Discharge, &quantities::Level};
         for (std::size_t i = 0; i < typed.size() && message.empty(); ++i)
-            if (!writtenAsItself(*rowQuantities[i], typed[i]))
+            if (!quantities::Accepts(*rowQuantities[i], typed[i]))
                 message = storedvalue::Message(storedvalue::Style::Valmora, kRowFields[i], storedvalue::Fault::OutOfRange);
         if (!message.empty()) {
             msg::box(message, msg::Exclamation, std::string("警告"));
@@ -275,12 +266,9 @@ bool CondDistributionRules::checkJunction() const
     if (!boxOrZero(angle1) || !boxOrZero(angle2))
         return fail("合流角度 数値チェックエラー");
     const double theta1 = valueOrZero(angle1), theta2 = valueOrZero(angle2);
-    const auto takesAngle = [](double theta) {
-        return quantities::Accepts(quantities::JunctionAngle, theta) && writtenAsItself(quantities::JunctionAngle, theta);
-    };
-    if (edited(angle1, &JunctionBoxes::angle1) && !takesAngle(theta1))
+    if (edited(angle1, &JunctionBoxes::angle1) && !quantities::Accepts(quantities::JunctionAngle, theta1))
         return fail("本川合流角度 入力チェックエラー");
-    if (edited(angle2, &JunctionBoxes::angle2) && !takesAngle(theta2))
+    if (edited(angle2, &JunctionBoxes::angle2) && !quantities::Accepts(quantities::JunctionAngle, theta2))
         return fail("支川合流角度 入力チェックエラー");
     const std::tuple<const std::string*, const std::string JunctionBoxes::*, const char*> widths[] = {
         {&widthMainBefore, &JunctionBoxes::widthMainBefore, "合流前本川水路幅"},
@@ -296,7 +284,7 @@ bool CondDistributionRules::checkJunction() const
               typed ? quantities::Offset.range : storedvalue::Range::Any()}});
         if (!message.empty())
             return fail(message);
-        if (typed && !writtenAsItself(quantities::Offset, valueOrZero(*text)))
+        if (typed && !quantities::Accepts(quantities::Offset, valueOrZero(*text)))
             return fail(storedvalue::Message(storedvalue::Style::Valmora, field, storedvalue::Fault::OutOfRange));
     }
     if (!boxOrZero(upPoint))
