@@ -64,6 +64,11 @@ function(valmora_test name)
     # as long at -O2 as at -O0) and gained their runs nothing: what they test stays optimised,
     # and the sanitizers check unoptimised code as well.
     target_compile_options(${name} PRIVATE -O0)
+    # A program's test sources compile as one unit, so GoogleTest's and Qt's headers are parsed
+    # once per program, not once per source: a third of the tests' compile time. A fixture in a
+    # source's anonymous namespace is that source's own, not a header's, as GCC takes it there.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     # A library's tests may link its test support from the testing/ folder added after it: the
     # label is decided once every folder is in, at the end of the top directory.
     set_property(GLOBAL PROPERTY valmora_test_libs_${name} ${T_LIBS})

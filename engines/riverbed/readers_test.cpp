@@ -10,11 +10,6 @@ using namespace durnel::testing;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Runs the set-up; true when it stopped.
 bool SetUpStops(SetUpRun& run)
 {

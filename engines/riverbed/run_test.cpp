@@ -9,11 +9,6 @@ using namespace durnel::testing;
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Blocks of a result file: their header lines and the widths of their data lines.
 struct Block {
     std::string loop, sec, num;

@@ -4,7 +4,7 @@
 
 namespace {
 
-viewer::DisplaySettings settings()
+viewer::DisplaySettings displaySettings()
 {
     viewer::DisplaySettings s;
     s.gintAutoScale = 0;
@@ -39,7 +39,7 @@ TEST(PrintRange, FieldsOfEachKind)
         {4, false, "最大流量", "00000000000"},
     };
     for (const Case& c : cases) {
-        viewer::DisplaySettings s = settings();
+        viewer::DisplaySettings s = displaySettings();
         viewer::PrintRangeRules rules(s, c.kind);
         EXPECT_EQ(rules.option, 0);
         EXPECT_EQ(rules.txtDistEnd, "12.6");
@@ -97,7 +97,7 @@ TEST(PrintRange, OkChecksInOrder)
         {1, "0", "12.6", "1000000", "0", "最大流量が不正です。"},
     };
     for (const Case& c : cases) {
-        viewer::DisplaySettings s = settings();
+        viewer::DisplaySettings s = displaySettings();
         viewer::PrintRangeRules rules(s, c.kind);
         rules.txtDistBegin = c.begin;
         rules.txtDistEnd = c.end;
@@ -111,7 +111,7 @@ TEST(PrintRange, OkChecksInOrder)
 
 TEST(PrintRange, OkStoresTheChoice)
 {
-    viewer::DisplaySettings s = settings();
+    viewer::DisplaySettings s = displaySettings();
     viewer::PrintRangeRules rules(s, 2);
     rules.option = 1;
     rules.txtDistBegin = "0.1";
@@ -133,7 +133,7 @@ TEST(PrintRange, OkStoresTheChoice)
 TEST(PrintRange, AnUntouchedOkKeepsTheStoredValues)
 {
     for (const std::int16_t kind : {std::int16_t(1), std::int16_t(2)}) {
-        viewer::DisplaySettings s = settings();
+        viewer::DisplaySettings s = displaySettings();
         s.gsngDistBegin = 0.1f;
         s.gsngRyuuryouMax = 12345.678f; // above every level
         s.gsngRyuuryouMin = -0.25f;     // below every discharge
@@ -154,7 +154,7 @@ TEST(PrintRange, AnUntouchedOkKeepsTheStoredValues)
 
 TEST(PrintRange, SpinButtonsStepWithinTheLimits)
 {
-    viewer::DisplaySettings s = settings();
+    viewer::DisplaySettings s = displaySettings();
     s.gsngDistBegin = 11.6f;
     viewer::PrintRangeRules rules(s, 2);
     rules.SpinBeginUp();

@@ -234,4 +234,9 @@ struct SetUpRun {
     std::unique_ptr<Model> m;
 };
 
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 } // namespace durnel::testing

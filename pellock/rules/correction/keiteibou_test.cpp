@@ -11,8 +11,6 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kRiver = fixture::kMainRiver;
-
 pellock::KeiTeibouBoxes range(const std::string& start, const std::string& end)
 {
     pellock::KeiTeibouBoxes b;
@@ -34,7 +32,7 @@ TEST(KeiTeibouEditor, RangesAreCheckedAndRecordsAddedChangedAndDeleted)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::KeiTeibouEditor editor(f.state(), kRiver, kRiver);
+    pellock::KeiTeibouEditor editor(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     editor.Open();
     EXPECT_FALSE(editor.OpenFace(1));
     EXPECT_EQ(boxes.last().prompt, "堤防断面データがありません。");
@@ -44,7 +42,7 @@ TEST(KeiTeibouEditor, RangesAreCheckedAndRecordsAddedChangedAndDeleted)
     EXPECT_EQ(editor.Boxes().start, "2");
     EXPECT_EQ(editor.Boxes().counts[3], "0");
     const std::int32_t second = editor.Model().CurrentId();
-    EXPECT_EQ(f.master().scalar("SELECT 本流名 FROM 河川マスターテーブル WHERE レコード情報 = ?", {second}).toString(), kRiver);
+    EXPECT_EQ(f.master().scalar("SELECT 本流名 FROM 河川マスターテーブル WHERE レコード情報 = ?", {second}).toString(), fixture::kMainRiver);
 
     const std::string before = f.Dump("計画堤防断面テーブル");
     struct Refusal {
@@ -90,7 +88,7 @@ TEST(BermEditor, InsertAndDeleteRenumberAndKeepTheCount)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::InsertMasterRow(f.master(), {500, kRiver, "", 9, std::nullopt, std::nullopt});
+    pellock::InsertMasterRow(f.master(), {500, fixture::kMainRiver, "", 9, std::nullopt, std::nullopt});
     pellock::InsertLeveeRow(f.master(), 500, {});
     pellock::BermEditor editor(f.state(), 500, 3);
     editor.Open();
@@ -143,7 +141,7 @@ TEST(BermEditor, UpdateWritesOnlyTheBoxesChanged)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::InsertMasterRow(f.master(), {500, kRiver, "", 9, std::nullopt, std::nullopt});
+    pellock::InsertMasterRow(f.master(), {500, fixture::kMainRiver, "", 9, std::nullopt, std::nullopt});
     pellock::InsertLeveeRow(f.master(), 500, {});
     pellock::BermEditor editor(f.state(), 500, 1);
     editor.Open();

@@ -15,8 +15,6 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kRiver = fixture::kMainRiver;
-
 pellock::ZairyoBoxes sample(const std::string& distance, int bank, const std::string& position)
 {
     pellock::ZairyoBoxes b;
@@ -30,7 +28,7 @@ TEST(ZairyoEditor, SamplesByDistanceWithTheBankAsSign)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::ZairyoEditor editor(f.state(), kRiver, kRiver);
+    pellock::ZairyoEditor editor(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     editor.Open(9.0f);
     EXPECT_EQ(editor.Boxes().distance, "8");
     ASSERT_TRUE(editor.New(sample("5", 1, "12")));
@@ -68,7 +66,7 @@ TEST(ZairyoEditor, SamplesByDistanceWithTheBankAsSign)
     EXPECT_FALSE(editor.DeleteAll());
     boxes.answer(msg::Yes);
     EXPECT_TRUE(editor.DeleteAll());
-    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND 支流名 = ?", {kRiver}).toLong(), 0);
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND 支流名 = ?", {fixture::kMainRiver}).toLong(), 0);
     EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 4").toLong(), 1);
 }
 
@@ -96,7 +94,7 @@ TEST(ZairyoEditor, RefusesBlankBoxesADensityNotAboveWatersAndFallingSizes)
             SCOPED_TRACE(std::string(c.what) + (modify ? " 修正" : " 新規"));
             KindFiles f;
             msg::ScriptedMessages boxes;
-            pellock::ZairyoEditor editor(f.state(), kRiver, kRiver);
+            pellock::ZairyoEditor editor(f.state(), fixture::kMainRiver, fixture::kMainRiver);
             editor.Open(9.0f);
             auto b = sample(modify ? editor.Boxes().distance : "5", 0, "12");
             c.change(b);
@@ -114,14 +112,14 @@ TEST(KouzouEditor, DuplicatesAreTypeWiseAndDeleteAllKeepsOtherTypes)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::KouzouEditor weirs(f.state(), 1, kRiver, kRiver);
+    pellock::KouzouEditor weirs(f.state(), 1, fixture::kMainRiver, fixture::kMainRiver);
     weirs.Open(100.0f);
     EXPECT_EQ(weirs.Boxes().name, "青葉堰");
     EXPECT_EQ(weirs.Boxes().items, (std::vector<std::string>{"15.5", "4", "60", "0.5", "0.2"}));
     EXPECT_FALSE(weirs.New({"9.0", "新堰", {}}));
     EXPECT_EQ(boxes.last().prompt, "同じ距離標の情報が存在します。この情報は追加できません。");
 
-    pellock::KouzouEditor piers(f.state(), 2, kRiver, kRiver);
+    pellock::KouzouEditor piers(f.state(), 2, fixture::kMainRiver, fixture::kMainRiver);
     piers.Open(0.0f);
     ASSERT_TRUE(piers.New({"9.0", "", {"1", "", "", "", ""}}));
     EXPECT_EQ(piers.Boxes().items.back(), "0");
@@ -131,7 +129,7 @@ TEST(KouzouEditor, DuplicatesAreTypeWiseAndDeleteAllKeepsOtherTypes)
         EXPECT_FALSE(piers.New({"9.5", "", {"1", "2", "3", "4", count}}));
         EXPECT_EQ(boxes.last().prompt, "ピア本数が数値ではありません");
     }
-    pellock::KouzouEditor drops(f.state(), 4, kRiver, kRiver);
+    pellock::KouzouEditor drops(f.state(), 4, fixture::kMainRiver, fixture::kMainRiver);
     EXPECT_FALSE(drops.New({"", "", {}}));
     EXPECT_EQ(boxes.last().prompt, "距離標が未入力です");
 
@@ -161,7 +159,7 @@ TEST(FumeiEditor, RetypesByListPositionUnlessTheTypeStandsThereAlready)
     KindFiles f;
     msg::ScriptedMessages boxes;
     f.master().execute("UPDATE 河川構造物テーブル SET 構造物フラグ = 0 WHERE 構造物名 IN ('青葉堰', '上原落差工')");
-    pellock::FumeiEditor editor(f.state(), kRiver);
+    pellock::FumeiEditor editor(f.state(), fixture::kMainRiver);
     editor.Open(7.0f);
     EXPECT_EQ(editor.Name(), "上原落差工");
     EXPECT_FALSE(editor.Ok(0));
@@ -179,7 +177,7 @@ TEST(FumeiEditor, RetypesByListPositionUnlessTheTypeStandsThereAlready)
     f.master().execute("UPDATE 河川マスターテーブル SET 距離標 = 9 WHERE レコード情報 = (SELECT レコード情報 FROM 河川構造物テーブル "
                        "WHERE 構造物名 = '上原落差工')");
     f.master().execute("UPDATE 河川構造物テーブル SET 構造物フラグ = 1 WHERE 構造物名 = '上原落差工'");
-    pellock::FumeiEditor again(f.state(), kRiver);
+    pellock::FumeiEditor again(f.state(), fixture::kMainRiver);
     again.Open(9.0f);
     EXPECT_FALSE(again.Ok(1));
     EXPECT_EQ(boxes.last().prompt, "同じ距離標の情報が存在します。この情報は変更できません。");
@@ -203,7 +201,7 @@ TEST(SyokuseiEditor, PatchesOfTheYearWithTheirChecks)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::SyokuseiEditor editor(f.state(), kRiver, kRiver, 2004);
+    pellock::SyokuseiEditor editor(f.state(), fixture::kMainRiver, fixture::kMainRiver, 2004);
     editor.Open(4.0f);
     EXPECT_EQ(editor.Boxes().position, "86");
     ASSERT_TRUE(editor.New(patch("5", 1, "15")));
@@ -234,7 +232,7 @@ TEST(SyokuseiEditor, PatchesOfTheYearWithTheirChecks)
     // A stored density of 0 goes back as 0.
     editor.Down();
     f.master().execute("UPDATE 植生テーブル SET 繁茂タイプ = 0");
-    pellock::SyokuseiEditor reopened(f.state(), kRiver, kRiver, 2004);
+    pellock::SyokuseiEditor reopened(f.state(), fixture::kMainRiver, fixture::kMainRiver, 2004);
     reopened.Open(0.0f);
     EXPECT_EQ(reopened.Boxes().density, 0);
     EXPECT_TRUE(reopened.Modify(reopened.Boxes()));
@@ -242,7 +240,7 @@ TEST(SyokuseiEditor, PatchesOfTheYearWithTheirChecks)
 
     boxes.answer(msg::Yes);
     EXPECT_TRUE(reopened.DeleteAll());
-    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND 支流名 = ?", {kRiver}).toLong(), 0);
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND 支流名 = ?", {fixture::kMainRiver}).toLong(), 0);
 }
 
 } // namespace

@@ -12,15 +12,13 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kRiver = fixture::kMainRiver;
-
 // A 修正 that has returned stays whatever power cut follows: every state the model of
 // crashstates.h allows once it is done holds it at the next open.
 TEST(KonsekiEditor, AModifySurvivesAPowerCut)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::KonsekiEditor editor(f.state(), kRiver, kRiver);
+    pellock::KonsekiEditor editor(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     editor.Open(9.0f);
     const auto rows = [](jet::Database& master) {
         return pellocktest::PellockRoot::dump(master, "その他/痕跡水位テーブル") + pellocktest::PellockRoot::dump(master, "河川マスターテーブル");
@@ -45,7 +43,7 @@ TEST(KonsekiEditor, RecordsByDistanceWithTypedDates)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::KonsekiEditor editor(f.state(), kRiver, kRiver);
+    pellock::KonsekiEditor editor(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     editor.Open(9.0f);
     EXPECT_EQ(editor.Boxes().distance, "5");
     EXPECT_EQ(editor.Boxes().happened, "2004/10/20 21:00:00");
@@ -84,7 +82,7 @@ TEST(KonsekiEditor, RecordsByDistanceWithTypedDates)
     boxes.answer(msg::Yes);
     EXPECT_TRUE(editor.DeleteAll());
     EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM [その他/痕跡水位テーブル]").toLong(), 0);
-    EXPECT_EQ(boxes.last().prompt, kRiver + "のデータを一括削除しますか？");
+    EXPECT_EQ(boxes.last().prompt, fixture::kMainRiver + "のデータを一括削除しますか？");
 }
 
 // A record holding Nulls and a level with more digits than a list shows: an untouched 修正 stores
@@ -93,7 +91,7 @@ TEST(LevelEditors, AnUntouchedModifyKeepsEveryStoredValue)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::KonsekiEditor trace(f.state(), kRiver, kRiver);
+    pellock::KonsekiEditor trace(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     trace.Open(9.0f);
     const std::string traceTable = "その他/痕跡水位テーブル";
     f.master().execute("UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = ?, 右岸痕跡水位 = NULL, 発生理由 = NULL "
@@ -114,7 +112,7 @@ TEST(LevelEditors, AnUntouchedModifyKeepsEveryStoredValue)
     EXPECT_TRUE(stored("発生理由").isNull());
     EXPECT_EQ(stored("左岸痕跡水位").toSingle(), 30.350124f);
 
-    pellock::KansokuEditor observed(f.state(), kRiver, kRiver);
+    pellock::KansokuEditor observed(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     observed.Open(1.0f);
     ASSERT_TRUE(observed.New({"3", 2, "", "10.5", "30", ""}));
     const std::string observedTable = "その他/観測水位・ハイドロテーブル";
@@ -142,7 +140,7 @@ TEST(KansokuEditor, SeriesCommandsKeepTheOrderAndTheCount)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::KansokuEditor editor(f.state(), kRiver, kRiver);
+    pellock::KansokuEditor editor(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     editor.Open(1.0f); // the later of the two records at 1.0 km: the hydrograph
     EXPECT_EQ(editor.Boxes().kind, 2);
     EXPECT_EQ(editor.Series().size(), 24u);
@@ -183,7 +181,7 @@ TEST(KansokuEditor, SeriesCommandsKeepTheOrderAndTheCount)
         ASSERT_TRUE(editor.Delete());
     }
     EXPECT_FALSE(editor.Model().HasCurrent());
-    EXPECT_EQ(editor.RiverName(), kRiver);
+    EXPECT_EQ(editor.RiverName(), fixture::kMainRiver);
     EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 水位時系列テーブル").toLong(), 0);
 }
 
@@ -195,9 +193,9 @@ TEST(LevelEditors, TakeTheRangeTheImportTakes)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    pellock::KonsekiEditor trace(f.state(), kRiver, kRiver);
+    pellock::KonsekiEditor trace(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     trace.Open(9.0f);
-    pellock::KansokuEditor observed(f.state(), kRiver, kRiver);
+    pellock::KansokuEditor observed(f.state(), fixture::kMainRiver, fixture::kMainRiver);
     observed.Open(1.0f);
     ASSERT_FALSE(observed.Series().empty());
     const auto stored = [&] {

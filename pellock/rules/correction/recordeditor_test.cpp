@@ -18,8 +18,6 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kRiver = fixture::kMainRiver;
-
 template <class Editor, class... Args>
 std::unique_ptr<pellock::RecordEditor> opened(Args&&... args)
 {
@@ -31,13 +29,13 @@ std::unique_ptr<pellock::RecordEditor> opened(Args&&... args)
     return editor;
 }
 
-struct Kind {
+struct EditorKind {
     const char* name;
     const char* table; // the kind's own rows
     std::function<std::unique_ptr<pellock::RecordEditor>(pellock::PellockState&, const std::string& river)> open;
 };
 
-const Kind kKinds[] = {
+const EditorKind kKinds[] = {
     {"痕跡水位", "[その他/痕跡水位テーブル]",
      [](auto& state, const auto& river) { return opened<pellock::KonsekiEditor>(state, river, river); }},
     {"観測水位", "[その他/観測水位・ハイドロテーブル]",
@@ -56,11 +54,11 @@ const Kind kKinds[] = {
 // or, of the only one, leaves the editor empty on the selector's river; No keeps it.
 TEST(RecordEditors, DeleteTakesTheShownRecordsRowsAndShowsTheOneBefore)
 {
-    for (const Kind& kind : kKinds) {
+    for (const EditorKind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         KindFiles f;
         msg::ScriptedMessages boxes;
-        auto editor = kind.open(f.state(), kRiver);
+        auto editor = kind.open(f.state(), fixture::kMainRiver);
         const long n = editor->Model().Count();
         // The shared river has no plan levee; its 削除 is tested with its editor.
         if (std::string(kind.name) == "計画堤防断面") {
@@ -88,7 +86,7 @@ TEST(RecordEditors, DeleteTakesTheShownRecordsRowsAndShowsTheOneBefore)
         EXPECT_EQ(f.master().scalar(std::string("SELECT COUNT(*) FROM ") + kind.table).toLong(), all - 1);
         EXPECT_EQ(editor->Model().Count(), n - 1);
         EXPECT_EQ(editor->Model().Position(), n - 2);
-        EXPECT_EQ(editor->RiverName(), kRiver);
+        EXPECT_EQ(editor->RiverName(), fixture::kMainRiver);
     }
 }
 
@@ -96,7 +94,7 @@ TEST(RecordEditors, DeleteTakesTheShownRecordsRowsAndShowsTheOneBefore)
 // 一括削除 are refused without a question.
 TEST(RecordEditors, ARiverWithoutRecordsRefusesTheDeletes)
 {
-    for (const Kind& kind : kKinds) {
+    for (const EditorKind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         KindFiles f;
         msg::ScriptedMessages boxes;

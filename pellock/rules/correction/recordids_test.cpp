@@ -23,8 +23,6 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kRiver = fixture::kMainRiver;
-
 std::set<std::int64_t> ids(jet::Database& m, const std::string& table)
 {
     std::set<std::int64_t> out;
@@ -72,7 +70,7 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
     const Case cases[] = {
         {"bed material 新規", 4, {"河床材料テーブル"},
          [](KindFiles& f) {
-             pellock::ZairyoEditor e(f.state(), kRiver, kRiver);
+             pellock::ZairyoEditor e(f.state(), fixture::kMainRiver, fixture::kMainRiver);
              e.Open(0.0f);
              // The material of the sample shown, at a new distance.
              auto b = e.Boxes();
@@ -81,7 +79,7 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
          }},
         {"bed material 修正 of an id another kind shares", 4, {"河床材料テーブル"},
          [](KindFiles& f) {
-             pellock::ZairyoEditor e(f.state(), kRiver, kRiver);
+             pellock::ZairyoEditor e(f.state(), fixture::kMainRiver, fixture::kMainRiver);
              e.Open(2.0f);
              auto b = e.Boxes();
              b.distance = "2.5";
@@ -89,13 +87,13 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
          }},
         {"structure 新規", 6, {"河川構造物テーブル"},
          [](KindFiles& f) {
-             pellock::KouzouEditor piers(f.state(), 2, kRiver, kRiver);
+             pellock::KouzouEditor piers(f.state(), 2, fixture::kMainRiver, fixture::kMainRiver);
              piers.Open(0.0f);
              return piers.New({"9.5", "", {"1", "", "", "", ""}});
          }},
         {"vegetation 新規", 5, {"植生テーブル"},
          [](KindFiles& f) {
-             pellock::SyokuseiEditor e(f.state(), kRiver, kRiver, 2004);
+             pellock::SyokuseiEditor e(f.state(), fixture::kMainRiver, fixture::kMainRiver, 2004);
              e.Open(4.0f);
              pellock::SyokuseiBoxes b;
              b.distance = "5", b.bank = 1, b.position = "15", b.year = "2004";
@@ -106,13 +104,13 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
          [](KindFiles& f) {
              const std::string items = "     1.000     2.000     3.000     4.000     5.000     6.000         7";
              auto identity = [](const std::string& name, const std::string& distance, const std::string& type) {
-                 return "0" + riverfile::RiverField(kRiver) + cp932::padRight(name, 20) + distance + type;
+                 return "0" + riverfile::RiverField(fixture::kMainRiver) + cp932::padRight(name, 20) + distance + type;
              };
              pellock::StructureImport kind;
              return f.Import(kind,
                              f.Write("kouzou.txt", {identity("堰", "     1.000", "         1"), items,
                                                     identity("橋", "     2.000", "         2"), items}),
-                             kRiver);
+                             fixture::kMainRiver);
          }},
     };
     for (const Case& c : cases) {
@@ -124,7 +122,7 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
         f.master().execute("INSERT INTO 水位時系列テーブル (レコード情報, 順序, 水位) VALUES (?, 1, 9.5)", {orphan});
         // And gave the trace level at 5.0 km the id of the bed material sample at 2.0 km.
         const auto sample = f.master().scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND "
-                                              "支流名 = ? AND 距離標 = 2", {kRiver});
+                                              "支流名 = ? AND 距離標 = 2", {fixture::kMainRiver});
         const auto trace = f.master().scalar("SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND 距離標 = 5");
         f.master().execute("UPDATE 河川マスターテーブル SET レコード情報 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 7", {sample, trace});
         f.master().execute("UPDATE [その他/痕跡水位テーブル] SET レコード情報 = ? WHERE レコード情報 = ?", {sample, trace});

@@ -24,7 +24,7 @@ using pellocktest::Kind;
 using pellocktest::KindFiles;
 using sectiontest::r10;
 
-const std::string kRiver = "AOBA";
+const std::string kKindsRiver = "AOBA";
 
 const Kind& kindNumbered(int number)
 {
@@ -55,7 +55,7 @@ std::string write(KindFiles& f, const std::string& name, const std::string& text
 // The lines of a kind's file that begin with the river's name field.
 std::vector<std::size_t> linesNamingTheRiver(const Kind& k)
 {
-    const std::string field = riverfile::RiverField(kRiver);
+    const std::string field = riverfile::RiverField(kKindsRiver);
     std::vector<std::size_t> named;
     for (std::size_t i = 0; i < k.lines.size(); ++i)
         if (k.lines[i].compare(1, field.size(), field) == 0)
@@ -254,7 +254,7 @@ TEST_P(EveryKind, AFileWithoutDataSaysSoInBothModes)
             const std::string path = f.r.dir.str() + "/empty.txt";
             testsupport::WriteFile(path, bytes);
             msg::ScriptedMessages boxes;
-            EXPECT_FALSE(f.Import(*k.make(replace), path, replace ? kRiver : ""));
+            EXPECT_FALSE(f.Import(*k.make(replace), path, replace ? kKindsRiver : ""));
             ASSERT_EQ(boxes.shown().size(), 1u);
             EXPECT_EQ(boxes.last().prompt, "ファイルにデータがありません。\r\n" + path);
             EXPECT_EQ(f.Log(), "");
@@ -332,7 +332,7 @@ std::string flowLine(const std::string& river, const std::string& start, const s
 std::string bedLine(const std::string& distance, const std::string& bank, const std::string& position,
                     const std::string& d10 = "     0.300")
 {
-    std::string text = "0" + riverfile::RiverField(kRiver) + distance + bank + position + d10;
+    std::string text = "0" + riverfile::RiverField(kKindsRiver) + distance + bank + position + d10;
     for (int i = 0; i < 12; ++i)
         text += "     1.000";
     return text + "     2.650";
@@ -341,19 +341,19 @@ std::string bedLine(const std::string& distance, const std::string& bank, const 
 std::string vegetationLine(const std::string& distance, const std::string& year, const std::string& bank = "         0",
                            const std::string& width = "    10.000")
 {
-    return "0" + riverfile::RiverField(kRiver) + distance + bank + "    12.500" + width +
+    return "0" + riverfile::RiverField(kKindsRiver) + distance + bank + "    12.500" + width +
            "    20.000     5.000     1.000         1         2" + year;
 }
 
 std::string structureLine(const std::string& name, const std::string& distance, const std::string& type,
                           const std::string& division = "0")
 {
-    return division + riverfile::RiverField(kRiver) + cp932::padRight(name, 20) + distance + type;
+    return division + riverfile::RiverField(kKindsRiver) + cp932::padRight(name, 20) + distance + type;
 }
 const std::string kSevenItems = "     1.000     2.000     3.000     4.000     5.000     6.000         7";
 
 std::string traceLine(const std::string& distance, const std::string& date, const std::string& left = "    11.500",
-                      const std::string& division = "0", const std::string& river = kRiver)
+                      const std::string& division = "0", const std::string& river = kKindsRiver)
 {
     return division + riverfile::RiverField(river) + distance + left + "    11.250" + date;
 }
@@ -362,7 +362,7 @@ std::string traceLine(const std::string& distance, const std::string& date, cons
 std::vector<std::string> observedEvent(const std::string& distance, int count, const std::string& date = "200410200900",
                                        const std::string& last = "     7.125")
 {
-    std::vector<std::string> lines = {"0" + riverfile::RiverField(kRiver) + distance + "2" + date + "    10.900    60.000" +
+    std::vector<std::string> lines = {"0" + riverfile::RiverField(kKindsRiver) + distance + "2" + date + "    10.900    60.000" +
                                       riverfile::Int10(count)};
     for (int v = 0; v < count; ++v) {
         if (v % 10 == 0)
@@ -402,17 +402,17 @@ std::vector<Faulty> faultyFiles()
     return {
         // A blank level is 0 and no fault; the line without a river is not stored either.
         {"FlowCheckerFaults", 1,
-         {flowLine(kRiver, "     0.000", "     1.500", "     0.000"), flowLine(kRiver, "     1.500", "     3.200", "   100.000", ""),
-          flowLine(kRiver, "     4.000", "     3.500", "   100.000", "", "2"), flowLine("", "     3.500", "     5.000")},
+         {flowLine(kKindsRiver, "     0.000", "     1.500", "     0.000"), flowLine(kKindsRiver, "     1.500", "     3.200", "   100.000", ""),
+          flowLine(kKindsRiver, "     4.000", "     3.500", "   100.000", "", "2"), flowLine("", "     3.500", "     5.000")},
          {"1行目 ,流量が０以下です（警告）\r\n3行目 ,本支川区分が本川、支川に該当しません\r\n3行目 ,区間距離の範囲が不正です（警告）\r\n"
           "3行目 ,流量配分の区間データが不正です（警告）\r\n4行目 ,河川名が含まれていません\r\n2個のエラーと3個の警告を発見しました\r\n"},
          "2個のエラーと3個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
-        {"FlowStartNotANumber", 1, {flowLine(kRiver, "     0.000", "     1.500"), flowLine(kRiver, "   abc    ", "     3.200")},
+        {"FlowStartNotANumber", 1, {flowLine(kKindsRiver, "     0.000", "     1.500"), flowLine(kKindsRiver, "   abc    ", "     3.200")},
          {"2行目 ,区間始点が数値ではありません\r\n"}, notNumericBox(1)},
         {"LeveeDivisionAndBermCount", 4,
-         {"2" + riverfile::RiverField(kRiver) + "     1.000     2.000", "                                                -1         0",
+         {"2" + riverfile::RiverField(kKindsRiver) + "     1.000     2.000", "                                                -1         0",
           "                                                 0         0"},
-         {"計画堤防断面  " + kRiver + ",", "1行目 ,本支川区分が本川、支川に該当しません\r\n2行目 ,左岸川表段数が負の値です\r\n2個のエラーを発見しました"},
+         {"計画堤防断面  " + kKindsRiver + ",", "1行目 ,本支川区分が本川、支川に該当しません\r\n2行目 ,左岸川表段数が負の値です\r\n2個のエラーを発見しました"},
          faultBox(2)},
         // Falling grain sizes pass.
         {"BedBankSizeAndBlankDistance", 5,

@@ -14,11 +14,9 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kRiver = fixture::kMainRiver;
-
 std::string rows(jet::Database& m, const std::string& sql)
 {
-    auto rs = m.openRecordset(sql, jet::RecordsetType::Snapshot, {kRiver});
+    auto rs = m.openRecordset(sql, jet::RecordsetType::Snapshot, {fixture::kMainRiver});
     std::string out;
     for (; !rs.isEOF(); rs.MoveNext()) {
         for (int i = 0; i < rs.fieldCount(); ++i)
@@ -49,7 +47,7 @@ TEST(LevelDates, FileAndTypedForms)
 // A trace line: division, river, distance, left, right, date.
 std::string trace(const std::string& distance, const std::string& date)
 {
-    return "0" + riverfile::RiverField(kRiver) + distance + "    11.500    11.250" + date;
+    return "0" + riverfile::RiverField(fixture::kMainRiver) + distance + "    11.500    11.250" + date;
 }
 
 const char* const kTraceRows =
@@ -60,22 +58,22 @@ TEST(TraceLevels, ExportImportExportAndBlankDates)
 {
     KindFiles f;
     msg::ScriptedMessages boxes;
-    const auto lines = f.Export(pellock::WriteKonseki, kRiver);
+    const auto lines = f.Export(pellock::WriteKonseki, fixture::kMainRiver);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "0" + riverfile::RiverField(kRiver) + "     2.000    11.600    11.500200410202100");
+    EXPECT_EQ(lines[0], "0" + riverfile::RiverField(fixture::kMainRiver) + "     2.000    11.600    11.500200410202100");
     EXPECT_EQ(cp932::fromUtf8(lines[0]).size(), 62u);
 
     // A blank date is stored as Null and written back blank, not as 1 January 2000.
     pellock::TraceLevelImport kind;
     std::vector<std::string> file = lines;
     file.push_back(trace("     7.500", "            "));
-    ASSERT_TRUE(f.Import(kind, f.Write("konseki.txt", file), kRiver));
+    ASSERT_TRUE(f.Import(kind, f.Write("konseki.txt", file), fixture::kMainRiver));
     EXPECT_EQ(rows(f.master(), kTraceRows), "2:0:11.6:11.5:2004/10/20 21:00:00:- 5:0:14.6:14.4:2004/10/20 21:00:00:- "
                                             "7.5:0:11.5:11.25:-:- ");
-    EXPECT_EQ(f.Export(pellock::WriteKonseki, kRiver), file);
+    EXPECT_EQ(f.Export(pellock::WriteKonseki, fixture::kMainRiver), file);
 
     // The import never sets a survey year: an export by year finds nothing.
-    EXPECT_EQ(f.ExportBytes(pellock::WriteKonseki, kRiver, "2004"), "");
+    EXPECT_EQ(f.ExportBytes(pellock::WriteKonseki, fixture::kMainRiver, "2004"), "");
     EXPECT_EQ(boxes.last().prompt, "該当するデータがありません。");
 }
 
@@ -88,7 +86,7 @@ TEST(TraceLevels, UpdateByDistanceKeepsTheRecordReplaceDropsTheRiver)
     ASSERT_TRUE(f.Import(kind, path, ""));
     EXPECT_EQ(rows(f.master(), kTraceRows), "2:0:11.6:11.5:2004/10/20 21:00:00:台風23号による出水 "
                                             "5:0:11.5:11.25:2000/08/01 15:30:00:台風23号による出水 6:0:11.5:11.25:-:- ");
-    ASSERT_TRUE(f.Import(kind, path, kRiver));
+    ASSERT_TRUE(f.Import(kind, path, fixture::kMainRiver));
     EXPECT_EQ(rows(f.master(), kTraceRows), "5:0:11.5:11.25:2000/08/01 15:30:00:- 6:0:11.5:11.25:-:- ");
 }
 
@@ -97,7 +95,7 @@ std::vector<std::string> event(const std::string& distance, int count, const std
 {
     char n[16];
     std::snprintf(n, sizeof n, "%10d", count);
-    std::vector<std::string> lines = {"0" + riverfile::RiverField(kRiver) + distance + "2" + date + "    10.900    60.000" + n};
+    std::vector<std::string> lines = {"0" + riverfile::RiverField(fixture::kMainRiver) + distance + "2" + date + "    10.900    60.000" + n};
     for (int v = 0; v < count; ++v) {
         if (v % 10 == 0)
             lines.emplace_back();
@@ -125,11 +123,11 @@ TEST(ObservedLevels, SeriesLengthsGiveTheirValueLinesAndReadBackUnchanged)
         ASSERT_EQ(e.size(), 1 + valueLines) << count;
         file.insert(file.end(), e.begin(), e.end());
     }
-    ASSERT_TRUE(f.Import(kind, f.Write("kansoku.txt", file), kRiver));
+    ASSERT_TRUE(f.Import(kind, f.Write("kansoku.txt", file), fixture::kMainRiver));
     EXPECT_EQ(rows(f.master(), kObservedRows), "20:2:2004/10/20 09:00:00:10:-:10 27:2:2004/10/20 09:00:00:17:-:17 "
                                                "30:2:2004/10/20 09:00:00:20:-:20 36:2:2004/10/20 09:00:00:26:-:26 "
                                                "10:2:2004/10/20 09:00:00:0:-:0 ");
-    const auto exported = f.Export(pellock::WriteKansoku, kRiver);
+    const auto exported = f.Export(pellock::WriteKansoku, fixture::kMainRiver);
     EXPECT_EQ(exported, file);
     EXPECT_EQ(cp932::fromUtf8(exported[0]).size(), 73u);
     EXPECT_EQ(cp932::fromUtf8(exported[4]).size(), 70u); // the seven last values of 17
@@ -148,7 +146,7 @@ TEST(ObservedLevels, SeriesValuesTakeTheRangeOfALevel)
         auto file = event("    12.000", 2);
         file[1] = std::string("     7.500") + value;
         const auto before = f.master().scalar("SELECT COUNT(*) FROM 水位時系列テーブル").toLong();
-        EXPECT_EQ(f.Import(kind, f.Write("kansoku.txt", file), kRiver), taken) << value;
+        EXPECT_EQ(f.Import(kind, f.Write("kansoku.txt", file), fixture::kMainRiver), taken) << value;
         if (taken) {
             EXPECT_EQ(f.master().scalar("SELECT MAX(順序) FROM 水位時系列テーブル WHERE 水位 = ?", {std::stof(value)}).toLong(), 2)
                 << value;
@@ -164,7 +162,7 @@ TEST(ObservedLevels, TheFixtureExportsEveryEventAndBlankDatesStayBlank)
     msg::ScriptedMessages boxes;
     // The peak level without a series is written with a count of 0; the hydrograph's 24
     // values fill three lines.
-    const auto lines = f.Export(pellock::WriteKansoku, kRiver);
+    const auto lines = f.Export(pellock::WriteKansoku, fixture::kMainRiver);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].substr(lines[0].size() - 43), "1200410202100    10.900    60.000         0");
     EXPECT_EQ(lines[1].substr(lines[1].size() - 42, 12), "200410200900");
@@ -172,9 +170,9 @@ TEST(ObservedLevels, TheFixtureExportsEveryEventAndBlankDatesStayBlank)
 
     pellock::ObservedLevelImport kind;
     auto file = event("     3.000", 3, "            ");
-    ASSERT_TRUE(f.Import(kind, f.Write("kansoku.txt", file), kRiver));
+    ASSERT_TRUE(f.Import(kind, f.Write("kansoku.txt", file), fixture::kMainRiver));
     EXPECT_EQ(rows(f.master(), kObservedRows), "3:2:-:3:-:3 ");
-    EXPECT_EQ(f.Export(pellock::WriteKansoku, kRiver), file);
+    EXPECT_EQ(f.Export(pellock::WriteKansoku, fixture::kMainRiver), file);
 }
 
 TEST(ObservedLevels, UpdateReplacesTheSeriesOfTheRecordAtTheDistance)

@@ -11,8 +11,6 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kRiver = fixture::kMainRiver;
-
 // The main river's two levees, one with berms (AddPlanLevees).
 class PlanLevee : public ::testing::Test {
 protected:
@@ -25,9 +23,9 @@ protected:
 TEST_F(PlanLevee, LinesPerRecordAndTheBankLineAnnouncesTheBermsWritten)
 {
     msg::ScriptedMessages boxes;
-    const auto lines = f.Export(pellock::WritePlanTeibou, kRiver);
+    const auto lines = f.Export(pellock::WritePlanTeibou, fixture::kMainRiver);
     ASSERT_EQ(lines.size(), 3u + 6u);
-    EXPECT_EQ(lines[0], "0" + riverfile::RiverField(kRiver) + "     0.000     2.000     0.030     0.030");
+    EXPECT_EQ(lines[0], "0" + riverfile::RiverField(fixture::kMainRiver) + "     0.000     2.000     0.030     0.030");
     EXPECT_EQ(lines[1], "     0.000     0.000    12.500     1.200         0         0");
     // Face 1: three berms on two lines, the second 30 columns.
     EXPECT_EQ(lines[5], "     2.000     1.000     3.000     2.000     2.000     3.000");
@@ -40,7 +38,7 @@ TEST_F(PlanLevee, LinesPerRecordAndTheBankLineAnnouncesTheBermsWritten)
 
 TEST_F(PlanLevee, UpdateMatches12400To13600WithTheStoredRangeAndReplacesItsBerms)
 {
-    const std::string section = "0" + riverfile::RiverField(kRiver) + "    12.400    13.600     0.040     0.040";
+    const std::string section = "0" + riverfile::RiverField(fixture::kMainRiver) + "    12.400    13.600     0.040     0.040";
     const std::string bank = "     0.000     0.000    13.000     1.500";
     const std::string path = f.Write("levee.txt", {section, bank + "         1         0", "     1.500     2.000     2.500",
                                                    bank + "         0         0"});
@@ -55,7 +53,7 @@ TEST_F(PlanLevee, UpdateMatches12400To13600WithTheStoredRangeAndReplacesItsBerms
 TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
 {
     msg::ScriptedMessages boxes;
-    const auto lines = f.Export(pellock::WritePlanTeibou, kRiver);
+    const auto lines = f.Export(pellock::WritePlanTeibou, fixture::kMainRiver);
     const std::string before = f.Dump("計画堤防断面テーブル") + f.Dump("堤防横断面図小段テーブル") + f.Dump("河川マスターテーブル");
     auto withBerm = [&](int line, const std::string& berm) {
         auto changed = lines;
@@ -79,9 +77,9 @@ TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
         msg::ScriptedMessages shown;
         const std::string path = f.Write("bad.txt", c.lines);
         const std::size_t logged = f.Log().size();
-        EXPECT_FALSE(f.Import(kind, path, kRiver)) << c.what;
+        EXPECT_FALSE(f.Import(kind, path, fixture::kMainRiver)) << c.what;
         // The log keeps its header and gets no closing line: the check did not end.
-        EXPECT_EQ(f.Log().substr(logged), "\r\n計画堤防断面  " + kRiver + "," + path + "\r\n") << c.what;
+        EXPECT_EQ(f.Log().substr(logged), "\r\n計画堤防断面  " + fixture::kMainRiver + "," + path + "\r\n") << c.what;
         if (!c.box.empty())
             EXPECT_EQ(shown.last().prompt, c.box) << c.what;
         else
@@ -91,7 +89,7 @@ TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
     }
     // A slope of 0 on the river-side face of the left bank is stored.
     msg::ScriptedMessages shown;
-    EXPECT_TRUE(f.Import(kind, f.Write("zero.txt", withBerm(6, "     0.000     3.000     3.000")), kRiver));
+    EXPECT_TRUE(f.Import(kind, f.Write("zero.txt", withBerm(6, "     0.000     3.000     3.000")), fixture::kMainRiver));
 }
 
 } // namespace

@@ -12,12 +12,11 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kRiver = fixture::kMainRiver;
 const std::string kSevenItems = "     1.000     2.000     3.000     4.000     5.000     6.000         7";
 
 std::string identity(const std::string& name, const std::string& distance, const std::string& type)
 {
-    return "0" + riverfile::RiverField(kRiver) + cp932::padRight(name, 20) + distance + type;
+    return "0" + riverfile::RiverField(fixture::kMainRiver) + cp932::padRight(name, 20) + distance + type;
 }
 
 // 構造物フラグ and the seven items of each stored structure of the river, by distance.
@@ -26,7 +25,7 @@ std::string stored(jet::Database& m)
     auto rs = m.openRecordset("SELECT 距離標, 構造物フラグ, 構造物名, 項目１, 項目２, 項目３, 項目４, 項目５, 項目６, 項目７ "
                               "FROM 河川マスターテーブル JOIN 河川構造物テーブル USING (レコード情報) WHERE 支流名 = ? "
                               "ORDER BY 距離標, レコード情報",
-                              jet::RecordsetType::Snapshot, {kRiver});
+                              jet::RecordsetType::Snapshot, {fixture::kMainRiver});
     std::string out;
     for (; !rs.isEOF(); rs.MoveNext()) {
         for (int i = 0; i < rs.fieldCount(); ++i)
@@ -49,7 +48,7 @@ TEST(Structure, EachTypeKeepsTheItemsItUses)
                                identity("床止め", "     4.000", "         5"), kSevenItems,
                                identity(tenWide, "     5.000", "         0"), kSevenItems});
     ASSERT_EQ(cp932::fromUtf8(identity(tenWide, "     5.000", "         0")).find("     5.000"), 40u);
-    ASSERT_TRUE(f.Import(kind, path, kRiver));
+    ASSERT_TRUE(f.Import(kind, path, fixture::kMainRiver));
     EXPECT_EQ(stored(f.master()), "1|1|堰|1|2|3|4|5|0|0\n"
                                   "2|2|橋|1|2|3|4|0|0|7\n"
                                   "3|4|落差|1|2|0|0|0|0|0\n"
@@ -57,7 +56,7 @@ TEST(Structure, EachTypeKeepsTheItemsItUses)
                                   "5|0|" + tenWide + "|1|2|3|4|5|6|7\n");
 
     // The bed sill goes out with its seven items and the name keeps its 20 bytes.
-    const auto lines = f.Export(pellock::WriteKouzou, kRiver);
+    const auto lines = f.Export(pellock::WriteKouzou, fixture::kMainRiver);
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[6], identity("床止め", "     4.000", "         5"));
     EXPECT_EQ(lines[7], kSevenItems);
@@ -89,7 +88,7 @@ TEST(Structure, APiersUnreadColumnsAreNotChecked)
     pellock::StructureImport kind;
     EXPECT_TRUE(f.Import(kind, f.Write("c.txt", {identity("橋", "     1.000", "         2"),
                                                   "     1.000     2.000     3.000     4.000   abc     def             7"}),
-                         kRiver));
+                         fixture::kMainRiver));
 }
 
 // The ten columns with three decimals of the structure file hold no 1000000, and a drag
@@ -109,7 +108,7 @@ TEST(Structure, ACoefficientTheStructureFileCannotWriteIsRefused)
             second.replace(10 * item, 10, value);
             const std::string before = stored(f.master());
             pellock::StructureImport kind;
-            EXPECT_FALSE(f.Import(kind, f.Write("c.txt", {identity("構造物", "     1.000", type), second}), kRiver))
+            EXPECT_FALSE(f.Import(kind, f.Write("c.txt", {identity("構造物", "     1.000", type), second}), fixture::kMainRiver))
                 << type << " " << item << " " << value;
             EXPECT_EQ(stored(f.master()), before) << type << " " << item << " " << value;
         }

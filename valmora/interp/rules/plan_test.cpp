@@ -1,10 +1,12 @@
 #include "valmora/interp/rules/plan.h"
+#include "valmora/interp/rules/testing/interptest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace plan;
+using interptest::ExpectXY;
 
 namespace {
 
@@ -27,12 +29,6 @@ PlanView Ladder()
     ConvertPlanSections(view);
     CalcPlanRatio(view);
     return view;
-}
-
-void ExpectXY(XY expected, XY actual)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-3);
-    EXPECT_NEAR(expected.y, actual.y, 1e-3);
 }
 
 } // namespace

@@ -8,14 +8,9 @@
 #include <functional>
 
 using namespace shisui;
+using interptest::ExpectXY;
 
 namespace {
-
-void ExpectXY(XY expected, XY actual, double tolerance = 1e-3)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-}
 
 class Shisui : public interptest::InterpDbs {
 protected:

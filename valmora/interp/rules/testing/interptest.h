@@ -1,7 +1,8 @@
 #pragma once
 // Work, result and index databases of the installed layouts for the interpolation tests,
-// with small writers of river records.
+// with small writers of river records, and a check of a computed point.
 #include "valmora/interp/rules/autodanmen.h"
+#include "valmora/interp/rules/plan.h"
 #include "shared/store/testing/testdb.h"
 
 #include <string>
@@ -70,5 +71,11 @@ protected:
         return v;
     }
 };
+
+inline void ExpectXY(plan::XY expected, plan::XY actual, double tolerance = 1e-3)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+}
 
 } // namespace interptest
