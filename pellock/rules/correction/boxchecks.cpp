@@ -5,6 +5,8 @@
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
 
+#include <functional>
+
 namespace pellock {
 
 void ZeroIfEmpty(std::initializer_list<std::string*> boxes)
@@ -33,9 +35,10 @@ std::optional<double> ValueOrRefuse(double value, storedvalue::Fault fault, cons
 }
 
 // What a 修正 keeps unchecked: Null for an empty box over a Null, the stored value for a box
-// still reading as it; nothing for a box to check.
-std::optional<std::optional<double>> Kept(const EditorModel& model, bool modify, const char* column, const std::string& box,
-                                          storedvalue::Column stored)
+// still reading as it. Any other box (0 when empty) goes through `check`.
+std::optional<std::optional<double>> KeptOrChecked(const EditorModel& model, bool modify, const char* column,
+                                                   std::string& box, storedvalue::Column stored,
+                                                   const std::function<std::optional<double>(const std::string&)>& check)
 {
     if (KeepsNull(model, modify, column, box))
         return std::optional<double>();
@@ -46,7 +49,11 @@ std::optional<std::optional<double>> Kept(const EditorModel& model, bool modify,
             !numbers::BoxEdited(box, single ? SingleText(kept) : numbers::ShortestText(kept.toDouble())))
             return std::optional<double>(single ? double(kept.toSingle()) : kept.toDouble());
     }
-    return std::nullopt;
+    ZeroIfEmpty({&box});
+    const auto value = check(box);
+    if (!value)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -68,26 +75,16 @@ std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, 
                                                       std::string& box, const std::string& notNumber,
                                                       const storedvalue::Range& range, storedvalue::Column stored)
 {
-    if (auto kept = Kept(model, modify, column, box, stored))
-        return kept;
-    ZeroIfEmpty({&box});
-    const auto value = NumberOrRefuse(box, notNumber, range, stored);
-    if (!value)
-        return std::nullopt;
-    return value;
+    return KeptOrChecked(model, modify, column, box, stored,
+                         [&](const std::string& text) { return NumberOrRefuse(text, notNumber, range, stored); });
 }
 
 std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
                                                       std::string& box, const std::string& notNumber,
                                                       const quantities::Quantity& quantity)
 {
-    if (auto kept = Kept(model, modify, column, box, quantity.column))
-        return kept;
-    ZeroIfEmpty({&box});
-    const auto value = NumberOrRefuse(box, notNumber, quantity);
-    if (!value)
-        return std::nullopt;
-    return value;
+    return KeptOrChecked(model, modify, column, box, quantity.column,
+                         [&](const std::string& text) { return NumberOrRefuse(text, notNumber, quantity); });
 }
 
 std::optional<int> RiverCode(const PellockState& state, const std::string& river)
