@@ -245,8 +245,12 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
             }
         std::rethrow_exception(failed);
     }
-    flushJournalName(paths.front());
+    // Past the commit point: a flush that fails now does not undo the commit.
+    const bool durable = files::flushNameOf(paths.front());
+    const int error = errno;
     finishCommit(paths.front());
+    if (!durable)
+        throw NotDurable(paths.front(), error);
 }
 
 } // namespace jet

@@ -5,6 +5,7 @@
 #include "platform/files/replace.h"
 #include "platform/jet/internal/jet_internal.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -14,6 +15,39 @@ namespace fs = std::filesystem;
 namespace jet::detail {
 
 namespace {
+
+// The commit under way on this thread (a connection is used by one thread at a time).
+struct CommitUnderWay {
+    bool begun = false;
+    std::string superJournal; // the one it made, when it writes several files
+    bool superRemoved = false;
+    std::string journalOf; // the database whose journal went first
+    int error = 0;
+};
+thread_local CommitUnderWay underWay;
+
+void superJournalMade(const char* path)
+{
+    if (underWay.begun)
+        underWay.superJournal = path;
+}
+
+void removed(const std::string& path)
+{
+    if (!underWay.begun)
+        return;
+    static const std::string journal = "-journal";
+    if (path == underWay.superJournal)
+        underWay.superRemoved = true;
+    else if (underWay.journalOf.empty() && path.size() > journal.size() && path.ends_with(journal))
+        underWay.journalOf = path.substr(0, path.size() - journal.size());
+}
+
+void refused(int error)
+{
+    if (underWay.begun && underWay.error == 0)
+        underWay.error = error ? error : EIO;
+}
 
 sqlite3_vfs* baseVfs()
 {
@@ -124,6 +158,8 @@ int toldOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     t.unlockTo = -1;
     t.gateFd = -1;
     const bool made = (flags & SQLITE_OPEN_CREATE) != 0;
+    if (name && (flags & SQLITE_OPEN_SUPER_JOURNAL))
+        superJournalMade(name);
     t.folderToFlush = made && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)) != 0;
     const int rc = baseVfs()->xOpen(baseVfs(), name, t.real, flags, outFlags);
     f->pMethods = t.real->pMethods ? &toldMethods : nullptr;
@@ -143,20 +179,62 @@ int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
         return files::rename(path, std::string(path) + ".held") && files::flushNameOf(path) ? SQLITE_OK
                                                                                           : SQLITE_IOERR_DELETE;
     }
-    if (!files::mayChange(files::Change::Removed, path))
+    if (!files::mayChange(files::Change::Removed, path)) {
+        refused(errno);
         return SQLITE_IOERR_DELETE;
-    if (files::inTreeBeingMade(path))
-        syncDir = 0; // its tree goes to the disk in one pass
-    const int rc = baseVfs()->xDelete(baseVfs(), path, syncDir);
-    if (rc == SQLITE_OK) {
-        files::changed(files::Change::Removed, path);
-        if (syncDir)
-            files::changed(files::Change::Flushed, fs::path(path).parent_path().string());
     }
-    return rc;
+    // A journal's removal is on the disk before the commit returns, for an attached file too:
+    // SQLite asks for it of the main file alone (synchronous = EXTRA, which a transaction cannot
+    // set on a file it attaches). The folder is flushed here rather than by SQLite, so that a
+    // test can fail the flush too.
+    static const std::string journal = "-journal";
+    if (const std::string name = path; name.size() > journal.size() && name.ends_with(journal))
+        syncDir = 1;
+    const int rc = baseVfs()->xDelete(baseVfs(), path, 0);
+    if (rc != SQLITE_OK) {
+        refused(errno);
+        return rc;
+    }
+    files::changed(files::Change::Removed, path);
+    removed(path);
+    // What lies in a tree being made goes to the disk with the tree, in one pass.
+    if (syncDir && !files::inTreeBeingMade(path) && !files::flushNameOf(path)) {
+        refused(errno);
+        return SQLITE_IOERR_DIR_FSYNC;
+    }
+    return SQLITE_OK;
 }
 
 } // namespace
+
+void commitBegins()
+{
+    underWay = CommitUnderWay{};
+    underWay.begun = true;
+}
+
+bool commitUnderWay()
+{
+    return underWay.begun;
+}
+
+CommitPoint commitEnded()
+{
+    CommitPoint point;
+    // A commit over several files takes effect as its super-journal goes; the journals of its
+    // files go after it, or, rolled back before it, as each file is put back.
+    if (underWay.superJournal.empty())
+        point.passed = !underWay.journalOf.empty();
+    else
+        point.passed = underWay.superRemoved;
+    if (point.passed) {
+        const std::string& named = underWay.superJournal.empty() ? underWay.journalOf : underWay.superJournal;
+        point.file = underWay.superJournal.empty() ? named : named.substr(0, named.rfind("-mj"));
+        point.error = underWay.error;
+    }
+    underWay = CommitUnderWay{};
+    return point;
+}
 
 // The system's VFS but for the deletion of a held journal, its files seen through ToldFile;
 // every database is opened on it.

@@ -538,6 +538,22 @@ long PreparedAction::execute(std::vector<Value> params)
     return long(sqlite3_changes(db_));
 }
 
+namespace {
+
+std::string reportedText(const std::string& file, int error)
+{
+    return "ただし、その書き込みでディスクがエラーを報告しました。" + files::causeText(file, error) +
+           "ディスクが直るまでに電源が切れると、この変更が失われることがあります。";
+}
+
+} // namespace
+
+NotDurable::NotDurable(const std::string& file, int error)
+    : Error(ErrEngine, "ファイル '" + file + "' への変更は保存されました。" + reportedText(file, error)), file_(file),
+      diskText_(reportedText(file, error))
+{
+}
+
 Error noCurrentRecord(const std::string& detail)
 {
     return Error(ErrNoCurrentRecord, msg::errorText(ErrNoCurrentRecord) + detail);
@@ -717,6 +733,7 @@ int Database::refuseOutsideTransaction(void* self)
     if (db->depth_ > 0 && db->lost_)
         return 1;
     db->noteCommit();
+    detail::commitBegins();
     return 0;
 }
 
@@ -902,7 +919,16 @@ void Database::commitTrans()
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
     if (lost_)
         throw Error(ErrEngine, detail::kLostTransaction);
-    executeForGuard(depth_ == 1 ? std::string("COMMIT") : "RELEASE jet_trans" + std::to_string(depth_));
+    try {
+        executeForGuard(depth_ == 1 ? std::string("COMMIT") : "RELEASE jet_trans" + std::to_string(depth_));
+    } catch (const NotDurable&) {
+        // Kept: the transaction is over, nothing is left to roll back.
+        depth_ = 0;
+        lost_ = false;
+        endReading();
+        detachIdle();
+        throw;
+    }
     --depth_;
     endReading();
     detachIdle();
@@ -1003,10 +1029,15 @@ void Workspace::commitTrans()
         }
     // Locked in the order the transaction began in.
     std::sort(writing.begin(), writing.end(), [](const auto& a, const auto& b) { return a->path() < b->path(); });
-    if (writing.size() == 1)
-        writing.front()->commitTrans();
-    else if (writing.size() > 1)
-        commitTogether(writing);
+    try {
+        if (writing.size() == 1)
+            writing.front()->commitTrans();
+        else if (writing.size() > 1)
+            commitTogether(writing);
+    } catch (const NotDurable&) {
+        --depth_;
+        throw;
+    }
     --depth_;
 }
 
@@ -1056,10 +1087,15 @@ void Transaction::commit()
 {
     if (!open_)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
-    if (db_)
-        db_->commitTrans();
-    else
-        ws_->commitTrans();
+    try {
+        if (db_)
+            db_->commitTrans();
+        else
+            ws_->commitTrans();
+    } catch (const NotDurable&) {
+        open_ = false;
+        throw;
+    }
     open_ = false;
 }
 

@@ -73,6 +73,23 @@ public:
 // 3021 with the error table's text, followed by `detail` as given.
 Error noCurrentRecord(const std::string& detail = {});
 
+// A commit that the database kept, although the disk reported an error as the commit was made
+// durable (the flush of the folder once the journal was gone): the change is stored, not rolled
+// back, and the transaction has ended. A power cut before the disk recovers may still take it
+// back. A caller finishes its action as stored and says so, with what the disk reported.
+class NotDurable : public Error {
+public:
+    // `file`: the database whose commit it was; `error`: the errno the disk reported.
+    NotDurable(const std::string& file, int error);
+    const std::string& file() const { return file_; }
+    // What the disk reported, for a box that first says what was stored.
+    const std::string& diskText() const { return diskText_; }
+
+private:
+    std::string file_;
+    std::string diskText_;
+};
+
 // A field value: Null, whole number, real or text.
 class Value {
 public:

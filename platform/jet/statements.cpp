@@ -2,6 +2,7 @@
 #include "platform/jet/jet.h"
 
 #include "platform/files/replace.h"
+#include "platform/jet/internal/fileshim.h"
 #include "platform/jet/internal/jet_internal.h"
 #include "platform/jet/internal/translate.h"
 
@@ -210,10 +211,15 @@ bool Statement::step()
 {
     int rc = sqlite3_step(stmt_);
     endWait();
+    const CommitPoint commit = commitUnderWay() ? commitEnded() : CommitPoint{};
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
+    // The database's own state tells a commit kept from one undone: the transaction has ended
+    // and its journal went. What failed after that was making it durable.
+    if (commit.passed && sqlite3_get_autocommit(db_))
+        throw NotDurable(commit.file, commit.error ? commit.error : sqlite3_system_errno(db_) ? sqlite3_system_errno(db_) : EIO);
     throw engineError(db_, rc, sqlite3_sql(stmt_));
 }
 

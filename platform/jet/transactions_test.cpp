@@ -1,5 +1,8 @@
 #include "platform/jet/testing/jettest.h"
+#include "platform/jet/testing/commitfault.h"
+#include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/jet/testing/pragma.h"
+#include "platform/files/files.h"
 #include "platform/testing/synccalls.h"
 
 #include <algorithm>
@@ -99,6 +102,104 @@ TEST_F(JetTest, AFullDiskInsideATransactionKeepsNothingOfIt)
     EXPECT_EQ(count(*db, "河川"), 1);
     addRiver(*db, 2, "next", 0);
     EXPECT_EQ(count(*db, "河川"), 2) << "the next transaction works as ever";
+}
+
+// A commit whose journal has gone is kept, whatever the disk reports as the removal is made
+// durable: the caller hears so (NotDurable) with the file, the guard has nothing left to roll
+// back, and the next transaction works. A removal the disk refuses leaves the commit undone.
+TEST_F(JetTest, ACommitIsReportedAsWhatTheDatabaseKept)
+{
+    struct Case {
+        const char* what;
+        const char* failing; // the file whose commit flush fails
+        std::function<void(Workspace&, Database&, Database&)> write;
+    };
+    const std::string other = file("other.mdb");
+    const Case cases[] = {
+        {"a transaction of one database", "a.mdb",
+         [](Workspace&, Database& a, Database&) {
+             Transaction trans(a);
+             a.execute("UPDATE 河川 SET 支流名 = 'new'");
+             trans.commit();
+         }},
+        {"a statement outside any transaction", "a.mdb",
+         [](Workspace&, Database& a, Database&) { a.execute("UPDATE 河川 SET 支流名 = 'new'"); }},
+        {"a workspace's transaction writing one file", "b.mdb",
+         [](Workspace& ws, Database&, Database& b) {
+             Transaction trans(ws, std::vector<Database*>{&b});
+             b.execute("UPDATE 河川 SET 支流名 = 'new'");
+             trans.commit();
+         }},
+        {"a workspace's commit over two files", "a.mdb",
+         [](Workspace& ws, Database& a, Database& b) {
+             Transaction trans(ws, std::vector<Database*>{&a, &b});
+             a.execute("UPDATE 河川 SET 支流名 = 'new'");
+             b.execute("UPDATE 河川 SET 支流名 = 'new'");
+             trans.commit();
+         }},
+        // The attached file is made durable as the main one is.
+        {"a write through an attached file", "other.mdb",
+         [&](Workspace&, Database& a, Database&) { a.execute("UPDATE 河川 IN " + quoteFile(other) + " SET 支流名 = 'new'"); }},
+        // Its commit point is the removal of the super-journal named after the main file.
+        {"a commit over a file and an attached one", "a.mdb",
+         [&](Workspace&, Database& a, Database&) {
+             Transaction trans(a);
+             a.execute("UPDATE 河川 SET 支流名 = 'new'");
+             a.execute("UPDATE 河川 IN " + quoteFile(other) + " SET 支流名 = 'new'");
+             trans.commit();
+         }},
+    };
+    const jet::testing::LockWaitLimit limit(std::chrono::milliseconds(500));
+    for (const Case& c : cases)
+        for (const bool removalRefused : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (removalRefused ? ", the journal's removal refused" : ""));
+            for (const char* name : {"a.mdb", "b.mdb", "other.mdb"}) {
+                std::filesystem::remove(file(name));
+                auto db = riverDb(name);
+                addRiver(*db, 1, "old", 0);
+            }
+            Workspace ws;
+            auto a = ws.openDatabase(file("a.mdb"));
+            auto b = ws.openDatabase(file("b.mdb"));
+            const std::string failing = file(c.failing);
+            try {
+                if (removalRefused) {
+                    files::observeChanges({[&](const files::ChangeEvent& e) {
+                                               const bool commitPoint = e.path == failing + "-journal" ||
+                                                                        e.path == failing + "-journal.held" ||
+                                                                        e.path.rfind(failing + "-mj", 0) == 0;
+                                               return e.what == files::Change::Removed && commitPoint ? EIO : 0;
+                                           },
+                                           {}});
+                    EXPECT_THROW(c.write(ws, *a, *b), Error);
+                    files::observeChanges({});
+                } else {
+                    FailingCommitFlush fault(c.failing);
+                    c.write(ws, *a, *b);
+                    ADD_FAILURE() << "no fault reported";
+                }
+            } catch (const NotDurable& e) {
+                EXPECT_FALSE(removalRefused);
+                EXPECT_EQ(e.file(), failing);
+                EXPECT_EQ(e.diskText(), "ただし、その書き込みでディスクがエラーを報告しました。デバイス I/O エラーです。"
+                                        "ディスクが直るまでに電源が切れると、この変更が失われることがあります。");
+            }
+            files::observeChanges({});
+            EXPECT_EQ(ws.depth(), 0);
+            EXPECT_EQ(a->transactionDepth(), 0);
+            EXPECT_EQ(b->transactionDepth(), 0);
+            const char* const stored = removalRefused ? "old" : "new";
+            EXPECT_EQ(Database::open(failing)->scalar("SELECT 支流名 FROM 河川").toString(), stored);
+            try {
+                Transaction next(ws, lockingEveryFile);
+                addRiver(*a, 2, "next", 0);
+                addRiver(*b, 2, "next", 0);
+                next.commit();
+            } catch (const Error& e) {
+                ADD_FAILURE() << e.what();
+            }
+            EXPECT_EQ(count(*a, "河川"), 2) << "the next transaction works as ever";
+        }
 }
 
 // Only the guard opens a transaction: one left open by a forgotten commit or rollback could

@@ -3,6 +3,7 @@
 // locks; not part of the layer's interface.
 #include <sqlite3.h>
 
+#include <string>
 #include <sys/types.h>
 
 namespace jet::detail {
@@ -39,5 +40,21 @@ bool gate(int fd, short type);
 // The system's VFS but for the deletion of a held journal, its files seen through ToldFile;
 // every database is opened on it.
 const char* holdingVfs();
+
+// Whether a commit made on this thread passed its commit point: the removal of its journal, or
+// of its super-journal when it wrote several files of one connection (the removals of a
+// rollback's journals come without it). Begun by the connection's commit hook; ended by the
+// statement that ran the commit, which tells a commit kept from one rolled back by it, not by
+// the error code, should the statement fail.
+struct CommitPoint {
+    bool passed = false;
+    std::string file; // the database whose journal went, once passed
+    int error = 0;    // the errno of the first removal or flush the disk refused meanwhile
+};
+void commitBegins();
+// Whether a commit began on this thread since the last commitEnded (cheap: a statement asks it
+// after every step).
+bool commitUnderWay();
+CommitPoint commitEnded();
 
 } // namespace jet::detail
