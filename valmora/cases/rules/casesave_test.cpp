@@ -1,4 +1,5 @@
 #include "valmora/cases/rules/casesave.h"
+#include "platform/jet/testing/commitfault.h"
 #include "platform/jet/testing/heldelsewhere.h"
 #include "platform/jet/testing/pragma.h"
 #include "valmora/archive/rules/bkupdb.h"
@@ -247,6 +248,32 @@ TEST_F(CaseSave, OverwriteKeepsConditionSetsAndDropsOldResults)
     // No folder of an earlier save is left beside the case.
     for (const auto& e : fs::directory_iterator(folders.gstrKadoDataDir))
         EXPECT_TRUE(e.path().filename() == "WorkData" || e.path().filename() == "data_03") << e.path();
+}
+
+// The registry's commit is kept although the disk fails the flush that makes it durable: the
+// save finishes over the case it registered, and its box says what is stored and what the disk
+// reported, at once and after a start.
+TEST_F(CaseSave, ARegistrationTheIndexKeptFinishesTheSaveWhateverItsFlushMeets)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    touch(caseDir(3) + "/Data7311.dat");
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    {
+        jet::FailingCommitFlush fault("index.MDB");
+        ASSERT_EQ(save("3", "second"), Form6Rules::Outcome::Saved);
+        EXPECT_EQ(fault.failed(), 1);
+    }
+    EXPECT_EQ(boxes.last().prompt, "ケース番号3を保存しました。\r\nただし、その書き込みでディスクがエラーを報告しました。"
+                                   "デバイス I/O エラーです。ディスクが直るまでに電源が切れると、この変更が失われることがあります。");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(registry(3).back(), "second");
+        EXPECT_EQ(tree(caseDir(3)).count("Data7311.dat"), 0u) << "the folder is the one registered";
+        EXPECT_EQ(tree(caseDir(3)).size(), std::size(kCaseFiles));
+        EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
+    }
 }
 
 TEST_F(CaseSave, FailedCopyReopensTheWorkDatabase)
