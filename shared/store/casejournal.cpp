@@ -164,7 +164,7 @@ bool finishDelete(jet::Database& index, casefolder::Stage& stage, const std::str
 
 } // namespace
 
-files::Removal Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo)
+Deleted Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo)
 {
     const std::string folder = files::resolve(apppaths::GetCaseDir(rootDir, caseNo));
     std::error_code ec;
@@ -193,9 +193,15 @@ files::Removal Delete(jet::Database& index, const std::string& rootDir, std::int
                                                           "次回の起動時に削除が完了することがあります。\r\n" + failed.what());
         throw;
     }
+    Deleted deleted;
     try {
         stage.SetAside();
-        unregister(index, caseNo);
+        try {
+            unregister(index, caseNo);
+        } catch (const jet::NotDurable& kept) {
+            // The row is gone: the delete goes on.
+            deleted.diskFault = kept.diskText();
+        }
     } catch (...) {
         // Nothing deleted yet: the case stays as it was.
         stage.Rollback();
@@ -205,9 +211,10 @@ files::Removal Delete(jet::Database& index, const std::string& rootDir, std::int
     const std::string aside = (fs::path(folder).parent_path() / stage.AsideName()).string();
     // The case is deleted: a folder that stays keeps the record, whose next start removes it.
     if (!stage.DropAside())
-        return {aside, errno};
-    Remove(rootDir, caseNo);
-    return {};
+        deleted.left = {aside, errno};
+    else
+        Remove(rootDir, caseNo);
+    return deleted;
 }
 
 namespace {

@@ -57,8 +57,13 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind = E
 // aside or the row deleted (or, naming the record, when a record that could not be flushed
 // cannot be taken back either: the next start finishes the delete); after that the case is
 // deleted, and what a kill leaves of it is finished by sweepLeftovers. Returns the set-aside
-// folder and the cause when it could not be removed: its record stays for the next start.
-[[nodiscard]] files::Removal Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo);
+// folder and the cause when it could not be removed (its record stays for the next start), and
+// what the disk reported when the deletion of the row, kept, could not be made durable.
+struct Deleted {
+    files::Removal left;
+    std::string diskFault; // empty when the disk reported nothing
+};
+[[nodiscard]] Deleted Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo);
 
 // Finishes every save and import recorded as written and every delete, and undoes every other one, then
 // removes what killed imports left beside the case folders (their extraction folders and

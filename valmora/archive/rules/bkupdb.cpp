@@ -411,10 +411,14 @@ bool FormBkupDbRules::Delete_Click(int selected)
         return false;
     if (!mdlMsgBox::Trapped("Delete_Click", "エラー", [&] {
         // One step that a kill cannot cut in two: the next start finishes it.
-        if (const files::Removal left = casejournal::Delete(index_, rootDir_, n); !left)
+        const casejournal::Deleted deleted = casejournal::Delete(index_, rootDir_, n);
+        if (!deleted.left)
             msg::box("ケース番号" + std::to_string(n) + "を削除しましたが、フォルダーを片付けられません。\r\n" +
-                         files::notWrittenText(left.stayed, left.error),
+                         files::notWrittenText(deleted.left.stayed, deleted.left.error),
                      msg::Exclamation, std::string("警告"));
+        if (!deleted.diskFault.empty())
+            msg::box("ケース番号" + std::to_string(n) + "を削除しました。\r\n" + deleted.diskFault, msg::Exclamation,
+                     std::string("警告"));
     }))
         // The refusal ends the delete: the list stays as it was, and is not read again from an
         // index another program may still hold.

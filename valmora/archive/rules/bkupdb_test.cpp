@@ -1,6 +1,7 @@
 #include "valmora/archive/rules/testing/bkupdbtest.h"
 
 #include "shared/store/casejournal.h"
+#include "platform/jet/testing/commitfault.h"
 #include "platform/jet/testing/heldelsewhere.h"
 #include "platform/lzh/lzh.h"
 #include "platform/jet/testing/lockwaitlimit.h"
@@ -286,6 +287,30 @@ TEST_F(BkupDbTest, DeleteAsksThenRemovesTheFolderAndAfterItTheRow)
     EXPECT_TRUE(rules->Delete_Click(rowOf(7)));
     EXPECT_FALSE(fs::exists(fs::symlink_status(caseDir(7))));
     EXPECT_EQ("keep", ReadFile(scratch / "elsewhere" / "keep.txt"));
+}
+
+// 削除 whose deletion of the row the index kept although the disk failed the flush that makes it
+// durable: the case is deleted, row and folder, and the box says so with what the disk reported.
+TEST_F(BkupDbTest, ADeleteTheIndexKeptIsFinishedWhateverItsFlushMeets)
+{
+    saveCase(5, 0, "five");
+    saveCase(7, 0, "seven");
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    {
+        jet::FailingCommitFlush fault("index.MDB");
+        EXPECT_TRUE(rules->Delete_Click(rowOf(5)));
+        EXPECT_EQ(fault.failed(), 1);
+    }
+    EXPECT_EQ(boxes.last().prompt, "ケース番号5を削除しました。\r\nただし、その書き込みでディスクがエラーを報告しました。"
+                                   "デバイス I/O エラーです。ディスクが直るまでに電源が切れると、この変更が失われることがあります。");
+    EXPECT_EQ(rules->lines.size(), 1u);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_TRUE(registryRow(5).empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(caseDir(5))));
+        EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 5)));
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
+    }
 }
 
 // 削除 of a case whose folder is read-only leaves the case registered and whole; one whose
