@@ -259,7 +259,14 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         } else {
             kind_.UpdateLines(master, lines, storedName, lastId);
         }
-        trans.commit();
+        try {
+            trans.commit();
+        } catch (const jet::NotDurable& kept) {
+            // Stored: the import ends as one that stored its file, and says what the disk reported.
+            stored_ = true;
+            msg::box("データを登録しました。\r\n" + kept.diskText(), msg::Exclamation, kProgramTitle);
+            return true;
+        }
         stored_ = true;
         return true;
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "pellock/rules/registration/exporter.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/jet/testing/commitfault.h"
 #include "pellock/testing/pellockroot.h"
 #include "fixtures/river/river.h"
 #include "pellock/rules/testing/sectiontesting.h"
@@ -168,6 +169,33 @@ TEST_F(SectionImport, AFailureMidwayLeavesTheOldRecords)
                   PellockRoot::dump(m, "現況横断面図座標テーブル"),
               before);
     EXPECT_EQ(m.transactionDepth(), 0);
+}
+
+// An import whose commit the master database kept although the disk failed the flush that makes
+// it durable has stored the file: its box says so and what the disk reported, never that the
+// database is unchanged.
+TEST_F(SectionImport, AnImportTheDatabaseKeptIsReportedStored)
+{
+    Sec a, b;
+    b.km = "2.000";
+    testsupport::WriteFile(file, sectiontest::file({a, b}));
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Ok);
+    {
+        jet::FailingCommitFlush fault(std::filesystem::path(r.state.gdbMaster->path()).filename().string());
+        present->cmdOK_Click(file, "AOBA", true, "");
+        EXPECT_EQ(fault.failed(), 1);
+    }
+    for (const std::string& prompt : boxes.prompts())
+        EXPECT_EQ(prompt.find("データベースは変更されていません。"), std::string::npos) << prompt;
+    EXPECT_NE(std::find(boxes.prompts().begin(), boxes.prompts().end(),
+                        "データを登録しました。\r\nただし、その書き込みでディスクがエラーを報告しました。"
+                        "デバイス I/O エラーです。ディスクが直るまでに電源が切れると、この変更が失われることがあります。"),
+              boxes.prompts().end());
+    jet::Database& m = *r.state.gdbMaster;
+    EXPECT_EQ(m.transactionDepth(), 0);
+    const std::string stored = records(SectionKind::Present);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), ' '), 2) << stored;
 }
 
 TEST_F(SectionImport, DialogChecks)

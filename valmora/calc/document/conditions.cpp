@@ -445,23 +445,30 @@ bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& show
         msg::box(fault, msg::Exclamation, std::string("警告"));
         return false;
     }
+    std::string diskFault;
     if (!mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] {
         const jet::Value first = work.scalar("SELECT MIN(rowid) FROM 係数テーブル");
-        // A table emptied since the read gets the row rather than losing what was typed.
-        if (first.isNull()) {
-            std::vector<jet::Value> values;
-            for (const std::string& box : boxes)
-                values.emplace_back(storedvalue::Typed(box));
-            work.execute("INSERT INTO 係数テーブル (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
-            return true;
+        try {
+            // A table emptied since the read gets the row rather than losing what was typed.
+            if (first.isNull()) {
+                std::vector<jet::Value> values;
+                for (const std::string& box : boxes)
+                    values.emplace_back(storedvalue::Typed(box));
+                work.execute("INSERT INTO 係数テーブル (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
+                return;
+            }
+            store::ChangedColumns changed;
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                changed.Box("項目" + std::to_string(i + 1), boxes[i], shown[i]);
+            changed.Update(work, "係数テーブル", "rowid = ?", {first});
+        } catch (const jet::NotDurable& kept) {
+            diskFault = kept.diskText();
         }
-        store::ChangedColumns changed;
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            changed.Box("項目" + std::to_string(i + 1), boxes[i], shown[i]);
-        changed.Update(work, "係数テーブル", "rowid = ?", {first});
-        return true;
     }))
         return false;
+    // Stored: the dialog closes as after any ＯＫ, and the box says what the disk reported.
+    if (!diskFault.empty())
+        msg::box("係数を保存しました。\r\n" + diskFault, msg::Exclamation, std::string("警告"));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "shared/common/testing/quantityprobes.h"
 #include "shared/store/testing/fieldtable.h"
 #include "platform/text/cp932.h"
+#include "platform/jet/testing/commitfault.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
@@ -536,6 +537,26 @@ TEST_F(ConditionsTest, CoefficientsStoredSurviveAPowerCut)
                   return stored && (*stored)[0] == "0.1" ? "" : "not stored";
               }),
               "");
+}
+
+// An OK whose change the work database kept although the disk failed the flush that makes it
+// durable has stored the coefficient: the dialog closes, and its box says what the disk reported.
+TEST_F(ConditionsTest, CoefficientsTheDatabaseKeptAreReportedStored)
+{
+    const auto shown = cond::Form29Rules::Read(work());
+    ASSERT_TRUE(shown);
+    cond::Coefficients typed = *shown;
+    typed[0] = "0.1";
+    msg::ScriptedMessages boxes;
+    {
+        jet::FailingCommitFlush fault(std::filesystem::path(work().path()).filename().string());
+        EXPECT_TRUE(cond::Form29Rules::Ok(work(), typed, *shown));
+        EXPECT_EQ(fault.failed(), 1);
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt, "係数を保存しました。\r\nただし、その書き込みでディスクがエラーを報告しました。"
+                                   "デバイス I/O エラーです。ディスクが直るまでに電源が切れると、この変更が失われることがあります。");
+    EXPECT_EQ((*cond::Form29Rules::Read(*jet::Database::open(work().path())))[0], "0.1");
 }
 
 // A coefficient the row cannot mean is refused, naming its box, and nothing is written.
