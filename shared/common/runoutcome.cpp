@@ -166,8 +166,14 @@ void RemoveEarlierInSteps(const std::string& simulateDir, const std::vector<std:
     if (files::replaceFile(record, [&](std::ostream& out) {
             for (const std::string& path : present)
                 out << path << '\n';
-        }) != files::Replaced::Done)
-        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(record, errno));
+        }) != files::Replaced::Done) {
+        const std::string why = files::notWrittenText(record, errno);
+        // The record may be in its place although its folder's flush failed: one that stayed
+        // would remove the earlier results at the next start, for a run that did not start.
+        if (files::exists(record) && !(files::remove(record) && files::flushNameOf(record)))
+            throw msg::NumberedError(msg::ErrDeviceIO, why + "\r\n前回の計算のファイルは次回の起動時に削除されることがあります。");
+        throw msg::NumberedError(msg::ErrDeviceIO, why);
+    }
     for (std::size_t i = 0; i < steps.size(); ++i) {
         std::vector<std::string> step = steps[i];
         if (i + 1 == steps.size())

@@ -135,6 +135,31 @@ TEST_F(FlowFilesTest, ACleanUpCutShortIsFinishedAtTheNextStart)
     EXPECT_FALSE(fs::exists(runoutcome::EarlierRecord(r.simulateDir)));
 }
 
+// A record of the clean-up put in place though its folder's flush failed refuses the run, and a
+// run that did not start keeps the earlier results, at the next start too.
+TEST_F(FlowFilesTest, ARunRefusedAsItsCleanUpRecordIsFlushedKeepsTheEarlierResults)
+{
+    const auto r = run();
+    const std::vector<std::string> earlier = {"data7311.dat", "data7312.dat", "fig1.plt"};
+    for (const std::string& name : earlier)
+        touch(r.caseDir + "/" + name);
+    const std::string record = runoutcome::EarlierRecord(r.simulateDir);
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Flushed && e.path == r.simulateDir && fs::exists(record) ? EIO : 0;
+                           },
+                           {}});
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(runfiles::FutouCalcReady(r, *work), 1);
+    files::observeChanges({});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("earlier.removing' に書き込めません。デバイス I/O エラーです。"), std::string::npos)
+        << boxes.last().prompt;
+    EXPECT_FALSE(fs::exists(record));
+    runoutcome::SweepEarlier(r.simulateDir);
+    for (const std::string& name : earlier)
+        EXPECT_TRUE(fs::exists(r.caseDir + "/" + name)) << name;
+}
+
 // A clean-up that cannot remove an earlier result refuses the run, naming the file and why.
 TEST_F(FlowFilesTest, AnEarlierResultThatCannotBeRemovedRefusesTheRun)
 {
