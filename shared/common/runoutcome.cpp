@@ -1,5 +1,6 @@
 #include "shared/common/runoutcome.h"
 
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "platform/files/lines.h"
 #include "platform/files/replace.h"
@@ -174,17 +175,19 @@ void RemoveEarlierInSteps(const std::string& simulateDir, const std::vector<std:
             throw msg::NumberedError(msg::ErrDeviceIO, why + "\r\n前回の計算のファイルは次回の起動時に削除されることがあります。");
         throw msg::NumberedError(msg::ErrDeviceIO, why);
     }
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        std::vector<std::string> step = steps[i];
-        if (i + 1 == steps.size())
-            step.push_back(record);
+    for (const auto& step : steps)
         RemoveEarlier(step);
-    }
+    // A step of its own, once every folder of the clean-up is on the disk: a record gone before
+    // a removal it names would leave that file to no start.
+    RemoveEarlier({record});
 }
 
 void SweepEarlier(const std::string& simulateDir)
 {
     const std::string record = EarlierRecord(simulateDir);
+    // A record whose writing a kill cut short: the record before it, if any, still stands.
+    for (const std::string& left : files::reservedWith(files::resolve(record) + files::kReplacingSuffix))
+        discard(files::remove(left), "else tried again at the next start");
     if (!files::exists(record))
         return;
     // Only what a clean-up removes: the simulate folder's files and its case folders'.

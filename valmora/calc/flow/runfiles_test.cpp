@@ -125,7 +125,11 @@ TEST_F(FlowFilesTest, ACleanUpCutShortIsFinishedAtTheNextStart)
     files::observeChanges({});
     EXPECT_FALSE(fs::exists(r.caseDir + "/data7311.dat"));
     EXPECT_TRUE(fs::exists(r.caseDir + "/data7313.dat"));
+    // What a kill as the record was written left goes too.
+    const std::string halfWritten = runoutcome::EarlierRecord(r.simulateDir) + ".replacing-a1B2c3";
+    touch(halfWritten);
     runoutcome::SweepEarlier(r.simulateDir);
+    EXPECT_FALSE(fs::exists(halfWritten));
     for (const std::string& name : earlier)
         EXPECT_FALSE(fs::exists(r.caseDir + "/" + name)) << name;
     EXPECT_FALSE(fs::exists(runoutcome::EarlierRecord(r.simulateDir)));
@@ -244,6 +248,23 @@ TEST_F(FlowFilesTest, ACleanUpCutAnywhereLeavesTheEarlierResultWholeOrNone)
             for (const std::string& name : results)
                 EXPECT_TRUE(state.files.count(caseAt + name)) << name << " gone (" << state.how << ")";
         }
+    }
+    // The next start's sweep on each state: what the clean-up had begun goes whole, so no
+    // earlier result outlives a cut without a record that names it.
+    const std::string simulateAt = fs::relative(r.simulateDir, root).string() + "/";
+    for (const auto& state : states) {
+        for (const std::string& at : {caseAt, simulateAt}) {
+            fs::remove_all(root / at);
+            fs::create_directories(root / at);
+        }
+        for (const auto& [path, bytes] : state.files)
+            if (path.rfind(caseAt, 0) == 0 || path.rfind(simulateAt, 0) == 0)
+                testsupport::WriteFile(root / path, *bytes);
+        runoutcome::SweepEarlier(r.simulateDir);
+        std::size_t kept = 0;
+        for (const std::string& name : results)
+            kept += fs::exists(r.caseDir + "/" + name);
+        EXPECT_TRUE(kept == 0 || kept == results.size()) << kept << " results stay (" << state.how << ")";
     }
 }
 
