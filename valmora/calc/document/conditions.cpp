@@ -80,7 +80,7 @@ std::int32_t CondSelectRules::Ok(CondState& state)
         }
         river = rivers[selected];
         {
-            jet::Transaction trans(shell_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(shell_.gwsMain, {&work});
             if (work.scalar("SELECT COUNT(*) FROM 支流条件テーブル WHERE 支流河川名 = ?", {river}).toLong() == 0) {
                 const long distributions = long(
                     work.scalar("SELECT COUNT(*) FROM 河川マスターテーブル, 流量配分テーブル WHERE 河川マスターテーブル.支流名 = ?"
@@ -155,7 +155,7 @@ bool CondDistributionRules::Read(const std::string& river)
                                        " ORDER BY rowid",
                                        jet::RecordsetType::Snapshot, {river});
         {
-            jet::Transaction trans(shell_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(shell_.gwsMain, {&result});
             result.execute("DELETE * FROM 流量水位配分編集テーブル");
             for (; !rows.isEOF(); rows.MoveNext())
                 result.execute("INSERT INTO 流量水位配分編集テーブル (区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?)",
@@ -302,7 +302,8 @@ bool CondDistributionRules::Ok()
         {
             // What a conditions-only save of the case writes.
             const OpenCase::ConditionsCommit conditions(shell_.state.openCase);
-            jet::Transaction trans(shell_.gwsMain, jet::lockingEveryFile);
+            // The conditions, and the scratch rows emptied in the result database.
+            jet::Transaction trans(shell_.gwsMain, {&work, &*shell_.dbResult});
             const int off = int(Switch::Hitaisyo);
             const int plantValue = plant == Switch::Hitaisyo ? off : 0;
             const int structureValue = structure == Switch::Hitaisyo ? off : 0;

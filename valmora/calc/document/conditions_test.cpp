@@ -6,6 +6,9 @@
 #include "shared/store/testing/fieldtable.h"
 #include "platform/text/cp932.h"
 #include "platform/jet/testing/commitfault.h"
+#include "platform/jet/testing/heldelsewhere.h"
+#include "platform/jet/testing/lockwaitlimit.h"
+#include "platform/testing/otherprogram.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
@@ -120,6 +123,25 @@ TEST_F(ConditionsTest, OkOnAListThatWentStaleStopsAndWritesNothing)
     EXPECT_EQ(boxes.last().title, "警告");
     EXPECT_TRUE(conditionRow(kTributary).empty());
     EXPECT_EQ(state.gstrCondRiver, "前の河川");
+}
+
+// 河川条件 writes the work and result databases alone: choosing a river, opening its conditions
+// and ＯＫ complete with no box while another program writes the master database (an import).
+TEST_F(ConditionsTest, TheConditionsDoNotWaitForAProgramWritingTheMasterDatabase)
+{
+    work().execute("DELETE FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary});
+    msg::ScriptedMessages boxes;
+    testsupport::OtherProgram other(jet::testing::HoldElsewhere("pellock", shell->gdbMaster->path(), false));
+    ASSERT_GT(other.pid(), 0);
+    // A wait that nobody cancels ends soon, failing the write.
+    const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
+    cond::CondDistributionRules form(*shell, true);
+    openTributary(form);
+    form.bend = cond::Switch::Taisyo;
+    EXPECT_TRUE(form.Ok());
+    other.End();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+    EXPECT_EQ(work().scalar("SELECT 湾曲 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kTributary}).toLong(), 0);
 }
 
 TEST_F(ConditionsTest, ReadShowsTheSwitchesJunctionAndConnections)
