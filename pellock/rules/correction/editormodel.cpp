@@ -114,7 +114,8 @@ bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remo
     const auto next = NeighbourId();
     const std::int32_t id = CurrentId();
     {
-        jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+        // A record editor's rows are the master database's.
+        jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
         remove(id);
         trans.commit();
     }

@@ -223,7 +223,7 @@ bool BermEditor::Insert(BermBoxes boxes)
             return false;
         const int place = berms_.empty() ? 1 : *selected_ + 1;
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 堤防横断面図小段テーブル SET 順序 = 順序 + 1 WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 >= ?",
                            {record_, face_, place});
@@ -256,7 +256,7 @@ bool BermEditor::Update(BermBoxes boxes)
             if ((*berm)[i])
                 changed.Set(columns[i], *(*berm)[i]);
         if (!changed.Empty()) {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             changed.Update(*state_.gdbMaster, "堤防横断面図小段テーブル", "レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
                            {record_, face_, *selected_ + 1});
             trans.commit();
@@ -277,7 +277,7 @@ bool BermEditor::Delete()
             return false;
         const int place = *selected_ + 1;
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM 堤防横断面図小段テーブル WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
                            {record_, face_, place});

@@ -210,7 +210,7 @@ bool FumeiEditor::Ok(int position)
         if (typeAt(*state_.gdbMaster, riverName_, type, distance, id))
             return ModuleMain::Refuse("同じ距離標の情報が存在します。この情報は変更できません。");
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             state_.gdbMaster->execute("UPDATE 河川構造物テーブル SET 構造物フラグ = ? WHERE レコード情報 = ?", {type, id});
             trans.commit();
         }

@@ -162,7 +162,7 @@ void KansokuEditor::storeSeries(const std::vector<float>& values)
 {
     const std::int32_t id = model_.CurrentId();
     {
-        jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+        jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
         ReplaceSeries(*state_.gdbMaster, id, values);
         trans.commit();
     }

@@ -34,7 +34,7 @@ bool RecordEditor::run(Command command, const std::function<bool()>& check,
         if (taken(id))
             return ModuleMain::Refuse(recordKind_.sameness + (added ? "この情報は追加できません。" : "この情報は修正できません。"));
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             jet::Database& master = *state_.gdbMaster;
             if (added)
                 id = store::NextRecordId({{master, store::DbKind::Master}});
@@ -95,7 +95,7 @@ bool RecordEditor::DeleteAll()
         if (!ConfirmDeleteAll(riverName_))
             return false;
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             recordKind_.removeAll(*state_.gdbMaster, riverName_, ids);
             trans.commit();
         }

@@ -7,6 +7,9 @@
 
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/jet/testing/heldelsewhere.h"
+#include "platform/jet/testing/lockwaitlimit.h"
+#include "platform/testing/otherprogram.h"
 #include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +95,38 @@ TEST(RecordEditors, DeleteTakesTheShownRecordsRowsAndShowsTheOneBefore)
 
 // A river without records of the kind: the header shows the selector's river and 削除 and
 // 一括削除 are refused without a question.
+// Each editor writes the master database alone: its 削除 and 全削除 complete with no box but
+// their questions while other programs write the result and exchange databases.
+TEST(RecordEditors, TheDeletesDoNotWaitForProgramsWritingOtherFiles)
+{
+    for (const EditorKind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        KindFiles f;
+        msg::ScriptedMessages boxes;
+        auto editor = kind.open(f.state(), fixture::kMainRiver);
+        if (!editor->Model().HasCurrent())
+            continue; // the shared river has no plan levee
+        testsupport::OtherProgram result(jet::testing::HoldElsewhere("quillet", f.state().gdbResult->path(), false));
+        testsupport::OtherProgram exchange(jet::testing::HoldElsewhere("quillet", f.state().gdbExchange->path(), false));
+        ASSERT_GT(result.pid(), 0);
+        ASSERT_GT(exchange.pid(), 0);
+        // A wait that nobody cancels ends soon, failing the write.
+        const jet::testing::LockWaitLimit shortWait(std::chrono::seconds(2));
+        boxes.answer(msg::Yes);
+        const bool deleted = editor->Delete();
+        bool deletedAll = true;
+        if (editor->Model().HasCurrent()) {
+            boxes.answer(msg::Yes);
+            deletedAll = editor->DeleteAll();
+        }
+        result.End();
+        exchange.End();
+        EXPECT_TRUE(deleted && deletedAll) << deleted << deletedAll;
+        for (const auto& prompt : boxes.prompts())
+            EXPECT_EQ(prompt.find("ロック"), std::string::npos) << prompt;
+    }
+}
+
 TEST(RecordEditors, ARiverWithoutRecordsRefusesTheDeletes)
 {
     for (const EditorKind& kind : kKinds) {

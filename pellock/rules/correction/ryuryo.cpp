@@ -34,7 +34,7 @@ void RyuryoEditor::Open()
 {
     reopenShowing(std::nullopt);
     {
-        jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+        jet::Transaction trans(state_.gwsMain, {&*state_.gdbResult});
         RefreshResultCopy(state_, riverName_);
         trans.commit();
     }
@@ -96,7 +96,8 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
         if (!division)
             return false;
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            // The distribution, and its copy in the result database.
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster, &*state_.gdbResult});
             const std::int32_t id = store::NextRecordId({{*state_.gdbMaster, store::DbKind::Master}});
             InsertFlowRange(*state_.gdbMaster, id, riverName_, mainRiver_,
                             {*division, range->start, range->end, range->flow,
@@ -124,7 +125,8 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
             return ModuleMain::Refuse("同じ距離情報が存在します。この情報は修正できません。");
         const jet::Value rowId = model_.Current()["配分行ID"];
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            // The distribution, and its copy in the result database.
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster, &*state_.gdbResult});
             jet::Database& master = *state_.gdbMaster;
             master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 1", {riverName_, id});
             master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
@@ -156,7 +158,8 @@ bool RyuryoEditor::Delete()
         const auto next = model_.NeighbourId();
         const jet::Value rowId = model_.Current()["配分行ID"];
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            // The distribution, and its copy in the result database.
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster, &*state_.gdbResult});
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 1", {id});
             master.execute("DELETE FROM 流量配分テーブル WHERE rowid = ?", {rowId});

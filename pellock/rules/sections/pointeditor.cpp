@@ -179,7 +179,7 @@ bool PointEditor::Insert(const PointBoxes& boxes)
         const int order = points_.empty() ? 1 : int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             jet::Database& master = *state_.gdbMaster;
             // From the end, so that no two points share a number at any moment.
             for (int n = int(points_.size()); n >= order; --n)
@@ -205,7 +205,7 @@ bool PointEditor::Delete()
         const int order = int(selected_) + 1;
         const std::string table = jet::quoteName(Layout(kind_).pointTable);
         {
-            jet::Transaction trans(state_.gwsMain, jet::lockingEveryFile);
+            jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             jet::Database& master = *state_.gdbMaster;
             master.execute("DELETE FROM " + table + " WHERE レコード情報 = ? AND 順序 = ?", {id_, order});
             for (int n = order + 1; n <= int(points_.size()); ++n)
