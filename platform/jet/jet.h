@@ -497,7 +497,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     // Ends the transaction keeping its writes; a failing commit leaves it open, so that the
-    // guard still rolls it back.
+    // guard still rolls it back. A commit the database kept although the disk then failed to
+    // make it durable ends it all the same, and throws NotDurable.
     void commit();
     // Ends it undoing its writes now rather than at the end of the scope.
     void rollback();
