@@ -55,13 +55,9 @@ bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<v
                const std::vector<jet::Database*>& writing)
 {
     return mdlMsgBox::Trapped(tag, msg::programTitle(), [&] {
-        std::optional<jet::Transaction> trans;
-        if (writing.empty())
-            trans.emplace(ws, jet::lockingEveryFile);
-        else
-            trans.emplace(ws, writing);
+        jet::Transaction trans(ws, writing);
         writes();
-        trans->commit();
+        trans.commit();
     });
 }
 
