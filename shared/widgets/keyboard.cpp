@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -120,6 +121,23 @@ void forgetWithin(const QWidget& gone)
         list->removeIf([&gone](const QPointer<QWidget>& c) { return !c || gone.isAncestorOf(c); });
 }
 
+// Closed by the program (not minimised by the window manager), a window or screen keeps no
+// control with the keys either: opened again, it does not give them back to the ＯＫ that
+// closed it, where typing goes nowhere, but enters its first box.
+// Each level remembers its own: a form that hid itself before its frame still names the ＯＫ.
+void dropKeysWithin(QWidget& gone)
+{
+    QList<QWidget*> levels = gone.findChildren<QWidget*>();
+    levels.prepend(&gone);
+    QList<QPointer<QWidget>> had;
+    for (const QWidget* level : levels)
+        if (QWidget* focus = level->focusWidget(); focus && focus != &gone && gone.isAncestorOf(focus) && !had.contains(focus))
+            had.append(focus);
+    for (const QPointer<QWidget>& focus : had)
+        if (focus)
+            focus->clearFocus();
+}
+
 // The control of `list` within `container` latest in it that still takes the keys, a box when `box`.
 QWidget* latestWithin(const QList<QPointer<QWidget>>& list, const QWidget& container, bool box)
 {
@@ -171,6 +189,20 @@ void defaultOk(QWidget& form)
         ok->setDefault(true);
 }
 
+// ctrl+F4 that no shortcut took, in a dialog that is a window of its own (a picker, a tool of
+// an editor): it closes that dialog as its close box and Esc do, rather than going nowhere.
+// The main window and the windows made to close on it claim the key before this.
+bool closesDialogWindow(const QWidget& control, const QKeyEvent& key)
+{
+    if (key.key() != Qt::Key_F4 || key.modifiers() != Qt::ControlModifier)
+        return false;
+    QWidget* window = control.window();
+    if (!window->isWindow() || !(IsDialog(*window) || window->windowType() == Qt::Dialog))
+        return false;
+    window->close();
+    return true;
+}
+
 class FollowingWindows : public QObject {
 public:
     using QObject::QObject;
@@ -188,8 +220,11 @@ protected:
                 later(widget);
             break;
         case QEvent::Hide:
-            if (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget))
+            if (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget)) {
                 forgetWithin(*widget);
+                if (!event->spontaneous())
+                    dropKeysWithin(*widget);
+            }
             if (qobject_cast<QMdiSubWindow*>(widget))
                 later(widget->window());
             break;
@@ -197,6 +232,8 @@ protected:
             leaving_ = widget;
             break;
         case QEvent::KeyPress:
+            if (closesDialogWindow(*widget, *static_cast<QKeyEvent*>(event)))
+                return true;
             if (widget == QApplication::focusWidget() && !givingKeys)
                 latest(controlsUsed(), *widget);
             break;

@@ -29,7 +29,9 @@ bool ComesBack(const QWidget& box, Qt::FocusReason reason);
 void CloseOnEscAndCtrlF4(QWidget& window);
 // From now on, whenever a window is activated or a screen of a client area closes, the keys
 // go to the window used last that is still open, as GiveKeysWithin gives them, a caret or
-// selection showing; a dialog with an ＯＫ and a キャンセル that names no default button gets
-// ＯＫ as its default.
+// selection showing; a window or screen that the program closed is entered afresh each time
+// it opens again, whatever had the keys in it before; a dialog with an ＯＫ and a キャンセル
+// that names no default button gets ＯＫ as its default; ctrl+F4 closes a dialog that is a
+// window of its own as Esc does.
 void FollowWindows(QApplication& app);
 } // namespace keyboard

@@ -10,6 +10,7 @@
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/calc/forms/condforms.h"
+#include "valmora/calc/forms/fdlgSisenSel.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "shared/common/runoutcome.h"
@@ -340,7 +341,7 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
 
 // The tool windows that disable the editor they work on, each closed every way there is: the
 // editor comes back whenever the tool goes, and stays disabled only while it is open.
-enum class Closing { Button, CloseBox, Escape, OwnerCloses };
+enum class Closing { Button, CloseBox, Escape, CtrlF4, OwnerCloses };
 
 // A click of the button with the mouse, which takes the keys from the box typed into.
 void clickWithMouse(QAbstractButton& button)
@@ -465,11 +466,12 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
     // Every bit a tool sets for the menus while it is open: the grids, the excavation
     // dialogs and 植生変更.
     const std::int32_t toolBits = 0x2000 | 0x4000 | 0x20000 | 0x40000 | 0x80000;
-    for (Closing closing : {Closing::Button, Closing::CloseBox, Closing::Escape, Closing::OwnerCloses}) {
+    for (Closing closing : {Closing::Button, Closing::CloseBox, Closing::Escape, Closing::CtrlF4, Closing::OwnerCloses}) {
         // The close box is what the window manager's alt+F4 presses as well.
         const char* way = closing == Closing::Button     ? "its button"
                            : closing == Closing::CloseBox ? "close box"
                            : closing == Closing::Escape   ? "Esc"
+                           : closing == Closing::CtrlF4   ? "ctrl+F4"
                                                           : "owner closing";
         SectionEditorForm* editor = program.openPresent(kind.distance);
         ASSERT_TRUE(editor && editor->isVisible()) << way;
@@ -502,6 +504,10 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
         case Closing::Escape:
             QTest::keyClick(tool, Qt::Key_Escape);
             break;
+        case Closing::CtrlF4:
+            ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*tool); })) << way;
+            ASSERT_TRUE(testapp::PressKeys({"Control_L", "F4"})) << way;
+            break;
         case Closing::OwnerCloses:
             editor->close();
             EXPECT_FALSE(editor->isVisible()) << way;
@@ -533,6 +539,48 @@ TEST_P(OwnerGivenBack, HoweverTheToolCloses)
 
 INSTANTIATE_TEST_SUITE_P(Tools, OwnerGivenBack, ::testing::ValuesIn(kOwnedTools),
                          [](const ::testing::TestParamInfo<OwnedTool>& info) { return std::string(info.param.name); });
+
+// The editor's pickers 距離標選択 and 河川名選択 close on ctrl+F4 as on Esc, and the editor,
+// still open, has the keys back in the box typed into last.
+TEST_F(ManagedMainWindow, CtrlF4ClosesTheEditorsPickers)
+{
+    testapp::StartedWithReach program("managedpickerkeys");
+    program.start();
+    msg::ScriptedMessages messages;
+    {
+        // With the tributary, so that 河川名 has a river to choose.
+        testapp::ModalScript script;
+        testapp::readMainRiver(script, "2010", false, true);
+        program.window.RunCommand("menuRead");
+    }
+    KeyTaker keys;
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor && editor->isVisible());
+    Settle();
+    QLineEdit* typed = editor->Text1[4];
+    ASSERT_TRUE(testapp::TypeAtEnd(*typed, "5"));
+    for (QPushButton* button : {editor->Command12, editor->Command13}) {
+        const std::string name = button->text().toStdString();
+        QString title;
+        bool closed = false;
+        testapp::OnActiveModal([&](QWidget& picker) {
+            title = picker.windowTitle();
+            EXPECT_TRUE(testapp::PressKeys({"Control_L", "F4"})) << name;
+            closed = testapp::WaitUntil([&] { return !picker.isVisible(); }, 5000);
+            if (!closed)
+                static_cast<QDialog&>(picker).reject();
+        });
+        clickWithMouse(*button);
+        EXPECT_TRUE(closed) << name << ": ctrl+F4 left " << title.toStdString() << " open";
+        Settle();
+        ASSERT_TRUE(editor->isVisible()) << name << ": the editor closed with it";
+        const QString before = typed->text();
+        QWidget* taker = keys.type("7");
+        EXPECT_EQ(taker, typed) << name << ": the key went to " << keys.last();
+        EXPECT_EQ(typed->text().toStdString(), (before + "7").toStdString()) << name;
+    }
+    editor->Command8->click();
+}
 
 // A click on the greyed editor leaves the keyboard with its 座標 grid: Esc then closes the grid.
 TEST_F(ManagedMainWindow, AClickOnTheGreyedEditorLeavesTheKeyboardWithItsGrid)
@@ -963,6 +1011,114 @@ TEST_P(BoxOfAnOpenedScreen, HasTheKeysWithItsTextSelected)
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoxOfAnOpenedScreen, ::testing::ValuesIn(kOpenedWithBox),
                          [](const ::testing::TestParamInfo<OpenedWithBox>& info) { return std::string(info.param.name); });
+
+// ファイル › 保存 by hand: the number typed over the one shown, ＯＫ clicked with the mouse and
+// the question answered in a real box; whether the save went through.
+bool saveByHand(fmdiMain& window, const char* number)
+{
+    window.RunCommand("menuWrite");
+    const QPointer<Form6> save = dynamic_cast<Form6*>(window.Screen(512));
+    if (!save || !testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == save->parentWidget(); }))
+        return false;
+    Settle();
+    save->Text1->selectAll();
+    if (!testapp::PressKeys({number}) || save->Text1->text() != number)
+        return false;
+    msg::QtMessages boxes(&window);
+    msg::Service* before = msg::install(&boxes);
+    testapp::OnActiveModal([](QWidget& shown) {
+        if (auto* box = qobject_cast<QMessageBox*>(&shown))
+            box->button(QMessageBox::Yes)->click();
+    });
+    clickWithMouse(*save->Command1);
+    const bool saved = testapp::WaitUntil([&] { return !save || !save->isVisible(); });
+    msg::install(before);
+    Settle();
+    return saved;
+}
+
+// What the engineer did just before opening 保存.
+struct BeforeSave {
+    const char* name;
+    std::function<void(testapp::StartedWithReach&)> act;
+};
+
+const BeforeSave kBeforeSave[] = {
+    {"ACompletedSave", [](testapp::StartedWithReach&) {}},
+    {"RiverPickerClosedByItsButton",
+     [](testapp::StartedWithReach& p) {
+         p.window.RunCommand("mnuCondKasen");
+         const QPointer<QWidget> picker = p.window.Screen(5411);
+         ASSERT_TRUE(picker && testapp::WaitUntil([&] { return p.window.ScreenWithKeyboard() == picker->parentWidget(); }));
+         Settle();
+         ASSERT_TRUE(closeButton(*picker));
+         clickWithMouse(*closeButton(*picker));
+         ASSERT_TRUE(testapp::WaitUntil([&] { return !picker || !picker->isVisible(); }));
+     }},
+    {"BulkChangeClosedByItsCloseBox",
+     [](testapp::StartedWithReach& p) {
+         // The river picked first, then the change dialog closed by its ×.
+         bool shown = false;
+         testapp::OnActiveModal([&](QWidget& picker) {
+             auto* rivers = dynamic_cast<fdlgSisenSel*>(&picker);
+             ASSERT_TRUE(rivers);
+             rivers->List1->setCurrentRow(0);
+             testapp::OnActiveModal([&](QWidget& dialog) {
+                 shown = dialog.windowTitle() == "河道断面一括変更";
+                 dialog.windowHandle()->close();
+             });
+             rivers->cmdOK->click();
+         });
+         p.window.RunCommand("mnuSodoChg");
+         ASSERT_TRUE(shown);
+     }},
+    {"RunConsoleClosedByEsc",
+     [](testapp::StartedWithReach& p) {
+         process::Command run;
+         run.program = "/bin/sh";
+         run.arguments = {"-c", "echo 不等流計算"};
+         run.console = true;
+         ASSERT_NE(process::SystemLauncher().start(run), 0);
+         const QPointer<ConsoleWindow> console = p.window.findChild<ConsoleWindow*>("ConsoleWindow");
+         ASSERT_TRUE(console && testapp::WaitUntil([&] { return console && testapp::ActiveOnTop(*console); }));
+         ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+         ASSERT_TRUE(testapp::WaitUntil([&] { return !console || !console->isVisible(); }));
+     }},
+
+    {"AFlowRun",
+     [](testapp::StartedWithReach& p) {
+         testapp::EngineRun engines(p.root.root, {"selmar", "ruvane", "pavlek"});
+         EXPECT_EQ(testapp::RunFlow(p.window), std::vector<std::string>{});
+         ASSERT_EQ(engines.runner.started.size(), 1u);
+     }},
+};
+
+class SaveAfter : public ManagedMainWindow, public ::testing::WithParamInterface<BeforeSave> {};
+
+// A case saved by hand, then each of these: 保存 opened again takes a typed number in
+// ケース番号, over the number shown.
+TEST_P(SaveAfter, TakesATypedCaseNumber)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    KeyTaker keys;
+    ASSERT_TRUE(saveByHand(window, "2"));
+    ASSERT_NO_FATAL_FAILURE(GetParam().act(program));
+    Settle();
+    window.RunCommand("menuWrite");
+    const QPointer<Form6> save = dynamic_cast<Form6*>(window.Screen(512));
+    ASSERT_TRUE(save && save->isVisible());
+    ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == save->parentWidget(); }));
+    Settle();
+    QWidget* taker = keys.type("3");
+    EXPECT_EQ(taker, save->Text1) << "the key went to " << keys.last();
+    EXPECT_EQ(save->Text1->text().toStdString(), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, SaveAfter, ::testing::ValuesIn(kBeforeSave),
+                         [](const ::testing::TestParamInfo<BeforeSave>& info) { return std::string(info.param.name); });
 
 // 条件入力 closed by Esc, its close box or ctrl+F4 goes back to 河川名選択 as its キャンセル does.
 TEST_F(ManagedMainWindow, TheConditionsClosedAnyWayGoBackToTheRiverPicker)

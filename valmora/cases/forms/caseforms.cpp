@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,6 +98,24 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
     });
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form6.Command1_Click", [this] { Command1_Click(); }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
+    for (QWidget* spin : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(SpinButton1Up), static_cast<QWidget*>(SpinButton1Down)})
+        spin->installEventFilter(this);
+}
+
+bool Form6::eventFilter(QObject* watched, QEvent* event)
+{
+    // Up and Down step the number as its spin buttons do, in the box and on the buttons, as in
+    // a spin box; the number stays selected, so that a digit typed next replaces it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            (key == Qt::Key_Up ? SpinButton1Up : SpinButton1Down)->click();
+            if (watched == Text1)
+                Text1->selectAll();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form6::showFields()

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -148,6 +149,36 @@ TEST_F(CaseTest, FormsSaveOpenAndPickACase)
     });
     EXPECT_EQ(fdlgBkupSel::ShowModal(nullptr, pickRules, chosen), -1);
     EXPECT_EQ(chosen, 3);
+}
+
+// ケース番号 steps with Up and Down as with its spin buttons, in the box and on the buttons;
+// stepped in the box, the number is selected, so that a digit typed replaces it.
+TEST_F(CaseTest, TheCaseNumberStepsWithTheArrowKeys)
+{
+    testapp::Application();
+    readReach(2010, SectionKind::Present);
+    msg::ScriptedMessages boxes;
+    Form6Rules saveRules(databases(), shared(), *writers, *doc);
+    Form6 save(saveRules);
+    ASSERT_TRUE(save.Fm6_Disp());
+    save.show();
+    ASSERT_EQ(save.Text1->text(), "1");
+    struct Step {
+        QWidget* at;
+        Qt::Key key;
+        const char* number;
+    };
+    for (const Step& step : {Step{save.Text1, Qt::Key_Up, "2"}, Step{save.Text1, Qt::Key_Up, "3"},
+                             Step{save.Text1, Qt::Key_Down, "2"}, Step{save.SpinButton1Up, Qt::Key_Up, "3"},
+                             Step{save.SpinButton1Down, Qt::Key_Down, "2"}}) {
+        QTest::keyClick(step.at, step.key);
+        EXPECT_EQ(save.Text1->text().toStdString(), step.number);
+    }
+    save.Text1->setFocus();
+    QTest::keyClick(save.Text1, Qt::Key_Up);
+    QTest::keyClicks(save.Text1, "7");
+    EXPECT_EQ(save.Text1->text().toStdString(), "7");
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
 TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)

@@ -492,7 +492,13 @@ void SectionEditorForm::Revert() { guarded("Cmd11", [&] { rules_.Revert(); }); }
 
 void SectionEditorForm::CancelEdits() { guarded("Cmd8", [&] { rules_.Cancel(); }); }
 
-void SectionEditorForm::Save() { guarded("Cmd3", [&] { rules_.Save(); }); }
+void SectionEditorForm::Save()
+{
+    guarded("Cmd3", [&] {
+        if (roughness_.BeforeSave())
+            rules_.Save();
+    });
+}
 
 void SectionEditorForm::Delete()
 {

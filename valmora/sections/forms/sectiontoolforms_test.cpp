@@ -276,6 +276,42 @@ TEST_F(ToolFormsTest, TheRoughnessBoxOpensWithItsValueSelected)
     EXPECT_EQ(dialog.Text1->text().toStdString(), "5");
 }
 
+// 保存 in the middle of a roughness edit, after a run was given by a single click: the
+// question of the final OK is asked, and はい writes the run with the save, いいえ leaves the
+// points as stored.
+TEST_F(ToolFormsTest, SaveDuringARoughnessEditWritesTheRunGivenOrAsks)
+{
+    for (const msg::Answer answer : {msg::Yes, msg::No}) {
+        const bool yes = answer == msg::Yes;
+        msg::ScriptedMessages boxes;
+        for (const char* table : {"現況横断面図座標テーブル", "現況河道断面テーブル", "河川マスターテーブル"})
+            work->execute(std::string("DELETE FROM ") + table + " WHERE レコード情報 = 9001");
+        openEditor();
+        form->Command4->click(); // 粗度係数
+        // A single click at the third point: the run of the first two.
+        QTest::mouseClick(form->Pic1, Qt::LeftButton, Qt::NoModifier, at(20, 2).toPoint());
+        ASSERT_TRUE(testapp::WaitUntil([&] { return form->SodoDialog->isVisible(); }, 5000));
+        form->SodoDialog->Text1->setText("0.05");
+        form->SodoDialog->Command1->click();
+        ASSERT_FALSE(form->SodoDialog->isVisible());
+        boxes.answer(answer);
+        form->Command3->click(); // 保存
+        ASSERT_FALSE(boxes.shown().empty()) << "保存 dropped the run without a word";
+        EXPECT_EQ(boxes.last().prompt, "粗度係数の変更を実行します。");
+        std::vector<double> stored;
+        for (auto c = work->openCursor("SELECT 粗度係数 FROM 現況横断面図座標テーブル WHERE レコード情報 = 9001 ORDER BY 順序");
+             c.next();)
+            stored.push_back(c.value(0).toDouble());
+        ASSERT_EQ(stored.size(), 8u);
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            EXPECT_NEAR(stored[i], i < 2 && yes ? 0.05 : 0.03 + double(i) / 1000, 1e-6) << (yes ? "yes" : "no") << ", point " << i;
+        EXPECT_EQ(state.SectionEditMode, -1);
+        EXPECT_EQ(state.OpenViewFlags & 0x10000, 0);
+        EXPECT_FALSE(present->Section().pointsChanged);
+        form.reset();
+    }
+}
+
 TEST_F(ToolFormsTest, SectionListFillsPrintsAndWritesItsCase)
 {
     msg::ScriptedMessages boxes;

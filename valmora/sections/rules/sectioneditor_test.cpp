@@ -910,6 +910,41 @@ TEST_F(SectionEditorTest, RoughnessWritesOnlyTheRunsThatChangeAndKeepsNulls)
     }
 }
 
+// 保存 during a roughness edit: with no run given it asks nothing; a run given that cannot be
+// written stops the save, its box naming 保存, and nothing is written.
+TEST_F(SectionEditorTest, ASaveDuringARoughnessEditAsksOnlyForRunsGivenAndStopsWhenTheyFail)
+{
+    addSection(9001, 1.0f, 0);
+    for (const bool given : {false, true}) {
+        msg::ScriptedMessages boxes;
+        present->Read(kRiver, "1.0", ReadFlag::Fresh);
+        if (given)
+            result->execute("CREATE TRIGGER refuse_first BEFORE UPDATE ON 現況横断面図座標テーブル "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        RoughnessEdit edit(*present);
+        surface::DisplayList list;
+        edit.Start(list);
+        if (given) {
+            const auto& p = present->Section().points[2];
+            ASSERT_TRUE(edit.Press());
+            ASSERT_EQ(edit.TimerElapsed(p.x, p.y, list), RoughnessEdit::Pick::Open);
+            ASSERT_TRUE(edit.Ok("0.05", list));
+            boxes.answer(msg::Yes);
+        }
+        EXPECT_EQ(edit.BeforeSave(), !given);
+        EXPECT_EQ(state.SectionEditMode, -1);
+        if (!given) {
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+            continue;
+        }
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[0].prompt, "粗度係数の変更を実行します。");
+        EXPECT_NE(boxes.last().prompt.find("Fm11 Cmd3"), std::string::npos) << boxes.last().prompt;
+        expectValues(scratchRoughness(*result, 9001), {0.03, 0.03, 0.03, 0.03});
+        EXPECT_FALSE(present->Section().pointsChanged);
+    }
+}
+
 TEST_F(SectionEditorTest, RoughnessFinalWriteIsOneTransaction)
 {
     msg::ScriptedMessages boxes;

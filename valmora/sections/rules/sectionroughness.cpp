@@ -9,10 +9,15 @@
 #include "valmora/sections/rules/sectiondraw.h"
 #include "platform/text/trim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace sections {
+
+namespace {
+const char* const kApplyQuestion = "粗度係数の変更を実行します。";
+} // namespace
 
 RoughnessEdit::RoughnessEdit(SectionEditor& editor) : editor_(editor), shell_(editor.Shell()) {}
 
@@ -152,20 +157,9 @@ bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
         DrawRoughnessMark(m.x, m.y, colours::Blue, list);
     } else {
         give(rangeStart_ + 1, int(marks_.size()) - 1);
-        const bool apply = mdlMsgBox::Confirm("粗度係数の変更を実行します。");
-        std::vector<std::optional<double>> values(marks_.size());
-        bool any = false;
-        for (std::size_t i = 0; i < marks_.size(); ++i)
-            if (apply && assigned_[i]) {
-                values[i] = marks_[i].roughness;
-                any = true;
-            }
-        end();
-        // One transaction: a failed row has shown its box and left the section and its
-        // scratch rows as they were.
-        if (any)
-            discard(editor_.WriteRoughness(values, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"),
-                    "a failed row has shown its box");
+        const bool apply = mdlMsgBox::Confirm(kApplyQuestion);
+        discard(finish(apply, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"),
+                "a failed row has shown its box");
     }
     shell_.OpenViewFlags &= ~flagBit();
     return true;
@@ -186,6 +180,30 @@ void RoughnessEdit::Cancel()
 {
     end();
     shell_.OpenViewFlags &= ~flagBit();
+}
+
+bool RoughnessEdit::BeforeSave()
+{
+    if (!Active())
+        return true;
+    const bool given = std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end();
+    return finish(given && mdlMsgBox::Confirm(kApplyQuestion), std::string(Info(editor_.Kind()).errorTag) + " Cmd3");
+}
+
+bool RoughnessEdit::finish(bool apply, const std::string& tag)
+{
+    std::vector<std::optional<double>> values(marks_.size());
+    bool any = false;
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+        if (apply && assigned_[i]) {
+            values[i] = marks_[i].roughness;
+            any = true;
+        }
+    end();
+    shell_.OpenViewFlags &= ~flagBit();
+    // One transaction: a failed row has shown its box and left the section and its scratch
+    // rows as they were.
+    return !any || editor_.WriteRoughness(values, tag);
 }
 
 void RoughnessEdit::end()

@@ -48,6 +48,10 @@ public:
     void Reset(surface::DisplayList& list);
     // ｷｬﾝｾﾙ: every value of this edit dropped.
     void Cancel();
+    // 保存 while the edit holds values given by single clicks: asks as the final OK does and
+    // writes them into the section on yes; the edit ends either way, as 保存 ends every pick.
+    // False when they could not be written (the box said why): the save does not go on.
+    [[nodiscard]] bool BeforeSave();
 
     // The mark nearest to (x, y) among the inner marks, -1 when none.
     int Nearest(double x, double y) const;
@@ -62,6 +66,8 @@ private:
     int finalMode() const;
     std::int32_t flagBit() const;
     void end();
+    // Ends the edit; the values it gave go into the section and its scratch rows when `apply`.
+    [[nodiscard]] bool finish(bool apply, const std::string& tag);
     void drawBare(surface::DisplayList& list) const;
 
     SectionEditor& editor_;
