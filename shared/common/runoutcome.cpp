@@ -89,15 +89,17 @@ void findStop(const std::string& folder, const std::vector<std::string>& engines
     }
 }
 
-Outcome outcomeOf(const std::string& simulateDir, const std::vector<std::string>& engines, const std::string& control,
-                  const std::string& own, const std::vector<std::string>& results)
+Outcome outcomeOf(const std::string& simulateDir, Batch batch, const std::vector<std::string>& engines,
+                  const std::string& control, const std::string& own, const std::vector<std::string>& results)
 {
     Outcome o;
     o.lastRun = names(controlLines(in(simulateDir, control)), own);
-    if (o.lastRun)
+    if (o.lastRun) {
         findStop(simulateDir, engines, o);
+        o.closed = files::exists(ClosedRecord(simulateDir, batch));
+    }
     findMissing(results, o);
-    if (o.engine.empty() && o.missing.empty())
+    if (o.engine.empty() && o.missing.empty() && !o.closed)
         o.ended = Owner::Word(fs::path(own).parent_path().string());
     return o;
 }
@@ -214,9 +216,28 @@ const std::vector<std::string>& Engines(Batch batch)
     return batch == Batch::Riverbed ? riverbed : flow;
 }
 
+std::string ClosedRecord(const std::string& simulateDir, Batch batch)
+{
+    return in(simulateDir, batch == Batch::Flow ? "flow.closed" : batch == Batch::Capacity ? "capacity.closed" : "riverbed.closed");
+}
+
+std::string RecordClosed(const std::string& folder, const std::string& batchFile)
+{
+    // The batches the runs start; the capacity run over several cases runs the H-Q batch alone.
+    static const std::pair<const char*, Batch> runs[] = {
+        {"Flowbat.bat", Batch::Flow}, {"VistelM.bat", Batch::Capacity}, {"vistel.bat", Batch::Capacity}, {"Kasyo.Bat", Batch::Riverbed}};
+    const std::string name = fs::path(batchFile).filename().string();
+    for (const auto& [file, batch] : runs) {
+        const std::string record = ClosedRecord(folder, batch);
+        if (files::sameIgnoringCase(name, file))
+            return files::replaceFile(record, [](std::ostream&) {}) == files::Replaced::Done ? std::string() : record;
+    }
+    return {};
+}
+
 std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch)
 {
-    std::vector<std::string> paths;
+    std::vector<std::string> paths{ClosedRecord(simulateDir, batch)};
     if (batch != Batch::Capacity) {
         for (const std::string& engine : Engines(batch))
             for (const std::string& path : {markerOf(simulateDir, engine), logOf(simulateDir, engine)})
@@ -233,12 +254,12 @@ std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch
 
 Outcome Flow(const std::string& simulateDir, const std::string& caseDir)
 {
-    return outcomeOf(simulateDir, Engines(Batch::Flow), "SELMAR.INP", in(caseDir, "data721.dat"), {Data7311Dat(caseDir)});
+    return outcomeOf(simulateDir, Batch::Flow, Engines(Batch::Flow), "SELMAR.INP", in(caseDir, "data721.dat"), {Data7311Dat(caseDir)});
 }
 
 Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>& results)
 {
-    return outcomeOf(simulateDir, Engines(Batch::Riverbed), "DURNEL.INP", results.empty() ? std::string() : results.front(),
+    return outcomeOf(simulateDir, Batch::Riverbed, Engines(Batch::Riverbed), "DURNEL.INP", results.empty() ? std::string() : results.front(),
                      results);
 }
 
@@ -248,8 +269,8 @@ Outcome Capacity(const std::string& simulateDir, const std::string& resultDir)
     // VISTEL.INP names the inputs, each a data7311.dat and a riv.jkn, then the two results.
     const std::vector<std::string> lines = controlLines(in(simulateDir, "VISTEL.INP"));
     const std::string ryukaDat = in(resultDir, "ryuka.dat");
-    Outcome o = outcomeOf(simulateDir, {}, "VISTEL.INP", ryukaDat, {ryukaDat, in(resultDir, "hq.dsk")});
-    if (o.ended || !o.lastRun)
+    Outcome o = outcomeOf(simulateDir, Batch::Capacity, {}, "VISTEL.INP", ryukaDat, {ryukaDat, in(resultDir, "hq.dsk")});
+    if (o.ended || !o.lastRun || o.closed)
         return o;
     bool inputsThere = true;
     for (std::size_t i = 2; i + 3 < lines.size() && o.engine.empty(); i += 2) {
@@ -294,8 +315,10 @@ std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
                            : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n" + o.missing;
         }
     }
-    const std::string run =
-        whose + (batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算");
+    const std::string name = batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
+    const std::string run = whose + name;
+    if (o.closed)
+        return run + "は、終了する前にコンソールが閉じられたため中止されました。" + name + "を実行し直してください。";
     // Every flow engine ended, yet the results are gone: the case's save removed them, its
     // inputs having changed since the run.
     if (batch == Batch::Flow && o.engine.empty() && !o.empty)

@@ -63,7 +63,9 @@ std::string LogOfAnotherRun(const std::string& root, std::int16_t caseNo, const 
     }
     const std::string run = riverbed ? "河床変動計算" : "不等流計算";
     const std::string n = std::to_string(caseNo);
-    return engine + " のログ '" + logPath + "' は、開いているケース " + n + " の計算のものではありません (最後の" + run +
+    // The log as the engine names it, whatever spelling the menu's path has.
+    const std::string log = (fs::path(logPath).parent_path() / (engine + ".log")).string();
+    return engine + " のログ '" + log + "' は、開いているケース " + n + " の計算のものではありません (最後の" + run +
            "は別のケースで実行されたか、ケース " + n + " ではまだ実行されていません)。ケース " + n + " で" + run +
            "を実行してから表示してください。";
 }

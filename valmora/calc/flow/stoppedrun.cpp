@@ -11,8 +11,12 @@ namespace stoppedrun {
 namespace {
 
 // The engines tell that the run did not end: one stopped or has not ended, or its result is
-// empty. Every engine ended with the results gone is a run whose results a save removed.
-bool enginesStopped(const runoutcome::Outcome& run) { return !run.ended && run.lastRun && (!run.engine.empty() || run.empty); }
+// empty, or the engineer closed its console. Every engine ended with the results gone is a run
+// whose results a save removed.
+bool enginesStopped(const runoutcome::Outcome& run)
+{
+    return !run.ended && run.lastRun && (!run.engine.empty() || run.empty || run.closed);
+}
 
 Module3::RunMark mark(const runoutcome::Outcome& run, bool stopped)
 {
@@ -37,7 +41,9 @@ void Keep(const std::string& caseDir, const runoutcome::Outcome& outcome)
     // The engine's log is gone with the next batch: the text names the engine alone. It reads
     // on from the case's name, which Refusal puts before it.
     std::string text = "不等流計算が終了していません。";
-    if (outcome.engine.empty())
+    if (outcome.closed)
+        text += "前回の計算は、終了する前にコンソールが閉じられたため中止されました。";
+    else if (outcome.engine.empty())
         text += "前回の計算が途中で止まりました。";
     else if (outcome.started)
         text += "前回の計算で " + outcome.engine + " が途中で止まりました。";
