@@ -448,6 +448,42 @@ TEST_F(KadoCommTest, AStoppedFlowRunIsNamedAsStoppedAfterAnotherCaseRan)
     EXPECT_EQ(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
 }
 
+// A flow run whose console the engineer closed, even after its last engine wrote whole results,
+// is named as stopped so in its list and marked 止; once another case's run took the engines'
+// files, the case reopened still says so.
+TEST_F(KadoCommTest, AFlowRunWhoseConsoleWasClosedIsNamedSoEvenAfterAnotherCaseRan)
+{
+    const auto startFlow = [&] {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    };
+    readAndSave(1);
+    startFlow();
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, "levels\r\n");
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Pavlek.log"})
+        testsupport::WriteFile(simulateDir() + "/" + file, "");
+    ASSERT_EQ(runoutcome::RecordClosed(simulateDir(), "Flowbat.bat"), "");
+    const std::string closed = "不等流計算は、終了する前にコンソールが閉じられたため中止されました。";
+    {
+        msg::ScriptedMessages boxes;
+        FlowCommands::menuKekaFutou(*comm, 2);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 1 の" + closed + "不等流計算を実行し直してください。"});
+    }
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Stopped);
+
+    readAndSave(2);
+    startFlow();
+    EXPECT_FALSE(fs::exists(runoutcome::ClosedRecord(simulateDir(), runoutcome::Batch::Flow)));
+    openSavedCase(1);
+    msg::ScriptedMessages boxes;
+    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 1 の不等流計算が終了していません。前回の計算は、終了する前に"
+                                                        "コンソールが閉じられたため中止されました。不等流計算を実行し直してください。"});
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Stopped);
+    EXPECT_TRUE(listsShown.empty());
+}
+
 // The flow list of a run that ended, with the case register held by another program: the
 // one box naming the file and its holder, and no list.
 TEST_F(KadoCommTest, TheFlowListOnAHeldRegisterShowsOneBoxAndNoList)
