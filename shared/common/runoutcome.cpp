@@ -104,6 +104,11 @@ Outcome outcomeOf(const std::string& simulateDir, Batch batch, const std::vector
     return o;
 }
 
+std::string runName(Batch batch)
+{
+    return batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
+}
+
 // The capacity batch's sample markers in the simulate folder: <sample>.<engine>.err.
 bool isSampleMarker(const std::string& name)
 {
@@ -298,6 +303,13 @@ std::string NoLogText(const std::string& simulateDir, const std::string& engine)
            "コンソールの表示を確認してください。";
 }
 
+std::string RemovedBySaveText(Batch batch)
+{
+    const std::string name = runName(batch);
+    return name + "は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。" + name +
+           "を実行し直してください。";
+}
+
 std::string OfCase(std::int16_t caseNo) { return "ケース " + std::to_string(caseNo) + " の"; }
 
 std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
@@ -315,15 +327,14 @@ std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
                            : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n" + o.missing;
         }
     }
-    const std::string name = batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
+    const std::string name = runName(batch);
     const std::string run = whose + name;
     if (o.closed)
         return run + "は、終了する前にコンソールが閉じられたため中止されました。" + name + "を実行し直してください。";
     // Every flow engine ended, yet the results are gone: the case's save removed them, its
     // inputs having changed since the run.
     if (batch == Batch::Flow && o.engine.empty() && !o.empty)
-        return run + "は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
-               "不等流計算を実行し直してください。";
+        return whose + RemovedBySaveText(batch);
     const std::string text = run + "が終了していません。";
     const std::string console = "コンソールの表示を確認してください。";
     if (o.engine.empty())

@@ -106,6 +106,9 @@ Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>&
 // "" when it has. `whose` names the run's case where there is one (OfCase), so that a box
 // opened from another case's list says which run it speaks of.
 std::string Refusal(Batch batch, const Outcome& outcome, const std::string& whose = {});
+// What a list says of a run that ended and whose results a later save of its case removed,
+// its inputs having changed since; OfCase goes before it.
+std::string RemovedBySaveText(Batch batch);
 // "ケース 2 の", which a box puts before the run it speaks of.
 std::string OfCase(std::int16_t caseNo);
 // What the log view says for an engine without a log in the simulate folder: it did not run

@@ -235,6 +235,8 @@ std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc, const AskO
         discard(mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", "Flowbat.bat"}, mdlZvCommon::WindowNormal,
                                                   host_.RootDir() + "/Simulate"), "a failed start has shown its own box");
         gintFutoCaseNo = caseNo;
+        // The run's own files tell of it from now on.
+        flowEndedCase_ = 0;
         return 0;
     } catch (const std::exception&) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.FutouCalc");
@@ -305,12 +307,15 @@ void clsKadoComm::CaseOpen()
     CloseMaster();
     gclsDoc = newDocument();
     loadDocument();
+    flowEndedCase_ = stoppedrun::Ended(caseDir(gintCurCaseNo), FlowOutcome(gintCurCaseNo)) ? gintCurCaseNo : 0;
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
     host_.CaptionSet(false, gintCurCaseNo);
 }
 
 void clsKadoComm::CaseSave()
 {
+    if (gintCurCaseNo != 0 && gintCurCaseNo == flowEndedCase_ && !FlowOutcome(gintCurCaseNo).ended)
+        stoppedrun::KeepRemovedBySave(caseDir(gintCurCaseNo));
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
     host_.CaptionSet(false, gintCurCaseNo);
 }
@@ -319,6 +324,7 @@ void clsKadoComm::MenuEnabled_KasyoCond(bool enabled) { clsKadoCommMenus::MenuEn
 
 void clsKadoComm::CloseDoc()
 {
+    flowEndedCase_ = 0;
     gclsDoc.reset();
     Init_CaseNo();
     gclsRMCur.reset();

@@ -331,8 +331,7 @@ std::string capacityRefusal(const std::string& root, const std::string& resultDi
     const std::int16_t caseNo = RyukaResultCase(resultDir);
     const std::string whose = caseNo != 0 ? runoutcome::OfCase(caseNo) : std::string();
     if (!o.ended && o.lastRun && !o.closed && o.engine.empty() && !o.empty && caseNo != 0 && !files::exists(ryuka::MarkerPath(root)))
-        return whose + "流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
-                       "流下能力計算を実行し直してください。";
+        return whose + runoutcome::RemovedBySaveText(runoutcome::Batch::Capacity);
     return runoutcome::Refusal(runoutcome::Batch::Capacity, o, whose);
 }
 
