@@ -232,11 +232,11 @@ std::string RecordClosed(const std::string& folder, const std::string& batchFile
     static const std::pair<const char*, Batch> runs[] = {
         {"Flowbat.bat", Batch::Flow}, {"VistelM.bat", Batch::Capacity}, {"vistel.bat", Batch::Capacity}, {"Kasyo.Bat", Batch::Riverbed}};
     const std::string name = fs::path(batchFile).filename().string();
-    for (const auto& [file, batch] : runs) {
-        const std::string record = ClosedRecord(folder, batch);
-        if (files::sameIgnoringCase(name, file))
+    for (const auto& [file, batch] : runs)
+        if (files::sameIgnoringCase(name, file)) {
+            const std::string record = ClosedRecord(folder, batch);
             return files::replaceFile(record, [](std::ostream&) {}) == files::Replaced::Done ? std::string() : record;
-    }
+        }
     return {};
 }
 
