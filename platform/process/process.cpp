@@ -1,9 +1,11 @@
 #include "platform/process/process.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +64,8 @@ bool writeAll(int fd, const void* data, std::size_t size)
         ::close(in);
     }
     if (piped >= 0) {
+        // A group of its own, so that closing its window ends everything it started.
+        ::setpgid(0, 0);
         ::dup2(piped, 1);
         ::dup2(piped, 2);
     } else if (ownOutput) {
@@ -136,12 +140,67 @@ ConsoleWindowStart setConsoleWindow(ConsoleWindowStart show)
 
 PipedProgram::~PipedProgram()
 {
+    end();
     ::close(output_);
+}
+
+namespace {
+
+// A process of the group that has not yet exited (a zombie writes nothing); false once it
+// cannot be read, as when it is gone.
+bool runsInGroup(const std::string& stat, pid_t group)
+{
+    // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    char state = 0;
+    int parent = 0, pgrp = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) != 3)
+        return false;
+    return pgrp == group && state != 'Z' && state != 'X';
+}
+
+bool groupRuns(pid_t group)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    bool runs = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[512];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+        ::close(fd);
+        if (n > 0 && runsInGroup(std::string(buffer, std::size_t(n)), group)) {
+            runs = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return runs;
+}
+
+} // namespace
+
+void PipedProgram::end()
+{
     if (waited_)
         return;
+    // The whole group: the engine a batch runs is the interpreter's child and would live on,
+    // writing its files, after the interpreter alone was ended.
+    ::kill(-pid_t(id_), SIGKILL);
     ::kill(pid_t(id_), SIGKILL);
-    while (::waitpid(pid_t(id_), nullptr, 0) < 0 && errno == EINTR) {
-    }
+    wait();
+    // The programs it started are no children of ours: they are waited for until none of the
+    // group runs. A killed process ends at once unless the kernel holds it in a device's wait.
+    for (int tries = 0; tries < 2000 && groupRuns(pid_t(id_)); ++tries)
+        ::usleep(5000);
 }
 
 bool PipedProgram::read(std::string& text)
@@ -287,6 +346,9 @@ std::unique_ptr<PipedProgram> SystemLauncher::startPiped(const Command& command,
     if (child == 0)
         execInChild(args.data(), false, command, errPipe[1], output[1]);
     const int forkError = errno;
+    // Also here: the group must stand before anyone may end it.
+    if (child > 0)
+        ::setpgid(child, child);
     ::close(output[1]);
     ::close(errPipe[1]);
     int err = child < 0 ? forkError : 0;

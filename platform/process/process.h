@@ -27,8 +27,9 @@ struct Command {
 };
 
 // A program whose output (standard output and error together) its starter reads as it
-// comes, its standard input empty: for the console window, which shows a batch's output. Ended
-// with its object: a program still running then is killed, as a window closed on it ends it.
+// comes, its standard input empty: for the console window, which shows a batch's output. It
+// runs in a process group of its own with all it starts. Ended with its object: a program
+// still running then is ended as end() does, as a window closed on it ends it.
 class PipedProgram {
 public:
     PipedProgram(std::int64_t id, int output) : id_(id), output_(output) {}
@@ -44,6 +45,9 @@ public:
     // After the output's end, waits for the program: its exit code, or -1 when it did not exit
     // of itself (killed by a signal).
     int wait();
+    // Kills the program and every program it started (its process group) and waits until none
+    // of them runs, so that nothing of it writes afterwards. Nothing when it was waited for.
+    void end();
 
 private:
     std::int64_t id_;

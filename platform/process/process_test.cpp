@@ -236,3 +236,76 @@ TEST(Process, TheConsoleWindowReadsWhatItsProgramWritesAndHowItEnded)
     EXPECT_NE(error, "");
     process::setConsoleWindow(std::move(previous));
 }
+
+namespace {
+
+// The process runs and has not yet exited: a zombie, waiting for its parent, writes nothing.
+bool running(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
+}
+
+} // namespace
+
+// A console closed while its batch runs an engine: the batch and the engine both end before the
+// window's program is gone, and nothing the engine was still to write appears afterwards. A
+// program that ended of itself is only waited for.
+TEST(Process, AnEndedConsoleProgramTakesWhatItStartedWithIt)
+{
+    testsupport::ScratchDir scratch("vprocess_end");
+    const fs::path dir = scratch.path();
+    std::unique_ptr<process::PipedProgram> held;
+    auto previous = process::setConsoleWindow(
+        [&](const process::Command&, std::unique_ptr<process::PipedProgram> program, const std::string&) {
+            held = std::move(program);
+        });
+    // The "batch" starts an "engine" that says who it is, waits, then writes its files; the batch
+    // waits for it as the interpreter does.
+    process::Command batch =
+        cmd("/bin/sh",
+            {"-c", "/bin/sh -c 'echo $$ > engine.pid; sleep 1; : > Pavlek.err; echo late > Pavlek.log'; echo after > batch.txt"},
+            dir.string());
+    batch.console = true;
+    for (const bool byDestructor : {false, true}) {
+        fs::remove(dir / "engine.pid");
+        ASSERT_GT(process::SystemLauncher().start(batch), 0);
+        ASSERT_TRUE(held);
+        const std::string engineText = waitForText(dir / "engine.pid");
+        ASSERT_FALSE(engineText.empty());
+        const pid_t engine = pid_t(std::stol(engineText));
+        const pid_t interpreter = pid_t(held->id());
+        EXPECT_TRUE(running(engine));
+        if (byDestructor)
+            held.reset();
+        else
+            held->end();
+        EXPECT_FALSE(running(engine)) << byDestructor;
+        EXPECT_FALSE(running(interpreter)) << byDestructor;
+        if (!byDestructor) {
+            EXPECT_EQ(held->wait(), -1);
+            held.reset();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (const char* file : {"Pavlek.err", "Pavlek.log", "batch.txt"})
+            EXPECT_FALSE(fs::exists(dir / file)) << file << (byDestructor ? " (destructor)" : " (end)");
+    }
+
+    // Ended of itself: its exit code stays, and ending it after is nothing.
+    batch.arguments = {"-c", "exit 4"};
+    ASSERT_GT(process::SystemLauncher().start(batch), 0);
+    ASSERT_TRUE(held);
+    std::string output;
+    while (true) {
+        pollfd p{held->output(), POLLIN, 0};
+        if (::poll(&p, 1, 30000) <= 0 || !held->read(output))
+            break;
+    }
+    EXPECT_EQ(held->wait(), 4);
+    held->end();
+    EXPECT_EQ(held->wait(), 4);
+    held.reset();
+    process::setConsoleWindow(std::move(previous));
+}

@@ -1,6 +1,9 @@
 #include "shared/common/apppaths.h"
 
+#include "platform/files/files.h"
+
 #include <cstdlib>
+#include <filesystem>
 
 namespace apppaths {
 
@@ -30,6 +33,17 @@ Folders FillFolders(const std::string& rootDir)
 
 
 std::string CaseNumberText(std::int16_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::int16_t CaseNumberOf(const std::string& caseDir)
+{
+    const std::string name = std::filesystem::path(caseDir).filename().string();
+    if (name.size() != 7 || !files::sameIgnoringCase(name.substr(0, 5), "data_"))
+        return 0;
+    const std::string digits = name.substr(5);
+    if (digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::int16_t(std::stoi(digits));
+}
 
 std::string GetMasterMdbPath(const std::string& rootDir) { return rootDir + "/Master/Master.MDB"; }
 std::string GetWorkMdbPath(const std::string& rootDir) { return rootDir + "/河道データ/workdata/work.MDB"; }

@@ -30,6 +30,8 @@ Folders FillFolders(const std::string& rootDir);
 
 // The case number in two digits at least: 3 gives "03", 12 gives "12".
 std::string CaseNumberText(std::int16_t n);
+// The case whose folder (data_NN, as GetCaseDir names it) this is; 0 for another folder.
+std::int16_t CaseNumberOf(const std::string& caseDir);
 
 std::string GetMasterMdbPath(const std::string& rootDir);
 // The mark inside a data root while valmora-setup --sample lays it out: a root holding it is

@@ -90,17 +90,24 @@ void findStop(const std::string& folder, const std::vector<std::string>& engines
     }
 }
 
-Outcome outcomeOf(const std::string& simulateDir, const std::vector<std::string>& engines, const std::string& control,
-                  const std::string& own, const std::vector<std::string>& results)
+Outcome outcomeOf(const std::string& simulateDir, Batch batch, const std::vector<std::string>& engines,
+                  const std::string& control, const std::string& own, const std::vector<std::string>& results)
 {
     Outcome o;
     o.lastRun = names(controlLines(in(simulateDir, control)), own);
-    if (o.lastRun)
+    if (o.lastRun) {
         findStop(simulateDir, engines, o);
+        o.closed = files::exists(ClosedRecord(simulateDir, batch));
+    }
     findMissing(results, o);
-    if (o.engine.empty() && o.missing.empty())
+    if (o.engine.empty() && o.missing.empty() && !o.closed)
         o.ended = Owner::Word(fs::path(own).parent_path().string());
     return o;
+}
+
+std::string runName(Batch batch)
+{
+    return batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
 }
 
 // The capacity batch's sample markers in the simulate folder: <sample>.<engine>.err.
@@ -223,9 +230,28 @@ const std::vector<std::string>& Engines(Batch batch)
     return batch == Batch::Riverbed ? riverbed : flow;
 }
 
+std::string ClosedRecord(const std::string& simulateDir, Batch batch)
+{
+    return in(simulateDir, batch == Batch::Flow ? "flow.closed" : batch == Batch::Capacity ? "capacity.closed" : "riverbed.closed");
+}
+
+std::string RecordClosed(const std::string& folder, const std::string& batchFile)
+{
+    // The batches the runs start; the capacity run over several cases runs the H-Q batch alone.
+    static const std::pair<const char*, Batch> runs[] = {
+        {"Flowbat.bat", Batch::Flow}, {"VistelM.bat", Batch::Capacity}, {"vistel.bat", Batch::Capacity}, {"Kasyo.Bat", Batch::Riverbed}};
+    const std::string name = fs::path(batchFile).filename().string();
+    for (const auto& [file, batch] : runs)
+        if (files::sameIgnoringCase(name, file)) {
+            const std::string record = ClosedRecord(folder, batch);
+            return files::replaceFile(record, [](std::ostream&) {}) == files::Replaced::Done ? std::string() : record;
+        }
+    return {};
+}
+
 std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch)
 {
-    std::vector<std::string> paths;
+    std::vector<std::string> paths{ClosedRecord(simulateDir, batch)};
     if (batch != Batch::Capacity) {
         for (const std::string& engine : Engines(batch))
             for (const std::string& path : {markerOf(simulateDir, engine), logOf(simulateDir, engine)})
@@ -242,12 +268,12 @@ std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch
 
 Outcome Flow(const std::string& simulateDir, const std::string& caseDir)
 {
-    return outcomeOf(simulateDir, Engines(Batch::Flow), "SELMAR.INP", in(caseDir, "data721.dat"), {Data7311Dat(caseDir)});
+    return outcomeOf(simulateDir, Batch::Flow, Engines(Batch::Flow), "SELMAR.INP", in(caseDir, "data721.dat"), {Data7311Dat(caseDir)});
 }
 
 Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>& results)
 {
-    return outcomeOf(simulateDir, Engines(Batch::Riverbed), "DURNEL.INP", results.empty() ? std::string() : results.front(),
+    return outcomeOf(simulateDir, Batch::Riverbed, Engines(Batch::Riverbed), "DURNEL.INP", results.empty() ? std::string() : results.front(),
                      results);
 }
 
@@ -257,8 +283,8 @@ Outcome Capacity(const std::string& simulateDir, const std::string& resultDir)
     // VISTEL.INP names the inputs, each a data7311.dat and a riv.jkn, then the two results.
     const std::vector<std::string> lines = controlLines(in(simulateDir, "VISTEL.INP"));
     const std::string ryukaDat = in(resultDir, "ryuka.dat");
-    Outcome o = outcomeOf(simulateDir, {}, "VISTEL.INP", ryukaDat, {ryukaDat, in(resultDir, "hq.dsk")});
-    if (o.ended || !o.lastRun)
+    Outcome o = outcomeOf(simulateDir, Batch::Capacity, {}, "VISTEL.INP", ryukaDat, {ryukaDat, in(resultDir, "hq.dsk")});
+    if (o.ended || !o.lastRun || o.closed)
         return o;
     bool inputsThere = true;
     for (std::size_t i = 2; i + 3 < lines.size() && o.engine.empty(); i += 2) {
@@ -286,6 +312,13 @@ std::string NoLogText(const std::string& simulateDir, const std::string& engine)
            "コンソールの表示を確認してください。";
 }
 
+std::string RemovedBySaveText(Batch batch)
+{
+    const std::string name = runName(batch);
+    return name + "は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。" + name +
+           "を実行し直してください。";
+}
+
 std::string OfCase(std::int16_t caseNo) { return "ケース " + std::to_string(caseNo) + " の"; }
 
 std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
@@ -303,13 +336,14 @@ std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
                            : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n" + o.missing;
         }
     }
-    const std::string run =
-        whose + (batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算");
+    const std::string name = runName(batch);
+    const std::string run = whose + name;
+    if (o.closed)
+        return run + "は、終了する前にコンソールが閉じられたため中止されました。" + name + "を実行し直してください。";
     // Every flow engine ended, yet the results are gone: the case's save removed them, its
     // inputs having changed since the run.
     if (batch == Batch::Flow && o.engine.empty() && !o.empty)
-        return run + "は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
-               "不等流計算を実行し直してください。";
+        return whose + RemovedBySaveText(batch);
     const std::string text = run + "が終了していません。";
     const std::string console = "コンソールの表示を確認してください。";
     if (o.engine.empty())

@@ -67,6 +67,16 @@ std::string EarlierRecord(const std::string& simulateDir);
 // record for the next start.
 void SweepEarlier(const std::string& simulateDir);
 
+// The record that the engineer closed a batch's console before the batch ended, in the
+// simulate folder: every reader of the batch's results names that, not an engine. The batch's
+// next start removes it with its engines' files (EngineFiles).
+std::string ClosedRecord(const std::string& simulateDir, Batch batch);
+// Records that the console running the batch file in its folder (the simulate folder) was
+// closed before the batch ended, once everything the batch started has ended. A batch of no
+// run (a plot's) is recorded nowhere. The record that could not be written (errno says why),
+// else "".
+[[nodiscard]] std::string RecordClosed(const std::string& folder, const std::string& batchFile);
+
 struct Outcome {
     // The owner's word, when the run ended.
     std::optional<Ended> ended;
@@ -81,6 +91,8 @@ struct Outcome {
     // The first result that is missing, or empty.
     std::string missing;
     bool empty = false;
+    // The engineer closed the batch's console before it ended (ClosedRecord).
+    bool closed = false;
 };
 
 // The flow run of a case.
@@ -94,6 +106,9 @@ Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>&
 // "" when it has. `whose` names the run's case where there is one (OfCase), so that a box
 // opened from another case's list says which run it speaks of.
 std::string Refusal(Batch batch, const Outcome& outcome, const std::string& whose = {});
+// What a list says of a run that ended and whose results a later save of its case removed,
+// its inputs having changed since; OfCase goes before it.
+std::string RemovedBySaveText(Batch batch);
 // "ケース 2 の", which a box puts before the run it speaks of.
 std::string OfCase(std::int16_t caseNo);
 // What the log view says for an engine without a log in the simulate folder: it did not run

@@ -197,3 +197,59 @@ TEST(RunOutcome, CapacityRunsAreToldByTheMarkersTheBatchKeepsInSimulate)
     EXPECT_TRUE(o.ended->Covers(r.caseDir + "/HQ2.DSK"));
     EXPECT_FALSE(o.ended->Covers(sample1 + "/data7311.dat"));
 }
+
+// A batch whose console the engineer closed is recorded by its batch file's name, for that
+// run alone; the run then reads as stopped by the engineer, whatever its engines left (a
+// killed engine's marker, even whole results), until the run's next clean-up removes the
+// record. A plot's batch records nothing.
+TEST(RunOutcome, ARunWhoseConsoleWasClosedIsNamedAsStoppedByTheEngineer)
+{
+    struct Case {
+        const char* batchFile;
+        runoutcome::Batch batch;
+        const char* text;
+    } cases[] = {
+        {"Flowbat.bat", runoutcome::Batch::Flow, "ケース 1 の不等流計算は、終了する前にコンソールが閉じられたため中止されました。不等流計算を実行し直してください。"},
+        {"FLOWBAT.BAT", runoutcome::Batch::Flow, nullptr},
+        {"VistelM.bat", runoutcome::Batch::Capacity, "ケース 1 の流下能力計算は、終了する前にコンソールが閉じられたため中止されました。流下能力計算を実行し直してください。"},
+        {"vistel.bat", runoutcome::Batch::Capacity, nullptr},
+        {"Kasyo.Bat", runoutcome::Batch::Riverbed, "ケース 1 の河床変動計算は、終了する前にコンソールが閉じられたため中止されました。河床変動計算を実行し直してください。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batchFile);
+        FlowRoot r;
+        const std::vector<std::string> riverbed = {r.caseDir + "/ZvC00001/Kasyores01.Dat"};
+        r.file(r.simulate + "/SELMAR.INP", cp932::fromUtf8(r.caseDir + "/data721.dat\r\n"));
+        r.file(r.simulate + "/VISTEL.INP", cp932::fromUtf8("0\r\n0\r\n" + r.caseDir + "/hq.dsk\r\n" + r.caseDir + "/ryuka.dat\r\n"));
+        r.file(r.simulate + "/DURNEL.INP", cp932::fromUtf8(riverbed[0] + "\r\n"));
+        // Every result whole and every engine's log there: only the record says otherwise.
+        for (const std::string& result : {runoutcome::Data7311Dat(r.caseDir), r.caseDir + "/ryuka.dat", r.caseDir + "/hq.dsk", riverbed[0]})
+            r.file(result);
+        for (const char* engine : {"Selmar", "Ruvane", "Pavlek", "Tobrin", "Ostrin", "Durnel"})
+            r.file(r.simulate + "/" + engine + ".log");
+        const auto outcome = [&](runoutcome::Batch batch) {
+            return batch == runoutcome::Batch::Flow       ? runoutcome::Flow(r.simulate, r.caseDir)
+                   : batch == runoutcome::Batch::Capacity ? runoutcome::Capacity(r.simulate, r.caseDir)
+                                                          : runoutcome::Riverbed(r.simulate, riverbed);
+        };
+        EXPECT_EQ(runoutcome::RecordClosed(r.simulate, r.simulate + "/" + c.batchFile), "");
+        EXPECT_TRUE(fs::exists(runoutcome::ClosedRecord(r.simulate, c.batch)));
+        for (const auto batch : {runoutcome::Batch::Flow, runoutcome::Batch::Capacity, runoutcome::Batch::Riverbed}) {
+            const runoutcome::Outcome o = outcome(batch);
+            EXPECT_EQ(o.closed, batch == c.batch) << int(batch);
+            EXPECT_EQ(o.ended.has_value(), batch != c.batch) << int(batch);
+        }
+        if (c.text) {
+            EXPECT_EQ(runoutcome::Refusal(c.batch, outcome(c.batch), runoutcome::OfCase(1)), c.text);
+        }
+        runoutcome::RemoveEarlier(runoutcome::EngineFiles(r.simulate, c.batch));
+        EXPECT_FALSE(fs::exists(runoutcome::ClosedRecord(r.simulate, c.batch)));
+    }
+
+    FlowRoot r;
+    for (const char* plot : {"Jyudan.bat", "ryuka.bat", "Flowbat.bat.txt"})
+        EXPECT_EQ(runoutcome::RecordClosed(r.simulate, plot), "") << plot;
+    EXPECT_TRUE(fs::is_empty(r.simulate));
+    // A record that cannot be written is named.
+    EXPECT_EQ(runoutcome::RecordClosed(r.simulate + "/none", "Flowbat.bat"), r.simulate + "/none/flow.closed");
+}

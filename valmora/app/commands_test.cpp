@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -204,11 +205,13 @@ TEST(Commands, ALogOfAnotherCasesRunIsNamedAsSuch)
         return found;
     };
     f.shell.state.openCase.Opened(2, SectionKind::Present);
+    // The log named as the engine wrote it and the menu shows it, "Tobrin.log".
+    const std::string named = std::filesystem::path(f.shell.gclsApp->Path_TobrinLog()).parent_path().string() + "/Tobrin.log";
     {
         msg::ScriptedMessages messages;
         f.commands.Run("mnuHelpLogTobrin");
         EXPECT_EQ(messages.prompts(), std::vector<std::string>{
-                                          "Tobrin のログ '" + f.shell.gclsApp->Path_TobrinLog() + "' は、開いているケース 2 の計算のものではありません "
+                                          "Tobrin のログ '" + named + "' は、開いているケース 2 の計算のものではありません "
                                           "(最後の河床変動計算は別のケースで実行されたか、ケース 2 ではまだ実行されていません)。"
                                           "ケース 2 で河床変動計算を実行してから表示してください。"});
     }

@@ -1,6 +1,10 @@
 #include "valmora/app/consolewindow.h"
 
+#include "platform/files/discard.h"
+#include "platform/files/replace.h"
+#include "platform/msg/msg.h"
 #include "platform/text/cp932.h"
+#include "shared/common/runoutcome.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/ownedwindow.h"
 
@@ -13,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 
 ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
@@ -31,6 +36,30 @@ ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 ConsoleWindow::~ConsoleWindow()
 {
     delete output_;
+    // The owner's end takes the window: the batch goes with it, recorded all the same.
+    discard(stop(), "the program is ending: a record that could not be written has no one left to tell");
+}
+
+std::string ConsoleWindow::stop()
+{
+    if (!program_ || finished_)
+        return {};
+    finished_ = true;
+    // Everything the batch started has ended before the record: nothing of it writes after.
+    program_->end();
+    return runoutcome::RecordClosed(command_.workingDir, command_.arguments.empty() ? command_.program
+                                                                                     : command_.arguments.back());
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent* event)
+{
+    const bool running = program_ && !finished_;
+    if (const std::string record = stop(); !record.empty())
+        msg::box("コンソールを閉じて計算を中止しましたが、中止の記録を書けません。" + files::notWrittenText(record, errno),
+                 msg::Exclamation);
+    QWidget::closeEvent(event);
+    if (running && ended_)
+        ended_();
 }
 
 void ConsoleWindow::readOutput()
@@ -46,6 +75,8 @@ void ConsoleWindow::readOutput()
                                       : QString::fromUtf8("――― 異常終了しました ―――"));
     setWindowTitle(windowTitle() + QString::fromUtf8(" - 終了"));
     finished_ = true;
+    if (ended_)
+        ended_();
 }
 
 void ConsoleWindow::append(bool all)
@@ -85,9 +116,11 @@ QRect ConsoleWindow::Placement(const QRect& available, const QRect& owner)
 }
 
 void ConsoleWindow::Show(const process::Command& command, std::unique_ptr<process::PipedProgram> program,
-                         const std::string& error, QWidget* owner)
+                         const std::string& error, QWidget* owner, std::function<void()> ended)
 {
     auto* window = new ConsoleWindow(owner);
+    window->command_ = command;
+    window->ended_ = std::move(ended);
     window->setWindowTitle(QFileInfo(QString::fromStdString(command.program)).fileName() + " " +
                            QString::fromStdString(command.arguments.empty() ? std::string() : command.arguments.back()));
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();

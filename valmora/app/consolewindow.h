@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,9 +18,11 @@ class ConsoleWindow : public QWidget {
 public:
     // Shows in a new window over `owner` the output of `program`, which the launcher started
     // for `command`; without a program, the window says why it could not be started (`error`).
-    // Closing the window ends the program.
+    // Closing the window ends the program and all it started, and a run's batch ended so is
+    // recorded as stopped by the engineer. `ended` is called once the program has ended, of
+    // itself or by the close (not when the owner's end takes the window).
     static void Show(const process::Command& command, std::unique_ptr<process::PipedProgram> program,
-                     const std::string& error, QWidget* owner);
+                     const std::string& error, QWidget* owner, std::function<void()> ended = {});
 
     QPlainTextEdit* Output;
     bool Finished() const { return finished_; }
@@ -30,13 +33,20 @@ public:
 
 private:
     explicit ConsoleWindow(QWidget* owner);
-    // The watcher of the output goes before the program closes it.
+    // The watcher of the output goes before the program closes it; a program still running
+    // is stopped.
     ~ConsoleWindow() override;
+    void closeEvent(QCloseEvent* event) override;
+    // Ends a program still running with everything it started and records a run's batch as
+    // stopped by the engineer: the record that could not be written, else "".
+    std::string stop();
     // Appends the complete lines of the pending bytes; the rest waits for more.
     void append(bool all);
     // Takes what the program wrote; at its output's end, its last line and how it ended.
     void readOutput();
 
+    process::Command command_;
+    std::function<void()> ended_;
     std::unique_ptr<process::PipedProgram> program_;
     QSocketNotifier* output_ = nullptr;
     std::string pending_;

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -331,7 +332,7 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
         Qt::QueuedConnection);
     previousConsole_ = process::setConsoleWindow(
         [this](const process::Command& command, std::unique_ptr<process::PipedProgram> program, const std::string& error) {
-            ConsoleWindow::Show(command, std::move(program), error, this);
+            ConsoleWindow::Show(command, std::move(program), error, this, [this] { RunEnded(); });
         });
 }
 
@@ -583,6 +584,22 @@ bool fmdiMain::ShowShisuiList()
 bool fmdiMain::OpenNaisoTool(const NaisoSource& source) { return sections_->OpenNaisoTool(source); }
 
 bool fmdiMain::ShowSelectSyokusei() { return sections_->ShowSelectSyokusei(); }
+
+void fmdiMain::RunEnded()
+{
+    const auto refill = [](QWidget* form, QListWidget* list, const std::function<void()>& fill) {
+        if (!form || !form->isVisible())
+            return;
+        const int row = list->currentRow();
+        fill();
+        if (row >= 0 && row < list->count())
+            list->setCurrentRow(row);
+    };
+    if (FormBkupDb* archives = Archives())
+        refill(archives, archives->List1, [archives] { archives->FormInit(); });
+    if (FormBkupSelFutou* picker = FutouPlotPicker())
+        refill(picker, picker->List1, [picker] { picker->FormInit(); });
+}
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }
 

@@ -8,6 +8,9 @@
 #include "valmora/shell/forms/dialogs.h"
 #include "valmora/calc/document/doc.h"
 #include "platform/files/files.h"
+#include "platform/process/process.h"
+#include "shared/common/apppaths.h"
+#include "shared/common/runoutcome.h"
 #include "valmora/shell/forms/hardcopy.h"
 #include "valmora/calc/controller/kadocomm.h"
 #include "valmora/calc/riverbed/kasyocond.h"
@@ -557,6 +560,94 @@ TEST(MainWindow, AConsoleRunWithoutATerminalShowsItsOutputAndEndInAWindow)
     EXPECT_EQ(console->Output->toPlainText().toStdString(),
               "不等流計算 開始\n途中あ\n――― 終了しました（終了コード 3）―――");
     console->close();
+}
+
+// Esc on the run console while its engine runs ends the batch and the engine before the window
+// is gone: no process of the batch is left and nothing of it writes afterwards. The run reads
+// as stopped by the engineer, and the archive screen open beside it marks it so at once.
+TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
+{
+    Started s("console-close");
+    ASSERT_TRUE(s.ok);
+    registerCase(s.shell, 1);
+    namespace fs = std::filesystem;
+    const fs::path simulate = files::resolve(s.root.path("simulate"));
+    const fs::path caseDir = files::resolve(apppaths::GetCaseDir(s.shell.gstrRootDir(), 1));
+    fs::create_directories(caseDir);
+    // The case's flow run ended: the archive marks it ○.
+    const auto write = [](const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+    write(simulate / "SELMAR.INP", cp932::fromUtf8((caseDir / "data721.dat").string() + "\r\n"));
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Pavlek.log"})
+        write(simulate / file, "log");
+    write(caseDir / "data7311.dat", "levels");
+    msg::ScriptedMessages messages;
+    s.window.RunCommand("menuDataSyori");
+    FormBkupDb* archives = s.window.Archives();
+    ASSERT_TRUE(archives && archives->List1->count() == 1);
+    archives->List1->setCurrentRow(0);
+    EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("○")));
+
+    // The batch runs an engine that marks its start, waits, then writes; the batch goes on after it.
+    const fs::path bin = files::resolve(s.root.path("Bin"));
+    fs::create_directories(bin);
+    write(bin / "pavlek", "#!/bin/sh\n: > Pavlek.err\necho $$ > engine.pid\nsleep 2\necho late > late.txt\nrm -f Pavlek.err\n");
+    fs::permissions(bin / "pavlek", fs::perms::owner_all);
+    write(simulate / "Flowbat.bat", "@echo off\r\npavlek\r\ncopy SELMAR.INP after.txt\r\n");
+    process::Command command;
+    command.program = std::string(std::getenv("VALMORA_BIN_DIR")) + "/vcmd";
+    command.arguments = {"/k", "Flowbat.bat"};
+    command.workingDir = simulate.string();
+    command.console = true;
+    ASSERT_NE(process::SystemLauncher().start(command), 0);
+    ConsoleWindow* console = nullptr;
+    for (QWidget* w : s.window.findChildren<QWidget*>("ConsoleWindow"))
+        console = dynamic_cast<ConsoleWindow*>(w);
+    ASSERT_TRUE(console);
+    QElapsedTimer waited;
+    waited.start();
+    while (!fs::exists(simulate / "engine.pid") && waited.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    QThread::msleep(50);
+    std::ifstream pidFile(simulate / "engine.pid");
+    int engine = 0;
+    ASSERT_TRUE(pidFile >> engine);
+    const auto running = [](int pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    };
+    ASSERT_TRUE(running(engine));
+
+    console->show();
+    console->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(console));
+    QTest::keyClick(console->Output, Qt::Key_Escape);
+    EXPECT_FALSE(running(engine));
+    EXPECT_TRUE(fs::exists(runoutcome::ClosedRecord(simulate.string(), runoutcome::Batch::Flow)));
+    EXPECT_EQ(runoutcome::Refusal(runoutcome::Batch::Flow, runoutcome::Flow(simulate.string(), caseDir.string())),
+              "不等流計算は、終了する前にコンソールが閉じられたため中止されました。不等流計算を実行し直してください。");
+    ASSERT_EQ(archives->List1->count(), 1);
+    EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("止"))) << archives->List1->item(0)->text().toStdString();
+    EXPECT_EQ(archives->List1->currentRow(), 0);
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+
+    // What the engine and the batch were still to write never comes.
+    waited.restart();
+    while (waited.elapsed() < 2500) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(fs::exists(simulate / "late.txt"));
+    EXPECT_FALSE(fs::exists(simulate / "after.txt"));
+
+    // A batch that ends of itself refreshes the marks too: here one that leaves the run whole.
+    write(simulate / "Flowbat.bat", "@echo off\r\ndel flow.closed\r\ndel Pavlek.err\r\n");
+    ASSERT_NE(process::SystemLauncher().start(command), 0);
+    ASSERT_TRUE(FinishedConsole(s.window));
+    EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("○"))) << archives->List1->item(0)->text().toStdString();
 }
 
 // The console's frame stays on the screen's free area, however small the screen and wherever

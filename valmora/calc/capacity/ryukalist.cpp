@@ -429,16 +429,7 @@ float KekkaRyukaList::RangeEnd() const
 
 std::int16_t KekkaRyukaList::ResultCase() const { return RyukaResultCase(ResultFolder()); }
 
-std::int16_t RyukaResultCase(const std::string& resultFolder)
-{
-    const std::string name = fs::path(resultFolder).filename().string();
-    if (name.size() != 7 || !files::sameIgnoringCase(name.substr(0, 5), "data_"))
-        return 0;
-    const std::string digits = name.substr(5);
-    if (digits.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return std::int16_t(std::stoi(digits));
-}
+std::int16_t RyukaResultCase(const std::string& resultFolder) { return apppaths::CaseNumberOf(resultFolder); }
 
 bool KekkaRyukaList::IsSetFolder() const
 {

@@ -63,7 +63,9 @@ std::string LogOfAnotherRun(const std::string& root, std::int16_t caseNo, const 
     }
     const std::string run = riverbed ? "河床変動計算" : "不等流計算";
     const std::string n = std::to_string(caseNo);
-    return engine + " のログ '" + logPath + "' は、開いているケース " + n + " の計算のものではありません (最後の" + run +
+    // The log as the engine names it, whatever spelling the menu's path has.
+    const std::string log = (fs::path(logPath).parent_path() / (engine + ".log")).string();
+    return engine + " のログ '" + log + "' は、開いているケース " + n + " の計算のものではありません (最後の" + run +
            "は別のケースで実行されたか、ケース " + n + " ではまだ実行されていません)。ケース " + n + " で" + run +
            "を実行してから表示してください。";
 }
@@ -233,6 +235,8 @@ std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc, const AskO
         discard(mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", "Flowbat.bat"}, mdlZvCommon::WindowNormal,
                                                   host_.RootDir() + "/Simulate"), "a failed start has shown its own box");
         gintFutoCaseNo = caseNo;
+        // The run's own files tell of it from now on.
+        flowEndedCase_ = 0;
         return 0;
     } catch (const std::exception&) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.FutouCalc");
@@ -303,12 +307,15 @@ void clsKadoComm::CaseOpen()
     CloseMaster();
     gclsDoc = newDocument();
     loadDocument();
+    flowEndedCase_ = stoppedrun::Ended(caseDir(gintCurCaseNo), FlowOutcome(gintCurCaseNo)) ? gintCurCaseNo : 0;
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
     host_.CaptionSet(false, gintCurCaseNo);
 }
 
 void clsKadoComm::CaseSave()
 {
+    if (gintCurCaseNo != 0 && gintCurCaseNo == flowEndedCase_ && !FlowOutcome(gintCurCaseNo).ended)
+        stoppedrun::KeepRemovedBySave(caseDir(gintCurCaseNo));
     clsKadoCommMenus::MenuEnabled_Case(host_.Menus(), true);
     host_.CaptionSet(false, gintCurCaseNo);
 }
@@ -317,6 +324,7 @@ void clsKadoComm::MenuEnabled_KasyoCond(bool enabled) { clsKadoCommMenus::MenuEn
 
 void clsKadoComm::CloseDoc()
 {
+    flowEndedCase_ = 0;
     gclsDoc.reset();
     Init_CaseNo();
     gclsRMCur.reset();

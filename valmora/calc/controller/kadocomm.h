@@ -129,6 +129,9 @@ public:
     // the open case saved under its number.
     void MasterOpen();
     void CaseOpen();
+    // A case saved over under the number of the open case whose flow run had ended: the save
+    // removed the run's results, which the case records, so that its lists say so whatever
+    // batch runs later.
     void CaseSave();
     void MenuEnabled_KasyoCond(bool enabled);
 
@@ -172,4 +175,6 @@ private:
     std::string caseDir(std::int16_t caseNo) const;
 
     KadoCommHost& host_;
+    // The open case, when its flow run had ended as it was opened (0: none, or a run started since).
+    std::int16_t flowEndedCase_ = 0;
 };

@@ -75,7 +75,7 @@ const std::vector<AsideFile>& SetAsideFiles()
         {"PAVLEK.INP", "PAVLEKR.INP", true, true}, {"Selmar.log", "Selmarr.log", true, true},
         {"Selmar.err", "Selmarr.err", true, true}, {"Ruvane.log", "Ruvaner.log", true, true},
         {"Ruvane.err", "Ruvaner.err", true, true}, {"Pavlek.log", "Pavlekr.log", true, true},
-        {"Pavlek.err", "Pavlekr.err", true, true},
+        {"Pavlek.err", "Pavlekr.err", true, true}, {"flow.closed", "flowr.closed", true, true},
     };
     return table;
 }
@@ -330,9 +330,8 @@ std::string capacityRefusal(const std::string& root, const std::string& resultDi
 {
     const std::int16_t caseNo = RyukaResultCase(resultDir);
     const std::string whose = caseNo != 0 ? runoutcome::OfCase(caseNo) : std::string();
-    if (!o.ended && o.lastRun && o.engine.empty() && !o.empty && caseNo != 0 && !files::exists(ryuka::MarkerPath(root)))
-        return whose + "流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
-                       "流下能力計算を実行し直してください。";
+    if (!o.ended && o.lastRun && !o.closed && o.engine.empty() && !o.empty && caseNo != 0 && !files::exists(ryuka::MarkerPath(root)))
+        return whose + runoutcome::RemovedBySaveText(runoutcome::Batch::Capacity);
     return runoutcome::Refusal(runoutcome::Batch::Capacity, o, whose);
 }
 

@@ -11,12 +11,27 @@ namespace stoppedrun {
 namespace {
 
 // The engines tell that the run did not end: one stopped or has not ended, or its result is
-// empty. Every engine ended with the results gone is a run whose results a save removed.
-bool enginesStopped(const runoutcome::Outcome& run) { return !run.ended && run.lastRun && (!run.engine.empty() || run.empty); }
+// empty, or the engineer closed its console. Every engine ended with the results gone is a run
+// whose results a save removed.
+bool enginesStopped(const runoutcome::Outcome& run)
+{
+    return !run.ended && run.lastRun && (!run.engine.empty() || run.empty || run.closed);
+}
 
 Module3::RunMark mark(const runoutcome::Outcome& run, bool stopped)
 {
     return run.ended ? Module3::RunMark::Ended : stopped ? Module3::RunMark::Stopped : Module3::RunMark::None;
+}
+
+std::string removedBySave() { return runoutcome::RemovedBySaveText(runoutcome::Batch::Flow); }
+
+void record(const std::string& caseDir, const std::string& text)
+{
+    try {
+        filewrite::replace(Path(caseDir), [&](std::ostream& out) { out << text; });
+    } catch (const std::exception&) {
+        // Without the record the case reads as without results, which it is.
+    }
 }
 
 // The case's flow run stopped or has not ended yet, as the engines or the record tell; not
@@ -25,7 +40,8 @@ bool stopped(const std::string& caseDir, const runoutcome::Outcome& flow)
 {
     if (flow.ended || flow.lastRun)
         return enginesStopped(flow);
-    return !Text(caseDir).empty();
+    const std::string recorded = Text(caseDir);
+    return !recorded.empty() && recorded != removedBySave();
 }
 
 } // namespace
@@ -34,21 +50,35 @@ std::string Path(const std::string& caseDir) { return caseDir + "/flowstop.txt";
 
 void Keep(const std::string& caseDir, const runoutcome::Outcome& outcome)
 {
+    // Every engine ended and the results are gone: the case's save removed them.
+    if (!outcome.closed && outcome.engine.empty() && !outcome.empty) {
+        KeepRemovedBySave(caseDir);
+        return;
+    }
     // The engine's log is gone with the next batch: the text names the engine alone. It reads
     // on from the case's name, which Refusal puts before it.
     std::string text = "不等流計算が終了していません。";
-    if (outcome.engine.empty())
+    if (outcome.closed)
+        text += "前回の計算は、終了する前にコンソールが閉じられたため中止されました。";
+    else if (outcome.engine.empty())
         text += "前回の計算が途中で止まりました。";
     else if (outcome.started)
         text += "前回の計算で " + outcome.engine + " が途中で止まりました。";
     else
         text += "前回の計算で " + outcome.engine + " が正常に終了しませんでした。";
     text += "不等流計算を実行し直してください。";
-    try {
-        filewrite::replace(Path(caseDir), [&](std::ostream& out) { out << text; });
-    } catch (const std::exception&) {
-        // Without the record the case reads as without results, which it is.
-    }
+    record(caseDir, text);
+}
+
+void KeepRemovedBySave(const std::string& caseDir) { record(caseDir, removedBySave()); }
+
+bool Ended(const std::string& caseDir, const runoutcome::Outcome& flow)
+{
+    if (flow.ended)
+        return true;
+    if (flow.lastRun)
+        return !enginesStopped(flow);
+    return Text(caseDir) == removedBySave();
 }
 
 std::string Text(const std::string& caseDir)

@@ -11,9 +11,14 @@
 namespace stoppedrun {
 
 std::string Path(const std::string& caseDir);
-// Records the run's outcome; a record that cannot be written leaves the case reading as
-// without results, which it is.
+// Records the run's outcome, a run whose results a save removed as such; a record that cannot
+// be written leaves the case reading as without results, which it is.
 void Keep(const std::string& caseDir, const runoutcome::Outcome& outcome);
+// Records that the case's flow run had ended and the case's save removed its results.
+void KeepRemovedBySave(const std::string& caseDir);
+// The case's flow run ended, whether its results are there or a later save removed them (as
+// the engines or the record tell).
+bool Ended(const std::string& caseDir, const runoutcome::Outcome& flow);
 // What the case's lists say of its recorded run; "" when none is recorded.
 std::string Text(const std::string& caseDir);
 // What a list of case `caseNo`'s flow results says instead of them, naming the case: the

@@ -448,6 +448,98 @@ TEST_F(KadoCommTest, AStoppedFlowRunIsNamedAsStoppedAfterAnotherCaseRan)
     EXPECT_EQ(boxes.last().prompt.find(stopped), std::string::npos) << boxes.last().prompt;
 }
 
+// A case saved over under its number after its flow run ended: the save removed the run's
+// results, and its lists say so, whether another case's batch ran before the save or after it.
+TEST_F(KadoCommTest, TheFlowListOfACaseSavedOverAfterItsRunSaysTheSaveRemovedTheResults)
+{
+    installEngines();
+    readAndSave(1);
+    ASSERT_NO_FATAL_FAILURE(runFlow(1));
+    const auto saveOver = [&] {
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        boxes.answer(msg::Yes);
+        withSave([&](Form6Rules& save) {
+            ASSERT_TRUE(save.Fm6_Disp());
+            save.CaseNumberChanged(std::to_string(comm->gintCurCaseNo));
+            ASSERT_EQ(save.Ok(), Form6Rules::Outcome::Saved) << boxes.last().prompt;
+        });
+        comm->CaseSave();
+    };
+    const auto startFlow = [&](std::int16_t caseNo) {
+        openSavedCase(caseNo);
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    };
+    const std::string removed = "ケース 1 の不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+                                "不等流計算を実行し直してください。";
+    const auto listSays = [&](const std::string& text) {
+        msg::ScriptedMessages boxes;
+        FlowCommands::menuKekaFutou(*comm, 2);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{text});
+        EXPECT_TRUE(listsShown.empty());
+    };
+    saveOver();
+    ASSERT_FALSE(fs::exists(caseDir(1) + "/data7311.dat"));
+    listSays(removed);
+    // Another case's batch since: the case still says so, and marks no stop.
+    readAndSave(2);
+    startFlow(2);
+    openSavedCase(1);
+    listSays(removed);
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::None);
+
+    // Its run again, ended; another case's batch; then the save.
+    startFlow(1);
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, "levels\r\n");
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Pavlek.log"})
+        testsupport::WriteFile(simulateDir() + "/" + file, "");
+    startFlow(2);
+    openSavedCase(1);
+    ASSERT_TRUE(comm->FlowOutcome(1).ended);
+    saveOver();
+    listSays(removed);
+    saveOver();
+    listSays(removed);
+}
+
+// A flow run whose console the engineer closed, even after its last engine wrote whole results,
+// is named as stopped so in its list and marked 止; once another case's run took the engines'
+// files, the case reopened still says so.
+TEST_F(KadoCommTest, AFlowRunWhoseConsoleWasClosedIsNamedSoEvenAfterAnotherCaseRan)
+{
+    const auto startFlow = [&] {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    };
+    readAndSave(1);
+    startFlow();
+    for (const char* file : {"data7311.dat", "data7312.dat", "data7313.dat"})
+        testsupport::WriteFile(caseDir(1) + "/" + file, "levels\r\n");
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Pavlek.log"})
+        testsupport::WriteFile(simulateDir() + "/" + file, "");
+    ASSERT_EQ(runoutcome::RecordClosed(simulateDir(), "Flowbat.bat"), "");
+    const std::string closed = "不等流計算は、終了する前にコンソールが閉じられたため中止されました。";
+    {
+        msg::ScriptedMessages boxes;
+        FlowCommands::menuKekaFutou(*comm, 2);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 1 の" + closed + "不等流計算を実行し直してください。"});
+    }
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Stopped);
+
+    readAndSave(2);
+    startFlow();
+    EXPECT_FALSE(fs::exists(runoutcome::ClosedRecord(simulateDir(), runoutcome::Batch::Flow)));
+    openSavedCase(1);
+    msg::ScriptedMessages boxes;
+    FlowCommands::menuKekaFutou(*comm, 2);
+    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 1 の不等流計算が終了していません。前回の計算は、終了する前に"
+                                                        "コンソールが閉じられたため中止されました。不等流計算を実行し直してください。"});
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Stopped);
+    EXPECT_TRUE(listsShown.empty());
+}
+
 // The flow list of a run that ended, with the case register held by another program: the
 // one box naming the file and its holder, and no list.
 TEST_F(KadoCommTest, TheFlowListOnAHeldRegisterShowsOneBoxAndNoList)

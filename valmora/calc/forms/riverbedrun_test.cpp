@@ -543,11 +543,20 @@ TEST_F(RiverbedRunTest, ARiverbedRunThatDidNotEndShowsNoEarlierResults)
     {
         msg::ScriptedMessages boxes;
         commands.ShowKasyoList(1, *cond);
-        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"河床変動計算が終了していません。Durnel が途中で止まりました。"
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 2 の河床変動計算が終了していません。Durnel が途中で止まりました。"
                                                             "止まった理由は simulate フォルダの Durnel.log にあります。"});
+    }
+    // Its console closed by the engineer: that is what the box names, until the next run.
+    ASSERT_EQ(runoutcome::RecordClosed(simulate, "Kasyo.Bat"), "");
+    {
+        msg::ScriptedMessages boxes;
+        commands.ShowKasyoList(1, *cond);
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 2 の河床変動計算は、終了する前にコンソールが閉じられたため"
+                                                            "中止されました。河床変動計算を実行し直してください。"});
     }
 
     runWith({"tobrin", "ostrin"});
+    EXPECT_FALSE(fs::exists(runoutcome::ClosedRecord(simulate, runoutcome::Batch::Riverbed)));
     EXPECT_EQ(cleanUpSyncs, 1);
     EXPECT_NE(testsupport::ReadFile(simulate + "/run.txt").find("'durnel' は"), std::string::npos);
     EXPECT_EQ(cond->ResultExist(), 0);
@@ -555,7 +564,7 @@ TEST_F(RiverbedRunTest, ARiverbedRunThatDidNotEndShowsNoEarlierResults)
     for (const int kind : {1, 5}) {
         msg::ScriptedMessages boxes;
         commands.ShowKasyoList(kind, *cond);
-        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"河床変動計算が終了していません。Durnel が正常に終了していません "
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"ケース 2 の河床変動計算が終了していません。Durnel が正常に終了していません "
                                                             "(止まったか、起動できなかったか、まだ実行中です)。"
                                                             "コンソールの表示を確認してください。"});
     }

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -318,16 +319,25 @@ runoutcome::Outcome Outcome(const std::string& simulateDir, clsKasyoCond& set)
     return runoutcome::Riverbed(simulateDir, resultsOf(set));
 }
 
-std::string Refusal(const std::string& simulateDir, clsKasyoCond& set)
+namespace {
+
+// The run's case, named as the flow and capacity boxes name theirs: a set lies in its case's folder.
+std::string refusal(clsKasyoCond& set, const runoutcome::Outcome& outcome)
 {
-    return runoutcome::Refusal(runoutcome::Batch::Riverbed, Outcome(simulateDir, set));
+    const std::int16_t caseNo =
+        apppaths::CaseNumberOf(std::filesystem::path(set.Path_KasyoresDat(1)).parent_path().parent_path().string());
+    return runoutcome::Refusal(runoutcome::Batch::Riverbed, outcome, caseNo != 0 ? runoutcome::OfCase(caseNo) : std::string());
 }
+
+} // namespace
+
+std::string Refusal(const std::string& simulateDir, clsKasyoCond& set) { return refusal(set, Outcome(simulateDir, set)); }
 
 std::optional<runoutcome::Ended> Word(const std::string& simulateDir, clsKasyoCond& set)
 {
     const runoutcome::Outcome outcome = Outcome(simulateDir, set);
     if (!outcome.ended)
-        mdlMsgBox::MsgWarning(runoutcome::Refusal(runoutcome::Batch::Riverbed, outcome), 0, {});
+        mdlMsgBox::MsgWarning(refusal(set, outcome), 0, {});
     return outcome.ended;
 }
 
