@@ -2,6 +2,7 @@
 
 #include "engines/common/runframe.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plot {
@@ -92,6 +93,12 @@ void redAndBluePens(PlotWriterState& s, int width)
     PWIDTH(s, 2, width);
     RGB(s, 3, 0, 0, 255);
     PWIDTH(s, 3, width);
+}
+
+void SYMBOLEndingAsLaidOut(PlotWriterState& s, float x, float y, float height, const eng::Formatted& label, int count)
+{
+    const int chars = std::max(count, static_cast<int>(label.size()));
+    SYMBOL(s, x - static_cast<float>(chars - count) * height, y, height, label, 0.0f, chars);
 }
 
 int truncInt(double v)

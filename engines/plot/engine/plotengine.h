@@ -71,6 +71,11 @@ int readCount(const eng::FixedRecord& r, int col, int width, std::size_t limit, 
 // Pen 2 red and pen 3 blue, both of the given width (Ryuka and Yarlow).
 void redAndBluePens(PlotWriterState& s, int width);
 
+// A horizontal label laid out for `count` characters from x: one that a wide value made longer
+// (a number too wide for its field is written whole, never as asterisks) starts further left
+// by its extra characters, so that it still ends where its column ends.
+void SYMBOLEndingAsLaidOut(PlotWriterState& s, float x, float y, float height, const eng::Formatted& label, int count);
+
 // Truncation toward zero, held to the range of int so that absurd input cannot overflow it.
 int truncInt(double v);
 
