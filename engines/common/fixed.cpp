@@ -512,6 +512,37 @@ Formatted fmtF(double value, int width, int decimals)
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
+Formatted fmtIAtLeast(long long value, int width)
+{
+    return fmtI(value, std::max(width, static_cast<int>(std::to_string(value).size())));
+}
+
+Formatted fmtFAtLeast(double value, int width, int decimals)
+{
+    Formatted field = fmtF(value, width, decimals);
+    if (!field.overflowed() || !std::isfinite(value))
+        return field;
+    // The rounded magnitude's digits, and the sign when there is one.
+    const int digits = static_cast<int>(roundedFixed(std::fabs(value), decimals).size());
+    return fmtF(value, digits + (value < 0.0 ? 1 : 0), decimals);
+}
+
+Formatted fmtFFitted(double value, int width, int decimals, int most)
+{
+    if (!std::isfinite(value) || most < decimals)
+        return fmtF(value, width, decimals);
+    const std::string digits = roundedFixed(std::fabs(value), most);
+    int wanted = most;
+    while (wanted > decimals && digits[digits.size() - static_cast<std::size_t>(most - wanted) - 1] == '0')
+        --wanted;
+    for (int d = wanted; d >= 0; --d) {
+        Formatted field = fmtF(value, width, d);
+        if (!field.overflowed())
+            return field;
+    }
+    return fmtF(value, width, decimals);
+}
+
 Formatted fmtE(double value, int width, int decimals)
 {
     if (!std::isfinite(value))

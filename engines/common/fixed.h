@@ -156,6 +156,16 @@ Formatted fmtI(long long value, int width);
 // Fw.d; rounds half away from zero on the value's exact decimal expansion. With d = 0
 // the number ends with its decimal point ("620.").
 Formatted fmtF(double value, int width, int decimals);
+// Iw and Fw.d for a label read by a person: in `width` columns when the value fits, else in as
+// many as the value takes, so a label is never asterisks for a finite value.
+Formatted fmtIAtLeast(long long value, int width);
+Formatted fmtFAtLeast(double value, int width, int decimals);
+// Fw.d for a file one engine writes for another: the value to `most` decimals, its trailing
+// zeros dropped down to `decimals`, and where the width has no room for them as many as it
+// has (down to none), so a field carries every digit it holds of a value its reader takes
+// (Fortran reads the decimal point where it stands). Asterisks only for a value whose whole
+// number does not fit.
+Formatted fmtFFitted(double value, int width, int decimals, int most);
 // Ew.d: ".36000E+04" right-aligned, a minus sign when negative.
 Formatted fmtE(double value, int width, int decimals);
 // Aw: the text blank-padded on the right (cut, never inside a character) to `width` CP932 bytes.

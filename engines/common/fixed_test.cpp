@@ -136,6 +136,23 @@ TEST(FixedWrite, EditDescriptors)
         {eng::fmtI(42, 5), "   42"},
         {eng::fmtI(-7, 2), "-7"},
         {eng::fmtI(123456, 5), "*****"},
+        {eng::fmtFAtLeast(99.9, 4, 1), "99.9"},         // a label keeps its width when the value fits
+        {eng::fmtFAtLeast(10000.0, 4, 1), "10000.0"},   // and grows when it does not
+        {eng::fmtFAtLeast(-1000.0, 4, 1), "-1000.0"},
+        {eng::fmtFAtLeast(-0.5, 2, 1), "-0.5"},
+        {eng::fmtFAtLeast(std::nan(""), 4, 1), "****"},
+        {eng::fmtIAtLeast(1000, 3), "1000"},
+        {eng::fmtIAtLeast(-1000, 3), "-1000"},
+        {eng::fmtIAtLeast(7, 3), "  7"},
+        {eng::fmtFFitted(1200.0f, 8, 1, 3), "  1200.0"}, // a work file keeps its look where the digits allow
+        {eng::fmtFFitted(0.149f, 8, 1, 3), "   0.149"},  // and carries the digits a value has
+        {eng::fmtFFitted(0.15f, 8, 1, 3), "    0.15"},
+        {eng::fmtFFitted(0.05f, 8, 1, 3), "    0.05"},
+        {eng::fmtFFitted(10000.0f, 8, 3, 3), "10000.00"}, // fewer decimals where the width has no room
+        {eng::fmtFFitted(-1000.0f, 8, 3, 3), "-1000.00"},
+        {eng::fmtFFitted(100000.0f, 7, 1, 3), "100000."},
+        {eng::fmtFFitted(-1000000.0, 10, 3, 3), "-1000000.0"},
+        {eng::fmtFFitted(99999999.0, 8, 3, 3), "********"},
         {eng::fmtE(3600.0, 12, 5), "  .36000E+04"},
         {eng::fmtE(0.55, 10, 4), " .5500E+00"},
         {eng::fmtE(-0.00012346, 11, 4), " -.1235E-03"},

@@ -118,3 +118,27 @@ TEST_F(WendarRun, ChannelWidthFromPilesInMetresOrKilometres)
         EXPECT_NE(testsupport::ReadFile(dir / "oudan.wrk").find("   0.000   0.000 100.000\r\n"), std::string::npos);
     }
 }
+
+// The section panel, the data program's editors and its import take pile coordinates a thousand
+// km either side of the zone's origin: the list writes them in its ten columns with the
+// decimals that fit, each read back as itself.
+TEST_F(WendarRun, PileCoordinatesOfEveryStoredSizeAreListed)
+{
+    const std::array<const char*, 4> piles = {"-1000000.0", "1000000.00", "-99999.123", "  0.125"};
+    eng::Formatted text = "0" + cp932::fromUtf8(eng::fmtA("本川", 19)) + eng::fmtF(0.0, 10, 3) + eng::fmtF(0.0, 10, 3);
+    for (const char* p : piles)
+        text += std::string(10 - std::string(p).size(), ' ') + p;
+    text += "\r\n" + std::string(10, ' ') + eng::fmtF(15.0, 10, 3) + "\r\n" + eng::fmtF(100.0, 10, 3) + "\r\n" +
+            std::string(60, ' ') + eng::fmtI(2, 10) + "\r\n";
+    for (double x : {0.0, 100.0})
+        text += " 0" + eng::fmtF(x, 10, 3) + eng::fmtF(10.0, 10, 3) + eng::fmtF(0.03, 10, 3);
+    testsupport::WriteFile(dir / "data712.dat", text.text() + "\r\n");
+    std::string console;
+    ASSERT_EQ(run(console), eng::kExitNormal) << console;
+    const std::string list = testsupport::ReadFile(dir / "dbinf.dat");
+    const std::size_t from = list.find("\r\n") + 2;
+    const eng::FixedRecord section(list.substr(from, list.find("\r\n", from) - from));
+    const double want[] = {-1000000.0, 1000000.0, -99999.123, 0.125};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(float(section.real8(11 + 10 * k, 10)), float(want[k])) << section.raw(11 + 10 * k, 10);
+}

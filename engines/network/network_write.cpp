@@ -24,13 +24,25 @@ std::vector<eng::Formatted> echoHead(const TributaryCondition& c, int riverNumbe
     };
 }
 
+namespace {
+
+// A field of the work file carries the three decimals the conditions hold wherever its width
+// has room, and fewer only where it has none (a level of 10000 m as 10000.00): the section
+// table builder and the riverbed engine read each value as the conditions gave it.
+eng::Formatted carried(float value, int width, int decimals)
+{
+    return eng::fmtFFitted(value, width, decimals, 3);
+}
+
+} // namespace
+
 eng::Formatted sectionRecord(const RiverSection& s)
 {
-    return fmtI(s.Rank, 5) + fmtI(s.UpstreamLinked, 5) + fmtF(s.Discharge, 8, 1) + fmtF(s.StartLevel, 8, 3) +
-           nameText(s.River) + fmtF(s.FromKm, 8, 3) + fmtF(s.ToKm, 8, 3) + nameText(s.DownstreamRiver) +
-           fmtF(s.DownstreamKm, 8, 3) + nameText(s.UpstreamRiver) + fmtF(s.UpstreamKm, 8, 3) +
-           fmtF(s.OwnWidthBefore, 7, 1) + fmtF(s.OtherWidthBefore, 7, 1) + fmtF(s.WidthAfter, 7, 1) +
-           fmtF(s.OwnAngle, 7, 1) + fmtF(s.OtherAngle, 7, 1) + fmtI(s.WeirSwitch, 2) + fmtI(s.PierSwitch, 2) +
+    return fmtI(s.Rank, 5) + fmtI(s.UpstreamLinked, 5) + carried(s.Discharge, 8, 1) + carried(s.StartLevel, 8, 3) +
+           nameText(s.River) + carried(s.FromKm, 8, 3) + carried(s.ToKm, 8, 3) + nameText(s.DownstreamRiver) +
+           carried(s.DownstreamKm, 8, 3) + nameText(s.UpstreamRiver) + carried(s.UpstreamKm, 8, 3) +
+           carried(s.OwnWidthBefore, 7, 1) + carried(s.OtherWidthBefore, 7, 1) + carried(s.WidthAfter, 7, 1) +
+           carried(s.OwnAngle, 7, 1) + carried(s.OtherAngle, 7, 1) + fmtI(s.WeirSwitch, 2) + fmtI(s.PierSwitch, 2) +
            fmtI(s.SubmergedBridgeSwitch, 2) + fmtI(s.BendSwitch, 2);
 }
 

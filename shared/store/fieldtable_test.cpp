@@ -1,6 +1,14 @@
 #include "shared/store/testing/fieldtable.h"
 
 #include "engines/common/fixed.h"
+#include "engines/dbplot/wendar.h"
+#include "engines/network/network.h"
+#include "engines/plot/engine/plotengine.h"
+#include "engines/plot/jyudan/jyudan.h"
+#include "engines/plot/ryuka/ryuka.h"
+#include "engines/sections/files/oudan_write.h"
+#include "engines/sections/ruvane/ruvane.h"
+#include "platform/testing/scratch.h"
 #include "shared/common/storedvalue.h"
 #include "shared/common/testing/quantityprobes.h"
 #include "shared/store/schema.h"
@@ -10,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,6 +40,127 @@ std::optional<storedvalue::Column> NumericColumn(const std::string& type)
         {"DOUBLE", storedvalue::Column::Double}, {"COUNTER", storedvalue::Column::Long}};
     const auto it = types.find(type);
     return it == types.end() ? std::nullopt : std::optional(it->second);
+}
+
+// A value carried on past the first file: what the writer of a work file or a plot label wrote
+// for it, and what the engine that computes with it (or a person, for a label) reads there.
+struct CarriedOn {
+    std::string where;
+    std::string written; // empty: the writer refused it (a field of asterisks)
+    double read = 0;
+};
+
+// The value as each work file between the engines and each plot label that carries it on
+// holds it, written by its engine's own writer and read at its reader's columns: selmar.wrk
+// and Tobrin.Wrk (one writer) for the section table builder and the riverbed engine, table.wrk
+// for the flow engine, oudan.wrk for the plot engines (read by their reader), Wendar's
+// dbinf.dat, the profile's and the capacity plot's labels.
+std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const std::filesystem::path& dir)
+{
+    std::vector<CarriedOn> out;
+    auto field = [&](const std::string& where, const eng::Formatted& line, int col, int width) {
+        if (line.overflowed()) {
+            out.push_back({where, "", 0});
+            return;
+        }
+        const eng::FixedRecord r(line.text());
+        out.push_back({where, r.trimmed(col, width), r.real8(col, width)});
+    };
+    auto refused = [&](const std::string& where, const std::function<void()>& write) {
+        try {
+            write();
+            return false;
+        } catch (const eng::InputError&) {
+            out.push_back({where, "", 0});
+            return true;
+        }
+    };
+    using quantities::Quantity;
+    const auto is = [&](const Quantity& one) { return &q == &one; };
+
+    // selmar.wrk, Tobrin.Wrk: the columns the section table builder and the riverbed engine read.
+    const struct {
+        const Quantity* quantity;
+        float network::RiverSection::*member;
+        float ruvane::CalcSection::*calc;
+        int col, width, tableCol, tableWidth;
+    } network[] = {
+        {&quantities::Discharge, &network::RiverSection::Discharge, &ruvane::CalcSection::Discharge, 11, 8, 49, 8},
+        {&quantities::Level, &network::RiverSection::StartLevel, &ruvane::CalcSection::StartLevel, 19, 8, 57, 8},
+        {&quantities::Distance, &network::RiverSection::FromKm, nullptr, 46, 8, 0, 0},
+        {&quantities::Offset, &network::RiverSection::OwnWidthBefore, &ruvane::CalcSection::OwnWidthBefore, 116, 7, 65, 7},
+        {&quantities::JunctionAngle, &network::RiverSection::OwnAngle, &ruvane::CalcSection::OwnAngle, 137, 7, 86, 6},
+    };
+    for (const auto& n : network) {
+        if (n.quantity != &q)
+            continue;
+        network::RiverSection s;
+        s.*n.member = v;
+        field("selmar.wrk, Tobrin.Wrk", network::sectionRecord(s), n.col, n.width);
+        if (!n.calc)
+            continue;
+        ruvane::Model m;
+        m.TablePath = (dir / "table.wrk").string();
+        m.calc.emplace_back().*n.calc = v;
+        if (!refused("table.wrk", [&] { ruvane::TBLOUT(m); }))
+            field("table.wrk", eng::FixedFile::read(m.TablePath)[2].rest(), n.tableCol, n.tableWidth);
+    }
+
+    // oudan.wrk, read by the plot engines' reader.
+    if (is(quantities::Level) || is(quantities::CrossPosition)) {
+        sect::SectionData data;
+        sect::Section& s = data.sections.emplace_back();
+        s.KmLabel = "     0.000";
+        s.SegmentClass = "1-1 ";
+        s.HighWaterLevel = is(quantities::Level) ? v : 0.0f;
+        s.PointDistance = {is(quantities::CrossPosition) ? v : 0.0f};
+        s.PointHeight = {is(quantities::Level) ? v : 0.0f};
+        s.PointCode = {0};
+        s.PointRoughness = {0.03f};
+        data.rivers.push_back({std::string(19, 'R'), 0, 0});
+        const std::string path = (dir / "oudan.wrk").string();
+        if (!refused("oudan.wrk", [&] { sect::writeOudan(path, data, "data713.dat"); })) {
+            const plot::SectionShape read = plot::readSectionCoordinates(path, 30, 1500, 300).sections.at(0);
+            const eng::FixedFile lines = eng::FixedFile::read(path);
+            if (is(quantities::Level)) {
+                out.push_back({"oudan.wrk H.W.L.", lines[3].trimmed(1, 8), read.highWaterLevel});
+                out.push_back({"oudan.wrk 点の高さ", lines[5].trimmed(8, 7), read.z.at(0)});
+            } else {
+                out.push_back({"oudan.wrk 点の距離", lines[5].trimmed(1, 7), read.x.at(0)});
+            }
+        }
+    }
+
+    // dbinf.dat, Wendar's list of the database sections.
+    if (is(quantities::PileCoordinate) || is(quantities::Level) || is(quantities::Offset)) {
+        wendar::WendarModel m;
+        sect::Section& s = m.data.sections.emplace_back();
+        s.KmLabel = "     0.000";
+        const int col = is(quantities::PileCoordinate) ? 11 : is(quantities::Level) ? 51 : 61;
+        (is(quantities::PileCoordinate) ? s.PileX[0] : is(quantities::Level) ? s.HighWaterLevel : s.Freeboard) = v;
+        m.FlowArea = {0.0f};
+        const std::string path = (dir / "dbinf.dat").string();
+        if (!refused("dbinf.dat", [&] {
+                eng::LineWriter list(path);
+                wendar::LIST(m, list);
+                list.close();
+            }))
+            field("dbinf.dat", eng::FixedFile::read(path)[1].rest(), col, 10);
+    }
+
+    // The labels of the profile and of the flow-capacity plot: a person reads them.
+    auto label = [&](const std::string& where, const eng::Formatted& text) {
+        std::string t = text.text();
+        std::replace(t.begin(), t.end(), '/', '.');
+        field(where, eng::Formatted(t), 1, static_cast<int>(t.size()));
+    };
+    if (is(quantities::Level))
+        label("縦断図 水位ラベル", jyudan::levelLabel(v));
+    if (is(quantities::Distance)) {
+        label("縦断図 距離標ラベル", jyudan::distanceLabel(v));
+        label("流下能力図 距離標ラベル", ryuka::distanceLabel(v));
+    }
+    return out;
 }
 
 } // namespace
@@ -89,10 +220,12 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
 
 // Every value a box of a row takes, its range's ends among them, written through the engine
 // field of the row's quantity and read by the engines' fixed-column reader, is itself to the
-// field's decimals, within the range, and a closed end is its end exactly. The refusals of
-// whole engine runs are tried in test_enginerefusals.
+// field's decimals, within the range, and a closed end is its end exactly; and so it stays in
+// every work file and plot label that carries it on to the engine that computes with it. The
+// refusals of whole engine runs are tried in test_enginerefusals.
 TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
 {
+    testsupport::ScratchDir scratch("fieldtable");
     std::set<const quantities::Quantity*> tried;
     for (const fieldtest::Column& c : fieldtest::Columns()) {
         const quantities::Quantity* q = c.quantity;
@@ -122,6 +255,19 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
             }
             if (whole && decimals == 0) {
                 EXPECT_EQ(record.integer(1, field.width), typed) << written;
+            }
+            for (const CarriedOn& on : CarriedOnOf(*q, float(read), scratch.path())) {
+                SCOPED_TRACE(on.where + " \"" + on.written + "\"");
+                ASSERT_FALSE(on.written.empty()) << "not written: " << read;
+                const std::size_t dot = on.written.find('.');
+                const int kept = dot == std::string::npos ? 0 : int(on.written.size() - dot - 1);
+                EXPECT_LE(std::abs(on.read - float(read)),
+                          0.5 * std::pow(10.0, -kept) * (1 + 1e-6) + std::abs(read) * 1e-7);
+                for (const double end : {q->range.low, q->range.high}) {
+                    if (stored == end) {
+                        EXPECT_EQ(float(on.read), float(end));
+                    }
+                }
             }
         }
     }

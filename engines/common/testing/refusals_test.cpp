@@ -59,15 +59,20 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         // A top above 10000 m does not fit the stage tables' eight columns.
         {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "100.000"}}, "", ""},
         // No tree is 100 km tall: every box and import of a tree's height ends at 100 m.
-        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "100000.0"}}, "植生 植生高さ",
+        {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "99999999.0"}}, "植生 植生高さ",
          "data712.dat の断面の間に内挿した断面 (河川 本川 距離標 1.450) の値が出力の欄に収まりません"},
         {"ruvane+pavlek", "植生 高さ", reach, {{"data715.dat", 2, 71, 10, "0.000"}}, "断面パネル 植生 高さ",
          "data715.dat 2 行目 71-80 桁: 河川 本川                距離標      1.600 の樹木群の植生高さが 0 以下です"},
         {"ruvane+pavlek", "断面内挿区間", reach, {{"RUVANE.INP", 14, 1, 2, "0"}}, "", ""},
         // Wendar reads the same section file; the case save writes pile coordinates, singles,
-        // with three decimals in ten columns.
+        // with as many of three decimals as ten columns hold.
         {"wendar", "杭座標", {enginecase::FixtureDir("dbplot") / "planned"},
-         {{"data712.dat", 1, 41, 10, "-99999.992"}, {"data712.dat", 1, 61, 10, "999999.938"}}, "", ""},
+         {{"data712.dat", 1, 41, 10, "-1000000.0"}, {"data712.dat", 1, 61, 10, "1000000.00"}}, "", ""},
+        // A discharge reaches the flow engine with the decimals it has, never rounded up to the
+        // least the engine computes with: an import keeps one below it, which the run refuses.
+        {"ruvane+pavlek", "流量配分 流量", reach, {{"selmar.wrk", 4, 11, 8, "0.149"}}, "", ""},
+        {"ruvane+pavlek", "流量配分 流量", reach, {{"selmar.wrk", 4, 11, 8, "0.05"}}, "流量配分 流量",
+         " 設定流量が小さい (流量)<0.1 支川                     0.000(km) -      1.000(km) 流量=0.05"},
         // Structures: a pier count, a pier width and a channel width of 0.
         {"pavlek", "ピア本数", flow, {{"data716.dat", 1, 101, 10, "0"}}, "", ""},
         {"pavlek", "ピア幅", flow, {{"data716.dat", 1, 91, 10, "0.000"}}, "", ""},

@@ -3,6 +3,7 @@
 // units of their last decimal.
 #include "engines/common/testing/enginecase.h"
 #include "platform/testing/scratch.h"
+#include "platform/text/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,19 @@ TEST(Chain, PointsThatStepBackRunAsTheSectionWithoutTheStep)
     enginecase::ExpectRuns(inputs, Chain(), {{"data712.dat", 5, 67, 10, "4.999"}}, [&](const fs::path& work) {
         for (const char* name : results)
             EXPECT_EQ(testsupport::ReadFile(work / name), atTheSameDistance[name]) << name;
+    });
+}
+
+// A discharge goes through the section table builder to the flow engine with the decimals the
+// network engine wrote: the tributary's 0.149 m3/s is computed as 0.149, not as 0.1.
+TEST(Chain, ADischargeReachesTheFlowEngineWithItsDecimals)
+{
+    const fs::path fixtures = fs::path(std::getenv("VALMORA_SOURCE_DIR")) / "fixtures";
+    const std::vector<fs::path> inputs = {fixtures / "sections" / "reach" / "input", fixtures / "flow" / "reach" / "input"};
+    enginecase::ExpectRuns(inputs, Chain(), {{"selmar.wrk", 4, 11, 8, "0.149"}}, [&](const fs::path& work) {
+        EXPECT_EQ(lines(work / "table.wrk")[4].substr(48, 8), "   0.149");
+        const std::string log = cp932::toUtf8(testsupport::ReadFile(work / "Pavlek.log"));
+        EXPECT_NE(log.find("設定流量     0.149 (m3/s)"), std::string::npos) << log;
     });
 }
 

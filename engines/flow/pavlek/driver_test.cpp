@@ -163,15 +163,22 @@ TEST(Run, AValuePastTheRealsStopsAtItsSection)
     EXPECT_FALSE(c.exists("flow.dsk"));
 }
 
-// The log gets the console's line and nothing more.
+// The log gets the console's line and nothing more; the line names the river and the distances
+// of the calculation section.
 TEST(Run, TheDischargeStopWritesOneLineToConsoleAndLog)
 {
     Case c("discharge_line");
     PavlekModel m = channel();
     m.ReachTable[1].ReachDischarge = 0.04f;
-    RunResult r = c.run(m);
-    EXPECT_TRUE(r.console.ends_with(std::string(text::kDischargeTooSmall) + "\nStop - Program terminated.\n")) << r.console;
-    EXPECT_TRUE(c.text("Pavlek.log").ends_with(std::string(text::kDischargeTooSmall) + "\n")) << c.text("Pavlek.log");
+    RunResult r = c.run(m, {}, {}, [](const Case& k) {
+        std::vector<std::string> table = k.lines("table.wrk");
+        table[2].replace(48, 8, "   0.050"); // a discharge an import keeps, written as stored
+        k.write("table.wrk", table);
+    });
+    const std::string line = std::string(text::kDischargeTooSmall) + m.rivers[1].RiverName + " " + m.sec(1).KmLabel +
+                             "(km) - " + m.sec(5).KmLabel + "(km) 流量=0.05";
+    EXPECT_TRUE(r.console.ends_with(line + "\nStop - Program terminated.\n")) << r.console;
+    EXPECT_TRUE(c.text("Pavlek.log").ends_with(line + "\n")) << c.text("Pavlek.log");
 }
 
 TEST(Run, BorderlineInputsPass)

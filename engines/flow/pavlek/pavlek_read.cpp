@@ -122,11 +122,6 @@ void REDTBL(PavlekModel& m, FixedFile& in)
             x.StructureSwitch[static_cast<std::size_t>(k)] = l.integer(98 + 2 * (k - 1), 2);
         x.BendSwitch = l.integer(104, 2);
     }
-    for (int r = 1; r <= m.ReachCount; ++r)
-        if (m.reach(r).ReachDischarge < 0.1f) {
-            say(m, {text::kDischargeTooSmall});
-            m.frame->StopAfterLines();
-        }
 }
 
 namespace {
@@ -325,11 +320,19 @@ void checkReachTable(PavlekModel& m)
             sound = x.UpstreamLinkSection >= 2 && inSections(x.UpstreamLinkSection);
         if (!sound)
             stopAfter(m, {std::string(text::kReachBadSection) + " " + reach});
+        const std::string& river = m.rivers[static_cast<std::size_t>(x.ReachRiver)].RiverName;
         if (x.ReachFirstSection > x.ReachLastSection)
-            stopAfter(m, {std::string(text::kReachReversed) + " " + reach + " " +
-                          m.rivers[static_cast<std::size_t>(x.ReachRiver)].RiverName + " " +
+            stopAfter(m, {std::string(text::kReachReversed) + " " + reach + " " + river + " " +
                           m.sec(x.ReachFirstSection).KmLabel + "(km) > " + m.sec(x.ReachLastSection).KmLabel +
                           "(km)"});
+        // Never rounded up to the least the computation takes: the stored discharge is refused
+        // with its river and distances.
+        if (!(x.ReachDischarge >= 0.1f)) {
+            char discharge[32];
+            std::snprintf(discharge, sizeof discharge, "%g", static_cast<double>(x.ReachDischarge));
+            stopAfter(m, {text::kDischargeTooSmall + river + " " + m.sec(x.ReachFirstSection).KmLabel + "(km) - " +
+                          m.sec(x.ReachLastSection).KmLabel + "(km) 流量=" + discharge});
+        }
     }
 }
 

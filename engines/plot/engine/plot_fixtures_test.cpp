@@ -117,3 +117,91 @@ TEST(YarlowRefusals, ImpossibleValuesStopTheReader)
          {{"pavlek.wrk", 11, 13, 8, "9.000"}, "pavlek.wrk 11 行目 13-20 桁: 断面 0.000 の水位が前の水位より低くなっています"},
          {{"pavlek.wrk", 12, 13, 8, "-5.00"}, "pavlek.wrk 12 行目 13-20 桁: 断面 0.000 の河積が負です"}});
 }
+
+namespace {
+
+// Every label (SY record) of the plot files a run left, with the file it stands in.
+std::vector<std::string> labelsOf(const fs::path& work)
+{
+    std::vector<std::string> labels;
+    for (const auto& e : fs::directory_iterator(work)) {
+        if (e.path().extension() != ".plt")
+            continue;
+        for (const std::string& line : plot::splitLines(testsupport::ReadFile(e.path())))
+            if (plot::recordCode(line) == plot::RecordCode::SY)
+                labels.push_back(e.path().filename().string() + ": " + line);
+    }
+    return labels;
+}
+
+} // namespace
+
+// The highest and lowest level (-1000 and 10000 m), distance (-1000 and 1000 km) and discharge
+// (999999 m3/s) the programs store reach each plot engine through its input files, and every
+// label it writes shows them: a number too wide for the look of its label widens it, and no
+// label is asterisks.
+TEST(PlotLabels, EveryStoredLevelDistanceAndDischargeIsWrittenWhole)
+{
+    using enginecase::Field;
+    struct Row {
+        const char* what;
+        const char* fixture;
+        const char* program;
+        std::vector<Field> fields;
+    };
+    // The first section of a fixture lifted by `by` metres: its stage levels in pavlek.wrk, its
+    // H.W.L. and its points' heights in oudan.wrk, each field as the writer of the file fills it.
+    auto lifted = [](const char* fixture, float by) {
+        const fs::path in = enginecase::FixtureDir("plot") / fixture / "input";
+        std::vector<Field> f;
+        auto lift = [&](const char* file, int line, int col, int width, int decimals, int count, int stride) {
+            const std::string text = plot::splitLines(testsupport::ReadFile(in / file))[std::size_t(line - 1)];
+            for (int k = 0; k < count; ++k) {
+                const int at = col + stride * k;
+                const double v = std::stod(text.substr(std::size_t(at - 1), std::size_t(width))) + by;
+                f.push_back({file, line, at, width, eng::fmtFFitted(v, width, decimals, decimals).text()});
+            }
+        };
+        if (fs::exists(in / "pavlek.wrk"))
+            lift("pavlek.wrk", 11, 5, 8, 3, 60, 8);
+        lift("oudan.wrk", 5, 1, 8, 3, 1, 8);
+        lift("oudan.wrk", 7, 11, 10, 2, 4, 20);
+        return f;
+    };
+    auto with = [](std::vector<Field> a, const std::vector<Field>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Row rows[] = {
+        {"profile, highest level, automatic scale", "jyudan-two-rivers", "jyudan",
+         {{"flow.dsk", 5, 1, 10, "-1000.000"}, {"flow.dsk", 9, 1, 10, "1000.000"},
+          {"flow.dsk", 5, 21, 10, "10000.000"}, {"data7311.dat", 2, 95, 10, "10000.000"}}},
+        {"profile, lowest level, by the print area", "jyudan-two-rivers", "jyudan",
+         {{"flow.dsk", 5, 1, 10, "-1000.000"}, {"flow.dsk", 9, 1, 10, "1000.000"},
+          {"data7311.dat", 2, 95, 10, "-1000.000"}, {"prnarea1.dat", 1, 1, 10, "-1000.000"},
+          {"prnarea1.dat", 1, 11, 10, "1000.000"}, {"prnarea1.dat", 2, 1, 10, "10000.000"},
+          {"prnarea1.dat", 2, 11, 10, "-1000.000"}, {"prnarea1.dat", 4, 1, 1, "0"}}},
+        {"flow capacity, widest distances and discharge", "ryuka-two-rivers", "ryuka",
+         {{"hq.dsk", 4, 1, 10, "-1000.000"}, {"hq.dsk", 8, 1, 10, "1000.000"}, {"hq.dsk", 4, 21, 10, "999999.000"},
+          {"hq.dsk", 5, 11, 10, "999999.000"}}},
+        {"section characteristics, highest level", "yarlow-two-rivers", "yarlow",
+         lifted("yarlow-two-rivers", 9985.0f)},
+        {"section characteristics, lowest level", "yarlow-two-rivers", "yarlow",
+         lifted("yarlow-two-rivers", -1010.0f)},
+        {"section plot, highest level", "oudan-two-rivers", "oudan",
+         with({{"data7311.dat", 2, 95, 10, "9999.000"}}, lifted("oudan-two-rivers", 9985.0f))},
+        {"section plot, lowest level", "oudan-two-rivers", "oudan",
+         with({{"data7311.dat", 2, 95, 10, "-996.000"}}, lifted("oudan-two-rivers", -1010.0f))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path inputs = enginecase::FixtureDir("plot") / row.fixture / "input";
+        enginecase::ExpectRuns({inputs}, enginecase::Program(fs::path(PLOT_BIN) / row.program), row.fields,
+                               [&](const fs::path& work) {
+                                   const std::vector<std::string> labels = labelsOf(work);
+                                   EXPECT_FALSE(labels.empty());
+                                   for (const std::string& label : labels)
+                                       EXPECT_EQ(label.find('*'), std::string::npos) << label;
+                               });
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "engines/common/runframe.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plot {
@@ -52,8 +53,8 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
         for (int l = 0; l < lines; ++l) {
             const eng::FixedRecord& r = file.next();
             for (int k = 0; k < 6 && j < n; ++k, ++j) {
-                s.x.push_back(r.real(1 + 14 * k, 7, 2));
-                s.z.push_back(r.real(8 + 14 * k, 7, 2));
+                s.x.push_back(r.real(1 + 20 * k, 10, 2));
+                s.z.push_back(r.real(11 + 20 * k, 10, 2));
             }
         }
         c.sections.push_back(std::move(s));
@@ -92,6 +93,12 @@ void redAndBluePens(PlotWriterState& s, int width)
     PWIDTH(s, 2, width);
     RGB(s, 3, 0, 0, 255);
     PWIDTH(s, 3, width);
+}
+
+void SYMBOLEndingAsLaidOut(PlotWriterState& s, float x, float y, float height, const eng::Formatted& label, int count)
+{
+    const int chars = std::max(count, static_cast<int>(label.size()));
+    SYMBOL(s, x - static_cast<float>(chars - count) * height, y, height, label, 0.0f, chars);
 }
 
 int truncInt(double v)

@@ -58,7 +58,8 @@ struct SectionCoordinates {
 };
 
 // Reads the section coordinate file: counts (sections, then rivers), the river list, and per
-// section its header, its H.W.L. line, an unused line and its points, six pairs to a line.
+// section its header, its H.W.L. line, an unused line and its points, six pairs to a line,
+// ten columns a value.
 SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
                                           std::size_t maxPoints);
 
@@ -70,6 +71,11 @@ int readCount(const eng::FixedRecord& r, int col, int width, std::size_t limit, 
 
 // Pen 2 red and pen 3 blue, both of the given width (Ryuka and Yarlow).
 void redAndBluePens(PlotWriterState& s, int width);
+
+// A horizontal label laid out for `count` characters from x: one that a wide value made longer
+// (a number too wide for its field is written whole, never as asterisks) starts further left
+// by its extra characters, so that it still ends where its column ends.
+void SYMBOLEndingAsLaidOut(PlotWriterState& s, float x, float y, float height, const eng::Formatted& label, int count);
 
 // Truncation toward zero, held to the range of int so that absurd input cannot overflow it.
 int truncInt(double v);

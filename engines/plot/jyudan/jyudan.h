@@ -15,7 +15,9 @@ constexpr std::size_t kMaxTraces = 1500;
 constexpr float kMissing = -90.0f; // a level at or below this is no value
 constexpr float W = 240.0f;        // plotting area, mm
 constexpr float H = 150.0f;
-constexpr float kMaxLevelSpan = 10000.0f; // m: more than any two levels of a river lie apart
+// m: the whole range a level may have (-1000 to 10000 m) with a grid step to spare, beyond
+// any two levels of a river.
+constexpr float kMaxLevelSpan = 11010.0f;
 
 struct Section {
     std::string distanceText; // 10 characters
@@ -99,6 +101,7 @@ void CENTER(JyudanModel& m, float x, float y, float d, int kind);
 void RunJyudan(eng::RunFrame& frame);
 
 // Label texts.
+// A value too wide for its columns widens its label.
 eng::Formatted distanceLabel(float distance); // F6.2 with a zero before the point
 eng::Formatted levelLabel(float level);       // F6.2, "-.50" for minus one half
 eng::Formatted gridLabel(float level);        // whole metres in 3 columns and a blank

@@ -85,12 +85,12 @@ std::vector<float> seriesOf(const River& river, Item item)
 
 eng::Formatted distanceLabel(float distance)
 {
-    return eng::fmtF(distance, 6, 2);
+    return eng::fmtFAtLeast(distance, 6, 2);
 }
 
 eng::Formatted levelLabel(float level)
 {
-    const eng::Formatted field = eng::fmtF(level, 6, 2);
+    const eng::Formatted field = eng::fmtFAtLeast(level, 6, 2);
     const std::string& s = field.text();
     std::size_t minusZero = s.find("-0.");
     if (minusZero == std::string::npos)
@@ -101,7 +101,7 @@ eng::Formatted levelLabel(float level)
 eng::Formatted gridLabel(float level)
 {
     int whole = level < 0.0f ? truncInt(level - 0.01f) : truncInt(level + 0.01f);
-    return eng::fmtI(whole, 3) + " ";
+    return eng::fmtIAtLeast(whole, 3) + " ";
 }
 
 void setScales(JyudanModel& m)
@@ -280,7 +280,7 @@ void VPLOT(JyudanModel& m, const River& river)
         float from = y >= 110.0f ? 70.0f : -2.0f; // keeps the legend clear
         DPLOT(s, from, y, kPenUp, 1.5f, 1.0f);
         DPLOT(s, 240.0f, y, kPenDown, 1.5f, 1.0f);
-        SYMBOL(s, -6.0f, y - 1.0f, 2.0f, gridLabel(v), 0.0f, 4);
+        SYMBOLEndingAsLaidOut(s, -6.0f, y - 1.0f, 2.0f, gridLabel(v), 4);
     }
 
     KANJI(s, -6.0f, -16.0f, 1, 2.0f, 90.0f, "距離標", 3);
@@ -295,14 +295,17 @@ void VPLOT(JyudanModel& m, const River& river)
             continue;
         float x = xOf(m, sec.distance, origin);
         if (std::fmod(std::fabs(sec.distance), 5.0f) <= 0.01f) {
-            SYMBOL(s, x + 1.0f, -16.0f, 2.0f, distanceLabel(sec.distance), 90.0f, 6);
+            const eng::Formatted label = distanceLabel(sec.distance);
+            SYMBOL(s, x + 1.0f, -16.0f, 2.0f, label, 90.0f, std::max(6, static_cast<int>(label.size())));
             PLOT(s, x, 0, kPenUp);
             PLOT(s, x, 1, kPenDown);
             PLOT(s, x, 150, kPenUp);
             PLOT(s, x, 149, kPenDown);
         }
-        if (std::fmod(std::fabs(sec.distance), 1.0f) <= 0.01f)
-            SYMBOL(s, x + 1.0f, -8.0f, 2.0f, levelLabel(sec.calculatedLevel), 90.0f, 6);
+        if (std::fmod(std::fabs(sec.distance), 1.0f) <= 0.01f) {
+            const eng::Formatted label = levelLabel(sec.calculatedLevel);
+            SYMBOL(s, x + 1.0f, -8.0f, 2.0f, label, 90.0f, std::max(6, static_cast<int>(label.size())));
+        }
     }
 
     auto series = [&](const LegendItem& it) {

@@ -16,7 +16,9 @@ TEST(JyudanLabels, DistanceLevelAndGridTexts)
         {-0.5f, " -0.50", "  -.50", "  0 "},   {0.5f, "  0.50", "  0.50", "  0 "},
         {12.3f, " 12.30", " 12.30", " 12 "},   {-1.25f, " -1.25", " -1.25", " -1 "},
         {4.996f, "  5.00", "  5.00", "  5 "},  {-5.0f, " -5.00", " -5.00", " -5 "},
-        {1000.0f, "******", "******", "*** "},
+        // Wider than the look of a label: written whole, the label widened.
+        {1000.0f, "1000.00", "1000.00", "1000 "}, {-1000.0f, "-1000.00", "-1000.00", "-1000 "},
+        {10000.0f, "10000.00", "10000.00", "10000 "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(distanceLabel(c.v), c.distance) << c.v;

@@ -71,6 +71,6 @@ void STRACT(RyukaModel& m, const River& river);
 // The whole run on a frame, in ryuka_run.cpp.
 void RunRyuka(eng::RunFrame& frame);
 
-eng::Formatted distanceLabel(float distance); // "12/345"
+eng::Formatted distanceLabel(float distance); // "12/345", wider for a distance its 7 columns cannot hold
 
 } // namespace ryuka

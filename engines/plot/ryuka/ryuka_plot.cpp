@@ -23,11 +23,11 @@ bool inWindow(const RyukaModel& m, float distance)
 
 eng::Formatted distanceLabel(float distance)
 {
-    const eng::Formatted field = eng::fmtF(distance, 7, 3);
+    const eng::Formatted field = eng::fmtFAtLeast(distance, 7, 3);
     if (field.overflowed())
         return field;
     std::string s = field.text();
-    s[3] = '/';
+    s[s.find('.')] = '/';
     return s;
 }
 
@@ -170,7 +170,7 @@ void WAKU(RyukaModel& m, const River& river)
             float y = static_cast<float>(j - 1) * m.labelStep * m.dischargeScale * direction + base;
             DPLOT(s, 0.0f, y, kPenUp, 1.0f, 0.5f);
             DPLOT(s, 240.0f, y, kPenDown, 1.0f, 0.5f);
-            SYMBOL(s, -10.0f, y - 1.25f, 2.5f, eng::fmtI(truncInt(q + 0.01f), 6), 0.0f, 6);
+            SYMBOLEndingAsLaidOut(s, -10.0f, y - 1.25f, 2.5f, eng::fmtIAtLeast(truncInt(q + 0.01f), 6), 6);
         }
     }
 
@@ -179,8 +179,11 @@ void WAKU(RyukaModel& m, const River& river)
         float d = m.distances[static_cast<std::size_t>(i - 1)];
         if (!inWindow(m, d))
             continue;
-        if (std::fabs(std::fmod(d, 5.0f)) <= 0.001f || i == river.lastSection || first)
-            SYMBOL(s, xOf(m, d) + 1.25f, m.upperBase - 12.0f, 2.5f, distanceLabel(d), 90.0f, 7);
+        if (std::fabs(std::fmod(d, 5.0f)) <= 0.001f || i == river.lastSection || first) {
+            const eng::Formatted label = distanceLabel(d);
+            SYMBOL(s, xOf(m, d) + 1.25f, m.upperBase - 12.0f, 2.5f, label, 90.0f,
+                   std::max(7, static_cast<int>(label.size())));
+        }
         first = false;
     }
 }

@@ -10,6 +10,8 @@ TEST(RyukaLabels, DistanceWithASlash)
     EXPECT_EQ(distanceLabel(0.5f), "  0/500");
     EXPECT_EQ(distanceLabel(-0.5f), " -0/500");
     EXPECT_EQ(distanceLabel(123.4f), "123/400");
+    EXPECT_EQ(distanceLabel(1000.0f), "1000/000"); // wider than its 7 columns: the label widens
+    EXPECT_EQ(distanceLabel(-1000.0f), "-1000/000");
 }
 
 TEST(RyukaScales, DischargeAxisAndDistanceScale)

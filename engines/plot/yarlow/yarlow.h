@@ -18,8 +18,8 @@ constexpr std::size_t kMaxSections = 1500;
 constexpr std::size_t kMaxPoints = 300;
 constexpr std::size_t kMaxStrips = 30;
 constexpr std::size_t kMaxLevels = 60;
-// m and m2: beyond what the work files' fields are written with (9999.99 m, 99999.99 m2) and
-// what any river holds, yet small enough that no step of a panel overflows a float or an int.
+// m and m2: beyond what any river holds (levels end at 10000 m), yet small enough that no step
+// of a panel overflows a float or an int.
 constexpr float kMaxMagnitude = 1.0e6f;
 constexpr float kBoxWidth = 100.0f; // section box of a panel, mm
 constexpr float kBoxHeight = 40.0f;

@@ -137,7 +137,7 @@ void DANMEN(YarlowModel& m, const Section& sec)
         PLOT(s, 1, y, kPenDown);
         NEWPEN(s, 2);
         // Only a tick on k = 8, the top of the smallest class, carries the unit.
-        SYMBOL(s, -6.0f, y - 1.0f, 2.0f, eng::fmtF(v, 4, 1) + (k == 8 ? "m" : " "), 0.0f, 5);
+        SYMBOLEndingAsLaidOut(s, -6.0f, y - 1.0f, 2.0f, eng::fmtFAtLeast(v, 4, 1) + (k == 8 ? "m" : " "), 5);
         NEWPEN(s, 1);
     }
 
@@ -146,8 +146,8 @@ void DANMEN(YarlowModel& m, const Section& sec)
         float x = (along - firstX) / length * kBoxWidth;
         PLOT(s, x, -1, kPenUp);
         PLOT(s, x, 0, kPenDown);
-        const eng::Formatted label = eng::fmtI(truncInt(along + 0.001f), 4) + (k == ticks ? "m" : " ");
-        SYMBOL(s, x - 2.0f, -3.0f, 2.0f, label, 0.0f, 5);
+        const eng::Formatted label = eng::fmtIAtLeast(truncInt(along + 0.001f), 4) + (k == ticks ? "m" : " ");
+        SYMBOLEndingAsLaidOut(s, x - 2.0f, -3.0f, 2.0f, label, 5);
     }
 
     auto px = [&](float x) { return (x - minX) / length * kBoxWidth; };
@@ -197,8 +197,8 @@ void HARPLT(YarlowModel& m, const Section& sec)
         float x = along / span * kBoxWidth;
         PLOT(s, x, 1, kPenUp);
         PLOT(s, x, 2, kPenDown);
-        const eng::Formatted label = eng::fmtI(truncInt(along + 0.001f), 5) + (j == ticks ? "m2" : "  ");
-        SYMBOL(s, x - 2.0f, 2.5f, 2.0f, label, 0.0f, 7);
+        const eng::Formatted label = eng::fmtIAtLeast(truncInt(along + 0.001f), 5) + (j == ticks ? "m2" : "  ");
+        SYMBOLEndingAsLaidOut(s, x - 2.0f, 2.5f, 2.0f, label, 7);
     }
 
     bool first = true;
@@ -210,8 +210,9 @@ void HARPLT(YarlowModel& m, const Section& sec)
         first = false;
     }
 
-    SYMBOL(s, kBoxWidth - 25.0f, kBoxHeight - 20.0f, 2.0f, "H.W.L.河積=" + eng::fmtF(sec.areaAtHighWater, 7, 1),
-           0.0f, 18);
+    const eng::Formatted area = eng::fmtFAtLeast(sec.areaAtHighWater, 7, 1);
+    SYMBOL(s, kBoxWidth - 25.0f, kBoxHeight - 20.0f, 2.0f, "H.W.L.河積=" + area, 0.0f,
+           18 + static_cast<int>(area.size()) - 7);
 }
 
 } // namespace yarlow

@@ -11,18 +11,29 @@ void writeRiverList(eng::LineWriter& out, const SectionData& data)
                  eng::fmtI(r.RiverLastSection + 1, 5));
 }
 
+namespace {
+
+// Where a field has no room for its decimals, as many as it has: a level of 10000 m reaches the
+// plot engines as 10000.00 in eight columns.
+eng::Formatted carried(float value, int width, int decimals)
+{
+    return eng::fmtFFitted(value, width, decimals, decimals);
+}
+
+} // namespace
+
 void writeOudanSection(eng::LineWriter& out, const Section& s)
 {
     int n = s.SectionPointCount();
     out.line(eng::fmtA(s.KmLabel, 10) + eng::fmtA(s.SegmentClass, 4) + eng::fmtI(n, 5));
-    out.line(eng::fmtF(s.HighWaterLevel, 8, 3) + eng::fmtF(s.CrownHeight[0], 8, 3) +
-             eng::fmtF(s.CrownHeight[1], 8, 3) + eng::fmtF(s.Freeboard, 8, 3) + eng::fmtF(s.BedHeight, 8, 3));
-    out.line(eng::fmtF(s.DeadWaterWidth[0], 8, 3) + eng::fmtF(s.DeadWaterWidth[1], 8, 3) +
-             eng::fmtF(s.ChannelWidth, 8, 3));
+    out.line(carried(s.HighWaterLevel, 8, 3) + carried(s.CrownHeight[0], 8, 3) + carried(s.CrownHeight[1], 8, 3) +
+             carried(s.Freeboard, 8, 3) + carried(s.BedHeight, 8, 3));
+    out.line(carried(s.DeadWaterWidth[0], 8, 3) + carried(s.DeadWaterWidth[1], 8, 3) + carried(s.ChannelWidth, 8, 3));
     eng::Formatted line;
     for (int j = 0; j < n; ++j) {
-        line += eng::fmtF(s.PointDistance[static_cast<std::size_t>(j)], 7, 2);
-        line += eng::fmtF(s.PointHeight[static_cast<std::size_t>(j)], 7, 2);
+        // Ten columns a value: a point 100 km before its pile is -100000.00.
+        line += carried(s.PointDistance[static_cast<std::size_t>(j)], 10, 2);
+        line += carried(s.PointHeight[static_cast<std::size_t>(j)], 10, 2);
         if ((j + 1) % 6 == 0) {
             out.line(line);
             line = {};

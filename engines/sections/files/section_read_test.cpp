@@ -267,12 +267,12 @@ TEST(Oudan, WritesPointsSixToALine)
     data.rivers = {{fmtA("本川", 19), 0, 1}};
     sect::writeOudan(p.string(), data, "data712.dat");
     std::string all = testsupport::ReadFile(p);
-    std::string pair = "   5.00", row;
+    std::string pair = "      5.00", row;
     for (int j = 0; j < 6; ++j)
-        row += (fmtF(10.0 * j, 7, 2) + pair).text();
+        row += (fmtF(10.0 * j, 10, 2) + pair).text();
     std::string want = "    2    1\r\n" + std::string("\x96\x7b\x90\xec", 4) + std::string(15, ' ') + "    1    2\r\n" +
                        "     1.0002-1     7\r\n" + "  -1.250   0.000   0.000   0.000   0.000\r\n" +
-                       "   3.250   0.000 100.000\r\n" + row + "\r\n" + "  60.00   5.00\r\n" +
+                       "   3.250   0.000 100.000\r\n" + row + "\r\n" + "     60.00      5.00\r\n" +
                        "     1.200        0\r\n" + "   0.000   0.000   0.000   0.000   0.000\r\n" +
                        "   0.000   0.000   0.000\r\n" + "\r\n";
     EXPECT_EQ(all, want);

@@ -1,6 +1,7 @@
 #include "engines/sections/files/oudan_write.h"
 #include "engines/sections/ruvane/ruvane.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ruvane {
@@ -11,6 +12,14 @@ using eng::fmtA;
 using eng::fmtF;
 using eng::fmtI;
 
+// A level, a width or a discharge that the flow engine computes with: where its field has no
+// room for the decimals, as many as it has (10000 m as 10000.00 in eight columns), so that a
+// value the programs store reaches the engine as itself; `most` decimals where the input has them.
+eng::Formatted carried(float value, int w, int d, int most = 0)
+{
+    return eng::fmtFFitted(value, w, d, std::max(d, most));
+}
+
 template <typename Range>
 eng::Formatted row(const std::string& label, const Range& values, int w, int d)
 {
@@ -20,22 +29,32 @@ eng::Formatted row(const std::string& label, const Range& values, int w, int d)
     return s;
 }
 
+template <typename Range>
+eng::Formatted levelRow(const std::string& label, const Range& values)
+{
+    eng::Formatted s = label;
+    for (float v : values)
+        s += carried(v, 8, 3);
+    return s;
+}
+
 void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const SectionTable& t)
 {
     int S = t.StripCount();
-    out.line(fmtA(s.KmLabel, 10) + fmtA(s.SegmentClass, 4) + fmtF(s.IntervalDistance, 10, 3) + fmtI(kLevels, 5) +
+    out.line(fmtA(s.KmLabel, 10) + fmtA(s.SegmentClass, 4) + carried(s.IntervalDistance, 10, 3) + fmtI(kLevels, 5) +
              fmtI(S, 5) + fmtI(s.InterpolatedFlag, 5));
-    out.line(fmtF(s.PileX[0], 10, 3) + fmtF(s.PileY[0], 10, 3) + fmtF(s.PileX[1], 10, 3) + fmtF(s.PileY[1], 10, 3));
+    out.line(carried(s.PileX[0], 10, 3) + carried(s.PileY[0], 10, 3) + carried(s.PileX[1], 10, 3) +
+             carried(s.PileY[1], 10, 3));
     // A bank whose zone is cut off the active range.
     auto flag = [](float w) { return std::fabs(w) > 0.01f ? 1 : 0; };
-    out.line(fmtF(s.HighWaterLevel, 7, 2) + fmtF(s.CrownHeight[0], 7, 2) + fmtF(s.CrownHeight[1], 7, 2) +
-             fmtF(s.Freeboard, 7, 2) + fmtF(s.LowWaterChannelWidth, 7, 2) + fmtI(flag(s.DeadWaterWidth[0]), 10) +
-             fmtI(flag(s.DeadWaterWidth[1]), 10) + fmtF(s.BedHeight, 8, 3));
+    out.line(carried(s.HighWaterLevel, 7, 2) + carried(s.CrownHeight[0], 7, 2) + carried(s.CrownHeight[1], 7, 2) +
+             carried(s.Freeboard, 7, 2) + carried(s.LowWaterChannelWidth, 7, 2) + fmtI(flag(s.DeadWaterWidth[0]), 10) +
+             fmtI(flag(s.DeadWaterWidth[1]), 10) + carried(s.BedHeight, 8, 3));
     eng::Formatted attr = "属性";
     for (int c : t.StripIndexOfCode)
         attr += fmtI(c, 5);
     out.line(attr);
-    out.line(row("水位", t.StageLevel, 8, 3));
+    out.line(levelRow("水位", t.StageLevel));
     for (const StripTable& st : t.strips)
         out.line(row("河積", st.StripArea, 8, 2));
     for (const StripTable& st : t.strips)
@@ -48,7 +67,7 @@ void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const Sect
     for (const StripTable& st : t.strips) {
         left += fmtF(st.StripLeftEdgeHeight, 8, 3);
         right += fmtF(st.StripRightEdgeHeight, 8, 3);
-        tree += fmtI(st.StripGrowthType, 1) + fmtF(st.StripTreeLevel, 8, 3);
+        tree += fmtI(st.StripGrowthType, 1) + carried(st.StripTreeLevel, 8, 3);
         rough += fmtF(st.StripRoughness, 6, 3);
     }
     out.line(left);
@@ -68,8 +87,9 @@ void TBLOUT(const Model& m)
         eng::Formatted s = fmtI(c.Rank, 4) + fmtI(c.UpstreamLinked, 4);
         for (const auto& pair : {c.FromSectionRef, c.ToSectionRef, c.DownstreamLink, c.JunctionLink, c.UpstreamEndRef})
             s += fmtI(pair[0], 4) + fmtI(pair[1], 4);
-        s += fmtF(c.Discharge, 8, 1) + fmtF(c.StartLevel, 8, 3) + fmtF(c.OwnWidthBefore, 7, 1) +
-             fmtF(c.OtherWidthBefore, 7, 1) + fmtF(c.WidthAfter, 7, 1) + fmtF(c.OwnAngle, 6, 1) + fmtF(c.OtherAngle, 6, 1) +
+        s += carried(c.Discharge, 8, 1, 3) + carried(c.StartLevel, 8, 3) + carried(c.OwnWidthBefore, 7, 1, 3) +
+             carried(c.OtherWidthBefore, 7, 1, 3) + carried(c.WidthAfter, 7, 1, 3) + carried(c.OwnAngle, 6, 1, 3) +
+             carried(c.OtherAngle, 6, 1, 3) +
              fmtI(c.WeirSwitch, 2) + fmtI(c.PierSwitch, 2) + fmtI(c.SubmergedBridgeSwitch, 2) + fmtI(c.BendSwitch, 2);
         out.line(s);
     }
