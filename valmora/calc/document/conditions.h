@@ -30,7 +30,8 @@ public:
 
     // -1 when no calculation section is set, 0 after the list was filled.
     [[nodiscard]] int Fm27_Read();
-    // A click on a grid row: a row below the last river keeps the selection.
+    // A row chosen in the grid, by the keys or a click: a row below the last river keeps the
+    // river chosen before.
     void Click(int row);
     // OK: makes sure the selected river has its 支流条件テーブル row and remembers it.
     // The screen to show next (54112 main river, 54111 tributary), or 0 when nothing was

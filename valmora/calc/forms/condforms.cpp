@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/condforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
@@ -82,7 +83,8 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     layout->addWidget(Grid1);
     layout->addLayout(ButtonRow({Command1, Command2}));
 
-    connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int) {
+    // The river drawn as chosen is the one ＯＫ opens, chosen by the keys or a click.
+    choicelists::FollowChoice(*Grid1, [this](int row) {
         if (!events_)
             return;
         rules_.Click(row);

@@ -1,4 +1,5 @@
 #include "valmora/reach/forms/fdlgOpenMaster.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
@@ -67,7 +68,8 @@ fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeis
         DBList1->addItem(QString::fromStdString(rivers["支流名"].toString()));
 
     using trappedslot::Trapped;
-    connect(DBList1, &QListWidget::itemClicked, this, Trapped("fdlgOpenMaster.DBList1_Click", [this] { chooseRiver(); }));
+    // The river drawn as chosen, by the keys or a click, fills the ranges and is the one read.
+    choicelists::FollowChoice(*DBList1, Trapped("fdlgOpenMaster.DBList1_Click", [this](int row) { chooseRiver(row); }));
     connect(Grid1, &QTableWidget::cellClicked, this, Trapped("fdlgOpenMaster.Grid1_Click", [this](int r, int) { rowClicked(r); }));
     connect(Text3, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.YearTextChanged(t.toStdString()); });
     connect(SpinUp, &QPushButton::clicked, this, [this] {
@@ -98,11 +100,14 @@ bool fdlgOpenMaster::ShowModal()
     return exec() == QDialog::Accepted;
 }
 
-void fdlgOpenMaster::chooseRiver()
+void fdlgOpenMaster::chooseRiver(int row)
 {
-    if (!DBList1->currentItem())
+    // No river drawn, none read; the ranges stay until a river is chosen.
+    if (row < 0) {
+        rules_.river.clear();
         return;
-    rules_.river = DBList1->currentItem()->text().toStdString();
+    }
+    rules_.river = DBList1->item(row)->text().toStdString();
     // A choice whose ranges could not be filled (its box shown) is no choice: 読み込み then
     // says that no river is chosen, not that the river has no data.
     if (!ranges_.DBList1_Click(rules_.river)) {
@@ -135,8 +140,6 @@ void fdlgOpenMaster::rowClicked(int row)
 
 void fdlgOpenMaster::gather()
 {
-    rules_.river = DBList1->currentItem() && DBList1->currentItem()->isSelected() ? DBList1->currentItem()->text().toStdString()
-                                                                                  : rules_.river;
     if (Option1->isChecked())
         rules_.kindOption = SectionKind::Planned;
     else if (Option2->isChecked())
