@@ -97,7 +97,13 @@ public:
         unsaved_ = unsaved_ || typed;
     }
 
-    Switch plant = Switch::Hitaisyo, structure = Switch::Hitaisyo, bend = Switch::Hitaisyo;
+    Switch plant = Switch::Hitaisyo, bend = Switch::Hitaisyo;
+    // The 構造物 list stands for 堰, 橋脚 and 潜水橋, which the engines read apart. Where the
+    // river's three differ, it shows a third item naming those taken into account
+    // (`structureAsStored`, "堰のみ対象"), and `structure` is empty while that item is chosen;
+    // otherwise `structureAsStored` is "". A list changed from what was read sets all three.
+    std::optional<Switch> structure = Switch::Hitaisyo;
+    std::string structureAsStored;
     // Tributary form: the junction boxes and the read-only connections.
     std::string angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter;
     std::string downPoint, upPoint, downRiver, upRiver;
@@ -116,9 +122,9 @@ private:
     struct JunctionBoxes {
         std::string angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter;
     } shownJunction_;
-    // The structure list as the river was read: it stands for three switches the engines read
-    // apart, so OK writes them only once the list was changed.
-    Switch shownStructure_ = Switch::Hitaisyo;
+    // The structure list as the river was read: OK writes the three switches only once the
+    // list was changed, so that a Null nobody chose stays Null.
+    std::optional<Switch> shownStructure_ = Switch::Hitaisyo;
     bool unsaved_ = false;
     bool typed_ = false;
     std::optional<std::pair<double, double>> reach_; // the river's calculation section, km

@@ -153,6 +153,33 @@ TEST_F(CondFormsTest, TheRiverDrawnAsChosenIsTheOneOpened)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// With weirs taken into account and piers and submerged bridges not, the 構造物 list says so;
+// choosing 対象 then takes all three into account, and an untouched list keeps them.
+TEST_F(CondFormsTest, TheStructureListShowsTheStoredSwitchesAndAChangeSetsAllThree)
+{
+    msg::ScriptedMessages boxes;
+    const auto switches = [this] {
+        return work().openRecordset("SELECT 堰 || 橋脚 || 潜水橋 FROM 支流条件テーブル WHERE 支流河川名 = ?", jet::RecordsetType::Snapshot,
+                                    {kMainRiver}).field(0).toString();
+    };
+    ASSERT_TRUE(screens->Run("mnuCondKasen"));
+    auto* select = form<frmCondSelect>(5411);
+    for (const char* chosen : {"", "対象"}) {
+        SCOPED_TRACE(chosen);
+        work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1 WHERE 支流河川名 = ?", {kMainRiver});
+        select->Command1->click();
+        auto* honsen = form<frmCondHonsen>(54112);
+        ASSERT_TRUE(honsen);
+        ASSERT_EQ(honsen->cboStructure->count(), 3);
+        EXPECT_EQ(honsen->cboStructure->currentText().toStdString(), "堰のみ対象");
+        if (*chosen)
+            honsen->cboStructure->setCurrentText(chosen);
+        honsen->Command1->click();
+        EXPECT_EQ(switches(), *chosen ? "000" : "011");
+    }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
 TEST_F(CondFormsTest, CoefficientsAndTheOtherDataSelector)
 {
     // A stored value whose shortest text is longer than 10 characters is shown whole and kept.
