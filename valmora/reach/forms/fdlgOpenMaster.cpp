@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
 
 fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeisanKukan& ranges, jet::Database& master)
@@ -71,6 +72,12 @@ fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeis
     // The river drawn as chosen, by the keys or a click, fills the ranges and is the one read.
     choicelists::FollowChoice(*DBList1, Trapped("fdlgOpenMaster.DBList1_Click", [this](int row) { chooseRiver(row); }));
     connect(Grid1, &QTableWidget::cellClicked, this, Trapped("fdlgOpenMaster.Grid1_Click", [this](int r, int) { rowClicked(r); }));
+    // The space bar opens the range of the row the cursor is on, as a click does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Space), Grid1, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this,
+            Trapped("fdlgOpenMaster.Grid1_Click", [this] {
+                if (Grid1->currentRow() >= 0)
+                    rowClicked(Grid1->currentRow());
+            }));
     connect(Text3, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.YearTextChanged(t.toStdString()); });
     connect(SpinUp, &QPushButton::clicked, this, [this] {
         rules_.SpinUp();
@@ -126,7 +133,7 @@ void fdlgOpenMaster::showRanges()
             Grid1->setItem(r, c, new QTableWidgetItem(QString::fromStdString(ranges_.cell(r, c))));
 }
 
-// A click on a river's row opens its range dialog.
+// A click on a river's row, or the space bar on it, opens its range dialog.
 void fdlgOpenMaster::rowClicked(int row)
 {
     if (ranges_.Grid1_SelChange(row)) {

@@ -115,8 +115,23 @@ TEST_F(Forms, TheReachDialogFollowsTheRiverDrawnAsChosen)
                         shown.push_back(cell->text().toStdString());
                 EXPECT_EQ(shown, step.rivers);
             }
-            if (endOnMain)
+            if (endOnMain) {
                 key(Qt::Key_End)();
+                // The space bar on a row of the ranges opens that river's range, as a click does.
+                std::string ranged;
+                QTimer::singleShot(0, [&] {
+                    if (auto* range = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                        ranged = range->windowTitle().toStdString() + " " + ranges.keptRiver();
+                        range->reject();
+                    }
+                });
+                dialog.Grid1->setFocus();
+                QTest::keyClick(dialog.Grid1, Qt::Key_Down);
+                ASSERT_GE(dialog.Grid1->currentRow(), 0);
+                const std::string atCursor = dialog.Grid1->item(dialog.Grid1->currentRow(), 0)->text().toStdString();
+                QTest::keyClick(dialog.Grid1, Qt::Key_Space);
+                EXPECT_EQ(ranged, "計算区間入力 " + atCursor);
+            }
             dialog.Text3->setText("2010");
             dialog.Option2->setChecked(true);
             dialog.Command1->click();
