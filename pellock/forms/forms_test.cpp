@@ -389,6 +389,47 @@ TEST(PellockForms, RiverSettingsAndKanjiNames)
     names.Command1->click();
     EXPECT_EQ(names.Grid1->rowCount(), 4);
     EXPECT_TRUE(names.Text1->text().isEmpty());
+
+    // After a change no row is drawn as chosen, as no row fills the boxes; then the row drawn
+    // as chosen, by the keys or a click, fills them and is the one 変更 changes.
+    QTableWidget* grid = names.Grid1;
+    EXPECT_TRUE(grid->selectionModel()->selectedRows().isEmpty());
+    std::vector<std::string> romaji;
+    for (int r = 0; r < 3; ++r)
+        romaji.push_back(grid->item(r, 0)->text().toStdString());
+    const auto key = [grid](Qt::Key k) { return [grid, k] { QTest::keyClick(grid, k); }; };
+    const auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) {
+        return [grid, row, keys] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, grid->visualRect(grid->model()->index(row, 1)).center()); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        int row;
+        std::string box;
+    } steps[] = {
+        {"down", key(Qt::Key_Down), 0, romaji[0]},
+        {"down again", key(Qt::Key_Down), 1, romaji[1]},
+        {"end: the empty row", key(Qt::Key_End), 3, ""},
+        {"up", key(Qt::Key_Up), 2, romaji[2]},
+        {"home", key(Qt::Key_Home), 0, romaji[0]},
+        {"a click", click(2), 2, romaji[2]},
+        {"ctrl+click undoes it, the boxes stay", click(2, Qt::ControlModifier), -1, romaji[2]},
+        {"a click again", click(1), 1, romaji[1]},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.choose();
+        QCoreApplication::processEvents();
+        const QModelIndexList drawn = grid->selectionModel()->selectedRows();
+        EXPECT_EQ(drawn.isEmpty() ? -1 : drawn.front().row(), step.row);
+        EXPECT_EQ(grid->currentRow(), step.row);
+        EXPECT_EQ(names.Text1->text().toStdString(), step.box);
+    }
+    names.Text2->setText("変更川");
+    names.Command2->click();
+    auto& exchange = *p.r.state.gdbExchange;
+    EXPECT_EQ(exchange.scalar("SELECT 漢字 FROM 漢字河川名テーブル WHERE ローマ字 = ?", {romaji[1]}).toString(), "変更川");
+    EXPECT_EQ(exchange.scalar("SELECT COUNT(*) FROM 漢字河川名テーブル WHERE 漢字 = '変更川'").toLong(), 1);
 }
 
 // A refill of the names' grid that fails after a new name went in is the command's failure: one

@@ -1,5 +1,6 @@
 #include "pellock/forms/frmExchange.h"
 #include "shared/common/messages.h"
+#include "shared/widgets/choicelists.h"
 
 #include "pellock/forms/formsupport.h"
 
@@ -31,6 +32,7 @@ frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(par
     Grid1->verticalHeader()->hide();
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setMinimumSize(340, 260);
     Text1 = new QLineEdit(this);
     Text2 = new QLineEdit(this);
@@ -48,12 +50,15 @@ frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(par
     grid->addWidget(Command4, 2, 2);
     grid->addWidget(Command3, 2, 3);
 
-    connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row < 0 || row >= int(rows_.size()))
+    // The row drawn as chosen, by the keys or a click, fills the boxes and is the one 変更 and
+    // 削除 change (the empty row last, its empty cells: 変更 then adds).
+    choicelists::FollowChoice(*Grid1, [this](int row) {
+        if (row < 0)
             return;
-        Text1->setText(Q(rows_[row].romaji));
-        Text2->setText(Q(rows_[row].kanji));
-        Text3->setText(Q(rows_[row].mainRiver));
+        const bool listed = row < int(rows_.size());
+        Text1->setText(listed ? Q(rows_[row].romaji) : QString());
+        Text2->setText(listed ? Q(rows_[row].kanji) : QString());
+        Text3->setText(listed ? Q(rows_[row].mainRiver) : QString());
     });
     // The refill after a change belongs to the command: it fails under the command's own trap.
     connect(Command1, &QPushButton::clicked, this, [this] {
@@ -61,11 +66,11 @@ frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(par
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
         mdlMsgBox::Trapped("Command2_Click", "警告",
-                           [this] { return afterChange(rules_.Change(rows_, Grid1->currentRow(), boxes())), true; });
+                           [this] { return afterChange(rules_.Change(rows_, choicelists::ChosenRow(*Grid1), boxes())), true; });
     });
     connect(Command4, &QPushButton::clicked, this, [this] {
         mdlMsgBox::Trapped("Command4_Click", "警告",
-                           [this] { return afterChange(rules_.Delete(rows_, Grid1->currentRow())), true; });
+                           [this] { return afterChange(rules_.Delete(rows_, choicelists::ChosenRow(*Grid1))), true; });
     });
     connect(Command3, &QPushButton::clicked, this, &QDialog::close);
     fillGrid();
@@ -83,7 +88,10 @@ void frmExchange::fillGrid()
         Grid1->setItem(r, 1, new QTableWidgetItem(Q(rows_[r].kanji)));
         Grid1->setItem(r, 2, new QTableWidgetItem(Q(rows_[r].mainRiver)));
     }
-    Grid1->setCurrentCell(0, 0);
+    // No row chosen while the boxes are empty: what is typed next is a new row, and 変更 changes
+    // no row that nobody chose.
+    Grid1->clearSelection();
+    Grid1->setCurrentCell(-1, -1);
 }
 
 pellock::KanjiNameRow frmExchange::boxes() const { return {0, S(Text1->text()), S(Text2->text()), S(Text3->text())}; }

@@ -19,8 +19,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -80,7 +83,7 @@ TEST(PellockKindForms, LeveeEditorOpensTheBermEditorOfAFace)
             editor->cmdNew->click();
             EXPECT_EQ(editor->txtEnd->text().toStdString(), "4");
             editor->cmdRightUra->click();
-            EXPECT_EQ(editor->txtCounts[3]->text().toStdString(), "1");
+            EXPECT_EQ(editor->txtCounts[3]->text().toStdString(), "2");
         } else if (auto* berms = dynamic_cast<TeibouForm*>(&dialog)) {
             shown.push_back("berms");
             EXPECT_EQ(berms->lblTitle->text().toStdString(), "右岸川裏");
@@ -90,6 +93,42 @@ TEST(PellockKindForms, LeveeEditorOpensTheBermEditorOfAFace)
             berms->cmdInsert->click();
             ASSERT_EQ(berms->ListAllInfo->count(), 1);
             EXPECT_EQ(berms->ListAllInfo->item(0)->text().toStdString(), "     2.000      3.500      4.000");
+
+            // The berm drawn as chosen, by the keys or a click, is the one the boxes show and
+            // 更新 changes.
+            berms->txtSlope->setText("3");
+            berms->cmdInsert->click();
+            ASSERT_EQ(berms->ListAllInfo->count(), 2);
+            QListWidget* list = berms->ListAllInfo;
+            const auto slopeOf = [list](int row) { return list->item(row)->text().trimmed().section(' ', 0, 0); };
+            const auto key = [list](Qt::Key k) { return [list, k] { QTest::keyClick(list, k); }; };
+            const auto click = [list](int row, Qt::KeyboardModifiers keys = {}) {
+                return [list, row, keys] { QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center()); };
+            };
+            const struct {
+                const char* what;
+                std::function<void()> choose;
+                int row;
+            } steps[] = {
+                {"home", key(Qt::Key_Home), 0}, {"down", key(Qt::Key_Down), 1},       {"up", key(Qt::Key_Up), 0},
+                {"end", key(Qt::Key_End), 1},   {"a click", click(0), 0},             {"ctrl+click on it", click(0, Qt::ControlModifier), 0},
+                {"a click on the other", click(1), 1},
+            };
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.what);
+                step.choose();
+                QCoreApplication::processEvents();
+                ASSERT_EQ(list->selectedItems().size(), 1);
+                EXPECT_EQ(list->row(list->selectedItems().front()), step.row);
+                EXPECT_EQ(list->currentRow(), step.row);
+                EXPECT_EQ(berms->txtSlope->text().toDouble(), slopeOf(step.row).toDouble());
+            }
+            key(Qt::Key_Up)();
+            const QString other = list->item(1)->text();
+            berms->txtWidth->setText("9");
+            berms->cmdUpdate->click();
+            EXPECT_TRUE(list->item(0)->text().endsWith("9.000")) << list->item(0)->text().toStdString();
+            EXPECT_EQ(list->item(1)->text(), other);
         }
     };
     p.window.EditCommand(3);

@@ -1,4 +1,5 @@
 #include "pellock/forms/leveeforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/editorsupport.h"
@@ -41,11 +42,18 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
 
     auto typed = [this] { return pellock::BermBoxes{S(txtSlope->text()), S(txtHeight->text()), S(txtWidth->text())}; };
     auto after = [this] { Show(); };
-    connect(ListAllInfo, &QListWidget::itemClicked, this,
-            trappedslot::Trapped("TeibouForm.ListAllInfo_Click", [this](QListWidgetItem* item) {
-                editor_.Select(ListAllInfo->row(item));
-                Show();
-            }));
+    // The berm drawn as chosen, by the keys or a click, is the one the boxes show and 更新 and
+    // 削除 change; a choice undone draws the shown berm again.
+    choicelists::FollowChoice(*ListAllInfo, trappedslot::Trapped("TeibouForm.ListAllInfo_Click", [this](int row) {
+                                  if (showing_)
+                                      return;
+                                  if (row < 0) {
+                                      ListAllInfo->setCurrentRow(editor_.Selected().value_or(-1));
+                                      return;
+                                  }
+                                  editor_.Select(row);
+                                  Show();
+                              }));
     // A command that went through shows the stored values; a refused or failed one keeps what
     // was typed.
     connect(cmdInsert, &QPushButton::clicked, this,
@@ -64,10 +72,12 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
 
 void TeibouForm::Show()
 {
+    showing_ = true;
     ListAllInfo->clear();
     for (const auto& line : editor_.ListAllInfo())
         ListAllInfo->addItem(Q(line));
     ListAllInfo->setCurrentRow(editor_.Selected().value_or(-1));
+    showing_ = false;
     const auto b = editor_.Boxes();
     txtSlope->setText(Q(b.slope));
     txtHeight->setText(Q(b.height));

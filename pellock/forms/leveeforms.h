@@ -33,6 +33,7 @@ public:
 
 private:
     pellock::BermEditor& editor_;
+    bool showing_ = false; // the list refilled by Show, not chosen in
 };
 
 // The planned levee editor (計画堤防断面修正).

@@ -201,7 +201,6 @@ void ReadPlannedReach(fmdiMain& window, const char* river)
         const auto found = d.DBList1->findItems(river, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         d.DBList1->setCurrentItem(found.front());
-        emit d.DBList1->itemClicked(found.front());
         d.Text3->setText("2023");
         d.Option1->setChecked(true);
         d.Command1->click();

@@ -3,20 +3,32 @@
 #include <QApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QTableWidget>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace choicelists {
 
 namespace {
 
+// A row counts as chosen when any of its cells is: a grid may draw its choice over some columns
+// and keep its cursor in another.
 bool unchosenCurrent(const QAbstractItemView& view)
 {
     const QItemSelectionModel* selection = view.selectionModel();
     if (!selection)
         return false;
     const QModelIndex current = selection->currentIndex();
-    return current.isValid() && !selection->isSelected(current) && !selection->isRowSelected(current.row(), current.parent());
+    if (!current.isValid())
+        return false;
+    for (const QModelIndex& chosen : selection->selectedIndexes())
+        if (chosen.row() == current.row() && chosen.parent() == current.parent())
+            return false;
+    return true;
 }
 
 // The chosen row becomes current, or no row is; true when one is chosen.
@@ -28,7 +40,15 @@ bool currentIsTheChoice(QAbstractItemView& view)
         selection->clearCurrentIndex();
         return false;
     }
-    selection->setCurrentIndex(chosen.front(), QItemSelectionModel::NoUpdate);
+    // In the column the cursor was in, where the chosen row has it.
+    const QModelIndex current = selection->currentIndex();
+    QModelIndex row = chosen.front();
+    if (current.isValid()) {
+        const QModelIndex sameColumn = row.siblingAtColumn(current.column());
+        if (sameColumn.isValid())
+            row = sameColumn;
+    }
+    selection->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
     return true;
 }
 
@@ -39,11 +59,23 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Polish && event->type() != QEvent::FocusIn)
+        if (event->type() != QEvent::Polish && event->type() != QEvent::FocusIn && event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         auto* view = qobject_cast<QAbstractItemView*>(watched);
         if (!view || !view->selectionModel() || !HoldsOneChoice(*view))
             return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress) {
+            // Home and End of a grid of rows go to its first and last row, as in a list, not to
+            // the ends of the row the cursor is in.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!qobject_cast<QTableWidget*>(view) || (key->key() != Qt::Key_Home && key->key() != Qt::Key_End) ||
+                (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+                return QObject::eventFilter(watched, event);
+            QKeyEvent toRow(QEvent::KeyPress, key->key(), key->modifiers() | Qt::ControlModifier, key->text(),
+                            key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(view, &toRow);
+            return true;
+        }
         if (event->type() == QEvent::Polish) {
             // Queued: a click makes its row current before it chooses it.
             connect(
@@ -67,8 +99,34 @@ protected:
 
 bool HoldsOneChoice(const QAbstractItemView& view)
 {
-    return view.selectionMode() == QAbstractItemView::SingleSelection &&
-           (qobject_cast<const QListWidget*>(&view) || qobject_cast<const QTreeWidget*>(&view));
+    if (view.selectionMode() != QAbstractItemView::SingleSelection)
+        return false;
+    if (qobject_cast<const QListWidget*>(&view) || qobject_cast<const QTreeWidget*>(&view))
+        return true;
+    // A grid of cells, each its own choice, is no list.
+    return qobject_cast<const QTableWidget*>(&view) && view.selectionBehavior() == QAbstractItemView::SelectRows;
+}
+
+int ChosenRow(const QAbstractItemView& view)
+{
+    const QItemSelectionModel* selection = view.selectionModel();
+    if (!selection)
+        return -1;
+    const QModelIndexList chosen = selection->selectedIndexes();
+    return chosen.isEmpty() ? -1 : chosen.front().row();
+}
+
+void FollowChoice(QAbstractItemView& view, std::function<void(int row)> chosen)
+{
+    auto reporting = std::make_shared<bool>(false);
+    QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &view,
+                     [&view, chosen = std::move(chosen), reporting] {
+                         if (*reporting)
+                             return;
+                         *reporting = true;
+                         const auto done = qScopeGuard([&] { *reporting = false; });
+                         chosen(ChosenRow(view));
+                     });
 }
 
 void DrawOnlyTheChoice(QApplication& app) { app.installEventFilter(new ChoiceOnly(&app)); }

@@ -387,7 +387,6 @@ int main(int argc, char** argv)
                     if (!river)
                         fail("the river is not listed");
                     d.DBList1->setCurrentItem(river);
-                    emit d.DBList1->itemClicked(river);
                     d.Text3->setText("2026");
                     d.Option2->setChecked(true);
                     d.Command3->click();

@@ -1011,7 +1011,6 @@ TEST(SectionEditorWindow, CheckMenuOpensTheSelectionFormOfTheInsertionCheckViews
     ASSERT_GT(select->dblstRiver->count(), 0);
     // Nothing was inserted on the reach yet.
     select->dblstRiver->setCurrentRow(0);
-    emit select->dblstRiver->itemClicked(select->dblstRiver->item(0));
     EXPECT_EQ(messages.last().prompt, "この河川は断面挿入が行われていません");
     EXPECT_EQ(select->lstKyori->count(), 0);
     select->cmdCancel->click();

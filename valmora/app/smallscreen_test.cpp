@@ -52,7 +52,7 @@ QWidget* riverConditions(testapp::StartedWithReach& program, int row, int screen
     auto* select = dynamic_cast<frmCondSelect*>(program.window.Screen(5411));
     if (!select)
         return nullptr;
-    emit select->Grid1->cellClicked(row, 0);
+    select->Grid1->selectRow(row);
     select->Command1->click();
     return program.window.Screen(screen);
 }

@@ -132,7 +132,19 @@ bool CondDistributionRules::Read(const std::string& river)
             reach_ = std::minmax({row["区間始点"].toDouble(), row["区間終点"].toDouble()});
         auto on = [](const jet::Value& v) { return !v.isNull() && v.toLong() == 0; };
         plant = on(row["植生"]) ? Switch::Taisyo : Switch::Hitaisyo;
-        structure = on(row["堰"]) || on(row["橋脚"]) || on(row["潜水橋"]) ? Switch::Taisyo : Switch::Hitaisyo;
+        const std::pair<const char*, bool> structures[] = {
+            {"堰", on(row["堰"])}, {"橋脚", on(row["橋脚"])}, {"潜水橋", on(row["潜水橋"])}};
+        structureAsStored.clear();
+        for (const auto& [name, taken] : structures)
+            if (taken)
+                structureAsStored += (structureAsStored.empty() ? "" : "・") + std::string(name);
+        if (structures[0].second == structures[1].second && structures[1].second == structures[2].second) {
+            structure = structures[0].second ? Switch::Taisyo : Switch::Hitaisyo;
+            structureAsStored.clear();
+        } else {
+            structure.reset();
+            structureAsStored += "のみ対象";
+        }
         shownStructure_ = structure;
         bend = on(row["湾曲"]) ? Switch::Taisyo : Switch::Hitaisyo;
         if (tributary_) {
@@ -310,8 +322,9 @@ bool CondDistributionRules::Ok()
             const int bendValue = bend == Switch::Hitaisyo ? off : 0;
             std::string sql = "UPDATE 支流条件テーブル SET 植生 = ?, 湾曲 = ?";
             std::vector<jet::Value> values = {plantValue, bendValue};
-            // A list left alone keeps a river's weirs on and its piers off.
-            if (structure != shownStructure_) {
+            // A list left alone keeps what is stored (weirs on and piers off, a Null); one
+            // changed to 対象 or 非対象 sets all three.
+            if (structure && structure != shownStructure_) {
                 sql += ", 堰 = ?, 橋脚 = ?, 潜水橋 = ?";
                 values.insert(values.end(), 3, jet::Value(structureValue));
             }

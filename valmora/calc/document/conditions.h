@@ -30,7 +30,8 @@ public:
 
     // -1 when no calculation section is set, 0 after the list was filled.
     [[nodiscard]] int Fm27_Read();
-    // A click on a grid row: a row below the last river keeps the selection.
+    // A row chosen in the grid, by the keys or a click: a row below the last river keeps the
+    // river chosen before.
     void Click(int row);
     // OK: makes sure the selected river has its 支流条件テーブル row and remembers it.
     // The screen to show next (54112 main river, 54111 tributary), or 0 when nothing was
@@ -96,7 +97,13 @@ public:
         unsaved_ = unsaved_ || typed;
     }
 
-    Switch plant = Switch::Hitaisyo, structure = Switch::Hitaisyo, bend = Switch::Hitaisyo;
+    Switch plant = Switch::Hitaisyo, bend = Switch::Hitaisyo;
+    // The 構造物 list stands for 堰, 橋脚 and 潜水橋, which the engines read apart. Where the
+    // river's three differ, it shows a third item naming those taken into account
+    // (`structureAsStored`, "堰のみ対象"), and `structure` is empty while that item is chosen;
+    // otherwise `structureAsStored` is "". A list changed from what was read sets all three.
+    std::optional<Switch> structure = Switch::Hitaisyo;
+    std::string structureAsStored;
     // Tributary form: the junction boxes and the read-only connections.
     std::string angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter;
     std::string downPoint, upPoint, downRiver, upRiver;
@@ -115,9 +122,9 @@ private:
     struct JunctionBoxes {
         std::string angle1, angle2, widthMainBefore, widthTributaryBefore, widthMainAfter;
     } shownJunction_;
-    // The structure list as the river was read: it stands for three switches the engines read
-    // apart, so OK writes them only once the list was changed.
-    Switch shownStructure_ = Switch::Hitaisyo;
+    // The structure list as the river was read: OK writes the three switches only once the
+    // list was changed, so that a Null nobody chose stays Null.
+    std::optional<Switch> shownStructure_ = Switch::Hitaisyo;
     bool unsaved_ = false;
     bool typed_ = false;
     std::optional<std::pair<double, double>> reach_; // the river's calculation section, km

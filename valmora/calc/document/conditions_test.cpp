@@ -151,7 +151,8 @@ TEST_F(ConditionsTest, ReadShowsTheSwitchesJunctionAndConnections)
                    {kTributary});
     cond::CondDistributionRules form(*shell, true);
     openTributary(form);
-    EXPECT_EQ(form.structure, cond::Switch::Taisyo);
+    EXPECT_EQ(form.structure, std::nullopt);
+    EXPECT_EQ(form.structureAsStored, "堰のみ対象");
     EXPECT_EQ(form.plant, cond::Switch::Hitaisyo);
     EXPECT_EQ(form.bend, cond::Switch::Taisyo);
     EXPECT_EQ(form.angle1, "60");
@@ -426,29 +427,48 @@ TEST_F(ConditionsTest, OkWritesTheSwitchesAndReplacesTheDistributionOfItsOwnRive
     EXPECT_EQ(text.find("   200.000"), std::string::npos) << text;
 }
 
-// The one 構造物 list stands for three switches the flow engine reads apart: left alone, OK
-// keeps a river's weirs on and its piers and submerged bridges off; changed, it sets all three.
+// The one 構造物 list stands for three switches the flow engine reads apart. Where they differ
+// it shows those taken into account; left so, OK keeps all three as stored; changed to 対象 or
+// 非対象, it sets all three.
 TEST_F(ConditionsTest, TheStructureSwitchesChangeOnlyWithTheirList)
 {
     const auto switches = [this] {
         return dump(work(), "SELECT 堰, 橋脚, 潜水橋, 植生, 湾曲 FROM 支流条件テーブル WHERE 支流河川名 = ?", {kMainRiver});
     };
+    using cond::Switch;
+    const std::optional<Switch> asStored;
+    const struct {
+        std::optional<Switch> shown;
+        std::string shownText;
+        std::optional<Switch> chosen;
+        std::vector<std::string> stored;
+    } steps[] = {
+        {asStored, "堰のみ対象", asStored, {"0|1|1|0|1|"}},     // left alone, with another change stored
+        {asStored, "堰のみ対象", Switch::Taisyo, {"0|0|0|0|1|"}}, // 対象 chosen: piers and bridges too
+        {Switch::Taisyo, "", Switch::Hitaisyo, {"1|1|1|0|1|"}},
+        {Switch::Hitaisyo, "", Switch::Hitaisyo, {"1|1|1|0|1|"}},
+        {Switch::Hitaisyo, "", Switch::Taisyo, {"0|0|0|0|1|"}},
+    };
     work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1, 植生 = 0, 湾曲 = 1 WHERE 支流河川名 = ?",
                    {kMainRiver});
-    const std::pair<cond::Switch, std::vector<std::string>> steps[] = {
-        {cond::Switch::Taisyo, {"0|1|1|0|1|"}},   // left alone, with another change stored
-        {cond::Switch::Hitaisyo, {"1|1|1|0|1|"}}, // changed
-        {cond::Switch::Hitaisyo, {"1|1|1|0|1|"}},
-        {cond::Switch::Taisyo, {"0|0|0|0|1|"}},
-    };
-    for (const auto& [structure, stored] : steps) {
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.stored.front());
         cond::CondDistributionRules form(*shell, false);
         ASSERT_TRUE(form.Read(kMainRiver));
+        EXPECT_EQ(form.structure, step.shown);
+        EXPECT_EQ(form.structureAsStored, step.shownText);
         ASSERT_TRUE(form.Set(0, {"0", "6", "750", "0"}));
-        form.structure = structure;
+        form.structure = step.chosen;
         msg::ScriptedMessages boxes;
         ASSERT_TRUE(form.Ok());
-        EXPECT_EQ(switches(), stored) << cond::SwitchText(structure);
+        EXPECT_EQ(switches(), step.stored);
+    }
+    // Two of three: both named.
+    work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = NULL, 潜水橋 = 0 WHERE 支流河川名 = ?", {kMainRiver});
+    {
+        cond::CondDistributionRules form(*shell, false);
+        ASSERT_TRUE(form.Read(kMainRiver));
+        EXPECT_EQ(form.structureAsStored, "堰・潜水橋のみ対象");
     }
 
     work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1 WHERE 支流河川名 = ?", {kMainRiver});

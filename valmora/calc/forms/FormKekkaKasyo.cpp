@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "platform/files/discard.h"
@@ -47,8 +48,14 @@ FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
     layout->addLayout(strip);
     Grid.fgrdObject = MSFlexGrid1;
     Grid.Orientation = 2;
-    connect(List1, &QListWidget::currentRowChanged, this,
-            trappedslot::Trapped("FormKekkaKasyo.List1_Click", [this](int row) { ChooseStep(row); }));
+    // The step drawn as chosen, by the keys or a click, is the one listed and printed; a choice
+    // undone draws the listed step again.
+    choicelists::FollowChoice(*List1, trappedslot::Trapped("FormKekkaKasyo.List1_Click", [this](int row) {
+                                  if (row < 0)
+                                      List1->setCurrentRow(shownStep_);
+                                  else
+                                      ChooseStep(row);
+                              }));
     connect(cmdCSV, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaKasyo.cmdCSV_Click", [this] { ExportCsv(); }));
     connect(cmdPrint, &QPushButton::clicked, this, &FormKekkaKasyo::PrintList);
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
@@ -77,6 +84,7 @@ bool FormKekkaKasyo::Doc(const runoutcome::Ended& ended, clsKasyoCond& set)
     folder_ = set.DirSrc();
     const QSignalBlocker quiet(List1);
     List1->clear();
+    shownStep_ = -1;
     if (List.Load(ended, List.TypeRes, set) != 0) {
         List.Steps.clear();
         return false;
@@ -93,6 +101,7 @@ void FormKekkaKasyo::ChooseStep(int row)
 {
     if (row < 0 || row >= int(List.Steps.size()))
         return;
+    shownStep_ = row;
     Hourglass wait;
     discard(List.Seek(List.Steps[std::size_t(row)].step), "A step that could not be read whole has shown its box; the "
                                                           "rows read are listed.");
@@ -124,7 +133,7 @@ void FormKekkaKasyo::ExportCsv()
 void FormKekkaKasyo::PrintList()
 {
     Hourglass wait;
-    const QListWidgetItem* step = List1->currentItem();
+    const QListWidgetItem* step = List1->item(shownStep_);
     Grid.PageHeader = List.PageHeader(step ? step->text().toStdString() : std::string());
     Grid.ColWidth = 12;
     mdlMsgBox::Trapped("cmdPrint_Click", "警告", [&] {

@@ -44,4 +44,5 @@ private:
 
     std::string folder_;
     bool ok_ = false;
+    int shownStep_ = -1; // the row of List1 whose step the grid shows
 };

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QStyle>
 
 #include <algorithm>
@@ -313,6 +314,16 @@ TEST_F(KadoCommTest, TheMultipleCasePickersListsStandUnderTheCaseListHeadings)
                           QFontMetrics(list.font()).horizontalAdvance(list.item(0)->text().left(6));
         EXPECT_EQ((*created)->mapTo(&picker, QPoint(0, 0)).x(), dateX) << mode;
         testapp::Screenshot(picker, mode == 1 ? "capacity_case_picker_single.png" : "capacity_case_picker.png");
+    }
+    // The space bar toggles the case the cursor is on, as a click does.
+    picker.FormSetOperation(0);
+    picker.List1->setFocus();
+    for (const bool chosen : {true, false}) {
+        if (chosen)
+            QTest::keyClick(picker.List1, Qt::Key_Down);
+        QTest::keyClick(picker.List1, Qt::Key_Space);
+        EXPECT_EQ(picker.Picker.selected.at(0), chosen);
+        EXPECT_EQ(picker.List1->item(0)->font().bold(), chosen);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/condforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
@@ -40,14 +41,24 @@ QPushButton* button(const char* caption)
     return b;
 }
 
-void fillSwitch(QComboBox* box, cond::Switch value)
+// 対象 and 非対象, and the text of a stored state that is neither (empty: none), shown when
+// `value` is empty.
+void fillSwitch(QComboBox* box, std::optional<cond::Switch> value, const std::string& asStored = "")
 {
     box->clear();
     box->addItems({cond::SwitchText(cond::Switch::Taisyo), cond::SwitchText(cond::Switch::Hitaisyo)});
-    box->setCurrentIndex(int(value));
+    if (!asStored.empty())
+        box->addItem(QString::fromStdString(asStored));
+    box->setCurrentIndex(value ? int(*value) : box->count() - 1);
 }
 
-cond::Switch switchOf(const QComboBox* box) { return box->currentIndex() == 0 ? cond::Switch::Taisyo : cond::Switch::Hitaisyo; }
+// Empty while the stored state's own item is chosen.
+std::optional<cond::Switch> switchOf(const QComboBox* box)
+{
+    if (box->currentIndex() > 1)
+        return std::nullopt;
+    return box->currentIndex() == 0 ? cond::Switch::Taisyo : cond::Switch::Hitaisyo;
+}
 
 std::string cellText(const jet::Value& v) { return v.isNull() ? "" : numbers::SingleText(v.toSingle()); }
 
@@ -82,7 +93,8 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     layout->addWidget(Grid1);
     layout->addLayout(ButtonRow({Command1, Command2}));
 
-    connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int) {
+    // The river drawn as chosen is the one ＯＫ opens, chosen by the keys or a click.
+    choicelists::FollowChoice(*Grid1, [this](int row) {
         if (!events_)
             return;
         rules_.Click(row);
@@ -245,9 +257,9 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
                 }
             }));
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("CondDistributionForm.Command1_Click", [this] {
-        rules_.plant = switchOf(cboPlant);
+        rules_.plant = switchOf(cboPlant).value();
         rules_.structure = switchOf(cboStructure);
-        rules_.bend = switchOf(cboBend);
+        rules_.bend = switchOf(cboBend).value();
         if (rules_.Tributary()) {
             std::string* fields[] = {&rules_.angle1, &rules_.angle2, &rules_.widthMainBefore, &rules_.widthTributaryBefore,
                                      &rules_.widthMainAfter};
@@ -296,7 +308,7 @@ bool CondDistributionForm::Read(const std::string& river)
     for (QLineEdit* box : Text1)
         box->clear();
     fillSwitch(cboPlant, rules_.plant);
-    fillSwitch(cboStructure, rules_.structure);
+    fillSwitch(cboStructure, rules_.structure, rules_.structureAsStored);
     fillSwitch(cboBend, rules_.bend);
     if (rules_.Tributary()) {
         const std::string values[] = {rules_.angle1, rules_.angle2, rules_.widthMainBefore, rules_.widthTributaryBefore,

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -85,7 +86,7 @@ TEST_F(CondFormsTest, RiverConditionsFromTheMenuToTheStoredDistribution)
               650.0);
 
     // The tributary form refuses a junction angle above 90 and stays open.
-    select->Grid1->cellClicked(1, 0);
+    select->Grid1->selectRow(1);
     select->Command1->click();
     EXPECT_EQ(shown.back(), 54111);
     auto* sisen = form<frmCondSisen>(54111);
@@ -102,6 +103,81 @@ TEST_F(CondFormsTest, RiverConditionsFromTheMenuToTheStoredDistribution)
     EXPECT_EQ(boxes.last().prompt, "本川合流角度 入力チェックエラー");
     EXPECT_EQ(shown.back(), 54111);
     EXPECT_TRUE(boxes.shown().size() == 1u);
+}
+
+// The river drawn as chosen in 河川名選択, whether by the keys or a click, is the one whose
+// conditions ＯＫ opens; a row below the last river keeps the river chosen before.
+TEST_F(CondFormsTest, TheRiverDrawnAsChosenIsTheOneOpened)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(screens->Run("mnuCondKasen"));
+    auto* select = form<frmCondSelect>(5411);
+    ASSERT_TRUE(select);
+    QTableWidget* grid = select->Grid1;
+    grid->show();
+    const auto key = [grid](Qt::Key k) { return [grid, k] { QTest::keyClick(grid, k); }; };
+    const auto click = [grid](int row) {
+        return [grid, row] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center()); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        const std::string& river;
+    } steps[] = {
+        {"down", key(Qt::Key_Down), kTributary},
+        {"up", key(Qt::Key_Up), kMainRiver},
+        {"end (below the last river)", key(Qt::Key_End), kMainRiver},
+        {"down twice", [&] { key(Qt::Key_Down)(); key(Qt::Key_Down)(); }, kTributary},
+        {"home", key(Qt::Key_Home), kMainRiver},
+        {"a click", click(1), kTributary},
+        {"a click below the last river", click(4), kTributary},
+        {"a click on the main river", click(0), kMainRiver},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.choose();
+        QCoreApplication::processEvents();
+        const QModelIndexList drawn = grid->selectionModel()->selectedRows();
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_EQ(grid->item(drawn.front().row(), 0)->text().toStdString(), step.river);
+        EXPECT_EQ(grid->currentRow(), drawn.front().row());
+        select->Command1->click();
+        const bool main = step.river == kMainRiver;
+        ASSERT_EQ(shown.back(), main ? 54112 : 54111);
+        auto* opened = main ? static_cast<CondDistributionForm*>(form<frmCondHonsen>(54112))
+                            : static_cast<CondDistributionForm*>(form<frmCondSisen>(54111));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->lblRiver->text().toStdString(), step.river);
+        opened->Command2->click();
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// With weirs taken into account and piers and submerged bridges not, the 構造物 list says so;
+// choosing 対象 then takes all three into account, and an untouched list keeps them.
+TEST_F(CondFormsTest, TheStructureListShowsTheStoredSwitchesAndAChangeSetsAllThree)
+{
+    msg::ScriptedMessages boxes;
+    const auto switches = [this] {
+        return work().openRecordset("SELECT 堰 || 橋脚 || 潜水橋 FROM 支流条件テーブル WHERE 支流河川名 = ?", jet::RecordsetType::Snapshot,
+                                    {kMainRiver}).field(0).toString();
+    };
+    ASSERT_TRUE(screens->Run("mnuCondKasen"));
+    auto* select = form<frmCondSelect>(5411);
+    for (const char* chosen : {"", "対象"}) {
+        SCOPED_TRACE(chosen);
+        work().execute("UPDATE 支流条件テーブル SET 堰 = 0, 橋脚 = 1, 潜水橋 = 1 WHERE 支流河川名 = ?", {kMainRiver});
+        select->Command1->click();
+        auto* honsen = form<frmCondHonsen>(54112);
+        ASSERT_TRUE(honsen);
+        ASSERT_EQ(honsen->cboStructure->count(), 3);
+        EXPECT_EQ(honsen->cboStructure->currentText().toStdString(), "堰のみ対象");
+        if (*chosen)
+            honsen->cboStructure->setCurrentText(chosen);
+        honsen->Command1->click();
+        EXPECT_EQ(switches(), *chosen ? "000" : "011");
+    }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
 TEST_F(CondFormsTest, CoefficientsAndTheOtherDataSelector)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -150,6 +151,14 @@ TEST_F(KasyoFormsTest, TheResultListShowsAStepAndWritesItsGrid)
     form.List1->setCurrentRow(1);
     ASSERT_EQ(form.MSFlexGrid1->Rows(), 21);
     EXPECT_EQ(form.MSFlexGrid1->TextMatrix(1, 0), "SEG1");
+    // A choice undone with ctrl+click draws the listed step again.
+    form.show();
+    QTest::mouseClick(form.List1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      form.List1->visualItemRect(form.List1->item(1)).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(form.List1->item(1)->isSelected());
+    EXPECT_EQ(form.List1->currentRow(), 1);
+    EXPECT_EQ(form.MSFlexGrid1->Rows(), 21);
     const std::string csv = caseDir(2) + "/list.csv";
     {
         msg::ScriptedMessages boxes;

@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/ryukaforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -213,8 +215,13 @@ FormBkupSelRyuka::FormBkupSelRyuka(jet::Database& index, const std::string& root
     layout->addLayout(levels);
     layout->addLayout(ButtonRow({Command3, Command1, Command2}));
     resize(900, 400);
+    // A click on a line, or the space bar on the line the cursor is on, toggles it.
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Picker.Click(List1->row(item));
+        showSelection();
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_Space), List1, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this, [this] {
+        Picker.Click(List1->currentRow());
         showSelection();
     });
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupSelRyuka.Command1_Click", [this] { Ok(); }));
@@ -294,13 +301,14 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     layout->addLayout(ButtonRow({cmdDel, cmdOK, cmdCancel}));
     resize(760, 480);
     fill();
-    // A set chosen with the keys is picked as one clicked: ＯＫ takes the set drawn as chosen.
-    const auto picked = [this](QTreeWidgetItem* item) {
-        if (item)
-            txtContent->setPlainText(QString::fromStdString(Sets.Click(lvwResult->indexOfTopLevelItem(item), index_)));
-    };
-    connect(lvwResult, &QTreeWidget::itemClicked, this, picked);
-    connect(lvwResult, &QTreeWidget::currentItemChanged, this, picked);
+    // The set drawn as chosen, by the keys or a click, is the one shown and the one ＯＫ takes;
+    // a choice undone draws the chosen set again.
+    choicelists::FollowChoice(*lvwResult, [this](int row) {
+        if (row >= 0)
+            txtContent->setPlainText(QString::fromStdString(Sets.Click(row, index_)));
+        else if (Sets.current >= 0)
+            lvwResult->setCurrentItem(lvwResult->topLevelItem(Sets.current));
+    });
     connect(lvwResult, &QTreeWidget::itemChanged, this, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_AfterLabelEdit", [this](QTreeWidgetItem* item) {
         const int row = lvwResult->indexOfTopLevelItem(item);
         if (row < 0 || row >= int(Sets.sets.size()) || item->text(0).toStdString() == Sets.sets[std::size_t(row)].gstrTitle)

@@ -150,6 +150,12 @@ TEST_F(RyukaFormsTest, TheSetDialogTakesTheSetChosenWithTheKeys)
     QTest::keyClick(sets.lvwResult, Qt::Key_Down);
     QApplication::processEvents();
     ASSERT_TRUE(sets.lvwResult->topLevelItem(0)->isSelected());
+    // Undone with ctrl+click, the choice ＯＫ takes stays drawn.
+    QTest::mouseClick(sets.lvwResult->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      sets.lvwResult->visualItemRect(sets.lvwResult->topLevelItem(0)).center());
+    QApplication::processEvents();
+    ASSERT_TRUE(sets.lvwResult->topLevelItem(0)->isSelected());
+    EXPECT_EQ(sets.lvwResult->currentItem(), sets.lvwResult->topLevelItem(0));
     sets.cmdOK->click();
     EXPECT_TRUE(sets.Ok) << boxes.last().prompt;
     clsRyukaMulti chosen(root);

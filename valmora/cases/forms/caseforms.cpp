@@ -1,4 +1,5 @@
 #include "valmora/cases/forms/caseforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
@@ -192,16 +193,16 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
 
-    connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    // The case drawn as chosen, by the keys or a click, is the one ＯＫ opens: a row below the
+    // last case, or a choice undone, draws the case chosen before again.
+    choicelists::FollowChoice(*Grid1, [this](int row) {
         if (filling_)
             return;
-        filling_ = true;
         rules_.SelChange(row);
         if (rules_.highlight)
             Grid1->selectRow(rules_.chosenRow);
         else
             Grid1->clearSelection();
-        filling_ = false;
     });
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgOpenBkup.Command1_Click", [this] {
                 if (rules_.Ok())
@@ -261,7 +262,7 @@ fdlgBkupSel::fdlgBkupSel(fdlgBkupSelRules& rules, QWidget* parent) : QDialog(par
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgBkupSel.Command1_Click", [this] {
-                if (rules_.Ok(lstBkup->currentRow(), caseNo_))
+                if (rules_.Ok(choicelists::ChosenRow(*lstBkup), caseNo_))
                     accept();
             }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

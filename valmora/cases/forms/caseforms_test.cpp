@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using casetest::CaseTest;
 
@@ -179,6 +180,60 @@ TEST_F(CaseTest, TheCaseNumberStepsWithTheArrowKeys)
     QTest::keyClicks(save.Text1, "7");
     EXPECT_EQ(save.Text1->text().toStdString(), "7");
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+// The case drawn as chosen in バックアップデータベースより読み込み, by the keys or a click, is the
+// case ＯＫ opens; a row below the last case, or a choice undone, keeps the case chosen before.
+TEST_F(CaseTest, TheCaseDrawnAsChosenIsTheOneOpened)
+{
+    testapp::Application();
+    readReach(2010, SectionKind::Present);
+    msg::ScriptedMessages boxes;
+    for (const char* number : {"1", "2", "3"}) {
+        Form6Rules save(databases(), shared(), *writers, *doc);
+        ASSERT_TRUE(save.Fm6_Disp());
+        save.CaseNumberChanged(number);
+        boxes.answer(msg::Yes);
+        save.Ok();
+    }
+    fdlgOpenBkupRules openRules(databases(), shared(), *doc);
+    fdlgOpenBkup open(openRules);
+    open.Fm5_GDisp();
+    open.show();
+    QTableWidget* grid = open.Grid1;
+    const auto key = [grid](Qt::Key k) { return [grid, k] { QTest::keyClick(grid, k); }; };
+    const auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) {
+        return [grid, row, keys] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, grid->visualRect(grid->model()->index(row, 2)).center()); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        int caseNo;
+    } steps[] = {
+        {"down", key(Qt::Key_Down), 1},
+        {"down again", key(Qt::Key_Down), 2},
+        {"up", key(Qt::Key_Up), 1},
+        {"end (below the last case)", key(Qt::Key_End), 1},
+        {"home", key(Qt::Key_Home), 1},
+        {"down twice", [&] { key(Qt::Key_Down)(); key(Qt::Key_Down)(); }, 3},
+        {"a click", click(1), 2},
+        {"ctrl+click on it", click(1, Qt::ControlModifier), 2},
+        {"a click below the last case", click(5), 2},
+        {"a click on the last case", click(2), 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.choose();
+        QCoreApplication::processEvents();
+        const QModelIndexList drawn = grid->selectionModel()->selectedRows();
+        ASSERT_EQ(drawn.size(), 1);
+        EXPECT_EQ(grid->item(drawn.front().row(), 0)->text().toStdString(), std::to_string(step.caseNo));
+        EXPECT_EQ(grid->currentRow(), drawn.front().row());
+        EXPECT_EQ(selCaseNo, step.caseNo);
+    }
+    open.Command1->click();
+    ASSERT_FALSE(doc->calls.empty());
+    EXPECT_NE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 3"), doc->calls.end());
 }
 
 TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)

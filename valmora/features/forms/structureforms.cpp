@@ -1,5 +1,6 @@
 #include "valmora/features/forms/structureforms.h"
 #include "shared/widgets/keyboard.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
@@ -92,7 +93,9 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
     g->addWidget(Command1, 3, 1);
     g->addWidget(Command2, 3, 2);
 
-    connect(Grid1, &QTableWidget::currentCellChanged, this, [this](int row) {
+    // The structure drawn as chosen, by the keys or a click, is the one ＯＫ opens; a row below
+    // the last one, or a choice undone, draws the one chosen before again.
+    choicelists::FollowChoice(*Grid1, [this](int row) {
         if (!events_)
             return;
         rules_.SelectRow(row);
@@ -134,8 +137,8 @@ void Form17::showSelection()
         Grid1->setCurrentCell(rules_.selected, 4);
         Grid1->selectRow(rules_.selected);
     } else {
-        // The cursor parks in the invisible fifth column.
-        Grid1->setCurrentCell(0, 4, QItemSelectionModel::NoUpdate);
+        // No row current either: the first key down goes to the first row.
+        Grid1->setCurrentCell(-1, -1);
     }
     events_ = true;
 }

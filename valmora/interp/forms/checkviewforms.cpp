@@ -1,4 +1,5 @@
 #include "valmora/interp/forms/checkviewforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
@@ -68,7 +69,8 @@ frmSelectSyokusei::frmSelectSyokusei(checkview::SelectSyokusei& rules, checkview
     cmdCancel = new QPushButton("閉じる", this);
     grid->addWidget(cmdOk, 2, 0);
     grid->addWidget(cmdCancel, 2, 1);
-    connect(dblstRiver, &QListWidget::itemClicked, this, trappedslot::Trapped("frmSelectSyokusei.dblstRiver_Click", [this] { riverClicked(); }));
+    // The river drawn as chosen, by the keys or a click, fills the distances and is the one shown.
+    choicelists::FollowChoice(*dblstRiver, trappedslot::Trapped("frmSelectSyokusei.dblstRiver_Click", [this](int row) { chooseRiver(row); }));
     connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSelectSyokusei.cmdOk_Click", [this] { ok(); }));
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
     formparts::NoControlBox(*this);
@@ -87,12 +89,17 @@ void frmSelectSyokusei::Reappear()
     frame()->raise();
 }
 
-void frmSelectSyokusei::riverClicked()
+void frmSelectSyokusei::chooseRiver(int row)
 {
+    // No river drawn, no distances of one.
+    if (row < 0) {
+        lstKyori->clear();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cmdOk->setEnabled(false);
     cmdCancel->setEnabled(false);
-    rules_.dblstRiver_Click(dblstRiver->currentItem() ? dblstRiver->currentItem()->text().toStdString() : std::string());
+    rules_.dblstRiver_Click(dblstRiver->item(row)->text().toStdString());
     lstKyori->clear();
     for (const auto& km : rules_.lstKyori)
         lstKyori->addItem(QString::fromStdString(km));
@@ -106,8 +113,11 @@ void frmSelectSyokusei::ok()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cmdOk->setEnabled(false);
     cmdCancel->setEnabled(false);
-    const std::string river = dblstRiver->currentItem() ? dblstRiver->currentItem()->text().toStdString() : std::string();
-    const std::string kyori = lstKyori->currentItem() ? lstKyori->currentItem()->text().toStdString() : std::string();
+    const auto chosen = [](const QListWidget* list) {
+        const int row = choicelists::ChosenRow(*list);
+        return row < 0 ? std::string() : list->item(row)->text().toStdString();
+    };
+    const std::string river = chosen(dblstRiver), kyori = chosen(lstKyori);
     checkview::CheckView* shown = rules_.cmdOk_Click(river, kyori, planned_, present_);
     cmdOk->setEnabled(true);
     cmdCancel->setEnabled(true);

@@ -48,7 +48,7 @@ public:
     void Reappear();
 
 private:
-    void riverClicked();
+    void chooseRiver(int row);
     void ok();
     // The form's frame: the MDI window around it when it has one.
     QWidget* frame();

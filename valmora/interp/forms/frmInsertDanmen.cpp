@@ -1,4 +1,5 @@
 #include "valmora/interp/forms/frmInsertDanmen.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "shared/widgets/MSFlexGrid.h"
@@ -78,7 +79,7 @@ frmInsertDanmen::frmInsertDanmen(QWidget* owner, frmInsertDanmenRules& rules)
     layout->addWidget(MSFlexGrid1);
     layout->addLayout(bottom);
 
-    connect(dblstRiver, &QListWidget::itemClicked, this, trappedslot::Trapped("frmInsertDanmen.dblstRiver_Click", [this] { dblstRiver_Click(); }));
+    choicelists::FollowChoice(*dblstRiver, trappedslot::Trapped("frmInsertDanmen.dblstRiver_Click", [this](int row) { chooseRiver(row); }));
     connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("frmInsertDanmen.cmdOK_Click", [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     rules_.Show2();
@@ -111,11 +112,16 @@ void frmInsertDanmen::showRules()
     MSFlexGrid1->Redraw(true);
 }
 
-void frmInsertDanmen::dblstRiver_Click()
+void frmInsertDanmen::chooseRiver(int row)
 {
-    if (!dblstRiver->currentItem())
+    // The rules keep a river once one is chosen: a choice undone (ctrl+click) puts it back.
+    if (row < 0) {
+        if (riverRow_ >= 0)
+            dblstRiver->setCurrentRow(riverRow_);
         return;
-    const std::string river = dblstRiver->currentItem()->text().toStdString();
+    }
+    riverRow_ = row;
+    const std::string river = dblstRiver->item(row)->text().toStdString();
     busy([&] { rules_.dblstRiver_Click(river); });
 }
 

@@ -28,13 +28,15 @@ public:
     QListWidget* dblstRiver;
     MSFlexGrid* MSFlexGrid1;
 
-    void dblstRiver_Click();
     void cmdOK_Click();
 
 private:
+    // The river drawn as chosen: its range and intervals shown, the one 内挿実行 registers.
+    void chooseRiver(int row);
     // Runs a rule with the hourglass and both buttons disabled.
     template <class F> void busy(F&& f);
     void showRules();
 
     frmInsertDanmenRules& rules_;
+    int riverRow_ = -1; // the row of the river the rules hold
 };

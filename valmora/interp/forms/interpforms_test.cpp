@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -75,7 +77,6 @@ TEST_F(InterpForms, InsertionDialogRegistersAndPlacesFromItsBoxes)
 
     msg::ScriptedMessages boxes;
     dialog.dblstRiver->setCurrentRow(0);
-    dialog.dblstRiver_Click();
     EXPECT_EQ(dialog.txtStartKukan->text(), "1");
     EXPECT_EQ(dialog.txtEndKukan->text(), "3");
     dialog.txtKyori->setText("200");
@@ -85,6 +86,56 @@ TEST_F(InterpForms, InsertionDialogRegistersAndPlacesFromItsBoxes)
     EXPECT_EQ(dialog.MSFlexGrid1->TextMatrix(1, 2), "200");
     EXPECT_EQ(count(*work, "マスター未挿入保存テーブル"), 4);
     EXPECT_TRUE(dialog.cmdOK->isEnabled());
+}
+
+// The river drawn as chosen, by the keys or a click, is the one whose range and intervals
+// the dialog shows and the one 内挿実行 registers; a choice undone keeps the river.
+TEST_F(InterpForms, InsertionDialogFollowsTheRiverDrawnAsChosen)
+{
+    planned(4, "B川", 5.0f, 1000, {0.0f, 5.0f, 0.1f, 5.0f}, 5);
+    planned(5, "B川", 7.0f, 1000, {0.0f, 7.0f, 0.1f, 7.0f}, 7);
+    vegetation(11, "B川", 6.65f, 300.0f, 5.0f);
+    index->execute("INSERT INTO 計算区間測量年度テーブル (支流河川名) VALUES ('B川')");
+    std::int16_t mode = 3, done = 0;
+    frmInsertDanmenRules rules(dbs(), *index, SectionKind::Planned, mode, done);
+    frmInsertDanmen dialog(nullptr, rules);
+    QListWidget* list = dialog.dblstRiver;
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->item(1)->text(), "B川");
+    dialog.show();
+    const auto key = [list](Qt::Key k) { return [list, k] { QTest::keyClick(list, k); }; };
+    const auto click = [list](int row, Qt::KeyboardModifiers keys = {}) {
+        return [list, row, keys] { QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center()); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        const char *river, *from, *to;
+    } steps[] = {
+        {"down", key(Qt::Key_Down), "A川", "1", "3"},
+        {"down again", key(Qt::Key_Down), "B川", "5", "7"},
+        {"up", key(Qt::Key_Up), "A川", "1", "3"},
+        {"end", key(Qt::Key_End), "B川", "5", "7"},
+        {"home", key(Qt::Key_Home), "A川", "1", "3"},
+        {"a click", click(1), "B川", "5", "7"},
+        {"ctrl+click on it", click(1, Qt::ControlModifier), "B川", "5", "7"},
+    };
+    msg::ScriptedMessages boxes;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.choose();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->selectedItems().front()->text().toStdString(), step.river);
+        EXPECT_EQ(list->currentItem(), list->selectedItems().front());
+        EXPECT_EQ(dialog.txtStartKukan->text().toStdString(), step.from);
+        EXPECT_EQ(dialog.txtEndKukan->text().toStdString(), step.to);
+    }
+    dialog.txtKyori->setText("500");
+    dialog.cmdOK->click();
+    EXPECT_EQ(boxes.last().prompt, "断面の挿入が終了しました。");
+    EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 断面内挿区間テーブル WHERE 河川名 = 'B川'").toLong(), 1);
+    EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 断面内挿区間テーブル WHERE 河川名 <> 'B川'").toLong(), 0);
 }
 
 TEST_F(InterpForms, SupercriticalDialogListsAndInterpolatesTheSelectedRow)

@@ -1,4 +1,5 @@
 #include "valmora/reach/forms/fdlgOpenMaster.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
 
 fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeisanKukan& ranges, jet::Database& master)
@@ -67,8 +69,15 @@ fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeis
         DBList1->addItem(QString::fromStdString(rivers["支流名"].toString()));
 
     using trappedslot::Trapped;
-    connect(DBList1, &QListWidget::itemClicked, this, Trapped("fdlgOpenMaster.DBList1_Click", [this] { chooseRiver(); }));
+    // The river drawn as chosen, by the keys or a click, fills the ranges and is the one read.
+    choicelists::FollowChoice(*DBList1, Trapped("fdlgOpenMaster.DBList1_Click", [this](int row) { chooseRiver(row); }));
     connect(Grid1, &QTableWidget::cellClicked, this, Trapped("fdlgOpenMaster.Grid1_Click", [this](int r, int) { rowClicked(r); }));
+    // The space bar opens the range of the row the cursor is on, as a click does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Space), Grid1, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this,
+            Trapped("fdlgOpenMaster.Grid1_Click", [this] {
+                if (Grid1->currentRow() >= 0)
+                    rowClicked(Grid1->currentRow());
+            }));
     connect(Text3, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.YearTextChanged(t.toStdString()); });
     connect(SpinUp, &QPushButton::clicked, this, [this] {
         rules_.SpinUp();
@@ -98,11 +107,14 @@ bool fdlgOpenMaster::ShowModal()
     return exec() == QDialog::Accepted;
 }
 
-void fdlgOpenMaster::chooseRiver()
+void fdlgOpenMaster::chooseRiver(int row)
 {
-    if (!DBList1->currentItem())
+    // No river drawn, none read; the ranges stay until a river is chosen.
+    if (row < 0) {
+        rules_.river.clear();
         return;
-    rules_.river = DBList1->currentItem()->text().toStdString();
+    }
+    rules_.river = DBList1->item(row)->text().toStdString();
     // A choice whose ranges could not be filled (its box shown) is no choice: 読み込み then
     // says that no river is chosen, not that the river has no data.
     if (!ranges_.DBList1_Click(rules_.river)) {
@@ -121,7 +133,7 @@ void fdlgOpenMaster::showRanges()
             Grid1->setItem(r, c, new QTableWidgetItem(QString::fromStdString(ranges_.cell(r, c))));
 }
 
-// A click on a river's row opens its range dialog.
+// A click on a river's row, or the space bar on it, opens its range dialog.
 void fdlgOpenMaster::rowClicked(int row)
 {
     if (ranges_.Grid1_SelChange(row)) {
@@ -135,8 +147,6 @@ void fdlgOpenMaster::rowClicked(int row)
 
 void fdlgOpenMaster::gather()
 {
-    rules_.river = DBList1->currentItem() && DBList1->currentItem()->isSelected() ? DBList1->currentItem()->text().toStdString()
-                                                                                  : rules_.river;
     if (Option1->isChecked())
         rules_.kindOption = SectionKind::Planned;
     else if (Option2->isChecked())

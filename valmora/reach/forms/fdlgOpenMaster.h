@@ -32,7 +32,7 @@ public:
     QPushButton* Command3;
 
 private:
-    void chooseRiver();
+    void chooseRiver(int row);
     void showRanges();
     void rowClicked(int row);
     void gather();

@@ -9,12 +9,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -40,7 +44,6 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
     QTimer::singleShot(0, [&] {
         auto* item = dialog.DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
         dialog.DBList1->setCurrentItem(item);
-        emit dialog.DBList1->itemClicked(item);
         EXPECT_EQ(dialog.Grid1->item(0, 0)->text().toStdString(), fixture::kTributary);
         EXPECT_EQ(dialog.Grid1->rowCount(), 8);
         dialog.Text3->setText("2010");
@@ -52,6 +55,98 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(state.DanmenKind(), SectionKind::Present);
     EXPECT_EQ(work->scalar("SELECT COUNT(*) FROM 現況河道断面テーブル WHERE 本支流区分 = 1").toLong(), 7);
+}
+
+// The river drawn as chosen, however it was chosen, is the one whose ranges the grid shows
+// and the one ＯＫ reads, with those ranges.
+TEST_F(Forms, TheReachDialogFollowsTheRiverDrawnAsChosen)
+{
+    testapp::Application();
+    fixture::createRiverMaster(file("Master.MDB"));
+    auto master = jet::Database::open(file("Master.MDB"));
+    auto work = make(store::DbKind::Work, "work.MDB");
+    auto index = make(store::DbKind::Index, "index.MDB");
+    auto result = make(store::DbKind::Result, "result.MDB");
+    ShellState state;
+    reach::OpenMaster rules({*master, *work, *index}, state, 2026);
+    clsKeisanKukan ranges({master.get(), index.get(), result.get()});
+    rules.Fm1_Init();
+    const std::string& tributary = fixture::kTributary; // listed first: its own system
+    const std::string& main = fixture::kMainRiver;       // the system of both rivers
+    const std::vector<std::string> ofTributary = {tributary}, ofMain = {tributary, main};
+    for (const bool endOnMain : {false, true}) {
+        SCOPED_TRACE(endOnMain ? "read the main river's system" : "read the tributary's system");
+        fdlgOpenMaster dialog(nullptr, rules, ranges, *master);
+        QListWidget* list = dialog.DBList1;
+        ASSERT_EQ(list->item(0)->text().toStdString(), tributary);
+        const auto key = [list](Qt::Key k) { return [list, k] { QTest::keyClick(list, k); }; };
+        const auto click = [list](int row) {
+            return [list, row] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center()); };
+        };
+        const struct {
+            const char* what;
+            std::function<void()> choose;
+            const std::vector<std::string>& rivers;
+        } steps[] = {
+            {"down", key(Qt::Key_Down), ofTributary},
+            {"down again", key(Qt::Key_Down), ofMain},
+            {"up", key(Qt::Key_Up), ofTributary},
+            {"end", key(Qt::Key_End), ofMain},
+            {"home", key(Qt::Key_Home), ofTributary},
+            {"a click", click(1), ofMain},
+            {"a typed letter", [list, &tributary] {
+                 QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromStdString(tributary).left(1));
+                 QApplication::sendEvent(list, &typed);
+             }, ofTributary},
+            {"a click on the first", click(0), ofTributary},
+        };
+        msg::ScriptedMessages boxes;
+        bool read = false;
+        QTimer::singleShot(0, [&] {
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.what);
+                step.choose();
+                QCoreApplication::processEvents();
+                ASSERT_EQ(list->selectedItems().size(), 1);
+                EXPECT_EQ(list->currentItem(), list->selectedItems().front());
+                std::vector<std::string> shown;
+                for (int r = 0; r < dialog.Grid1->rowCount(); ++r)
+                    if (const auto* cell = dialog.Grid1->item(r, 0); cell && !cell->text().isEmpty())
+                        shown.push_back(cell->text().toStdString());
+                EXPECT_EQ(shown, step.rivers);
+            }
+            if (endOnMain) {
+                key(Qt::Key_End)();
+                // The space bar on a row of the ranges opens that river's range, as a click does.
+                std::string ranged;
+                QTimer::singleShot(0, [&] {
+                    if (auto* range = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                        ranged = range->windowTitle().toStdString() + " " + ranges.keptRiver();
+                        range->reject();
+                    }
+                });
+                dialog.Grid1->setFocus();
+                QTest::keyClick(dialog.Grid1, Qt::Key_Down);
+                ASSERT_GE(dialog.Grid1->currentRow(), 0);
+                const std::string atCursor = dialog.Grid1->item(dialog.Grid1->currentRow(), 0)->text().toStdString();
+                QTest::keyClick(dialog.Grid1, Qt::Key_Space);
+                EXPECT_EQ(ranged, "計算区間入力 " + atCursor);
+            }
+            dialog.Text3->setText("2010");
+            dialog.Option2->setChecked(true);
+            dialog.Command1->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        read = dialog.ShowModal();
+        EXPECT_TRUE(read);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+        std::vector<std::string> rivers;
+        for (auto rs = work->openRecordset("SELECT DISTINCT 支流名 FROM 河川マスターテーブル ORDER BY 支流名", jet::RecordsetType::Snapshot);
+             !rs.isEOF(); rs.MoveNext())
+            rivers.push_back(rs["支流名"].toString());
+        EXPECT_EQ(rivers, endOnMain ? ofMain : ofTributary);
+    }
 }
 
 TEST_F(Forms, TheFlowOptionsDialogShowsTheInverseAndWrites)
