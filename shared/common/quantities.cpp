@@ -56,6 +56,8 @@ const Quantity PatchPosition{"繁茂範囲", {0, 100000, true}, false, "0 < (繁
                              CaseField("Data715.dat 横断位置")};
 const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0 ≦ (距離) ≦ 100000 (m)",
                       CaseField("Data714.dat 採取位置, Data716.dat")};
+const Quantity StructureWidth{"幅", {0, 100000, true}, false, "0 < (幅) ≦ 100000 (m)",
+                              CaseField("Data716.dat 堰幅, 落差工 幅")};
 const Quantity JunctionAngle{"合流角度", storedvalue::Range::Between(0, 90), false, "0 ≦ (合流角度) ≦ 90",
                              CaseField("Data721.dat 合流角度")};
 const Quantity StructureCoefficient{"係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (係数) ≦ 999999",
@@ -88,7 +90,7 @@ const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
-        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
+        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureWidth, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
         &BedSlope, &PileCoordinate, &CrossPosition, &TimeStep,
         &RunYears, &Year, &Count, &BermSlope};
     return all;

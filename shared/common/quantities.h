@@ -83,6 +83,10 @@ extern const Quantity PatchPosition;
 // A size in m that may be 0 (a structure's, a freeboard, a berm width, a channel width at a
 // junction) or a position across the river measured from a pile (a bed sample's).
 extern const Quantity Offset;
+// The width in m of a weir or of a drop structure: above 0, as one of 0 passes no water and
+// the flow engine stops on it; as far as the structure file's ten columns with three decimals
+// write it.
+extern const Quantity StructureWidth;
 // The angle in degrees at which a tributary joins its main river, of either channel: from 0 to
 // a square junction.
 extern const Quantity JunctionAngle;
