@@ -57,9 +57,11 @@ extern const Quantity GrainClass;
 // The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
 // so 0, as imports of samples without one store it, stays correctable.
 extern const Quantity Density;
-// A discharge of the flow run's distribution or of a hydrograph: the flow engine stops
-// below 0.1 m3/s.
+// A discharge of the flow run's distribution: the flow engine stops below 0.1 m3/s.
 extern const Quantity Discharge;
+// A discharge of the riverbed run's hydrograph: from 0, a river that runs dry, as far as its
+// file's ten columns with three decimals write it.
+extern const Quantity HydrographDischarge;
 // The interval of a hydrograph or of observed levels, in minutes: the riverbed engine stops
 // on an interval below its step of a minute.
 extern const Quantity Interval;

@@ -101,6 +101,7 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"durnel", "交換層厚", {riverbed}, {{"Ostrin.Wrk", 3, 41, 10, "0.001"}}, "", ""},
         {"durnel", "交換層厚", {riverbed}, {{"Ostrin.Wrk", 3, 41, 10, "999999.000"}}, "", ""},
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "0.000"}}, "", ""},
+        {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "0.050"}}, "", ""},
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "-200.000"}}, "ハイドロ 流量",
          "Datahy.Dat 2 行目 1-10 桁: 流量ハイドロの流量が負です 距離標=     3.800"},
         // The flow run's top discharge on the fixture's 120 m channel: no level carries it.

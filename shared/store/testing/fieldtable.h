@@ -371,7 +371,7 @@ inline const std::vector<Column>& Columns()
         {"ハイドロ区間", "To(km)", &Distance, "hydrograph section editor, within the river's range", "河床変動 To(km)"},
         {"ハイドロ流量", "Order1", nullptr, kKey},
         {"ハイドロ流量", "ハイドロ区間ID", nullptr, kKey},
-        {"ハイドロ流量", "流量", &Discharge, "hydrograph 流量 box", "河床変動 ハイドロ 流量"},
+        {"ハイドロ流量", "流量", &HydrographDischarge, "hydrograph 流量 box", "河床変動 ハイドロ 流量"},
     };
     return columns;
 }
