@@ -245,7 +245,7 @@ void ExpectRefused(const std::vector<fs::path>& inputs, const Engine& engine, co
     SCOPED_TRACE(described);
     const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
     const int partsBefore = result.total_part_count();
-    testsupport::ScratchDir scratch("refused_" + fields.back().file);
+    testsupport::ScratchDir scratch("refused_" + fs::path(fields.back().file).filename().string());
     const Ended ended = RunWithFields(inputs, engine, fields, scratch.path());
     EXPECT_TRUE(ended.outcome.status != eng::kExitNormal || ended.marker) << "the run ended normally:\n"
                                                                          << ended.outcome.console;

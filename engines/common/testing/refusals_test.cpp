@@ -84,6 +84,10 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         // The H-Q fit over the flow runs' discharges, which the distribution stores from 0.1 up.
         {"vistel", "流量配分 流量", {enginecase::FixtureDir("hq") / "two-cases"},
          {{"case1/data7311.dat", 2, 105, 10, "0.1"}, {"case2/data7311.dat", 2, 105, 10, "999999.0"}}, "", ""},
+        // The flow runs write no negative discharge; a file that holds one is named.
+        {"vistel", "流量配分 流量", {enginecase::FixtureDir("hq") / "two-cases"},
+         {{"case2/data7311.dat", 2, 105, 10, "-100.0"}}, kStopped,
+         "data7311.dat 2 行目 105-114 桁: 流量が負で H-Q 曲線を求められません (ケース「流下能力 サンプル流量 2」 距離標 1.000)"},
         // Bed material.
         {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 3, 10, "0.000"}}, "", ""},
         {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 33, 10, "10000.000"}}, "", ""},
