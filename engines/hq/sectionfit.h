@@ -31,6 +31,7 @@ constexpr float kLowestLevel = -1000.0f;
 constexpr float kHighestLevel = 10000.0f;
 constexpr float kLeastLevelSpread = 0.01f;
 
+// The fit of a section's cases; the discharges are 0 or more (the reader refuses a negative one).
 SectionFit FitOf(std::span<const float> levels, std::span<const float> discharges);
 
 } // namespace vistel

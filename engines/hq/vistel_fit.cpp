@@ -10,14 +10,6 @@ namespace vistel {
 
 namespace {
 
-// The one line the user knows from every stop of the fit; Vistel keeps no log to name the
-// section in.
-[[noreturn]] void stopUnsuitable(eng::RunFrame& frame)
-{
-    frame.WriteConsole(kCasesUnsuitable);
-    frame.StopAfterLines();
-}
-
 // A curve that overflows the reals would be written as asterisks: the run stops and names
 // the value of the section that drives it, the one of largest magnitude.
 void stopUnlessFinite(const VistelModel& m, std::size_t j, std::initializer_list<float> values, eng::RunFrame& frame)
@@ -178,10 +170,6 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
     for (std::size_t j = 0; j < sections; ++j) {
         sectionValues(j);
         const SectionFit fit = m.CurveFit[j] = FitOf(y, q);
-        if (fit == SectionFit::LevelsEqual)
-            continue;
-        if (std::any_of(q.begin(), q.end(), [](float v) { return v < 0.0f; }))
-            stopUnsuitable(frame); // no curve through a negative discharge
         // A section the fit cannot be computed for (cases that agree on a tributary's
         // discharge, say) is left without a curve, not the whole run.
         if (fit != SectionFit::Fits)

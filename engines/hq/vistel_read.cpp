@@ -37,6 +37,12 @@ void INP_VISTEL(VistelModel& m, eng::RunFrame& frame)
     m.RyukaPath = frame.PathOf(m.ControlLine[static_cast<std::size_t>(outputs + 1)]);
 }
 
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 void readSections(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
 {
     std::vector<std::string>& km = m.CaseKmLabel.emplace_back();
@@ -56,6 +62,14 @@ void readSections(VistelModel& m, eng::FixedFile& f, eng::RunFrame& frame)
         const float freeboard = r.real(45, 10);
         const float caseLevel = r.real(95, 10);
         const float caseDischarge = r.real(105, 10);
+        // No curve of the level against the discharge's square root passes a negative one.
+        if (caseDischarge < 0) {
+            const std::string at = r.text(5, 10);
+            frame.WriteConsole(kCasesUnsuitable);
+            frame.WriteConsole(" " + r.where(105, 10) + ": 流量が負で H-Q 曲線を求められません (ケース「" + trimmed(m.CaseTitle.back()) +
+                               "」 距離標 " + trimmed(at) + ")");
+            frame.StopAfterLines();
+        }
         if (static_cast<int>(km.size()) == kMaxSections)
             frame.Abort(f.path() + " " + std::to_string(r.lineNo()) + " 行目: 断面数が " + std::to_string(kMaxSections) +
                         " を越えています");

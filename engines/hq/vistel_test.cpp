@@ -119,24 +119,6 @@ TEST(Vistel, ALevelFallingAsTheDischargeRisesGetsNoCurve)
     EXPECT_EQ(console, " 距離標 0.000: H-Q 曲線なし (流量が増えると水位が下がる)\nStop - Program terminated.\n");
 }
 
-TEST(Vistel, UnsuitableRunsStopNamingTheSection)
-{
-    struct Row {
-        const char* name;
-        std::vector<std::vector<float>> levels, discharges;
-    };
-    const Row rows[] = {
-        {"negative discharge", {{12.0f}, {14.0f}}, {{-100.0f}, {400.0f}}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        VistelModel m = modelOf(row.levels, row.discharges);
-        std::string console;
-        EXPECT_EQ(runOn([&](eng::RunFrame& f) { KEISAN(m, f); }, &console), eng::kExitStopped);
-        EXPECT_EQ(console, " 選択ケースが不適切です。\nStop - Program terminated.\n");
-    }
-}
-
 // A section gets a curve from every set of two different discharges or more; only levels
 // within 10 mm (what their three written decimals cannot give a slope from), a level no river
 // has and a level that falls as the discharge rises leave it without one, in a run that ends.

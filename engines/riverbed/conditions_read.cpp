@@ -4,7 +4,6 @@
 
 namespace durnel {
 
-using eng::fmtF;
 using eng::fmtI;
 
 void RJYOKEN(Model& m)
@@ -54,7 +53,7 @@ void RJYOKEN(Model& m)
     if (m.ISTPJYO == 1)
         say(msg::kStep1, false);
     else if (m.ISTPJYO == 2)
-        say(msg::kStep2 + fmtF(m.DTFIX, 10, 3) + "(sec)", false);
+        say(msg::kStep2 + FitF(m.DTFIX, 10, 3) + "(sec)", false);
     else if (m.ISTPJYO == 3)
         say(msg::kStep3, false);
     else

@@ -66,6 +66,15 @@ std::string Num(float v)
     return s.substr(s.find_first_not_of(' '));
 }
 
+std::string FitF(double v, int width, int decimals)
+{
+    if (!std::isfinite(v))
+        return Num(static_cast<float>(v));
+    for (;; ++width)
+        if (const eng::Formatted f = eng::fmtF(v, width, decimals); !f.overflowed())
+            return f.text();
+}
+
 std::string Km(float km)
 {
     return eng::fmtF(km, 10, 3).text();

@@ -85,6 +85,10 @@ inline constexpr const char* kEnd = " 河床変動計算終了";
 
 // Stops that the loops and tables of this engine add.
 inline constexpr const char* kDtfixShort = " 固定時間ステップが 60 秒未満で計算が進みません SUB:CALCU DTFIX=";
+inline constexpr const char* kDtfixPastBlock =
+    " 固定時間ステップがハイドロブロックの長さ以上でブロックの流量を計算できません SUB:CALCU DTFIX=";
+inline constexpr const char* kOneSection =
+    " 計算断面が 1 断面だけで CFL 条件の時間ステップを決められません SUB:CALCU 河川=";
 inline constexpr const char* kNoAdvance = " 時間ステップが進みません SUB:CALCU JJ=";
 inline constexpr const char* kBracketCap = " 射流水位の探索が収束しません SUB:SHARYU_NEW 河川=";
 inline constexpr const char* kPierCap = " 堰上げ水位の反復が収束しません SUB:PEAR1 距離標=";
@@ -148,6 +152,8 @@ void CheckLimit(Model& m, int count, int limit, const std::string& what, const s
 // Free-form numbers as the messages show them.
 std::string Num(int v);
 std::string Num(float v);
+// Fw.d, widened as far as the value needs: a value that does not fit is still named.
+std::string FitF(double v, int width, int decimals);
 // A distance mark in 10 columns with three decimals.
 std::string Km(float km);
 

@@ -277,20 +277,76 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
 // A fixed step past the block end ends there, however long: two days over the fixture's
 // blocks of a day, and the longest step the box stores, which a single reads as 2147483648 s
 // and an int would not hold.
-TEST(Run, AFixedStepPastTheBlockEndEndsThere)
+// A fixed step as long as a hydrograph block takes the block as one step at its end's
+// discharge and moves nothing: the run stops naming the step and the block. The fixture's
+// block is a day; the second has two, of a day and of two hours and the minute that leads
+// from the first block's last value to the second's first.
+TEST(Run, AFixedStepAsLongAsABlockStopsNamingTheStepAndTheBlock)
 {
-    for (const char* dt : {"172860", "2147483647"}) {
-        SCOPED_TRACE(dt);
+    const auto twoBlocks = [](const RunFolder& f) {
+        std::vector<std::string> hydro = HydroLines(3.8, 2, 1, 60, std::vector<double>(25, 300.0));
+        for (const std::string& l : HydroLines(3.8, 2, 2, 60, {300.0, 250.0, 200.0}))
+            hydro.push_back(l);
+        f.Write("Datahy.Dat", hydro);
+    };
+    struct Case {
+        const char* dt;
+        std::function<void(const RunFolder&)> hydrograph;
+        std::string message; // empty: the run ends normally
+    } cases[] = {
+        {"86340", nullptr, ""},
+        {"86400", nullptr, " ブロック=1 ブロックの長さ(秒)=     86400"},
+        {"172860", nullptr, " ブロック=1 ブロックの長さ(秒)=     86400"},
+        // A single reads it as 2147483648.
+        {"2147483647", nullptr, "DTFIX=2147483648.000 ブロック=1 ブロックの長さ(秒)=     86400"},
+        {"7200", twoBlocks, ""},
+        {"7260", twoBlocks, " ブロック=2 ブロックの長さ(秒)=      7260"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
         RunFolder f;
-        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 1, 1).replace(11, 10, cp932::padLeft(dt, 10))});
+        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 1, 1).replace(11, 10, cp932::padLeft(c.dt, 10))});
+        if (c.hydrograph)
+            c.hydrograph(f);
         int status = -1;
         const std::string console = f.Run(&status);
-        EXPECT_EQ(status, eng::kExitNormal) << console;
-        EXPECT_FALSE(f.Has("Durnel.err"));
-        EXPECT_TRUE(Contains(console, "河床変動計算終了")) << console;
-        for (int k = 1; k <= 5; ++k)
-            EXPECT_TRUE(f.Has("Kasyores0" + std::to_string(k) + ".Dat")) << k;
+        if (c.message.empty()) {
+            EXPECT_EQ(status, eng::kExitNormal) << console;
+            EXPECT_TRUE(Contains(console, "河床変動計算終了")) << console;
+            continue;
+        }
+        EXPECT_EQ(status, eng::kExitStopped) << console;
+        EXPECT_TRUE(f.Has("Durnel.err"));
+        EXPECT_FALSE(Contains(console, "河床変動計算終了")) << console;
+        const std::string stop = " 固定時間ステップがハイドロブロックの長さ以上でブロックの流量を計算できません SUB:CALCU DTFIX=";
+        EXPECT_TRUE(Contains(console, stop)) << console;
+        EXPECT_TRUE(Contains(console, c.message)) << console;
+        EXPECT_TRUE(Contains(f.Text("Durnel.log"), c.message));
     }
+}
+
+// The log echoes every fixed step the box stores as written, however long.
+TEST(Run, TheLogEchoesALongFixedStepAsItIs)
+{
+    RunFolder f;
+    f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 1, 1).replace(11, 10, cp932::padLeft("16777216", 10))});
+    f.Run();
+    const std::string log = f.Text("Durnel.log");
+    EXPECT_TRUE(Contains(log, "     Time Step 固定 Δt : 16777216.000(sec)\n")) << log;
+    EXPECT_FALSE(Contains(log, "*****")) << log;
+}
+
+// The Courant condition has no reach to cross on a river of one section.
+TEST(Run, OneSectionWithTheCourantStepStopsNamingIt)
+{
+    RunFolder f;
+    Reach{.n = 1}.Write(f);
+    f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 1, 0, 1, 1)});
+    int status = -1;
+    const std::string console = f.Run(&status);
+    EXPECT_EQ(status, eng::kExitStopped) << console;
+    EXPECT_TRUE(Contains(console, " 計算断面が 1 断面だけで CFL 条件の時間ステップを決められません SUB:CALCU 河川=本川 "
+                                  "距離標=     0.000")) << console;
 }
 
 // A stop before the time loop leaves no result file: neither an earlier run's nor an empty one

@@ -25,14 +25,36 @@ void ZeroTotals(Model& m)
 }
 
 // The hydrograph steps of the fixed step: its whole seconds over the steps' length, in integer
-// division, taken wider than an int, so that the longest step the box stores (2147483647 s, a
-// single of 2147483648) is so many seconds and no overflow. A step longer than any hydrograph
-// (a single goes far beyond an int) counts as one past the block end, where every step ends.
+// division, taken wider than an int, so that a step of 2147483647 s (a single of 2147483648)
+// is so many seconds and no overflow. A step longer than any hydrograph (a single goes far
+// beyond an int) counts as one past every block, which the run refuses.
 int FixedSteps(const Model& m)
 {
     const double steps = std::trunc(std::trunc(static_cast<double>(m.DTFIX)) / (60.0 * m.MINSTP));
     constexpr double kPastEveryBlock = std::numeric_limits<int>::max() / 2;
     return steps > 0 ? static_cast<int>(std::min(steps, kPastEveryBlock)) : 0;
+}
+
+// A fixed step as long as a hydrograph block or longer takes the whole block as one step at
+// its end's discharge, past the flood the block holds: the run would end with nothing moved.
+void RefuseStepPastABlock(Model& m)
+{
+    const int steps = FixedSteps(m);
+    for (int D = 1; D <= MXDAY; ++D) {
+        // The first step of a year lasts 10 s and opens the first block; time runs from its end.
+        const int first = std::max(m.IDAYST(D - 1) + 1, 2);
+        const int last = std::min(m.IDAYST(D), m.NQSTEP);
+        if (last >= first && steps >= last - first + 1) {
+            long long seconds = 0;
+            for (int L = first; L <= last; ++L)
+                seconds += m.IDTHYD(L);
+            Say(m, msg::kDtfixPastBlock + FitF(m.DTFIX, 10, 3) + " ブロック=" + Num(D) + " ブロックの長さ(秒)=" +
+                       eng::fmtI(seconds, 10));
+            Stop(m);
+        }
+        if (m.IDAYST(D) >= m.NQSTEP)
+            return;
+    }
 }
 
 eng::Formatted Progress(const Model& m, int JJ, int IED)
@@ -55,7 +77,15 @@ void CALCU(Model& m)
 
     // A fixed step shorter than a hydrograph step would never advance the hydrograph.
     if (m.NYEAR > 0 && m.ISTPJYO == 2 && FixedSteps(m) < 1) {
-        Say(m, msg::kDtfixShort + eng::fmtF(m.DTFIX, 10, 3));
+        Say(m, msg::kDtfixShort + FitF(m.DTFIX, 10, 3));
+        Stop(m);
+    }
+    if (m.NYEAR > 0 && m.ISTPJYO == 2)
+        RefuseStepPastABlock(m);
+    // The Courant condition is taken over the reaches between sections: on one section it
+    // gives no step, and without the suspended load's first step nothing would advance.
+    if (m.NYEAR > 0 && m.ISTPJYO == 1 && m.ISELF == 0 && m.NSEC < 2) {
+        Say(m, msg::kOneSection + m.RIVNAM(1) + " 距離標=" + Km(m.XKM(1)));
         Stop(m);
     }
 

@@ -40,7 +40,9 @@ const Quantity GrainClass{"粒径範囲", GrainSize.range, false, "0 ≦ (粒径
 const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000",
                        CaseField("Data714.dat 密度")};
 const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 999999), true, "0.1 ≦ (流量) ≦ 999999",
-                         CaseField("Data721.dat 流量, Datahy.Dat")};
+                         CaseField("Data721.dat 流量")};
+const Quantity HydrographDischarge{"流量", storedvalue::Range::Between(0, 999999), false, "0 ≦ (流量) ≦ 999999",
+                                   CaseField("Datahy.Dat 流量")};
 const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 999999), true, "1 ≦ (インターバル) ≦ 999999",
                         CaseField("Data718.dat インターバル")};
 const Quantity HydrographInterval{"インターバル", storedvalue::Range::Between(1, 999999), false,
@@ -56,6 +58,8 @@ const Quantity PatchPosition{"繁茂範囲", {0, 100000, true}, false, "0 < (繁
                              CaseField("Data715.dat 横断位置")};
 const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0 ≦ (距離) ≦ 100000 (m)",
                       CaseField("Data714.dat 採取位置, Data716.dat")};
+const Quantity StructureWidth{"幅", {0, 100000, true}, false, "0 < (幅) ≦ 100000 (m)",
+                              CaseField("Data716.dat 堰幅, 落差工 幅")};
 const Quantity JunctionAngle{"合流角度", storedvalue::Range::Between(0, 90), false, "0 ≦ (合流角度) ≦ 90",
                              CaseField("Data721.dat 合流角度")};
 const Quantity StructureCoefficient{"係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (係数) ≦ 999999",
@@ -88,7 +92,7 @@ const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
-        &GrainSize, &GrainClass, &Density, &Discharge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
+        &GrainSize, &GrainClass, &Density, &Discharge, &HydrographDischarge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureWidth, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
         &BedSlope, &PileCoordinate, &CrossPosition, &TimeStep,
         &RunYears, &Year, &Count, &BermSlope};
     return all;

@@ -57,9 +57,11 @@ extern const Quantity GrainClass;
 // The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
 // so 0, as imports of samples without one store it, stays correctable.
 extern const Quantity Density;
-// A discharge of the flow run's distribution or of a hydrograph: the flow engine stops
-// below 0.1 m3/s.
+// A discharge of the flow run's distribution: the flow engine stops below 0.1 m3/s.
 extern const Quantity Discharge;
+// A discharge of the riverbed run's hydrograph: from 0, a river that runs dry, as far as its
+// file's ten columns with three decimals write it.
+extern const Quantity HydrographDischarge;
 // The interval of a hydrograph or of observed levels, in minutes: the riverbed engine stops
 // on an interval below its step of a minute.
 extern const Quantity Interval;
@@ -83,6 +85,10 @@ extern const Quantity PatchPosition;
 // A size in m that may be 0 (a structure's, a freeboard, a berm width, a channel width at a
 // junction) or a position across the river measured from a pile (a bed sample's).
 extern const Quantity Offset;
+// The width in m of a weir or of a drop structure: above 0, as one of 0 passes no water and
+// the flow engine stops on it; as far as the structure file's ten columns with three decimals
+// write it.
+extern const Quantity StructureWidth;
 // The angle in degrees at which a tributary joins its main river, of either channel: from 0 to
 // a square junction.
 extern const Quantity JunctionAngle;

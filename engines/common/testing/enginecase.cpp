@@ -233,11 +233,20 @@ Ended RunWithFields(const std::vector<fs::path>& inputs, const Engine& engine, c
 void ExpectRefused(const std::vector<fs::path>& inputs, const Engine& engine, const Field& field,
                    const std::string& message)
 {
-    SCOPED_TRACE(Described(field));
+    ExpectRefused(inputs, engine, std::vector<Field>{field}, message);
+}
+
+void ExpectRefused(const std::vector<fs::path>& inputs, const Engine& engine, const std::vector<Field>& fields,
+                   const std::string& message)
+{
+    std::string described;
+    for (const Field& field : fields)
+        described += (described.empty() ? "" : ", ") + Described(field);
+    SCOPED_TRACE(described);
     const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
     const int partsBefore = result.total_part_count();
-    testsupport::ScratchDir scratch("refused_" + field.file);
-    const Ended ended = RunWithFields(inputs, engine, {field}, scratch.path());
+    testsupport::ScratchDir scratch("refused_" + fs::path(fields.back().file).filename().string());
+    const Ended ended = RunWithFields(inputs, engine, fields, scratch.path());
     EXPECT_TRUE(ended.outcome.status != eng::kExitNormal || ended.marker) << "the run ended normally:\n"
                                                                          << ended.outcome.console;
     EXPECT_NE(ended.outcome.console.find(message), std::string::npos) << ended.outcome.console;

@@ -76,6 +76,9 @@ struct Field {
 // kept (and named in the failure) when a check fails.
 void ExpectRefused(const std::vector<std::filesystem::path>& inputs, const Engine& engine, const Field& field,
                    const std::string& message);
+// The same with several fields set, the refused value and what it needs beside it.
+void ExpectRefused(const std::vector<std::filesystem::path>& inputs, const Engine& engine,
+                   const std::vector<Field>& fields, const std::string& message);
 
 // Runs the engine on a scratch copy of the input folders with `fields` set, and checks that it
 // ends normally (status 0, no error marker left); then `check`, when given, looks at the run's

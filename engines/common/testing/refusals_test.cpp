@@ -77,6 +77,11 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"pavlek", "ピア本数", flow, {{"data716.dat", 1, 101, 10, "0"}}, "", ""},
         {"pavlek", "ピア幅", flow, {{"data716.dat", 1, 91, 10, "0.000"}}, "", ""},
         {"pavlek", "上流側の水路幅", flow, {{"data716.dat", 1, 71, 10, "0.000"}}, "", ""},
+        // A weir or drop structure of width 0 passes no water; the fixture's pier made one.
+        {"pavlek", "堰幅", flow, {{"data716.dat", 1, 51, 10, "1"}, {"data716.dat", 1, 101, 10, "0.000"}}, "堰 堰幅",
+         " 堰幅が有効ではありません。 河川：本川 堰：第一橋, 距離標：0.40000"},
+        {"pavlek", "落差工 幅", flow, {{"data716.dat", 1, 51, 10, "4"}, {"data716.dat", 1, 71, 10, "0.000"}}, "落差工 幅",
+         " 落差工データ Err !!!! 河川：本川 落差工：第一橋, 距離標：0.40000"},
         // Junctions.
         {"selmar", "合流幅", {network}, {{"data721.dat", 7, 54, 10, "0.0"}}, "", ""},
         {"selmar", "合流幅", {network}, {{"data721.dat", 7, 54, 10, "-1.0"}}, "流量配分 合流幅 (取込み)",
@@ -84,6 +89,10 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         // The H-Q fit over the flow runs' discharges, which the distribution stores from 0.1 up.
         {"vistel", "流量配分 流量", {enginecase::FixtureDir("hq") / "two-cases"},
          {{"case1/data7311.dat", 2, 105, 10, "0.1"}, {"case2/data7311.dat", 2, 105, 10, "999999.0"}}, "", ""},
+        // The flow runs write no negative discharge; a file that holds one is named.
+        {"vistel", "流量配分 流量", {enginecase::FixtureDir("hq") / "two-cases"},
+         {{"case2/data7311.dat", 2, 105, 10, "-100.0"}}, kStopped,
+         "data7311.dat 2 行目 105-114 桁: 流量が負で H-Q 曲線を求められません (ケース「流下能力 サンプル流量 2」 距離標 1.000)"},
         // Bed material.
         {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 3, 10, "0.000"}}, "", ""},
         {"ostrin", "粒径範囲", {grain}, {{"Kasyojou01.Dat", 2, 33, 10, "10000.000"}}, "", ""},
@@ -101,6 +110,7 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
         {"durnel", "交換層厚", {riverbed}, {{"Ostrin.Wrk", 3, 41, 10, "0.001"}}, "", ""},
         {"durnel", "交換層厚", {riverbed}, {{"Ostrin.Wrk", 3, 41, 10, "999999.000"}}, "", ""},
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "0.000"}}, "", ""},
+        {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "0.050"}}, "", ""},
         {"durnel", "ハイドロ 流量", {riverbed}, {{"Datahy.Dat", 2, 1, 10, "-200.000"}}, "ハイドロ 流量",
          "Datahy.Dat 2 行目 1-10 桁: 流量ハイドロの流量が負です 距離標=     3.800"},
         // The flow run's top discharge on the fixture's 120 m channel: no level carries it.
@@ -117,8 +127,13 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
          "data713.dat 5 行目 87-96 桁: 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0"},
         {"durnel", "区間距離", {riverbed}, {{"data713.dat", 37, 31, 10, "0.000"}}, "", ""},
         {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "60"}}, "", ""},
-        {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "2147483647"}},
-         "", ""},
+        // A step as long as the fixture's hydrograph of a day takes it whole as one step.
+        {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "86340"}}, "",
+         ""},
+        {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "16777216"}},
+         "河床変動計算 計算実行",
+         " 固定時間ステップがハイドロブロックの長さ以上でブロックの流量を計算できません SUB:CALCU DTFIX=16777216.000 "
+         "ブロック=1 ブロックの長さ(秒)=     86400"},
         // The starting level of the river's downstream end: below its deepest bed no level.
         {"durnel", "河川条件 出発水位", {riverbed}, {{"Tobrin.Wrk", 2, 19, 8, "50.000"}}, "河川条件 出発水位",
          "出発水位が最深河床高以下で水位を計算できません"},
@@ -130,8 +145,7 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
             enginecase::ExpectRuns(row.inputs, engine, row.fields);
         } else {
             SCOPED_TRACE(std::string("refused first at ") + row.refusedAt);
-            ASSERT_EQ(row.fields.size(), 1u);
-            enginecase::ExpectRefused(row.inputs, engine, row.fields.front(), row.message);
+            enginecase::ExpectRefused(row.inputs, engine, row.fields, row.message);
         }
     }
 }

@@ -32,6 +32,7 @@ inline constexpr const char* kPier = " 橋脚：";
 inline constexpr const char* kBridge = " 潜水橋：";
 inline constexpr const char* kDrop = " 落差工：";
 inline constexpr const char* kStructureKm = ", 距離標：";
+inline constexpr const char* kStructureRiver = " 河川：";
 
 // Input limits and inconsistencies that would otherwise run past a table or compute nothing.
 inline constexpr const char* kLimitExceeded = " 入力が制限数を越えました: ";

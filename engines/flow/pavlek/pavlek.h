@@ -246,7 +246,9 @@ float CALMIX(PavlekModel& m, const std::array<float, 3>& angle, const std::array
 // Structures.
 float STRACT(PavlekModel& m, int i, const std::string& river, const std::string& kmLabel, float H, float Q, float A,
              float D, float Fr, const std::array<int, 4>& switches);
-float SEKI(PavlekModel& m, float Q, float H, float crest, float width);
+// A weir's level above it; `width` above 0 (STRACT stops on a weir or drop structure without
+// one, naming it).
+float SEKI(float Q, float H, float crest, float width);
 float PEAR(PavlekModel& m, float Q, float D, const Structure& s);
 float BRIDGE(PavlekModel& m, float Q, float B, float D, float A, const Structure& s);
 

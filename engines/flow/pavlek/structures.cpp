@@ -15,6 +15,13 @@ std::string structureLine(const char* kind, const Structure& s)
     return std::string(kind) + eng::fmtA(s.structureName, 20) + text::kStructureKm + freeReal(s.km);
 }
 
+// The structure a stop is about, by river, kind, name and distance mark.
+std::string structurePlace(const char* kind, const Structure& s)
+{
+    const auto trimmed = [](const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+    return text::kStructureRiver + trimmed(s.river) + kind + trimmed(s.structureName) + text::kStructureKm + freeReal(s.km);
+}
+
 bool settled(float previous, float next)
 {
     const float step = std::fabs(previous - next);
@@ -23,10 +30,8 @@ bool settled(float previous, float next)
 
 } // namespace
 
-float SEKI(PavlekModel& m, float Q, float H, float crest, float width)
+float SEKI(float Q, float H, float crest, float width)
 {
-    if (!(width > 0.0f))
-        stopAfter(m, {text::kWeirWidth});
     const float unit = Q / (0.35f * width);
     const float Hf = std::pow(unit * unit / (9.8f * 2.0f), 0.33333f);
     float He = Hf;
@@ -131,7 +136,9 @@ float STRACT(PavlekModel& m, int i, const std::string& river, const std::string&
     switch (s.kind) {
     case 1:
         logLine(m, structureLine(text::kWeir, s));
-        dH = SEKI(m, Q, H, s.p[1], s.p[5]) - H;
+        if (!(s.p[5] > 0.0f))
+            stopAfter(m, {text::kWeirWidth + structurePlace(text::kWeir, s)});
+        dH = SEKI(Q, H, s.p[1], s.p[5]) - H;
         break;
     case 2:
         logLine(m, structureLine(text::kPier, s));
@@ -146,8 +153,8 @@ float STRACT(PavlekModel& m, int i, const std::string& river, const std::string&
     case 4: {
         logLine(m, structureLine(text::kDrop, s));
         if (!(s.p[2] > 0.0f))
-            m.frame->StopWithText(text::kDropData);
-        dH = SEKI(m, Q, H, m.sec(i).StageLevel[1] + s.p[1], s.p[2]) - H;
+            m.frame->StopWithText(text::kDropData + structurePlace(text::kDrop, s));
+        dH = SEKI(Q, H, m.sec(i).StageLevel[1] + s.p[1], s.p[2]) - H;
         break;
     }
     default:

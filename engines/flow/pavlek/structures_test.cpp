@@ -120,11 +120,11 @@ TEST(Structures, WeirOverflowHead)
     const float Q = 100, Bw = 20, crest = 10;
     const float Hf = std::cbrt(std::pow(Q / (0.35f * Bw), 2.0f) / 19.6f); // free overflow head, about 2.18 m
     EXPECT_NEAR(Hf, 2.1833f, 1e-3);
-    EXPECT_NEAR(SEKI(m, Q, 9.0f, crest, Bw), crest + Hf, 1e-3);  // below the crest
-    EXPECT_NEAR(SEKI(m, Q, 11.0f, crest, Bw), crest + Hf, 1e-3); // d / E below 2/3: free
+    EXPECT_NEAR(SEKI(Q, 9.0f, crest, Bw), crest + Hf, 1e-3);  // below the crest
+    EXPECT_NEAR(SEKI(Q, 11.0f, crest, Bw), crest + Hf, 1e-3); // d / E below 2/3: free
     // Drowned: d = 5, v = Q / (d Bw 0.91), E = d + v^2 / 2g, and d / E > 2/3.
     const float v = Q / (5 * Bw * 0.91f);
-    EXPECT_NEAR(SEKI(m, Q, 15.0f, crest, Bw), crest + 5 + v * v / 19.6f, 1e-4);
+    EXPECT_NEAR(SEKI(Q, 15.0f, crest, Bw), crest + 5 + v * v / 19.6f, 1e-4);
 }
 
 TEST(Structures, PierLossSolvesItsEnergyBalance)
@@ -173,7 +173,7 @@ TEST(Structures, LookupSwitchesAndKinds)
     // A drop structure is a weir on the section's deepest bed plus its step, under the bridge switch.
     m.structures = {structure(4, {0, 1.5f, 20})};
     const float drop = STRACT(m, 2, river, m.sec(2).KmLabel, 0.5f, 300, 150, 3, 0.3f, on);
-    EXPECT_NEAR(drop, SEKI(m, 300, 0.5f, m.sec(2).StageLevel[1] + 1.5f, 20) - 0.5f, 1e-5);
+    EXPECT_NEAR(drop, SEKI(300, 0.5f, m.sec(2).StageLevel[1] + 1.5f, 20) - 0.5f, 1e-5);
     EXPECT_EQ(STRACT(m, 2, river, m.sec(2).KmLabel, 0.5f, 300, 150, 3, 0.3f, {0, 0, 0, 1}), 0.0f);
 }
 
@@ -193,28 +193,29 @@ TEST(Structures, SubmergedBridgeRiseAndAnOpenAreaOfZero)
     EXPECT_EQ(BRIDGE(m, Q, B, D, 90.0f, s), 0.0f); // girder and piers block all the flow
 }
 
-TEST(Structures, WeirWithoutWidthStops)
+// A weir or drop structure without width passes no water: the run stops naming the river,
+// the structure and its distance mark. A weir's stop goes to the console and the log; a drop
+// structure's ends the console in place of the stop line.
+TEST(Structures, AWeirOrDropStructureWithoutWidthStopsNamingIt)
 {
-    PavlekModel m;
-    kit::Frame f("weirwidth");
-    m.frame = &f.frame;
-    EXPECT_THROW(SEKI(m, 100, 5, 4, 0), eng::RunEnd);
-    EXPECT_NE(f.console.str().find(text::kWeirWidth), std::string::npos);
-    EXPECT_NE(f.log().find(text::kWeirWidth), std::string::npos);
-}
-
-TEST(Structures, DropStructureWithoutWidthEndsOnItsOwnText)
-{
-    PavlekModel m = kit::makeChannel(2, 100.0f, 0.0f, {{50, 0, 0.03f, true, true}}, 300.0f, 3.0f);
-    kit::Frame f("drop");
-    m.frame = &f.frame;
-    m.structures = {structure(4, {0, 1.5f, 0})};
-    EXPECT_THROW(STRACT(m, 2, m.rivers[1].RiverName, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.3f, {0, 0, 0, 0}),
-                 eng::RunEnd);
-    const std::string console = f.console.str();
-    EXPECT_EQ(console.substr(console.size() - std::string(text::kDropData).size() - 1),
-              std::string(text::kDropData) + "\n");
-    EXPECT_EQ(console.find("Stop - Program terminated."), std::string::npos);
-    EXPECT_EQ(f.log().find(text::kDropData), std::string::npos);
-    EXPECT_NE(f.log().find(text::kDrop), std::string::npos);
+    const struct {
+        Structure s;
+        std::string stop;
+        bool inLog;
+    } cases[] = {
+        {structure(1, {0, 1.0f, 5, 0.5f, 0.5f, 0}), " 堰幅が有効ではありません。 河川：試験川 堰：構造物, 距離標：0.10000", true},
+        {structure(4, {0, 1.5f, 0}), " 落差工データ Err !!!! 河川：試験川 落差工：構造物, 距離標：0.10000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop);
+        PavlekModel m = kit::makeChannel(2, 100.0f, 0.0f, {{50, 0, 0.03f, true, true}}, 300.0f, 3.0f);
+        kit::Frame f("nowidth");
+        m.frame = &f.frame;
+        m.structures = {c.s};
+        EXPECT_THROW(STRACT(m, 2, m.rivers[1].RiverName, m.sec(2).KmLabel, 3.0f, 300, 150, 3, 0.3f, {0, 0, 0, 0}),
+                     eng::RunEnd);
+        const std::string console = f.console.str();
+        EXPECT_NE(console.find(c.stop), std::string::npos) << console;
+        EXPECT_EQ(f.log().find(c.stop) != std::string::npos, c.inLog) << f.log();
+    }
 }

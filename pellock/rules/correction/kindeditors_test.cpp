@@ -116,7 +116,7 @@ TEST(KouzouEditor, DuplicatesAreTypeWiseAndDeleteAllKeepsOtherTypes)
     weirs.Open(100.0f);
     EXPECT_EQ(weirs.Boxes().name, "青葉堰");
     EXPECT_EQ(weirs.Boxes().items, (std::vector<std::string>{"15.5", "4", "60", "0.5", "0.2"}));
-    EXPECT_FALSE(weirs.New({"9.0", "新堰", {}}));
+    EXPECT_FALSE(weirs.New({"9.0", "新堰", {"", "", "5"}}));
     EXPECT_EQ(boxes.last().prompt, "同じ距離標の情報が存在します。この情報は追加できません。");
 
     pellock::KouzouEditor piers(f.state(), 2, fixture::kMainRiver, fixture::kMainRiver);

@@ -31,7 +31,7 @@ const KouzouType& KouzouTypeOf(int type)
         {1, "河川構造物（堰）修正", "河川構造物　堰", "Q_河川構造物堰", "入力項目が不足しています。",
          {{"堰天端高", "m", 0, "堰天端高が数値ではありません", false, true},
           {"堰天端幅", "m", 1, "堰天端幅が数値ではありません", true},
-          {"堰幅", "m", 4, "堰幅が数値ではありません", true},
+          {"堰幅", "m", 4, "堰幅が数値ではありません", false, false, false, true},
           {"上流側勾配", "", 2, "上流側勾配が数値ではありません", false, false, true},
           {"下流側勾配", "", 3, "下流側勾配が数値ではありません", false, false, true}}},
         {2, "河川構造物（橋脚）修正", "河川構造物　橋脚", "Q_河川構造物橋脚", "入力項目が不足しています。",
@@ -49,7 +49,7 @@ const KouzouType& KouzouTypeOf(int type)
           {"桁の抗力係数", "", 5, "桁の効力係数が数値ではありません", false, false, true},
           {"橋脚基数", "", 6, "橋脚基数が数値ではありません"}}},
         {4, "河川構造物（落差工）修正", "河川構造物　落差工", "Q_河川構造物段差", "距離標が未入力です",
-         {{"段差", "m", 0, "段差が数値ではありません", false, true}, {"幅", "m", 1, "幅が数値ではありません", true}}},
+         {{"段差", "m", 0, "段差が数値ではありません", false, true}, {"幅", "m", 1, "幅が数値ではありません", false, false, false, true}}},
     };
     return types.at(std::size_t(type - 1));
 }
@@ -114,7 +114,10 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
         // The number of piers is a whole one: a fraction is refused, not rounded.
         const auto value =
             item == 6 ? NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message, quantities::Count)
-                      : NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message,
+            : type_.items[i].width
+                ? NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message,
+                                   quantities::StructureWidth)
+                : NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message,
                                          type_.items[i].size          ? FormRange(FieldKind::Offset)
                                          : type_.items[i].level       ? FormRange(FieldKind::Level)
                                          : type_.items[i].coefficient ? quantities::StructureCoefficient.range

@@ -21,6 +21,7 @@ struct KouzouItem {
     bool size = false;  // a width or length: never negative
     bool level = false; // a crown or a step height: a level, in the range the other program takes
     bool coefficient = false; // a drag coefficient or a weir's gradient, as the other program takes it
+    bool width = false; // a weir's or drop structure's width: above 0, or no water passes
 };
 struct KouzouType {
     int type;

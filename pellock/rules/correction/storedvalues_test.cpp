@@ -262,7 +262,7 @@ TEST(StoredValues, NewRecordsTakeTheirRiversCode)
          [&](const std::string& river) {
              pellock::KouzouEditor e(state, 1, river, kMainRiver);
              e.Open(0);
-             EXPECT_TRUE(e.New({"0.5", "新堰", {}})) << river;
+             EXPECT_TRUE(e.New({"0.5", "新堰", {"", "", "5"}})) << river;
              return e.Model().CurrentId();
          }},
         {"痕跡水位", "[その他/痕跡水位テーブル]",
@@ -961,10 +961,10 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"計画堤防 左岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 0)},
           {"計画堤防 右岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 1)},
           {"堤防断面 小段幅", berm(&pellock::BermBoxes::width)},
-          {"堰 堰天端幅", structure(1, 1)}, {"堰 堰幅", structure(1, 2)},
+          {"堰 堰天端幅", structure(1, 1)},
           {"橋脚 水路幅", structure(2, 1)}, {"橋脚 全水路幅", structure(2, 2)}, {"橋脚 ピア１基の幅", structure(2, 3)},
           {"潜水橋 橋脚１基の投影幅", structure(3, 0)}, {"潜水橋 橋脚の長さ", structure(3, 2)},
-          {"潜水橋 桁の厚さ", structure(3, 3)}, {"潜水橋 桁の長さ", structure(3, 4)}, {"落差工 幅", structure(4, 1)},
+          {"潜水橋 桁の厚さ", structure(3, 3)}, {"潜水橋 桁の長さ", structure(3, 4)},
           {"計画断面 計画幅", sectionLevel(SectionKind::Planned, 3)},
           {"計画断面 計画低水路幅", sectionLevel(SectionKind::Planned, 4)},
           {"計画断面 計画左岸天端幅", sectionLevel(SectionKind::Planned, 10)},
@@ -979,6 +979,7 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"現況断面 現況右岸高水敷幅", sectionLevel(SectionKind::Present, 18)},
           {"断面 区間距離", sectionInterval},
           {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
+        {quantities::StructureWidth, {{"堰 堰幅", structure(1, 2)}, {"落差工 幅", structure(4, 1)}}},
         {quantities::SectionArea,
          {{"計画断面 計画川積", sectionLevel(SectionKind::Planned, 7)}, {"現況断面 現況河積", sectionLevel(SectionKind::Present, 7)},
           {"取込 河積", imported(pellock::FieldKind::Area)}}},

@@ -439,7 +439,7 @@ std::vector<Faulty> faultyFiles()
         {"VegetationLineCutShort", 6, {vegetationLine("     1.000", "      2004"), vegetationLine("     2.000", "      2004").substr(0, 60)},
          {"2行目 ,植生長さがありません\r\n1個のエラーを発見しました"}, faultBox(1)},
         {"StructureWithoutItems", 7, {structureLine("堰", "     1.000", "         1")}, {}, stoppedBox("ファイルにこれ以上データがありません。 2行目")},
-        {"StructureItemNotANumber", 7, {structureLine("堰", "     1.000", "         1"), "     1.000     x"},
+        {"StructureItemNotANumber", 7, {structureLine("堰", "     1.000", "         1"), "     1.000     x                        5.000"},
          {"2行目 ,項目２が数値ではありません"}, notNumericBox(1)},
         {"StructureTypeNotANumber", 7, {structureLine("堰", "     1.000", "         x", "2"), kSevenItems},
          {"1行目 ,構造物種類が数値ではありません\r\n1行目 ,本支川区分が本川、支川に該当しません\r\n"}, notNumericBox(2)},

@@ -124,6 +124,14 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             CheckRange(log, n + 1, p.items[i],
                        i == 6 ? FieldKind::Count : IsCoefficient(p, i) ? FieldKind::Coefficient : FieldKind::Measure,
                        kItemColumns[i]);
+        // A weir or drop structure of width 0 passes no water: the flow run would stop on it.
+        if (const long type = p.type.numeric ? RoundedInt(p.type.value) : -1; type == 1 || type == 4) {
+            const NumberField& width = p.items[type == 1 ? 4 : 1];
+            if (width.numeric && width.single() == 0.0f)
+                log.Fault(n + 1, std::string("行目 ,") + (type == 1 ? "堰 " : "落差工 ") + p.name + " (距離標 " +
+                                     numbers::SingleText(p.distance.single()) + ") の" + (type == 1 ? "堰幅" : "幅") +
+                                     "が０以下です");
+        }
     }
     return convertible;
 }

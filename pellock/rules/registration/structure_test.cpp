@@ -114,4 +114,36 @@ TEST(Structure, ACoefficientTheStructureFileCannotWriteIsRefused)
         }
 }
 
+// A weir or drop structure of width 0 passes no water, and the flow run stops on it: the
+// import refuses it naming the structure. The same 0 in another type's item is stored.
+TEST(Structure, AWeirOrDropStructureOfWidthZeroIsRefusedNamingIt)
+{
+    const struct {
+        const char* type;
+        std::size_t item;
+        std::string fault; // empty: stored
+    } cases[] = {
+        {"         1", 4, "2行目 ,堰 構造物 (距離標 1) の堰幅が０以下です"},
+        {"         4", 1, "2行目 ,落差工 構造物 (距離標 1) の幅が０以下です"},
+        {"         2", 3, ""},
+        {"         1", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.item));
+        KindFiles f;
+        msg::ScriptedMessages boxes;
+        std::string second = kSevenItems;
+        second.replace(10 * c.item, 10, "     0.000");
+        const std::string before = stored(f.master());
+        pellock::StructureImport kind;
+        const bool imported =
+            f.Import(kind, f.Write("c.txt", {identity("構造物", "     1.000", c.type), second}), fixture::kMainRiver);
+        EXPECT_EQ(imported, c.fault.empty()) << f.Log();
+        if (!c.fault.empty()) {
+            EXPECT_NE(f.Log().find(c.fault), std::string::npos) << f.Log();
+            EXPECT_EQ(stored(f.master()), before);
+        }
+    }
+}
+
 } // namespace

@@ -254,7 +254,7 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "項目１", &Offset, "潜水橋 forms", "Valmora 潜水橋 橋脚１基の投影幅|Pellock 潜水橋 橋脚１基の投影幅", "潜水橋 橋脚１基の投影幅"},
         {"河川構造物テーブル", "項目２", &Offset, "堰 forms", "Valmora 堰 堰天端幅|Pellock 堰 堰天端幅", "堰 堰天端幅"},
         {"河川構造物テーブル", "項目２", &Offset, "橋脚 forms", "Valmora 橋脚 水路幅|Pellock 橋脚 水路幅", "橋脚 水路幅"},
-        {"河川構造物テーブル", "項目２", &Offset, "落差工 forms", "Valmora 落差工 幅|Pellock 落差工 幅", "落差工 幅"},
+        {"河川構造物テーブル", "項目２", &StructureWidth, "落差工 forms", "Valmora 落差工 幅|Pellock 落差工 幅", "落差工 幅"},
         {"河川構造物テーブル", "項目２", &StructureCoefficient, "潜水橋 forms, structure import", "Valmora 潜水橋 橋脚の抗力係数|Pellock 潜水橋 橋脚の抗力係数|Pellock 取込 構造物の係数", "潜水橋 橋脚の抗力係数"},
         {"河川構造物テーブル", "項目３", &StructureCoefficient, "堰 forms, structure import", "Valmora 堰 上流側勾配|Pellock 堰 上流側勾配|Pellock 取込 構造物の係数", "堰 上流側勾配"},
         {"河川構造物テーブル", "項目３", &Offset, "橋脚 forms", "Valmora 橋脚 全水路幅|Pellock 橋脚 全水路幅", "橋脚 全水路幅"},
@@ -262,7 +262,7 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "項目４", &StructureCoefficient, "堰 forms, structure import", "Valmora 堰 下流側勾配|Pellock 堰 下流側勾配|Pellock 取込 構造物の係数", "堰 下流側勾配"},
         {"河川構造物テーブル", "項目４", &Offset, "橋脚 forms", "Valmora 橋脚 ピア１基の幅|Pellock 橋脚 ピア１基の幅", "橋脚 ピア１基の幅"},
         {"河川構造物テーブル", "項目４", &Offset, "潜水橋 forms", "Valmora 潜水橋 桁の厚さ|Pellock 潜水橋 桁の厚さ", "潜水橋 桁の厚さ"},
-        {"河川構造物テーブル", "項目５", &Offset, "堰 forms", "Valmora 堰 堰幅|Pellock 堰 堰幅", "堰 堰幅"},
+        {"河川構造物テーブル", "項目５", &StructureWidth, "堰 forms", "Valmora 堰 堰幅|Pellock 堰 堰幅", "堰 堰幅"},
         {"河川構造物テーブル", "項目５", &Offset, "潜水橋 forms", "Valmora 潜水橋 桁の長さ|Pellock 潜水橋 桁の長さ", "潜水橋 桁の長さ"},
         {"河川構造物テーブル", "項目６", &StructureCoefficient, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の抗力係数|Pellock 潜水橋 桁の抗力係数|Pellock 取込 構造物の係数", "潜水橋 桁の抗力係数"},
         {"河川構造物テーブル", "項目７", &Count, "橋脚 forms, structure import", "Valmora 橋脚 ピア本数|Pellock 橋脚 ピア本数|Pellock 取込 本数", "橋脚 ピア本数"},
@@ -371,7 +371,7 @@ inline const std::vector<Column>& Columns()
         {"ハイドロ区間", "To(km)", &Distance, "hydrograph section editor, within the river's range", "河床変動 To(km)"},
         {"ハイドロ流量", "Order1", nullptr, kKey},
         {"ハイドロ流量", "ハイドロ区間ID", nullptr, kKey},
-        {"ハイドロ流量", "流量", &Discharge, "hydrograph 流量 box", "河床変動 ハイドロ 流量"},
+        {"ハイドロ流量", "流量", &HydrographDischarge, "hydrograph 流量 box", "河床変動 ハイドロ 流量"},
     };
     return columns;
 }

@@ -14,7 +14,6 @@
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/capacity/ryukaryuryo.h"
 #include "valmora/calc/document/zvcommon.h"
-#include "engines/hq/sectionfit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -195,10 +194,8 @@ bool ExistsRyukaMultiTitle(const std::string& root, const std::string& title)
     return std::any_of(sets.begin(), sets.end(), [&](const clsRyukaMulti& s) { return s.gstrTitle == title; });
 }
 
-bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t>& cases)
+bool RyukaFlowResultsPresent(const std::string& root, const std::vector<std::int16_t>& cases)
 {
-    constexpr std::size_t Level = 10, Discharge = 11; // fields of a data7311.dat section line
-    std::vector<DatArray> results;
     for (std::int16_t caseNo : cases) {
         const std::string path = runoutcome::Data7311Dat(apppaths::GetCaseDir(root, caseNo));
         if (!mdlZvCommon::FileExists(path)) {
@@ -210,60 +207,8 @@ bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t
         KekkaFutou2Rows rows;
         if (rows.Data7311Dat_Seek(path) != 0)
             return false;
-        results.push_back(std::move(rows.Dat7311));
     }
-    if (results.empty())
-        return true;
-    // Row 0 holds the title line; the engine pairs the cases' sections by position.
-    std::size_t sections = results.front().size();
-    for (const DatArray& result : results)
-        sections = std::min(sections, result.size());
-    if (sections <= 1)
-        return true;
-    const auto value = [](const std::vector<std::string>& row, std::size_t field) {
-        return row.size() > field ? float(numbers::Val(cp932::toUtf8(row[field]))) : 0.0f;
-    };
-    // The engine leaves a section it cannot fit without a curve, and the list shows it so; only
-    // a run that could fit none is refused.
-    int levelUnreal = 0, levelsEqual = 0, dischargesEqual = 0, levelFalls = 0, notComputable = 0;
-    std::vector<float> levels(results.size()), discharges(results.size());
-    for (std::size_t j = 1; j < sections; ++j) {
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            levels[i] = value(results[i][j], Level);
-            discharges[i] = value(results[i][j], Discharge);
-        }
-        switch (vistel::FitOf(levels, discharges)) {
-        case vistel::SectionFit::Fits:
-            return true;
-        case vistel::SectionFit::LevelUnreal:
-            ++levelUnreal;
-            break;
-        case vistel::SectionFit::LevelsEqual:
-            ++levelsEqual;
-            break;
-        case vistel::SectionFit::DischargesEqual:
-            ++dischargesEqual;
-            break;
-        case vistel::SectionFit::LevelFalls:
-            ++levelFalls;
-            break;
-        case vistel::SectionFit::NotComputable:
-            ++notComputable;
-            break;
-        }
-    }
-    std::string why;
-    for (const auto& [count, what] : {std::pair{dischargesEqual, "流量がどのケースでも同じ断面 "},
-                                      std::pair{levelsEqual, "水位の差が 0.01 m 未満の断面 "},
-                                      std::pair{levelUnreal, "河川にない水位のある断面 "},
-                                      std::pair{levelFalls, "流量が増えると水位が下がる断面 "},
-                                      std::pair{notComputable, "H-Q 曲線の傾きまたは相関係数が求まらない断面 "}})
-        if (count > 0)
-            why += (why.empty() ? "" : "、") + std::string(what) + std::to_string(count) + " か所";
-    mdlMsgBox::MsgWarning("選択されたケースでは H-Q 曲線を求められる断面がありません（" + why +
-                              "）。流量と水位の異なるケースを選択してください。",
-                          0, {});
-    return false;
+    return true;
 }
 
 std::string RyukaTitleCheck(const std::string& root, const std::string& title)
@@ -338,7 +283,9 @@ RyukaCasePicker::Outcome RyukaCasePicker::Ok(const std::function<std::string()>&
             return refuse("流下能力計算を開始しません。" + stoppedrun::Refusal(caseNo, caseDir, flow));
         }
     }
-    if (!RyukaAnySectionFits(root_, cases))
+    // A section the cases give no curve is listed without one, with its reason, however many
+    // such sections there are.
+    if (!RyukaFlowResultsPresent(root_, cases))
         return Outcome::Refused;
     std::string title;
     for (;;) {

@@ -113,10 +113,10 @@ private:
     std::string root_;
 };
 
-// The H-Q engine fits a curve through the cases' points at each section it can, and leaves
-// the others without one. False after the warning when it could fit none (naming why), or
-// when a case has no flow results.
-[[nodiscard]] bool RyukaAnySectionFits(const std::string& root, const std::vector<std::int16_t>& cases);
+// Every case has flow results the H-Q engine can read; false after the warning naming the
+// case that has none. The engine fits a curve at each section it can and lists the others
+// without one, with the reason.
+[[nodiscard]] bool RyukaFlowResultsPresent(const std::string& root, const std::vector<std::int16_t>& cases);
 
 // A title the set file can hold: "" when it can, else the message.
 std::string RyukaTitleCheck(const std::string& root, const std::string& title);

@@ -615,17 +615,6 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(boxes.last().prompt, "3 ケース以上選択してください。");
     picker.Click(2);
     picker.hyouka = 2;
-    EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
-              RyukaCasePicker::Outcome::Refused);
-    EXPECT_EQ(boxes.last().prompt, "選択されたケースでは H-Q 曲線を求められる断面がありません（流量がどのケースでも同じ断面 "
-                                   "2 か所、水位の差が 0.01 m 未満の断面 1 か所）。流量と水位の異なるケースを選択してください。");
-    // Two cases at one discharge and a third at another fit a curve at 0.0 km, as three
-    // different ones do, so the run is not refused.
-    WriteFlowResults(root, 7, {1200, 900, 300}, {13.0f, 14.0f, 14.0f});
-    EXPECT_TRUE(RyukaAnySectionFits(root, {3, 5, 7}));
-    WriteFlowResults(root, 5, {1100, 900, 300}, {12.5f, 13.5f, 14.0f});
-    EXPECT_TRUE(RyukaAnySectionFits(root, {3, 5, 7}));
-    WriteFlowResults(root, 7, {1000, 900, 300}, {13.0f, 14.0f, 14.0f});
     fs::remove(runoutcome::Data7311Dat(apppaths::GetCaseDir(root, 5)));
     EXPECT_EQ(picker.Ok([] { return std::string("x"); }, [](clsRyukaMulti&) { return std::int16_t(0); }),
               RyukaCasePicker::Outcome::Refused);
@@ -680,6 +669,42 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(list.rows[2][RyukaCol::CapL], "-999.");
     // The tributary's discharge is the same in the three cases: the list says so.
     EXPECT_EQ(list.rows[2][RyukaCol::Note], "H-Q 曲線なし（どのケースでも流量が同じ）");
+}
+
+// Cases that give no section a curve (one discharge in every case on 青葉川, one level on
+// 白沢川) still make a set: its list shows every section at -999 with its reason, as it shows
+// the sections without a curve of a set where others fit.
+TEST_F(KadoCommTest, ASetWhereNoSectionFitsListsEverySectionWithItsReason)
+{
+    installEngines();
+    for (std::int16_t n : {3, 5, 7})
+        readAndSave(n);
+    WriteFlowResults(root, 3, {1000, 900, 300}, {12.0f, 13.0f, 14.0f});
+    WriteFlowResults(root, 5, {1000, 900, 300}, {12.5f, 13.5f, 14.0f});
+    WriteFlowResults(root, 7, {1000, 900, 300}, {13.0f, 14.0f, 14.0f});
+    RyukaCasePicker picker(*index, root);
+    picker.FormInit();
+    for (int row = 0; row < 3; ++row)
+        picker.Click(row);
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(picker.Ok([] { return std::string("なし"); }, [&](clsRyukaMulti& set) { return comm->RyukaCalcMulti(set); }),
+              RyukaCasePicker::Outcome::Started)
+        << (boxes.shown().empty() ? "" : boxes.last().prompt);
+    const std::string set = root + "/河道データ/rm00001";
+    ASSERT_EQ(launcher.started().size(), 1u);
+    const std::string run = "cd '" + root + "/simulate' && '" + launcher.started()[0].program +
+                            "' /c vistel.bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    ASSERT_TRUE(fs::exists(set + "/ryuka.dat")) << testapp::ReadFile(root + "/simulate/run.txt");
+    KekkaRyukaList list(root, set + "/ryuka.dat");
+    ASSERT_TRUE(list.Load(*runoutcome::Capacity(root + "/simulate", set).ended));
+    ASSERT_EQ(list.rows.size(), 3u);
+    const char* const notes[] = {"H-Q 曲線なし（どのケースでも流量が同じ）", "H-Q 曲線なし（どのケースでも流量が同じ）",
+                                 "H-Q 曲線なし（水位の差が 0.01 m 未満）"};
+    for (std::size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(list.rows[row][RyukaCol::CapL], "-999.") << row;
+        EXPECT_EQ(list.rows[row][RyukaCol::Note], notes[row]) << row;
+    }
 }
 
 } // namespace

@@ -253,8 +253,8 @@ std::int16_t KasyoCalcValid(const std::string& root, std::int16_t caseNo, std::o
         kasen = KasenOf(doc);
         clsKasyoCond& cond = *doc.KasyoCond;
         jet::Database& river = kasen->DBOpen();
-        const auto refuse = [&](const char* text) {
-            if (text)
+        const auto refuse = [&](const std::string& text) {
+            if (!text.empty())
                 mdlMsgBox::MsgWarning(text, 0, {});
             kasen->DBClose();
             mdlMsgBox::MsgWarning("河床変動計算を実行できません。", 0, {});
@@ -264,14 +264,16 @@ std::int16_t KasyoCalcValid(const std::string& root, std::int16_t caseNo, std::o
         if (porosity == 2 && isEmpty(river, "空隙率"))
             return refuse("空隙率 データがありません。");
         if (porosity != 1 && porosity != 2)
-            return refuse(nullptr);
+            return refuse({});
         const std::int16_t layer = cond.Kokansoatu();
         if (layer == 2 && isEmpty(river, "交換層厚"))
             return refuse("交換層厚 データがありません。");
         if (layer != 1 && layer != 2)
-            return refuse(nullptr);
+            return refuse({});
         if (isEmpty(river, "ハイドロ流量"))
             return refuse("ハイドロ データがありません。");
+        if (const std::string past = FixedStepPastTheHydrograph(cond, *kasen, river); !past.empty())
+            return refuse(past);
         kasen->DBClose();
 
         // Durnel reads the case's files as the last save wrote them, not the work database
@@ -313,6 +315,26 @@ std::vector<std::string> resultsOf(clsKasyoCond& set)
 }
 
 } // namespace
+
+std::string FixedStepPastTheHydrograph(clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& river)
+{
+    if (cond.KeisanTimeStep() != 2)
+        return {};
+    clsHydro hydro;
+    hydro.ID = kasen.HydroID(kasen.HonryuName);
+    if (mdlHydro::HydroLoad(hydro, river) != 0)
+        throw jet::noCurrentRecord(" ハイドロ ID=" + std::to_string(hydro.ID));
+    const std::int32_t values = mdlHydro::HydroMaxOrder(hydro.ID, river);
+    // From the first value to the last, in the run's steps of a minute.
+    const std::int64_t seconds = std::int64_t(std::max(values - 1, 0)) * hydro.Interval * 60;
+    const std::int32_t dt = cond.KeisanTimeStep_Dt();
+    if (values < 2 || dt < seconds)
+        return {};
+    return std::string(kTimeScreen) + " の dt (" + std::to_string(dt) + " 秒) が本川 " + kasen.HonryuName +
+           " のハイドロの長さ (" + std::to_string(seconds) + " 秒: データ数 " + std::to_string(values) +
+           ", インターバル " + std::to_string(hydro.Interval) +
+           " 分) 以上です。ハイドロ全体が 1 ステップになり河床が変動しません。dt をハイドロの長さより短くしてください。";
+}
 
 runoutcome::Outcome Outcome(const std::string& simulateDir, clsKasyoCond& set)
 {

@@ -35,6 +35,12 @@ clsKasenMasterMdb* KasenOf(clsDoc& doc);
 [[nodiscard]] std::int16_t KasyoCalcValid(const std::string& root, std::int16_t caseNo, std::optional<SectionKind> kind,
                                           clsDoc& doc);
 
+// The set's fixed time step against the hydrograph Durnel runs through, the main river's,
+// which the run writes as one block: a step as long as the block takes it whole as one step
+// at its last discharge, past the flood, and the bed does not move. The refusal naming dt and
+// the hydrograph, or "" when the step is shorter or not fixed. Errors reach the caller.
+std::string FixedStepPastTheHydrograph(clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& river);
+
 // Before the batch: the last riverbed batch's results go when it did not end, the engines'
 // logs, markers and control files go, and so do the set's results and work files, so that
 // what a list, chart or log shows afterwards is this run's, or nothing.

@@ -289,3 +289,35 @@ TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopThe
 }
 
 } // namespace
+
+// A fixed step as long as the main river's hydrograph, from its first value to its last, is
+// refused naming both; a shorter one, or a step that is not fixed, passes. 25 hourly values
+// last a day.
+TEST_F(RiverbedFilesTest, AFixedStepAsLongAsTheHydrographIsRefusedNamingBoth)
+{
+    jet::Database& db = kasen->DBOpen();
+    const std::int32_t hydro = kasen->HydroID("鳴瀬川");
+    db.execute("UPDATE ハイドロ SET インターバル = 60 WHERE ID = ?", {hydro});
+    db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {hydro});
+    for (int t = 1; t <= 25; ++t)
+        db.execute("INSERT INTO ハイドロ流量 VALUES (?, 1, 300)", {t});
+    const struct {
+        std::int16_t mode;
+        std::int32_t dt;
+        bool refused;
+    } cases[] = {{2, 86340, false}, {2, 86400, true}, {2, 16777216, true}, {1, 16777216, false}, {3, 86400, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.dt));
+        ASSERT_EQ(cond->KeisanTimeStep(c.mode), 0);
+        ASSERT_EQ(cond->KeisanTimeStep_Dt(c.dt), 0);
+        const std::string refusal = riverbedrun::FixedStepPastTheHydrograph(*cond, *kasen, db);
+        EXPECT_EQ(!refusal.empty(), c.refused) << refusal;
+        if (c.refused) {
+            EXPECT_EQ(refusal, "河床変動計算条件 計算時間設定 の dt (" + std::to_string(c.dt) +
+                                   " 秒) が本川 鳴瀬川 のハイドロの長さ (86400 秒: データ数 25, インターバル 60 分) "
+                                   "以上です。ハイドロ全体が 1 ステップになり河床が変動しません。"
+                                   "dt をハイドロの長さより短くしてください。");
+        }
+    }
+    kasen->DBClose();
+}

@@ -363,13 +363,13 @@ bool HydroValueRules::OK()
         warn("流量が不正です。");
         return false;
     }
-    if (value <= 0) {
+    if (value < 0) {
         msg::box("流量は正の値を入力して下さい。");
         return false;
     }
-    // The flow engine stops on a discharge below 0.1, as it does on one of the flow run.
-    if (!quantities::Accepts(quantities::Discharge, value)) {
-        warn("(" + std::string(quantities::Discharge.rangeText) + ")  の範囲で入力して下さい。");
+    // The riverbed engine runs a dry river, and every value its file's field writes.
+    if (!quantities::Accepts(quantities::HydrographDischarge, value)) {
+        warn("(" + std::string(quantities::HydrographDischarge.rangeText) + ")  の範囲で入力して下さい。");
         return false;
     }
     const bool done = written(db_, [&] {

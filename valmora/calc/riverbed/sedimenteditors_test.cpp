@@ -321,7 +321,9 @@ TEST_F(SedimentEditorsTest, AWriteOfTheHydrographEditorThatFailsIsReported)
     }
 }
 
-TEST_F(SedimentEditorsTest, DischargesMustBeNumbersInTheFlowRunsRange)
+// The hydrograph feeds the riverbed engine, which runs a dry river: 0 and discharges below the
+// flow run's 0.1 are taken.
+TEST_F(SedimentEditorsTest, DischargesAreNumbersFromZero)
 {
     seed({{8.0f, 20.0f}}, 2);
     auto editor = hydroEditor();
@@ -340,18 +342,16 @@ TEST_F(SedimentEditorsTest, DischargesMustBeNumbersInTheFlowRunsRange)
     EXPECT_FALSE(value.OK());
     EXPECT_EQ(boxes.last().prompt, "流量は正の値を入力して下さい。");
     EXPECT_EQ(boxes.last().style, msg::OkOnly) << "a plain box";
-    // The flow engine's discharges, as the flow run's distribution takes them.
-    value.Value = "0";
-    EXPECT_FALSE(value.OK());
-    EXPECT_EQ(boxes.last().prompt, "流量は正の値を入力して下さい。");
-    for (const char* beyond : {"0.05", "1000000", "1e10"}) {
+    for (const char* beyond : {"1000000", "1e10"}) {
         value.Value = beyond;
         EXPECT_FALSE(value.OK()) << beyond;
-        EXPECT_EQ(boxes.last().prompt, "(0.1 ≦ (流量) ≦ 999999)  の範囲で入力して下さい。") << beyond;
+        EXPECT_EQ(boxes.last().prompt, "(0 ≦ (流量) ≦ 999999)  の範囲で入力して下さい。") << beyond;
     }
-    value.Value = "0.1";
-    EXPECT_TRUE(value.OK());
-    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::Discharge)) {
+    for (const char* dry : {"0", "0.05"}) {
+        value.Value = dry;
+        EXPECT_TRUE(value.OK()) << dry;
+    }
+    for (const auto& [text, taken] : quantitytest::ProbesOf(quantities::HydrographDischarge)) {
         HydroValueRules typed = values->Value(false);
         typed.Value = text;
         EXPECT_EQ(typed.OK(), taken) << text;
@@ -462,7 +462,7 @@ TEST(SedimentEditorsTable, TheFieldTableNamesTheRiverbedBoxes)
     fieldtest::ExpectTheTableNamesItsScreens("河床変動 ", {{"空隙率", &quantities::Porosity},
                                                           {"交換層厚", &quantities::ExchangeLayer},
                                                           {"ハイドロ インターバル", &quantities::HydrographInterval},
-                                                          {"ハイドロ 流量", &quantities::Discharge},
+                                                          {"ハイドロ 流量", &quantities::HydrographDischarge},
                                                           {"From(km)", &quantities::Distance},
                                                           {"To(km)", &quantities::Distance}});
 }

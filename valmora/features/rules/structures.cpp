@@ -132,7 +132,7 @@ const StructureKind& Weir()
                                  "Fm20",
                                  {{"項目１", "堰天端高", "堰天端高", "ｍ", Level},
                                   {"項目２", "堰天端幅", "堰天端幅", "ｍ", Offset},
-                                  {"項目５", "堰幅", "堰幅", "ｍ", Offset},
+                                  {"項目５", "堰幅", "堰幅", "ｍ", StructureWidth},
                                   {"項目３", "上流側勾配", "上流側勾配", "", StructureCoefficient},
                                   {"項目４", "下流側勾配", "下流側勾配", "", StructureCoefficient}}};
     return k;
@@ -162,7 +162,7 @@ const StructureKind& DropStructure()
                                  3,
                                  0x20,
                                  "Fm22",
-                                 {{"項目１", "落差工", "段差", "ｍ", Level}, {"項目２", "幅", "幅", "ｍ", Offset}}};
+                                 {{"項目１", "落差工", "段差", "ｍ", Level}, {"項目２", "幅", "幅", "ｍ", StructureWidth}}};
     return k;
 }
 

@@ -136,7 +136,7 @@ TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothin
     const auto before = structures();
     first.distance = "9.5";
     first.entries[0] = "堰'改";
-    first.entries[3] = "";
+    first.entries[3] = "55";
     work().execute("CREATE TRIGGER refused BEFORE UPDATE OF 距離標 ON 河川マスターテーブル BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_FALSE(first.Close());
     work().execute("DROP TRIGGER refused");
@@ -147,7 +147,7 @@ TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothin
     first.HeiReDraw = [&] { ++redraws; };
     EXPECT_TRUE(first.Close()); // the name and an item only: no move, no redraw
     EXPECT_EQ(redraws, 0);
-    EXPECT_NE(structures().at(0).find("|堰'改|15.5|4|0.5|0.2|0|0|0|"), std::string::npos) << structures().at(0);
+    EXPECT_NE(structures().at(0).find("|堰'改|15.5|4|0.5|0.2|55|0|0|"), std::string::npos) << structures().at(0);
 }
 
 // A record form writes the work database alone: its save, 新規 and delete complete, with no
