@@ -195,6 +195,44 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              e.Open(0);
              return e.New({"4", "", {"1", "2", "3", "4", "40000"}});
          }},
+        // One wording per fault: a fraction of a whole number and a value written as 0 are
+        // named as the import names them.
+        {"橋脚 ピア本数 端数", "ピア本数が整数ではありません",
+         [&] {
+             pellock::KouzouEditor e(state, 2, river, river);
+             e.Open(0);
+             return e.New({"4", "", {"1", "2", "3", "4", "2.5"}});
+         }},
+        {"堰 堰天端高 0 と書かれる", "堰天端高が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::KouzouEditor e(state, 1, river, river);
+             e.Open(0);
+             return e.New({"4", "新堰", {"0.0004", "2", "3", "0", "0"}});
+         }},
+        {"植生 測量年度 端数", "測量年度が整数ではありません",
+         [&] {
+             pellock::SyokuseiEditor e(state, river, river, 2004);
+             e.Open(0);
+             auto b = patch("5");
+             b.year = "2015.5";
+             return e.New(b);
+         }},
+        {"植生 植生幅 0 と書かれる", "植生幅が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::SyokuseiEditor e(state, river, river, 2004);
+             e.Open(0);
+             auto b = patch("5");
+             b.width = "0.0004";
+             return e.New(b);
+         }},
+        {"植生 繁茂範囲", "繁茂範囲が負の値です",
+         [&] {
+             pellock::SyokuseiEditor e(state, river, river, 2004);
+             e.Open(0);
+             auto b = patch("5");
+             b.position = "-1";
+             return e.New(b);
+         }},
         {"落差工 幅", "幅が負の値です",
          [&] {
              pellock::KouzouEditor e(state, 4, river, river);
@@ -978,7 +1016,8 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"現況断面 現況左岸高水敷幅", sectionLevel(SectionKind::Present, 17)},
           {"現況断面 現況右岸高水敷幅", sectionLevel(SectionKind::Present, 18)},
           {"断面 区間距離", sectionInterval},
-          {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
+          {"取込 0 から", imported(pellock::FieldKind::Offset)},
+          {"取込 構造物の寸法", imported(pellock::FieldKind::StructureSize)}}},
         {quantities::SectionArea,
          {{"計画断面 計画川積", sectionLevel(SectionKind::Planned, 7)}, {"現況断面 現況河積", sectionLevel(SectionKind::Present, 7)},
           {"取込 河積", imported(pellock::FieldKind::Area)}}},

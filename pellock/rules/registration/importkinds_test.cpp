@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"LeveeCountFraction", 4, 2, 41, r10("1.5"), "左岸川表段数が整数ではありません", false},
                       // Older files give other faces than the right bank's land side a slope of 0.
                       Check{"BermSlopeZero", 4, 3, 1, r10("0.000"), "左岸川表：法勾配が０以下です", true},
-                      Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が０以下です", true},
+                      Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が小さすぎて 0 と書かれます", true},
                       Check{"StructureCountFraction", 7, 4, 61, r10("2.5"), "項目７が整数ではありません", false},
                       Check{"ObservedCountFraction", 9, 2, 64, r10("2.5"), "データ数が整数ではありません", false},
                       Check{"TreeTypeFraction", 6, 1, 101, r10("1.5"), "樹タイプが整数ではありません", false},
@@ -533,12 +533,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"BedBankUnknown", 5, 1, 31, r10("2"), "左右岸区分が左岸、右岸に該当しません", false},
                       Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", true},
                       Check{"VegetationYear1899", 6, 1, 111, r10("1899"), "測量年度が有効範囲外です", true},
-                      // A patch's position is signed by its bank: at 0 it has none, and its
-                      // editor could never save it.
-                      Check{"VegetationPositionZero", 6, 1, 41, r10("0.000"), "横断位置が０以下です", false},
+                      // A patch's position is signed by its bank; one its field writes as 0 is another.
+                      Check{"VegetationPositionWrittenAsZero", 6, 1, 41, r10("0.0004"), "横断位置が小さすぎて 0 と書かれます", false},
                       Check{"VegetationPositionBeyond", 6, 1, 41, r10("100001"), "横断位置が有効範囲外です", false},
-                      // A size its field writes as 0 is one of 0.
-                      Check{"VegetationWidthWrittenAsZero", 6, 1, 51, r10("0.0004"), "植生幅が０以下です", true},
+                      // A size its field writes as 0 is kept as one of 0 would be, and says so.
+                      Check{"VegetationWidthWrittenAsZero", 6, 1, 51, r10("0.0004"), "植生幅が小さすぎて 0 と書かれます", true},
+                      // A level its field writes as 0 lies within the range: the log says what is wrong.
+                      Check{"PresentLevelWrittenAsZero", 3, 2, 1, r10("0.0004"), "計算水位が小さすぎて 0 と書かれます", false},
                       Check{"StructureTypeUnknown", 7, 1, 51, r10("7"), "構造物の種類が有効範囲外です", false},
                       Check{"TraceDistanceNoRiverHas", 8, 1, 21, r10("5000.000"), "距離標が有効範囲外です", false},
                       Check{"ObservedIntervalZero", 9, 2, 54, r10("0.000"), "インターバルが０以下です", true}),

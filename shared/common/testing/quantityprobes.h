@@ -62,7 +62,10 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::Discharge)
         return {{"0.1", true}, {"800", true}, {"999999", true}, {"0.05", false}, {"0", false}, {"1000000", false},
                 {"-200", false}, {"1e10", false}};
-    if (&q == &quantities::Size || &q == &quantities::PatchPosition)
+    if (&q == &quantities::PatchPosition)
+        return {{"0", true}, {"0.001", true}, {"12.5", true}, {"100000", true}, {"0.0004", false}, {"-1", false},
+                {"-0.001", false}, {"100001", false}};
+    if (&q == &quantities::Size)
         return {{"0.001", true}, {"12.5", true}, {"100000", true}, {"0", false}, {"0.0004", false}, {"-1", false},
                 {"100001", false}};
     if (&q == &quantities::TreeHeight)

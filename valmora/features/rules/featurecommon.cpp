@@ -76,7 +76,8 @@ void MoveRecord(jet::Database& db, int flag, std::int32_t id, const std::string&
 float SignedPosition(const std::string& bank, const std::string& metres)
 {
     const float p = float(BoxValue(metres));
-    return bank == "右岸" ? -p : p;
+    // 0 - 0 is +0: a patch at the pile is stored as 0, on the left bank.
+    return bank == "右岸" ? 0.0f - p : p;
 }
 
 BelowWindow WithinOneKmBelow(double km) { return {store::WindowAt(km - 1.0).low, store::WindowAt(km).high}; }

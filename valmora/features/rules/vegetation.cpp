@@ -131,7 +131,7 @@ void Form19Rules::fillMirror(double km)
 
 bool Form19Rules::ChkSyoHyo() const
 {
-    // The sign of a patch's position is its bank, so 0 has none. A size of 0 or less is
+    // The sign of a patch's position is its bank; 0, at the pile, is the left bank's. A size of 0 or less is
     // ChkSizes' own refusal; here only its upper end. An untouched box keeps what it holds.
     using storedvalue::Range;
     const auto edited = [](const std::string& typed, const std::string& shown, const Range& range) {
