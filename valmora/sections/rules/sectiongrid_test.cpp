@@ -168,8 +168,8 @@ TEST_F(GridTest, AColumnChangeBeyondASingleChangesNothing)
     const auto heights = column(2), distances = column(1);
     grid->ShiftHeights(1e39);
     EXPECT_EQ(boxes.last().prompt, "高さ 数値チェックエラー");
-    grid->ScaleDistances(1e39);
-    EXPECT_EQ(boxes.last().prompt, "距離 数値チェックエラー");
+    grid->ScaleDistances(1e39); // 10 m becomes 1e38 m, which a single holds and no section has
+    EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー");
     EXPECT_EQ(column(2), heights);
     EXPECT_EQ(column(1), distances);
     EXPECT_EQ(grid->lastBulk, (std::array<double, 2>{0, 0}));
