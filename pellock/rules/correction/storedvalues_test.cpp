@@ -209,6 +209,27 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              e.Open(0);
              return e.New({"4", "新堰", {"0.0004", "2", "3", "0", "0"}});
          }},
+        {"流量配分 水位 0 と書かれる", "水位が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::RyuryoEditor e(state, river, river);
+             e.Open();
+             return e.New({"10", "10.5", "500", "0.0004"});
+         }},
+        {"痕跡水位 0 と書かれる", "左岸痕跡水位が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::KonsekiEditor e(state, river, river);
+             e.Open(0);
+             return e.New({"4", "0.0004", "1", "2004/10/20 21:00", ""});
+         }},
+        {"河床材料 採取位置 0 と書かれる", "採取位置が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::ZairyoEditor e(state, river, river);
+             e.Open(0);
+             auto b = bedSample("5");
+             b.position = "0.0004";
+             return e.New(b);
+         }},
+        {"計画断面 計画高水位 0 と書かれる", "計画高水位が小さすぎて 0 と書かれます", planned(0, "0.0004")},
         {"植生 測量年度 端数", "測量年度が整数ではありません",
          [&] {
              pellock::SyokuseiEditor e(state, river, river, 2004);

@@ -49,6 +49,7 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command 
         const char* name;
         const char* column; // of a value that may be Null; none for the record's key
         storedvalue::Range range;
+        const quantities::Quantity* quantity = nullptr; // checked as its quantity rather than the range
     };
     // The year, the sizes and the position keep their own checks below.
     const Field fields[] = {{&b.distance, "距離標", nullptr, DistanceRange()},
@@ -57,15 +58,17 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command 
                             {&b.width, "植生幅", "植生幅", storedvalue::Range::Any()},
                             {&b.length, "植生長さ", "植生長さ", storedvalue::Range::Any()},
                             {&b.height, "植生高さ", "植生高さ", storedvalue::Range::Any()},
-                            {&b.branches, "枝下長さ", "枝下高さ", FormRange(FieldKind::Offset)}};
+                            {&b.branches, "枝下長さ", "枝下高さ", {}, &quantities::Offset}};
     // Empty where a 修正 leaves a Null as it is.
     std::optional<double> v[std::size(fields)];
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         const Field& field = fields[i];
         const std::string notNumber = std::string(field.name) + "が数値ではありません";
         if (field.column) {
-            const auto value = NumberOrKeptNull(model_, command == Command::Modify, field.column, *field.box, notNumber,
-                                                field.range);
+            const bool modify = command == Command::Modify;
+            const auto value = field.quantity
+                                   ? NumberOrKeptNull(model_, modify, field.column, *field.box, notNumber, *field.quantity)
+                                   : NumberOrKeptNull(model_, modify, field.column, *field.box, notNumber, field.range);
             if (!value)
                 return std::nullopt;
             v[i] = *value;

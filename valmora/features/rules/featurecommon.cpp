@@ -37,6 +37,14 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
     return true;
 }
 
+StoredBox QuantityBox(const std::string& text, const std::string& shown, std::string field,
+                      const quantities::Quantity& quantity)
+{
+    const bool edited = numbers::BoxEdited(text, shown);
+    return {&text, std::move(field), edited ? quantity.range : storedvalue::Range::Any(), quantity.column, {},
+            edited ? &quantity : nullptr};
+}
+
 StoredBox DistanceBox(const std::string& text, const std::string& shown, jet::Database& work, const std::string& river)
 {
     storedvalue::Range range = storedvalue::Range::Any();
