@@ -230,6 +230,15 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              return e.New(b);
          }},
         {"計画断面 計画高水位 0 と書かれる", "計画高水位が小さすぎて 0 と書かれます", planned(0, "0.0004")},
+        {"計画断面 座標 高さ 0 と書かれる", "高さが小さすぎて 0 と書かれます",
+         [&] {
+             const auto id = std::int32_t(f.master().scalar("SELECT MIN(レコード情報) FROM 計画横断面図座標テーブル").toLong());
+             pellock::sections::PointEditor e(state, SectionKind::Planned, id);
+             e.Open();
+             auto b = e.Boxes();
+             b.height = "0.0004";
+             return e.Update(b);
+         }},
         {"植生 測量年度 端数", "測量年度が整数ではありません",
          [&] {
              pellock::SyokuseiEditor e(state, river, river, 2004);
