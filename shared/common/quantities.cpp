@@ -13,6 +13,24 @@ std::string Fixed3(double v) { return numbers::Format(v, "#####0.000"); }
 std::string Whole(double v) { return numbers::Format(v, "#########0"); }
 std::string Single(double v) { return numbers::SingleText(float(v)); }
 
+// A bed slope as engineers write it, "#####0.000", wherever that reads back as the stored
+// single (81.033, 0.127); else the fewest decimals that do (6.7855, 0.0004), a blank kept
+// before them where the ten columns allow; else as many decimals as the columns hold
+// (1/1500 as 0.00066667).
+std::string SlopeText(double v)
+{
+    const float stored = float(v);
+    const auto readsBack = [stored](const std::string& t) { return float(numbers::Val(t)) == stored; };
+    std::string text = Fixed3(v);
+    for (std::string decimals = "0000"; !readsBack(text); decimals += '0') {
+        const std::string longer = numbers::Format(v, "0." + decimals);
+        if (longer.size() > 10)
+            break;
+        text = longer;
+    }
+    return basString2::AlignRight(text, 10);
+}
+
 // The case save's fields of three decimals, and those whose decimals follow the value's size.
 constexpr EngineField CaseField(const char* file) { return {file, 10, 3, Fixed3}; }
 constexpr EngineField Col3(const char* file) { return {file, 10, -1, basString2::Format10Col3}; }
@@ -54,7 +72,7 @@ const Quantity Level{"高さ", storedvalue::Range::Between(-1000, 10000), false,
                      Col3("data713.dat 高さ")};
 const Quantity Size{"寸法", {0, 100000, true}, true, "0 < (寸法) ≦ 100000 (m)", CaseField("Data715.dat 植生")};
 const Quantity TreeHeight{"植生高さ", {0, 100, true}, false, "0 < (植生高さ) ≦ 100 (m)", CaseField("Data715.dat 植生高さ")};
-const Quantity PatchPosition{"繁茂範囲", {0, 100000, true}, false, "0 < (繁茂範囲) ≦ 100000 (m)",
+const Quantity PatchPosition{"繁茂範囲", storedvalue::Range::Between(0, 100000), false, "0 ≦ (繁茂範囲) ≦ 100000 (m)",
                              CaseField("Data715.dat 横断位置")};
 const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0 ≦ (距離) ≦ 100000 (m)",
                       CaseField("Data714.dat 採取位置, Data716.dat")};
@@ -71,7 +89,7 @@ const Quantity FlowCapacity{"流下能力", storedvalue::Range::Between(0, 99999
 const Quantity Velocity{"平均流速", storedvalue::Range::Between(0, 100), false, "0 ≦ (平均流速) ≦ 100 (m/s)",
                         CaseField("data713.dat 平均流速")};
 const Quantity BedSlope{"河床勾配", storedvalue::Range::Between(-1, 1), false, "-1 ≦ (河床勾配) ≦ 1",
-                        {"data713.dat 河床勾配", 10, -1, basString2::Format10Col8}};
+                        {"data713.dat 河床勾配", 10, -1, SlopeText}};
 const Quantity PileCoordinate{"杭座標", storedvalue::Range::Between(-1000000, 1000000), false,
                               "-1000000 ≦ (杭座標) ≦ 1000000 (m)", Col3("data713.dat 杭座標")};
 const Quantity CrossPosition{"距離", storedvalue::Range::Between(-100000, 100000), false,
@@ -114,6 +132,23 @@ bool WholeNumbers(storedvalue::Column column)
     return column != storedvalue::Column::Single && column != storedvalue::Column::Double;
 }
 
+// Whether the field writes the value (within the range) as a number the range takes, not 0,
+// without its text: a field of three decimals or more (all but the whole numbers' and a
+// single's own text) holds a value below 1000 in its ten columns and moves it by half a
+// thousandth at most, so one a thousandth inside the ends and 0 or a thousandth from it needs
+// no text. Whole numbers in their columns are written as they are.
+bool WrittenAsItIs(const Quantity& quantity, double value)
+{
+    const EngineField& field = quantity.field;
+    if (field.width < 10 || field.text == Single)
+        return false;
+    if (field.decimals == 0)
+        return value == std::trunc(value) && std::fabs(value) < 1e9;
+    const storedvalue::Range& range = quantity.range;
+    return std::fabs(value) < 1000 && (value == 0 || std::fabs(value) >= 0.001) && value - range.low >= 0.001 &&
+           range.high - value >= 0.001;
+}
+
 } // namespace
 
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column)
@@ -122,17 +157,20 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
     // Its column would round it: 2.5 piers are stored as 2.
     if (fault != storedvalue::Fault::NotNumber && fault != storedvalue::Fault::BeyondColumn &&
         WholeNumbers(quantity.column) && value != std::trunc(value))
-        return storedvalue::Fault::NotNumber;
+        return storedvalue::Fault::NotWhole;
     if (fault != storedvalue::Fault::None &&
         (fault != storedvalue::Fault::OutOfRange || !Within(quantity.range, value, column)))
         return fault;
     const EngineField& field = quantity.field;
-    if (!field.text)
+    const double stored = column == storedvalue::Column::Single ? double(float(value)) : value;
+    if (!field.text || WrittenAsItIs(quantity, stored))
         return storedvalue::Fault::None;
-    const std::string written = field.text(column == storedvalue::Column::Single ? double(float(value)) : value);
+    const std::string written = field.text(stored);
     const double read = numbers::Val(written);
     // A value its field writes as 0 is one the case save refuses, as it is another.
-    const bool fits = int(written.size()) <= field.width && Within(quantity.range, read, column) && (value == 0 || read != 0);
+    if (value != 0 && read == 0)
+        return storedvalue::Fault::WrittenAsZero;
+    const bool fits = int(written.size()) <= field.width && Within(quantity.range, read, column);
     return fits ? storedvalue::Fault::None : storedvalue::Fault::OutOfRange;
 }
 

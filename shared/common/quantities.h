@@ -80,7 +80,7 @@ extern const Quantity Size;
 // overflows the flow engine's tables).
 extern const Quantity TreeHeight;
 // The distance in m of a vegetation patch from its bank's pile, stored with the bank as its
-// sign: above 0, as 0 would have no bank.
+// sign: from 0, a patch at the pile, stored as 0 and so on the left bank.
 extern const Quantity PatchPosition;
 // A size in m that may be 0 (a structure's, a freeboard, a berm width, a channel width at a
 // junction) or a position across the river measured from a pile (a bed sample's).
@@ -104,7 +104,8 @@ extern const Quantity FlowCapacity;
 extern const Quantity Velocity;
 // A section's bed slope, falling downstream (a reversed bed's is below 0, a flat one's 0): up
 // to one in one either way, steeper than any river's bed. No engine reads it; the section
-// files write it with as many decimals as ten columns hold, so that 1/2500 stays itself.
+// files write it with three decimals where they hold it, else with as many as it takes, up to
+// what ten columns hold, so that 1/2500 stays itself.
 extern const Quantity BedSlope;
 // A pile's plane coordinate in m: within a thousand km of its zone's origin, wider than any zone.
 extern const Quantity PileCoordinate;
@@ -128,8 +129,8 @@ extern const Quantity BermSlope;
 
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
 // given type; None when it may be stored. A value whose text in its engine field does not fit
-// or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range;
-// a fraction of a quantity of whole numbers is no number of it.
+// or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range,
+// one it reads as 0 is WrittenAsZero; a fraction of a quantity of whole numbers is NotWhole.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 // The range a box of the quantity takes, given the text it was opened with: an edited box

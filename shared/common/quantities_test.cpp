@@ -81,10 +81,97 @@ TEST(Quantities, AFractionOfAWholeQuantityIsNoNumberOfIt)
     using storedvalue::Column;
     using storedvalue::Fault;
     for (const Column column : {Column::Single, Column::Integer}) {
-        EXPECT_EQ(quantities::Check(quantities::Count, 2.5, column), Fault::NotNumber);
+        EXPECT_EQ(quantities::Check(quantities::Count, 2.5, column), Fault::NotWhole);
         EXPECT_EQ(quantities::Check(quantities::Count, 2, column), Fault::None);
-        EXPECT_EQ(quantities::Check(quantities::Count, -0.5, column), Fault::NotNumber);
+        EXPECT_EQ(quantities::Check(quantities::Count, -0.5, column), Fault::NotWhole);
     }
     EXPECT_EQ(quantities::Check(quantities::Count, 40000.5, Column::Integer), Fault::BeyondColumn);
     EXPECT_EQ(quantities::Check(quantities::BermSlope, 2.5), Fault::None);
+}
+
+// A value inside the range that its field writes as 0 is named for that, in each program's
+// words, as a fraction of a whole number is: not as a value beyond the range.
+TEST(Quantities, AValueWrittenAs0OrAFractionIsNamedForWhatIsWrong)
+{
+    using storedvalue::Fault;
+    using storedvalue::Style;
+    for (const auto& [quantity, value] : {std::pair{&quantities::Level, 0.0004}, {&quantities::Level, -0.0004},
+                                          {&quantities::Size, 0.0004}, {&quantities::Roughness, 0.000004},
+                                          {&quantities::PatchPosition, 0.0004}})
+        EXPECT_EQ(quantities::Check(*quantity, value), Fault::WrittenAsZero) << quantity->name << " " << value;
+    EXPECT_EQ(quantities::Check(quantities::Porosity, 0.9996), Fault::OutOfRange);
+    EXPECT_EQ(storedvalue::Message(Style::Pellock, "計算水位", Fault::WrittenAsZero), "計算水位が小さすぎて 0 と書かれます");
+    EXPECT_EQ(storedvalue::Message(Style::Valmora, "高さ", Fault::WrittenAsZero), "高さ 数値桁数エラー (0 と書かれます)");
+    EXPECT_EQ(storedvalue::Message(Style::Pellock, "ピア本数", Fault::NotWhole), "ピア本数が整数ではありません");
+    EXPECT_EQ(storedvalue::Message(Style::Valmora, "ピア本数", Fault::NotWhole), "ピア本数 数値チェックエラー");
+}
+
+// A bed slope is written "#####0.000" wherever that reads back as the stored single; else
+// with the fewest decimals that do, a blank kept before them; else as many as ten columns hold.
+TEST(Quantities, ABedSlopeIsWrittenAsTypedWhereTenColumnsHoldIt)
+{
+    const struct {
+        float stored;
+        const char* written;
+    } cases[] = {
+        {81.033f, "    81.033"},  {0.127f, "     0.127"},  {0.001f, "     0.001"},   {12.75f, "    12.750"},
+        {0, "     0.000"},        {-0.002f, "    -0.002"}, {1, "     1.000"},       {-1, "    -1.000"},
+        {6.7855f, "    6.7855"},  {0.0004f, "    0.0004"}, {-0.0004f, "   -0.0004"}, {0.00125f, "   0.00125"},
+        {1.0f / 1500, "0.00066667"}, {1.0f / 1200, "0.00083333"}, {-1.0f / 1500, "-0.0006667"},
+    };
+    for (const auto& [stored, written] : cases) {
+        const std::string text = quantities::BedSlope.field.text(stored);
+        EXPECT_EQ(text, written) << stored;
+        if (std::fabs(stored) <= 1) { // a slope its boxes take is taken as it is written
+            EXPECT_TRUE(quantities::Accepts(quantities::BedSlope, stored)) << stored;
+        }
+    }
+}
+
+namespace {
+int textsWritten = 0;
+std::string CountedText(double v)
+{
+    ++textsWritten;
+    return numbers::Format(v, "#####0.000");
+}
+} // namespace
+
+// The check writes a value's text only where the text could tell: near the range's ends, near
+// 0, or where the field's decimals could not hold it. Elsewhere (most of a section file) the
+// field holds the value as itself, and the check says the same as the text would.
+TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
+{
+    const quantities::Quantity counted{"高さ", storedvalue::Range::Between(-1000, 10000), false, "",
+                                       {"data713.dat 高さ", 10, 3, CountedText}};
+    textsWritten = 0;
+    for (const double v : {35.25, -12.5, 0.0, 0.035, 999.5, -999.0})
+        EXPECT_TRUE(quantities::Accepts(counted, v)) << v;
+    EXPECT_EQ(textsWritten, 0);
+    EXPECT_FALSE(quantities::Accepts(counted, 0.0004));
+    EXPECT_TRUE(quantities::Accepts(counted, 5000.0));
+    EXPECT_EQ(textsWritten, 2);
+    // Every quantity says without its text what its text says, across its range.
+    for (const quantities::Quantity* q : quantities::All()) {
+        if (!q->field.text)
+            continue;
+        const double low = q->range.low, high = q->range.high;
+        std::vector<double> values = {low, high};
+        for (const double d : {0.0, 0.0004, 0.0005, 0.0006, 0.001, 0.0015, 0.03, 0.2, 0.5, 0.9995, 1.0, 2.5, 35.25,
+                               999.9994, 999.9996, 1000.0, 12345.678})
+            for (const double v : {d, -d, low + d, high - d})
+                if (v >= low && v <= high && (!q->range.aboveLow || v > low) && (!q->range.belowHigh || v < high))
+                    values.push_back(v);
+        for (const double v : values) {
+            if (q->column != storedvalue::Column::Single && v != std::trunc(v))
+                continue;
+            const double stored = double(float(v));
+            const std::string written = q->field.text(q->column == storedvalue::Column::Single ? stored : v);
+            const double read = numbers::Val(written);
+            const float r = float(read), lo = float(low), hi = float(high);
+            const bool byText = int(written.size()) <= q->field.width && (v == 0 || read != 0) &&
+                                (q->range.aboveLow ? r > lo : r >= lo) && (q->range.belowHigh ? r < hi : r <= hi);
+            EXPECT_EQ(quantities::Accepts(*q, v, q->column), byText) << q->name << " " << v << " " << written;
+        }
+    }
 }

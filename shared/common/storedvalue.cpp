@@ -57,8 +57,15 @@ std::string Message(Style style, const std::string& field, Fault fault)
     if (fault == Fault::None)
         return {};
     if (style == Style::Valmora)
-        return field + (fault == Fault::NotNumber || fault == Fault::BeyondColumn ? " 数値チェックエラー" : " 数値有効範囲エラー");
+        return field + (fault == Fault::WrittenAsZero ? " 数値桁数エラー (0 と書かれます)"
+                        : fault == Fault::NotNumber || fault == Fault::BeyondColumn || fault == Fault::NotWhole
+                            ? " 数値チェックエラー"
+                            : " 数値有効範囲エラー");
     switch (fault) {
+    case Fault::NotWhole:
+        return field + "が整数ではありません";
+    case Fault::WrittenAsZero:
+        return field + "が小さすぎて 0 と書かれます";
     case Fault::NotNumber:
         return field + "が数値ではありません";
     case Fault::BeyondColumn:

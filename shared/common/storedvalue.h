@@ -26,11 +26,12 @@ struct Range {
     static constexpr Range Inside(double low, double high) { return {low, high, true, true}; }
 };
 
-enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange };
+enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange, NotWhole, WrittenAsZero };
 
 // NotNumber for a value that is no number (NaN); BeyondColumn for one that is infinite or
 // does not fit the column's type; Negative for one below a range that starts at 0;
-// OutOfRange for any other value outside the range.
+// OutOfRange for any other value outside the range. A quantity's check adds NotWhole, a
+// fraction of a whole quantity, and WrittenAsZero, a value its engine field writes as 0.
 Fault Check(double value, Column column, const Range& range = Range::Any());
 
 // A box's text read by numbers::Convert, NaN when it is no number, so that Check and
@@ -39,9 +40,10 @@ double Typed(std::string_view text);
 
 // The words each program uses for a refused field.
 enum class Style {
-    Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー"
+    Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー", "<field> 数値桁数エラー (0 と書かれます)"
     Pellock, // "<field>が数値ではありません", "<field>が保存できる範囲を超えています",
-             // "<field>が負の値です", "<field>が有効範囲外です"
+             // "<field>が負の値です", "<field>が有効範囲外です", "<field>が整数ではありません",
+             // "<field>が小さすぎて 0 と書かれます"
 };
 
 struct Field {

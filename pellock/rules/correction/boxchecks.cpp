@@ -87,6 +87,16 @@ std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, 
                          [&](const std::string& text) { return NumberOrRefuse(text, notNumber, quantity); });
 }
 
+std::string OutsideRefusal(const std::string& field, const quantities::Quantity& quantity, double value)
+{
+    const storedvalue::Fault fault = quantities::Check(quantity, value);
+    if (fault == storedvalue::Fault::None)
+        return {};
+    if (fault == storedvalue::Fault::WrittenAsZero || fault == storedvalue::Fault::NotWhole)
+        return storedvalue::Message(storedvalue::Style::Pellock, field, fault);
+    return field + "が有効範囲外です";
+}
+
 std::optional<int> RiverCode(const PellockState& state, const std::string& river)
 {
     auto named = [](const jet::Value& v) { return !v.isNull() && !v.toString().empty(); };

@@ -35,6 +35,10 @@ std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, 
 std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
                                                       std::string& box, const std::string& notNumber,
                                                       const quantities::Quantity& quantity);
+// "" when the quantity takes the value; else the refusal of a box checked beyond its number:
+// a value its field writes as 0, or a fraction of a whole number, named so; any other
+// "<field>が有効範囲外です".
+std::string OutsideRefusal(const std::string& field, const quantities::Quantity& quantity, double value);
 // The river's 本支流区分 as the root knows it: from the main river of its settings
 // (河川情報テーブル), else from its stored records of any kind, else from its main river in
 // the kanji name table; when nothing says, nothing after the refusal naming the river.

@@ -75,12 +75,11 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command c
         {&b.crown[1], &v.crown[1], "右岸天端高", "右岸天端高"},
         {&b.freeboard[0], &v.freeboard[0], "左岸余裕高", "左岸余裕高"},
         {&b.freeboard[1], &v.freeboard[1], "右岸余裕高", "右岸余裕高"}};
-    // The ranges its import takes: roughness, then the crowns' levels, then the freeboards.
-    const storedvalue::Range roughness = quantities::Roughness.range;
+    // The quantities its import takes: roughness, then the crowns' levels, then the freeboards.
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
         const auto typed = NumberOrKeptNull(model_, command == Command::Modify, boxes[i].column, *boxes[i].text,
                                             std::string(boxes[i].name) + "が数値ではありません",
-                                            i < 6 ? roughness : FormRange(i < 8 ? FieldKind::Level : FieldKind::Offset));
+                                            i < 6 ? quantities::Roughness : i < 8 ? quantities::Level : quantities::Offset);
         if (!typed)
             return std::nullopt;
         *boxes[i].value = *typed;
@@ -193,8 +192,8 @@ std::optional<BermEditor::BermValues> BermEditor::checked(const BermBoxes& boxes
         const std::string& text = boxes.*order[i].text;
         if (shown && !numbers::BoxEdited(text, shown->*order[i].text))
             continue;
-        // A slope not above 0 in the form's own words; one its file would write as 0, or
-        // could not write at all, beyond its range.
+        // A slope not above 0 in the form's own words; one its file would write as 0 says so,
+        // one it could not write at all is beyond its range.
         if (i == 0 && storedvalue::Typed(text) <= 0)
             return ModuleMain::Refuse("法勾配の値が０以下になっています"), std::nullopt;
         const auto value = NumberOrRefuse(text, order[i].notNumber, order[i].quantity);

@@ -116,7 +116,7 @@ TEST(BermEditor, InsertAndDeleteRenumberAndKeepTheCount)
     EXPECT_EQ(boxes.last().prompt, "法勾配の値が０以下になっています");
     // What its file would write as 0, or in more than its ten columns; a height or a width no
     // river has.
-    for (const auto& [typed, refusal] : {std::pair<pellock::BermBoxes, const char*>{{"0.0004", "1", "1"}, "法勾配の値が有効範囲外です"},
+    for (const auto& [typed, refusal] : {std::pair<pellock::BermBoxes, const char*>{{"0.0004", "1", "1"}, "法勾配の値が小さすぎて 0 と書かれます"},
                                          {{"1000000", "1", "1"}, "法勾配の値が有効範囲外です"},
                                          {{"2", "10001", "1"}, "小段高の値が有効範囲外です"},
                                          {{"2", "1", "100001"}, "小段幅の値が有効範囲外です"}}) {

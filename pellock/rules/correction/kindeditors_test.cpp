@@ -124,10 +124,10 @@ TEST(KouzouEditor, DuplicatesAreTypeWiseAndDeleteAllKeepsOtherTypes)
     ASSERT_TRUE(piers.New({"9.0", "", {"1", "", "", "", ""}}));
     EXPECT_EQ(piers.Boxes().items.back(), "0");
     EXPECT_EQ(piers.Boxes().name, " ");
-    // Half a pier is no number of piers, rounded to none.
-    for (const char* count : {"x", "2.5"}) {
+    // Half a pier is no whole number of piers, and is not rounded to one.
+    for (const auto& [count, refusal] : {std::pair{"x", "ピア本数が数値ではありません"}, {"2.5", "ピア本数が整数ではありません"}}) {
         EXPECT_FALSE(piers.New({"9.5", "", {"1", "2", "3", "4", count}}));
-        EXPECT_EQ(boxes.last().prompt, "ピア本数が数値ではありません");
+        EXPECT_EQ(boxes.last().prompt, refusal);
     }
     pellock::KouzouEditor drops(f.state(), 4, fixture::kMainRiver, fixture::kMainRiver);
     EXPECT_FALSE(drops.New({"", "", {}}));
@@ -213,14 +213,18 @@ TEST(SyokuseiEditor, PatchesOfTheYearWithTheirChecks)
 
     auto early = patch("6", 0, "1");
     early.year = "1899";
-    auto zero = patch("6", 0, "0");
+    auto below = patch("6", 0, "-1");
     auto wide = patch("6", 0, "1");
     wide.year = "40000";
-    for (auto [boxesIn, message] : {std::pair{early, "測量年度が有効範囲外です"}, std::pair{zero, "繁茂範囲が０以下です"},
+    for (auto [boxesIn, message] : {std::pair{early, "測量年度が有効範囲外です"}, std::pair{below, "繁茂範囲が負の値です"},
                                     std::pair{wide, "測量年度が有効範囲外です"}}) {
         EXPECT_FALSE(editor.New(boxesIn));
         EXPECT_EQ(boxes.last().prompt, message);
     }
+    // A patch at its bank's pile is at 0, on the left bank whichever bank was chosen.
+    ASSERT_TRUE(editor.New(patch("6", 1, "0")));
+    EXPECT_EQ(editor.Boxes().position, "0");
+    EXPECT_EQ(editor.Boxes().bank, 0);
 
     // Another year is stored but not listed: the editor stands on the last row.
     auto later = patch("7", 0, "3");

@@ -31,25 +31,25 @@ const KouzouType& KouzouTypeOf(int type)
         {1, "河川構造物（堰）修正", "河川構造物　堰", "Q_河川構造物堰", "入力項目が不足しています。",
          {{"堰天端高", "m", 0, "堰天端高が数値ではありません", false, true},
           {"堰天端幅", "m", 1, "堰天端幅が数値ではありません", true},
-          {"堰幅", "m", 4, "堰幅が数値ではありません", false, false, false, true},
-          {"上流側勾配", "", 2, "上流側勾配が数値ではありません", false, false, true},
-          {"下流側勾配", "", 3, "下流側勾配が数値ではありません", false, false, true}}},
+          {"堰幅", "m", 4, "堰幅が数値ではありません", false, false, true},
+          {"上流側勾配", "", 2, "上流側勾配が数値ではありません"},
+          {"下流側勾配", "", 3, "下流側勾配が数値ではありません"}}},
         {2, "河川構造物（橋脚）修正", "河川構造物　橋脚", "Q_河川構造物橋脚", "入力項目が不足しています。",
-         {{"抗力係数", "", 0, "効力係数が数値ではありません", false, false, true},
+         {{"抗力係数", "", 0, "効力係数が数値ではありません"},
           {"ピアの上流側の水路幅", "m", 1, "ピアの上流側の水路幅が数値ではありません", true},
           {"全水路幅からピア幅の総計を削除した幅", "m", 2, "全水路幅からピア幅の総計を削除した幅が数値ではありません", true},
           {"ピア１基の幅", "m", 3, "ピア１基の幅が数値ではありません", true},
           {"ピア本数", "本", 6, "ピア本数が数値ではありません"}}},
         {3, "河川構造物（潜水橋）修正", "河川構造物　潜水橋", "Q_河川構造物潜水橋", "入力項目が不足しています。",
          {{"橋脚１基の投影幅", "m", 0, "橋脚１基の投影幅が数値ではありません", true},
-          {"橋脚の抗力係数", "", 1, "橋脚の効力係数が数値ではありません", false, false, true},
+          {"橋脚の抗力係数", "", 1, "橋脚の効力係数が数値ではありません"},
           {"橋脚の長さ", "m", 2, "橋脚の長さが数値ではありません", true},
           {"桁の厚さ", "m", 3, "桁の厚さが数値ではありません", true},
           {"桁の長さ", "m", 4, "桁の長さが数値ではありません", true},
-          {"桁の抗力係数", "", 5, "桁の効力係数が数値ではありません", false, false, true},
+          {"桁の抗力係数", "", 5, "桁の効力係数が数値ではありません"},
           {"橋脚基数", "", 6, "橋脚基数が数値ではありません"}}},
         {4, "河川構造物（落差工）修正", "河川構造物　落差工", "Q_河川構造物段差", "距離標が未入力です",
-         {{"段差", "m", 0, "段差が数値ではありません", false, true}, {"幅", "m", 1, "幅が数値ではありません", false, false, false, true}}},
+         {{"段差", "m", 0, "段差が数値ではありません", false, true}, {"幅", "m", 1, "幅が数値ではありません", false, false, true}}},
     };
     return types.at(std::size_t(type - 1));
 }
@@ -111,17 +111,14 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
     for (std::size_t i = 0; i < type_.items.size(); ++i) {
         const std::size_t item = type_.items[i].item;
         const bool modify = command == Command::Modify;
-        // The number of piers is a whole one: a fraction is refused, not rounded.
-        const auto value =
-            item == 6 ? NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message, quantities::Count)
-            : type_.items[i].width
-                ? NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message,
-                                   quantities::StructureWidth)
-                : NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message,
-                                         type_.items[i].size          ? FormRange(FieldKind::Offset)
-                                         : type_.items[i].level       ? FormRange(FieldKind::Level)
-                                         : type_.items[i].coefficient ? quantities::StructureCoefficient.range
-                                                                      : storedvalue::Range::Any());
+        // The number of piers is a whole one: a fraction is refused, not rounded. Each item
+        // is checked as its quantity, as the import and the other program's boxes check it.
+        const quantities::Quantity& quantity = item == 6                    ? quantities::Count
+                                               : type_.items[i].width       ? quantities::StructureWidth
+                                               : type_.items[i].size        ? quantities::Offset
+                                               : type_.items[i].level       ? quantities::Level
+                                                                            : quantities::StructureCoefficient;
+        const auto value = NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message, quantity);
         if (!value)
             return std::nullopt;
         if (item == 6)

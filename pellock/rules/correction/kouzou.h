@@ -20,7 +20,7 @@ struct KouzouItem {
     const char* message;
     bool size = false;  // a width or length: never negative
     bool level = false; // a crown or a step height: a level, in the range the other program takes
-    bool coefficient = false; // a drag coefficient or a weir's gradient, as the other program takes it
+    // Neither (nor the count, item 7): a drag coefficient or a weir's gradient.
     bool width = false; // a weir's or drop structure's width: above 0, or no water passes
 };
 struct KouzouType {

@@ -67,11 +67,11 @@ std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Co
     if (!distance)
         return std::nullopt;
     const auto left = NumberOrKeptNull(model_, modify, "左岸痕跡水位", b.left,
-                                       "左岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
+                                       "左岸痕跡水位が数値ではありません", quantities::Level);
     if (!left)
         return std::nullopt;
     const auto right = NumberOrKeptNull(model_, modify, "右岸痕跡水位", b.right,
-                                       "右岸痕跡水位が数値ではありません", FormRange(FieldKind::Level));
+                                       "右岸痕跡水位が数値ではありません", quantities::Level);
     if (!right)
         return std::nullopt;
     const auto date = dateOrRefuse(b.happened);
@@ -125,7 +125,7 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     if (!date)
         return std::nullopt;
     const auto peak = NumberOrKeptNull(model_, modify, "ピーク水位", b.peak,
-                                       "ピーク水位が数値ではありません", FormRange(FieldKind::Level));
+                                       "ピーク水位が数値ではありません", quantities::Level);
     if (!peak)
         return std::nullopt;
     // An interval a 修正 leaves as stored is kept unchecked, as every box is.
@@ -137,7 +137,7 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     if (intervalTyped && *interval && **interval <= 0)
         return ModuleMain::Refuse("インターバルが０以下です"), std::nullopt;
     if (intervalTyped && *interval &&
-        !NumberOrRefuse(b.interval, "インターバルが数値ではありません", FormRange(FieldKind::Interval)))
+        !NumberOrRefuse(b.interval, "インターバルが数値ではありません", quantities::Interval))
         return std::nullopt;
     const std::optional<int> division = riverCode();
     if (!division)

@@ -66,9 +66,9 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b, bool mo
     Range range{float(*start), float(*end), float(*flow), {}};
     if (range.flow <= 0)
         return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
-    if (!quantities::Accepts(quantities::Discharge, *flow))
-        return ModuleMain::Refuse("流量が有効範囲外です"), std::nullopt;
-    const auto level = NumberOrKeptNull(model_, modify, "水位", b.level, "水位が数値ではありません", FormRange(FieldKind::Level));
+    if (const std::string refusal = OutsideRefusal("流量", quantities::Discharge, *flow); !refusal.empty())
+        return ModuleMain::Refuse(refusal), std::nullopt;
+    const auto level = NumberOrKeptNull(model_, modify, "水位", b.level, "水位が数値ではありません", quantities::Level);
     if (!level)
         return std::nullopt;
     range.level = *level;

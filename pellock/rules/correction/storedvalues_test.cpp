@@ -195,6 +195,74 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              e.Open(0);
              return e.New({"4", "", {"1", "2", "3", "4", "40000"}});
          }},
+        // One wording per fault: a fraction of a whole number and a value written as 0 are
+        // named as the import names them.
+        {"橋脚 ピア本数 端数", "ピア本数が整数ではありません",
+         [&] {
+             pellock::KouzouEditor e(state, 2, river, river);
+             e.Open(0);
+             return e.New({"4", "", {"1", "2", "3", "4", "2.5"}});
+         }},
+        {"堰 堰天端高 0 と書かれる", "堰天端高が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::KouzouEditor e(state, 1, river, river);
+             e.Open(0);
+             return e.New({"4", "新堰", {"0.0004", "2", "3", "0", "0"}});
+         }},
+        {"流量配分 水位 0 と書かれる", "水位が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::RyuryoEditor e(state, river, river);
+             e.Open();
+             return e.New({"10", "10.5", "500", "0.0004"});
+         }},
+        {"痕跡水位 0 と書かれる", "左岸痕跡水位が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::KonsekiEditor e(state, river, river);
+             e.Open(0);
+             return e.New({"4", "0.0004", "1", "2004/10/20 21:00", ""});
+         }},
+        {"河床材料 採取位置 0 と書かれる", "採取位置が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::ZairyoEditor e(state, river, river);
+             e.Open(0);
+             auto b = bedSample("5");
+             b.position = "0.0004";
+             return e.New(b);
+         }},
+        {"計画断面 計画高水位 0 と書かれる", "計画高水位が小さすぎて 0 と書かれます", planned(0, "0.0004")},
+        {"計画断面 座標 高さ 0 と書かれる", "高さが小さすぎて 0 と書かれます",
+         [&] {
+             const auto id = std::int32_t(f.master().scalar("SELECT MIN(レコード情報) FROM 計画横断面図座標テーブル").toLong());
+             pellock::sections::PointEditor e(state, SectionKind::Planned, id);
+             e.Open();
+             auto b = e.Boxes();
+             b.height = "0.0004";
+             return e.Update(b);
+         }},
+        {"植生 測量年度 端数", "測量年度が整数ではありません",
+         [&] {
+             pellock::SyokuseiEditor e(state, river, river, 2004);
+             e.Open(0);
+             auto b = patch("5");
+             b.year = "2015.5";
+             return e.New(b);
+         }},
+        {"植生 植生幅 0 と書かれる", "植生幅が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::SyokuseiEditor e(state, river, river, 2004);
+             e.Open(0);
+             auto b = patch("5");
+             b.width = "0.0004";
+             return e.New(b);
+         }},
+        {"植生 繁茂範囲", "繁茂範囲が負の値です",
+         [&] {
+             pellock::SyokuseiEditor e(state, river, river, 2004);
+             e.Open(0);
+             auto b = patch("5");
+             b.position = "-1";
+             return e.New(b);
+         }},
         {"落差工 幅", "幅が負の値です",
          [&] {
              pellock::KouzouEditor e(state, 4, river, river);
@@ -978,7 +1046,8 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"現況断面 現況左岸高水敷幅", sectionLevel(SectionKind::Present, 17)},
           {"現況断面 現況右岸高水敷幅", sectionLevel(SectionKind::Present, 18)},
           {"断面 区間距離", sectionInterval},
-          {"取込 0 から", imported(pellock::FieldKind::Offset)}}},
+          {"取込 0 から", imported(pellock::FieldKind::Offset)},
+          {"取込 構造物の寸法", imported(pellock::FieldKind::StructureSize)}}},
         {quantities::StructureWidth, {{"堰 堰幅", structure(1, 2)}, {"落差工 幅", structure(4, 1)}}},
         {quantities::SectionArea,
          {{"計画断面 計画川積", sectionLevel(SectionKind::Planned, 7)}, {"現況断面 現況河積", sectionLevel(SectionKind::Present, 7)},

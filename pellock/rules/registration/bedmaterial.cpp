@@ -69,7 +69,8 @@ RowValues sampleRow(const BedSample& s)
 
 } // namespace
 
-float SignedPosition(long bank, float distance) { return bank != 0 ? -distance : distance; }
+// 0 - 0 is +0: a position of 0 is stored as 0, on the left bank.
+float SignedPosition(long bank, float distance) { return bank != 0 ? 0.0f - distance : distance; }
 
 BedMaterialImport::BedMaterialImport() : LineImport(kBedTables, bedcolumn::Distance) {}
 

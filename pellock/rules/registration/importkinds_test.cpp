@@ -11,11 +11,15 @@
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/text/cp932.h"
+#include "shared/common/testing/quantityprobes.h"
+#include "shared/store/testing/fieldtable.h"
 #include "fixtures/river/river.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <cfenv>
 
 namespace {
@@ -525,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"LeveeCountFraction", 4, 2, 41, r10("1.5"), "左岸川表段数が整数ではありません", false},
                       // Older files give other faces than the right bank's land side a slope of 0.
                       Check{"BermSlopeZero", 4, 3, 1, r10("0.000"), "左岸川表：法勾配が０以下です", true},
-                      Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が０以下です", true},
+                      Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が小さすぎて 0 と書かれます", true},
                       Check{"StructureCountFraction", 7, 4, 61, r10("2.5"), "項目７が整数ではありません", false},
                       Check{"ObservedCountFraction", 9, 2, 64, r10("2.5"), "データ数が整数ではありません", false},
                       Check{"TreeTypeFraction", 6, 1, 101, r10("1.5"), "樹タイプが整数ではありません", false},
@@ -533,16 +537,108 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"BedBankUnknown", 5, 1, 31, r10("2"), "左右岸区分が左岸、右岸に該当しません", false},
                       Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", true},
                       Check{"VegetationYear1899", 6, 1, 111, r10("1899"), "測量年度が有効範囲外です", true},
-                      // A patch's position is signed by its bank: at 0 it has none, and its
-                      // editor could never save it.
-                      Check{"VegetationPositionZero", 6, 1, 41, r10("0.000"), "横断位置が０以下です", false},
+                      // A patch's position is signed by its bank; one its field writes as 0 is another.
+                      Check{"VegetationPositionWrittenAsZero", 6, 1, 41, r10("0.0004"), "横断位置が小さすぎて 0 と書かれます", false},
                       Check{"VegetationPositionBeyond", 6, 1, 41, r10("100001"), "横断位置が有効範囲外です", false},
-                      // A size its field writes as 0 is one of 0.
-                      Check{"VegetationWidthWrittenAsZero", 6, 1, 51, r10("0.0004"), "植生幅が０以下です", true},
+                      // A size its field writes as 0 is kept as one of 0 would be, and says so.
+                      Check{"VegetationWidthWrittenAsZero", 6, 1, 51, r10("0.0004"), "植生幅が小さすぎて 0 と書かれます", true},
+                      // A level its field writes as 0 lies within the range: the log says what is wrong.
+                      Check{"PresentLevelWrittenAsZero", 3, 2, 1, r10("0.0004"), "計算水位が小さすぎて 0 と書かれます", false},
                       Check{"StructureTypeUnknown", 7, 1, 51, r10("7"), "構造物の種類が有効範囲外です", false},
                       Check{"TraceDistanceNoRiverHas", 8, 1, 21, r10("5000.000"), "距離標が有効範囲外です", false},
                       Check{"ObservedIntervalZero", 9, 2, 54, r10("0.000"), "インターバルが０以下です", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every numeric field of every import kind stores, with nothing in its log, what the screens
+// of both programs take for its column (the quantity the field table gives it, tried with the
+// probes the screens are tried with), and logs the rest: a fault, or a warning where the
+// quantity keeps older data. (A structure's items, whose quantity follows its type, have a
+// table of their own; the flow distribution's distances and the levees' counts shape their
+// records and are checked as such.)
+TEST(EveryField, StoresWhatTheScreensTakeAndLogsTheRest)
+{
+    struct Field {
+        int kind;
+        std::size_t line, column;
+        const char* table;
+        const char* name;
+    };
+    const char* const master = "河川マスターテーブル";
+    std::vector<Field> fields = {
+        {1, 1, 41, "流量配分テーブル", "流量"}, {1, 1, 51, "流量配分テーブル", "水位"},
+        {4, 1, 41, "計画堤防断面テーブル", "現況低水路粗度係数"}, {4, 1, 51, "計画堤防断面テーブル", "計画低水路粗度係数"},
+        {4, 2, 1, "計画堤防断面テーブル", "現況左岸高水敷粗度係数"}, {4, 2, 11, "計画堤防断面テーブル", "計画左岸高水敷粗度係数"},
+        {4, 2, 21, "計画堤防断面テーブル", "左岸天端高"}, {4, 2, 31, "計画堤防断面テーブル", "左岸余裕高"},
+        {4, 3, 1, "堤防横断面図小段テーブル", "法勾配"}, {4, 3, 11, "堤防横断面図小段テーブル", "小段高"},
+        {4, 3, 21, "堤防横断面図小段テーブル", "小段幅"},
+        {5, 1, 21, master, "距離標"}, {5, 1, 41, "河床材料テーブル", "採取位置"},
+        {5, 1, 151, "河床材料テーブル", "平均粒径"}, {5, 1, 161, "河床材料テーブル", "代表粒径"}, {5, 1, 171, "河床材料テーブル", "密度"},
+        {6, 1, 21, master, "距離標"}, {6, 1, 41, "植生テーブル", "横断位置"}, {6, 1, 51, "植生テーブル", "植生幅"},
+        {6, 1, 61, "植生テーブル", "植生長さ"}, {6, 1, 71, "植生テーブル", "植生高さ"}, {6, 1, 81, "植生テーブル", "枝下高さ"},
+        {6, 1, 111, master, "測量年度"},
+        {7, 1, 41, master, "距離標"},
+        {8, 1, 21, master, "距離標"}, {8, 1, 31, "その他/痕跡水位テーブル", "左岸痕跡水位"},
+        {8, 1, 41, "その他/痕跡水位テーブル", "右岸痕跡水位"},
+        {9, 1, 21, master, "距離標"}, {9, 1, 44, "その他/観測水位・ハイドロテーブル", "ピーク水位"},
+        {9, 1, 54, "その他/観測水位・ハイドロテーブル", "インターバル"},
+    };
+    const char* const grains[] = {"粒径加積(d10)", "粒径加積(d20)", "粒径加積(d30)", "粒径加積(d40)", "粒径加積(d50)",
+                                  "粒径加積(d60)", "粒径加積(d70)", "粒径加積(d80)", "粒径加積(d90)", "粒径加積(d100)"};
+    for (std::size_t d = 0; d < 10; ++d)
+        fields.push_back({5, 1, 51 + 10 * d, "河床材料テーブル", grains[d]});
+    // Both section kinds: the record's line 1, the section's values, its area and a point.
+    const char* const plan[] = {nullptr, "計画高水位", "余裕高", "計画堤防天端高", nullptr, "計画左岸天端幅", "計画右岸天端幅",
+                                "計画幅", "計画低水路幅", "計画河床高", "計画河床勾配"};
+    const char* const present[] = {"現況計算水位", "計画高水位", "余裕高", "左岸堤防天端高", "右岸堤防天端高", "現況左岸天端幅",
+                                   "現況右岸天端幅", "現況川幅", "現況低水路幅", "現況河床高", "現況河床勾配"};
+    const char* const planBanks[] = {"計画左岸堤内地比高", "計画右岸堤内地比高", "計画左岸高水敷高", "計画右岸高水敷高",
+                                     "計画左岸高水敷幅", "計画右岸高水敷幅"};
+    const char* const presentBanks[] = {"左岸堤内地盤高", "右岸堤内地盤高", "現況左岸高水敷高", "現況右岸高水敷高",
+                                        "現況左岸高水敷幅", "現況右岸高水敷幅"};
+    for (const int kind : {2, 3}) {
+        const bool planned = kind == 2;
+        const char* const table = planned ? "計画河道断面テーブル" : "現況河道断面テーブル";
+        const char* const points = planned ? "計画横断面図座標テーブル" : "現況横断面図座標テーブル";
+        fields.push_back({kind, 1, 21, master, "距離標"});
+        fields.push_back({kind, 1, 31, master, "区間距離"});
+        const char* const piles[] = {"左岸杭座標(X)", "左岸杭座標(Y)", "右岸杭座標(X)", "右岸杭座標(Y)"};
+        for (std::size_t i = 0; i < 4; ++i)
+            fields.push_back({kind, 1, 41 + 10 * i, table, piles[i]});
+        fields.push_back({kind, 1, 81, master, "測量年度"});
+        for (std::size_t i = 0; i < 11; ++i)
+            if (const char* name = planned ? plan[i] : present[i])
+                fields.push_back({kind, 2, 1 + 10 * i, table, name});
+        for (std::size_t i = 0; i < 6; ++i)
+            fields.push_back({kind, 3, 1 + 10 * i, table, planned ? planBanks[i] : presentBanks[i]});
+        fields.push_back({kind, 4, 11, table, planned ? "計画川積" : "現況河積"});
+        fields.push_back({kind, 5, 3, points, "距離"});
+        fields.push_back({kind, 5, 13, points, "高さ"});
+        fields.push_back({kind, 5, 23, points, "粗度係数"});
+    }
+    // One root per kind: each import replaces the river's records of its kind, or stores nothing.
+    std::map<int, std::unique_ptr<KindFiles>> roots;
+    for (const Field& field : fields) {
+        auto& root = roots[field.kind];
+        if (!root)
+            root = std::make_unique<KindFiles>(false);
+        // The screens' quantity of the column: the first the field table gives it.
+        const quantities::Quantity* quantity = nullptr;
+        for (const fieldtest::Column& c : fieldtest::Columns())
+            if (!quantity && c.quantity && std::string(c.table) == field.table && std::string(c.column) == field.name)
+                quantity = c.quantity;
+        ASSERT_NE(quantity, nullptr) << field.table << "." << field.name;
+        for (const auto& [text, taken] : quantitytest::ProbesOf(*quantity)) {
+            SCOPED_TRACE(std::to_string(field.kind) + " " + field.table + "." + field.name + " " + text);
+            std::vector<std::string> lines = kindNumbered(field.kind).lines;
+            lines[field.line - 1].replace(field.column - 1, 10, cp932::padLeft(text, 10));
+            const Imported got = import(*root, field.kind, write(*root, "field.txt", joined(lines, "\r\n")));
+            // The log's last line sums up this import.
+            const std::string log = got.log.substr(0, got.log.find_last_not_of("\r\n") + 1);
+            const std::string summary = log.substr(log.rfind('\n') + 1);
+            EXPECT_EQ(got.stored && summary == "エラーは発見されませんでした", taken) << summary;
+        }
+    }
+}
 
 // The messages of a reader that runs past the end name the file's line, empty lines
 // counted, as every fault line of the log does.

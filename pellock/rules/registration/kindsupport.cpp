@@ -85,6 +85,7 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
     case FieldKind::Size:
         return &quantities::Size;
     case FieldKind::Offset:
+    case FieldKind::StructureSize:
         return &quantities::Offset;
     case FieldKind::Position:
         return &quantities::PatchPosition;
@@ -144,6 +145,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Pile      */ RangeOfQuantity(quantities::PileCoordinate),
         /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
         /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
+        /* StructureSize */ {0, double(float(quantities::Offset.range.high)), false, false, false},
     };
     return ranges[std::size_t(kind)];
 }
@@ -196,21 +198,25 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
     const FieldRange& range = RangeOf(kind);
     const double value = double(field.single());
     const quantities::Quantity* q = QuantityOf(kind);
-    if (q && quantities::Check(*q, value, q->column) == storedvalue::Fault::NotNumber) {
-        log.Fault(lineNo, "行目 ," + name + "が整数ではありません");
+    const storedvalue::Fault fault = q ? quantities::Check(*q, value, q->column) : storedvalue::Fault::None;
+    // A fraction of a whole number, and a value its field writes as 0, in the words of a box.
+    if (fault == storedvalue::Fault::NotWhole) {
+        log.Fault(lineNo, "行目 ," + storedvalue::Message(storedvalue::Style::Pellock, name, fault));
         return false;
     }
     const bool low = BelowLow(value, range) || BelowLow(Written(value, kind), range);
     // A low end above 0 (a discharge's, an interval's) still names a value of 0 or less so.
-    const char* fault = !low ? "が有効範囲外です"
-                        : range.low > 0 ? (value <= 0 ? "が０以下です" : "が有効範囲外です")
-                        : range.low != 0 ? "が有効範囲外です"
-                        : range.lowExcluded ? "が０以下です"
-                                            : "が負の値です";
+    const std::string words = fault == storedvalue::Fault::WrittenAsZero
+                                  ? storedvalue::Message(storedvalue::Style::Pellock, name, fault)
+                                  : name + (!low                ? "が有効範囲外です"
+                                            : range.low > 0     ? (value <= 0 ? "が０以下です" : "が有効範囲外です")
+                                            : range.low != 0    ? "が有効範囲外です"
+                                            : range.lowExcluded ? "が０以下です"
+                                                                : "が負の値です");
     if (low && range.lowWarns && value >= -range.high)
-        log.Warn(lineNo, "行目 ," + name + fault);
+        log.Warn(lineNo, "行目 ," + words);
     else
-        log.Fault(lineNo, "行目 ," + name + (low && range.lowWarns ? "が有効範囲外です" : fault));
+        log.Fault(lineNo, "行目 ," + (low && range.lowWarns ? name + "が有効範囲外です" : words));
     return false;
 }
 

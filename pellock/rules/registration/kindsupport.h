@@ -190,6 +190,7 @@ enum class FieldKind {
     Pile,        // m: a pile's plane coordinate
     BermSlope,   // a levee face's gradient, above 0 (an older 0 is stored with a warning)
     Cross,       // m: a section point's distance across the river
+    StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses (no older file holds one below 0)
 };
 struct FieldRange {
     double low, high;
@@ -207,8 +208,8 @@ storedvalue::Range DistanceRange();
 bool WithinRange(const riverfile::NumberField& field, FieldKind kind);
 // Logs a numeric field outside its kind's range: "<n>行目 ,<name>が０以下です" or
 // "...が負の値です" below a low end of 0, "...が整数ではありません" for a fraction of a
-// kind that refuses one, "...が有効範囲外です" otherwise; below a low end that warns, the
-// line is a warning. Reals are compared as the Single stored, whole numbers as the number
+// kind that refuses one, "...が小さすぎて 0 と書かれます" for one its field writes as 0,
+// "...が有効範囲外です" otherwise; below a low end that warns, the line is a warning. Reals are compared as the Single stored, whole numbers as the number
 // stored. True when within.
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name);
 

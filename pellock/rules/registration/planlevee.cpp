@@ -159,12 +159,16 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                     const std::string faceName = std::string(kLeveeFaces[std::size_t(face)]) + "：";
                     const bool flat = berm.slope.numeric && !WithinRange(berm.slope, FieldKind::BermSlope) &&
                                       berm.slope.single() <= float(quantities::BermSlope.range.high);
-                    const char* fault = !berm.slope.numeric    ? "法勾配が数値ではありません"
-                                        : !berm.height.numeric ? "小段高が数値ではありません"
-                                        : !berm.width.numeric  ? "小段幅が数値ではありません"
-                                        : face == 3 && flat    ? "法勾配が０以下です"
-                                                               : nullptr;
-                    if (fault) {
+                    // A slope above 0 that is flat is one its field writes as 0.
+                    const std::string fault =
+                        !berm.slope.numeric    ? "法勾配が数値ではありません"
+                        : !berm.height.numeric ? "小段高が数値ではありません"
+                        : !berm.width.numeric  ? "小段幅が数値ではありません"
+                        : face == 3 && flat    ? (berm.slope.single() > 0 ? storedvalue::Message(storedvalue::Style::Pellock, "法勾配",
+                                                                                               storedvalue::Fault::WrittenAsZero)
+                                                                          : "法勾配が０以下です")
+                                               : "";
+                    if (!fault.empty()) {
                         ModuleMain::Refuse(faceName + fault);
                         log.Stop();
                         return false;

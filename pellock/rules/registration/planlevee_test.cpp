@@ -70,7 +70,7 @@ TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
         {"face 1 height", withBerm(6, "     2.000    abc        3.000"), "左岸川表：小段高が数値ではありません"},
         {"face 4 slope 0", withBerm(8, "     0.000     4.000     5.000"), "右岸川裏：法勾配が０以下です"},
         // The file would write it as 0, which the next import would stop on.
-        {"face 4 slope written as 0", withBerm(8, "    0.0004     4.000     5.000"), "右岸川裏：法勾配が０以下です"},
+        {"face 4 slope written as 0", withBerm(8, "    0.0004     4.000     5.000"), "右岸川裏：法勾配が小さすぎて 0 と書かれます"},
         {"face 1 height beyond a Single", withBerm(6, "     2.000     1E+39     3.000"), "左岸川表：小段高が数値ではありません"},
     };
     for (const Case& c : cases) {

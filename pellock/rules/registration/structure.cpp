@@ -45,18 +45,26 @@ std::vector<StructurePair> readPairs(const std::vector<std::string>& lines, cons
     return pairs;
 }
 
-// The items of a structure's type that are drag coefficients or a weir's gradients.
-bool IsCoefficient(const StructurePair& p, std::size_t item)
+// What an item of a structure's type holds, as the type's boxes in both programs take it:
+// a crest height or a drop's step is a level, the widths, lengths and thicknesses sizes, the
+// drag coefficients and a weir's gradients coefficients, item 7 a count. The items of a type
+// without boxes (unclassified, a bed sill) are measures.
+FieldKind ItemKind(const StructurePair& p, std::size_t item)
 {
+    using enum FieldKind;
+    if (item == 6)
+        return Count;
     switch (p.type.numeric ? RoundedInt(p.type.value) : -1) {
     case 1:
-        return item == 2 || item == 3;
+        return item == 0 ? Level : item == 2 || item == 3 ? Coefficient : StructureSize;
     case 2:
-        return item == 0;
+        return item == 0 ? Coefficient : StructureSize;
     case 3:
-        return item == 1 || item == 5;
+        return item == 1 || item == 5 ? Coefficient : StructureSize;
+    case 4:
+        return item == 0 ? Level : StructureSize;
     default:
-        return false;
+        return Measure;
     }
 }
 
@@ -121,9 +129,7 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             convertible = CheckNumeric(log, n + 1, p.items[i], kItemColumns[i]) && convertible;
         CheckRange(log, n, p.distance, FieldKind::Distance, "距離標");
         for (std::size_t i = 0; i < 7; ++i)
-            CheckRange(log, n + 1, p.items[i],
-                       i == 6 ? FieldKind::Count : IsCoefficient(p, i) ? FieldKind::Coefficient : FieldKind::Measure,
-                       kItemColumns[i]);
+            CheckRange(log, n + 1, p.items[i], ItemKind(p, i), kItemColumns[i]);
         // A weir or drop structure of width 0 passes no water: the flow run would stop on it.
         if (const long type = p.type.numeric ? RoundedInt(p.type.value) : -1; type == 1 || type == 4) {
             const NumberField& width = p.items[type == 1 ? 4 : 1];

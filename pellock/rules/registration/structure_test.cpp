@@ -1,5 +1,8 @@
 #include "pellock/rules/registration/structure.h"
 
+#include "pellock/rules/correction/kouzou.h"
+#include "shared/common/testing/quantityprobes.h"
+
 #include "platform/text/cp932.h"
 #include "pellock/testing/kindfiles.h"
 #include "platform/msg/testing/msg_script.h"
@@ -143,6 +146,55 @@ TEST(Structure, AWeirOrDropStructureOfWidthZeroIsRefusedNamingIt)
             EXPECT_NE(f.Log().find(c.fault), std::string::npos) << f.Log();
             EXPECT_EQ(stored(f.master()), before);
         }
+    }
+}
+
+// Each item of each type is imported as its box takes it, in this program's editor and in
+// the other's forms: a crest height and a drop's step as levels, the widths and lengths as
+// sizes, the coefficients as coefficients, the piers as a count; each item tried at its
+// quantity's ends and past them.
+TEST(Structure, EachItemIsImportedAsItsBoxTakesIt)
+{
+    using namespace quantities;
+    const struct {
+        int type;
+        std::vector<const Quantity*> boxes; // as the type's editor lists them
+    } types[] = {
+        {1, {&Level, &Offset, &StructureWidth, &StructureCoefficient, &StructureCoefficient}},
+        {2, {&StructureCoefficient, &Offset, &Offset, &Offset, &Count}},
+        {3, {&Offset, &StructureCoefficient, &Offset, &Offset, &Offset, &StructureCoefficient, &Count}},
+        {4, {&Level, &StructureWidth}},
+    };
+    KindFiles f;
+    pellock::StructureImport kind;
+    int made = 0; // each structure at a distance of its own
+    for (const auto& [type, boxes] : types) {
+        const pellock::KouzouType& editor = pellock::KouzouTypeOf(type);
+        ASSERT_EQ(editor.items.size(), boxes.size()) << type;
+        for (std::size_t box = 0; box < boxes.size(); ++box)
+            for (const auto& [text, taken] : quantitytest::ProbesOf(*boxes[box])) {
+                SCOPED_TRACE(std::to_string(type) + " " + editor.items[box].label + " " + text);
+                msg::ScriptedMessages messages;
+                std::string items = kSevenItems;
+                items.replace(10 * editor.items[box].item, 10, cp932::padLeft(text, 10));
+                const std::string distance = std::to_string(100 + ++made) + ".000";
+                const auto at = [&] {
+                    return f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND 距離標 = ?",
+                                             {std::stof(distance)}).toLong();
+                };
+                EXPECT_EQ(f.Import(kind, f.Write("c.txt", {identity("構造物", cp932::padLeft(distance, 10),
+                                                                     cp932::padLeft(std::to_string(type), 10)),
+                                                            items}),
+                                   ""),
+                          taken);
+                EXPECT_EQ(at(), taken ? 1 : 0);
+                const std::string typed = std::to_string(100 + ++made);
+                pellock::KouzouEditor e(f.state(), type, fixture::kMainRiver, fixture::kMainRiver);
+                e.Open(0);
+                pellock::KouzouBoxes b{typed, "構造物", std::vector<std::string>(boxes.size(), "1")};
+                b.items[box] = text;
+                EXPECT_EQ(e.New(b), taken);
+            }
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using pellocktest::KindFiles;
@@ -58,6 +60,24 @@ TEST_F(VegetationFile, BankSignRoundTripAndFileYears)
         file.push_back(cp932::fromUtf8(l));
     EXPECT_EQ(pellock::FileYears(file, fixture::kMainRiver),
               (std::vector<std::string>{"2001", "2005"}));
+}
+
+// A patch at its bank's pile is at 0, on the left bank, whichever bank the file gives: it
+// goes out and comes back in as it is.
+TEST_F(VegetationFile, APatchAtThePileIsStoredAt0)
+{
+    msg::ScriptedMessages boxes;
+    f.master().execute("UPDATE 植生テーブル SET 横断位置 = 0");
+    const auto lines = f.Export(pellock::WriteSyokusei, fixture::kMainRiver);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(f.Import(kind, f.Write("syokusei.txt", lines), fixture::kMainRiver));
+    EXPECT_EQ(patches(f.master()), "4/2004/0 ");
+    EXPECT_EQ(f.Export(pellock::WriteSyokusei, fixture::kMainRiver), lines);
+    std::string right = line("     1.000", "      2004");
+    right.replace(right.find("         0    12.500"), 20, "         1     0.000");
+    ASSERT_TRUE(f.Import(kind, f.Write("right.txt", {right}), fixture::kMainRiver));
+    EXPECT_EQ(patches(f.master()), "1/2004/0 ");
+    EXPECT_FALSE(std::signbit(f.master().scalar("SELECT 横断位置 FROM 植生テーブル").toSingle()));
 }
 
 TEST_F(VegetationFile, ReplaceDeletesTheChosenYearOnly)

@@ -88,8 +88,9 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b, co
     const auto distance = NumberOrRefuse(b.distance, "距離が数値ではありません");
     if (!distance)
         return std::nullopt;
-    if (Edited(shown, &PointBoxes::distance, b) && !quantities::Accepts(quantities::CrossPosition, *distance))
-        return ModuleMain::Refuse("距離が有効範囲外です"), std::nullopt;
+    if (Edited(shown, &PointBoxes::distance, b))
+        if (const std::string refusal = OutsideRefusal("距離", quantities::CrossPosition, *distance); !refusal.empty())
+            return ModuleMain::Refuse(refusal), std::nullopt;
     SectionPoint p;
     p.code = Integer16(value).value_or(0);
     p.distance = float(*distance);
@@ -101,14 +102,16 @@ bool PointEditor::heightAndRoughness(const PointBoxes& b, const PointBoxes* show
     const auto height = NumberOrRefuse(b.height, "高さが数値ではありません");
     if (!height)
         return false;
-    if (Edited(shown, &PointBoxes::height, b) && !quantities::Accepts(quantities::Level, *height))
-        return ModuleMain::Refuse("高さが有効範囲外です");
+    if (Edited(shown, &PointBoxes::height, b))
+        if (const std::string refusal = OutsideRefusal("高さ", quantities::Level, *height); !refusal.empty())
+            return ModuleMain::Refuse(refusal);
     const auto roughness = NumberOrRefuse(b.roughness, "粗度係数が数値ではありません");
     if (!roughness)
         return false;
     const float n = float(*roughness);
-    if (Edited(shown, &PointBoxes::roughness, b) && !quantities::Accepts(quantities::Roughness, n))
-        return ModuleMain::Refuse("粗度係数が有効範囲外です");
+    if (Edited(shown, &PointBoxes::roughness, b))
+        if (const std::string refusal = OutsideRefusal("粗度係数", quantities::Roughness, n); !refusal.empty())
+            return ModuleMain::Refuse(refusal);
     p.height = float(*height);
     p.roughness = n;
     return true;

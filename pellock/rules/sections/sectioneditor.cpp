@@ -94,9 +94,6 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
     // A level or width box takes its quantity's range once edited: a stored odd value left
     // alone never blocks 修正 of another box. A new record's boxes are all typed.
     const SectionBoxes shown = command == Command::Modify ? Boxes() : SectionBoxes{};
-    const auto rangeIfEdited = [&](const quantities::Quantity& q, std::size_t i) {
-        return i < shown.values.size() ? quantities::RangeIfEdited(q, b.values[i], shown.values[i]) : q.range;
-    };
     std::vector<bool> nulls(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i)
         nulls[i] = keepsNull(boxes[i].column, b.values[i].empty());
@@ -123,8 +120,9 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
             return ModuleMain::Refuse("区間距離が数値ではありません"), std::nullopt;
         if (*interval < 0)
             return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
-        if (numbers::BoxEdited(b.interval, shown.interval) && !quantities::Accepts(quantities::Offset, *interval))
-            return ModuleMain::Refuse("区間距離が有効範囲外です"), std::nullopt;
+        if (numbers::BoxEdited(b.interval, shown.interval))
+            if (const std::string refusal = OutsideRefusal("区間距離", quantities::Offset, *interval); !refusal.empty())
+                return ModuleMain::Refuse(refusal), std::nullopt;
         c.interval = float(*interval);
     }
     c.year = std::int16_t(*year_);
@@ -132,10 +130,13 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
         const auto typed = numbers::Convert(b.year);
         if (!typed)
             return ModuleMain::Refuse("測量年度が数値ではありません"), std::nullopt;
-        auto year = Integer16(*typed);
-        if (!year || !quantities::Accepts(quantities::Year, *year, storedvalue::Column::Integer))
+        // A fraction is no year, not one rounded to the next.
+        const storedvalue::Fault fault = quantities::Check(quantities::Year, *typed, storedvalue::Column::Integer);
+        if (fault == storedvalue::Fault::NotWhole)
+            return ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, "測量年度", fault)), std::nullopt;
+        if (fault != storedvalue::Fault::None)
             return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
-        c.year = *year;
+        c.year = std::int16_t(*typed);
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (nulls[i]) {
@@ -151,14 +152,16 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
         const bool pile = column.find("杭座標") != std::string_view::npos;
         const bool slope = column.ends_with("河床勾配");
         const bool level = column.ends_with("高") || column.ends_with("水位");
-        auto value = NumberOrRefuse(b.values[i], std::string(boxes[i].name) + "が数値ではありません",
-                                    width      ? rangeIfEdited(quantities::Offset, i)
-                                    : area     ? rangeIfEdited(quantities::SectionArea, i)
-                                    : capacity ? rangeIfEdited(quantities::FlowCapacity, i)
-                                    : pile     ? rangeIfEdited(quantities::PileCoordinate, i)
-                                    : slope    ? rangeIfEdited(quantities::BedSlope, i)
-                                    : level    ? rangeIfEdited(quantities::Level, i)
-                                               : storedvalue::Range::Any());
+        const quantities::Quantity* quantity = width      ? &quantities::Offset
+                                               : area     ? &quantities::SectionArea
+                                               : capacity ? &quantities::FlowCapacity
+                                               : pile     ? &quantities::PileCoordinate
+                                               : slope    ? &quantities::BedSlope
+                                               : level    ? &quantities::Level
+                                                          : nullptr;
+        const std::string notNumber = std::string(boxes[i].name) + "が数値ではありません";
+        const bool edited = i >= shown.values.size() || numbers::BoxEdited(b.values[i], shown.values[i]);
+        auto value = quantity && edited ? NumberOrRefuse(b.values[i], notNumber, *quantity) : NumberOrRefuse(b.values[i], notNumber);
         if (!value)
             return std::nullopt;
         c.values.push_back(float(*value));

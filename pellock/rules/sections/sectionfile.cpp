@@ -123,6 +123,8 @@ public:
             // An early year is stored as it stands; one beyond 16 bits cannot be.
             if (!Integer16(year.value))
                 fault(std::string(layout_.yearName) + "が有効範囲外です");
+            else if (year.value != std::trunc(year.value)) // stored rounded, it would be another year
+                fault(storedvalue::Message(storedvalue::Style::Pellock, layout_.yearName, storedvalue::Fault::NotWhole));
             else if (year.value < quantities::Year.range.low)
                 warn(std::string(layout_.yearName) + "が有効範囲外です");
             record.yearText = year.value == 0 ? "0" : ModuleMain::Trimmed(cp932::toUtf8(lineText(line1, 81, 10)));

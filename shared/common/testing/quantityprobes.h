@@ -56,7 +56,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::RunYears)
         return {{"1", true}, {"50", true}, {"32767", true}, {"0", false}, {"-1", false}, {"32768", false}};
     if (&q == &quantities::Year)
-        return {{"1900", true}, {"2015", true}, {"32767", true}, {"1899", false}, {"32768", false}, {"-2015", false}};
+        return {{"1900", true}, {"2015", true}, {"32767", true}, {"1899", false}, {"32768", false}, {"-2015", false},
+                {"2015.5", false}};
     if (&q == &quantities::Density)
         return {{"0", true}, {"1", true}, {"2.65", true}, {"100000", true}, {"-0.1", false}, {"100001", false}};
     if (&q == &quantities::Discharge)
@@ -65,7 +66,10 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::HydrographDischarge)
         return {{"0", true}, {"0.05", true}, {"1500", true}, {"999999", true}, {"-0.1", false}, {"-200", false},
                 {"1000000", false}, {"1e10", false}};
-    if (&q == &quantities::Size || &q == &quantities::PatchPosition || &q == &quantities::StructureWidth)
+    if (&q == &quantities::PatchPosition)
+        return {{"0", true}, {"0.001", true}, {"12.5", true}, {"100000", true}, {"0.0004", false}, {"-1", false},
+                {"-0.001", false}, {"100001", false}};
+    if (&q == &quantities::Size || &q == &quantities::StructureWidth)
         return {{"0.001", true}, {"12.5", true}, {"100000", true}, {"0", false}, {"0.0004", false}, {"-1", false},
                 {"100001", false}};
     if (&q == &quantities::TreeHeight)

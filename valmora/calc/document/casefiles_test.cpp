@@ -371,15 +371,20 @@ TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));
 }
 
-// A bed slope is written with the decimals ten columns hold: three would write 1/2500 as 0.
+// A bed slope is written as typed: with three decimals where they hold the stored single, a
+// blank before it; with more where three would write another (1/2500 as 0), as many as ten
+// columns hold where none reads back.
 TEST_F(CaseFilesTest, ABedSlopeIsWrittenAsItIsStored)
 {
-    work->execute("UPDATE 現況河道断面テーブル SET 現況河床勾配 = 0.0004");
-    msg::ScriptedMessages boxes;
-    ASSERT_TRUE(writeAll()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
-    const std::vector<std::string> lines = linesOf(caseDir / "data713.dat");
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(cols(lines[2], 31, 10), "0.00040000");
+    for (const auto& [slope, written] : {std::pair{0.0004f, "    0.0004"}, {0.127f, "     0.127"}, {0.002f, "     0.002"},
+                                         {-0.002f, "    -0.002"}, {1.0f / 1500, "0.00066667"}}) {
+        work->execute("UPDATE 現況河道断面テーブル SET 現況河床勾配 = ?", {slope});
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(writeAll()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        const std::vector<std::string> lines = linesOf(caseDir / "data713.dat");
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(cols(lines[2], 31, 10), written) << slope;
+    }
 }
 
 // The insertion intervals of the flow engines' control files: the river's 19 bytes (a name
@@ -448,7 +453,7 @@ TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
         {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat", fixed3},
         {quantities::Interval, "[その他/観測水位・ハイドロテーブル]", "インターバル", "Data718.dat", fixed3},
         {quantities::Level, "現況横断面図座標テーブル", "高さ", "data713.dat", basString2::Format10Col3},
-        {quantities::BedSlope, "現況河道断面テーブル", "現況河床勾配", "data713.dat", basString2::Format10Col8},
+        {quantities::BedSlope, "現況河道断面テーブル", "現況河床勾配", "data713.dat", fixed3}, // the ends read back
     };
     for (const Field& f : fields)
         for (const auto& [end, included] :

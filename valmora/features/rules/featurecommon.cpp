@@ -37,6 +37,14 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
     return true;
 }
 
+StoredBox QuantityBox(const std::string& text, const std::string& shown, std::string field,
+                      const quantities::Quantity& quantity)
+{
+    const bool edited = numbers::BoxEdited(text, shown);
+    return {&text, std::move(field), edited ? quantity.range : storedvalue::Range::Any(), quantity.column, {},
+            edited ? &quantity : nullptr};
+}
+
 StoredBox DistanceBox(const std::string& text, const std::string& shown, jet::Database& work, const std::string& river)
 {
     storedvalue::Range range = storedvalue::Range::Any();
@@ -76,7 +84,8 @@ void MoveRecord(jet::Database& db, int flag, std::int32_t id, const std::string&
 float SignedPosition(const std::string& bank, const std::string& metres)
 {
     const float p = float(BoxValue(metres));
-    return bank == "右岸" ? -p : p;
+    // 0 - 0 is +0: a patch at the pile is stored as 0, on the left bank.
+    return bank == "右岸" ? 0.0f - p : p;
 }
 
 BelowWindow WithinOneKmBelow(double km) { return {store::WindowAt(km - 1.0).low, store::WindowAt(km).high}; }

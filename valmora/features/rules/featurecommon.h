@@ -48,6 +48,11 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes);
 // with; a blank box is left to the form's own "距離標が入力されていません。".
 StoredBox DistanceBox(const std::string& text, const std::string& shown, jet::Database& work, const std::string& river);
 
+// A box of the quantity, checked as the quantity (its range, and what its field would write
+// as another value or as 0) once it reads as another number than `shown`; any number before.
+StoredBox QuantityBox(const std::string& text, const std::string& shown, std::string field,
+                      const quantities::Quantity& quantity);
+
 // A blank distance box would move or put the record at 0 km: says so and returns true.
 bool RefuseBlankDistance(const std::string& text);
 // What a record box shows of a stored single: the shortest text that reads back as the same

@@ -203,12 +203,14 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         {"植生 新規 幅", "-5", "植生幅が不正です", vegetation(0, true)},
         {"植生 新規 枝下高さ", "-1", "枝下高さ 数値有効範囲エラー", vegetation(3, true)},
         // Sizes and positions end where the data program's import ends them; a patch's
-        // position is signed by its bank, so 0 has none.
+        // position may be 0, at the pile, but not one its field writes as 0.
         {"植生 閉じる 植生高さ", "100001", "植生高さ 数値有効範囲エラー", vegetation(2, false)},
         {"植生 閉じる 枝下高さ", "100001", "枝下高さ 数値有効範囲エラー", vegetation(3, false)},
-        {"植生 閉じる 繁茂範囲", "0", "繁茂範囲 数値有効範囲エラー", vegetation(-2, false)},
+        {"植生 閉じる 繁茂範囲", "0.0004", "繁茂範囲 数値桁数エラー (0 と書かれます)", vegetation(-2, false)},
         {"植生 閉じる 繁茂範囲", "100001", "繁茂範囲 数値有効範囲エラー", vegetation(-2, false)},
         {"河床材料 採取位置", "100001", "採取位置 数値有効範囲エラー", bedMaterial(-2)},
+        {"河床材料 採取位置", "0.0004", "採取位置 数値桁数エラー (0 と書かれます)", bedMaterial(-2)},
+        {"植生 閉じる 枝下高さ", "0.0004", "枝下高さ 数値桁数エラー (0 と書かれます)", vegetation(3, false)},
         {"橋脚 ピア１基の幅", "100001", "ピア１基の幅 数値有効範囲エラー", structure(Pier(), 4)},
         {"河床材料 距離", "-3", kOffTheRiver, bedMaterial(-1)},
         {"河床材料 粒径加積", "-1", "粒径加積(d10) 数値有効範囲エラー", bedMaterial(0)},

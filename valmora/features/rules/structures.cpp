@@ -247,9 +247,7 @@ bool StructureEditorRules::Check() const
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& text = entries[i + 1];
         const auto& item = kind.items[i];
-        const bool edited = numbers::BoxEdited(text, shownEntries_[i + 1]);
-        if (!features::CheckBoxes({{&text, item.field, edited ? item.quantity.range : storedvalue::Range::Any(),
-                                    item.quantity.column, {}, edited ? &item.quantity : nullptr}}))
+        if (!features::CheckBoxes({features::QuantityBox(text, shownEntries_[i + 1], item.field, item.quantity)}))
             return false;
     }
     return true;

@@ -131,8 +131,9 @@ void Form19Rules::fillMirror(double km)
 
 bool Form19Rules::ChkSyoHyo() const
 {
-    // The sign of a patch's position is its bank, so 0 has none. A size of 0 or less is
-    // ChkSizes' own refusal; here only its upper end. An untouched box keeps what it holds.
+    // The sign of a patch's position is its bank; 0, at the pile, is the left bank's. A size
+    // of 0 or less is ChkSizes' own refusal; here only its upper end. An untouched box keeps
+    // what it holds.
     using storedvalue::Range;
     const auto edited = [](const std::string& typed, const std::string& shown, const Range& range) {
         return numbers::BoxEdited(typed, shown) ? range : Range::Any();
@@ -140,14 +141,12 @@ bool Form19Rules::ChkSyoHyo() const
     const auto upTo = [](const quantities::Quantity& q) { return Range::Between(-q.range.high, q.range.high); };
     const Range size = upTo(quantities::Size);
     const auto& dims = shown_.dimensions;
-    const bool positionEdited = numbers::BoxEdited(position, shown_.position);
     return features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
-                                 {&position, "繁茂範囲", positionEdited ? quantities::PatchPosition.range : Range::Any(),
-                                  storedvalue::Column::Single, {}, positionEdited ? &quantities::PatchPosition : nullptr},
+                                 features::QuantityBox(position, shown_.position, "繁茂範囲", quantities::PatchPosition),
                                  {&dimensions[0], "幅", edited(dimensions[0], dims[0], size)},
                                  {&dimensions[1], "長さ", edited(dimensions[1], dims[1], size)},
                                  {&dimensions[2], "植生高さ", edited(dimensions[2], dims[2], upTo(quantities::TreeHeight))},
-                                 {&dimensions[3], "枝下高さ", edited(dimensions[3], dims[3], quantities::Offset.range)}});
+                                 features::QuantityBox(dimensions[3], dims[3], "枝下高さ", quantities::Offset)});
 }
 
 bool Form19Rules::ChkSizes() const

@@ -103,10 +103,10 @@ int fdlgKonsekiSuiiRules::Fm24_Read(const std::string& riverName, double km)
 
 bool fdlgKonsekiSuiiRules::ChkKonse() const
 {
-    using quantities::RangeIfEdited;
+    using features::QuantityBox;
     return features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river),
-                                 {&entries[0], "左岸痕跡水位", RangeIfEdited(quantities::Level, entries[0], shownEntries_[0])},
-                                 {&entries[1], "右岸痕跡水位", RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])}});
+                                 QuantityBox(entries[0], shownEntries_[0], "左岸痕跡水位", quantities::Level),
+                                 QuantityBox(entries[1], shownEntries_[1], "右岸痕跡水位", quantities::Level)});
 }
 
 bool fdlgKonsekiSuiiRules::Close()
@@ -196,10 +196,10 @@ bool fdlgKansokuSuiiRules::ChkKanso()
         warnBlank("発生日時 日付チェックエラー");
         return false;
     }
-    using quantities::RangeIfEdited;
-    return features::CheckBoxes({{&entries[1], "ピーク水位", RangeIfEdited(quantities::Level, entries[1], shownEntries_[1])},
+    using features::QuantityBox;
+    return features::CheckBoxes({QuantityBox(entries[1], shownEntries_[1], "ピーク水位", quantities::Level),
                                  {&entries[2], "データ数", storedvalue::Range::FromZero(), storedvalue::Column::Integer},
-                                 {&entries[3], "インターバル", RangeIfEdited(quantities::Interval, entries[3], shownEntries_[3])}});
+                                 QuantityBox(entries[3], shownEntries_[3], "インターバル", quantities::Interval)});
 }
 
 bool fdlgKansokuSuiiRules::Close()

@@ -102,6 +102,14 @@ void CoordinateGrid::Select(int row)
     }
 }
 
+std::string CoordinateGrid::cellFault(int column, double value)
+{
+    // A distance or height its field writes as another number, or as 0, is refused as the
+    // case save would refuse it.
+    const quantities::Quantity& quantity = column == 1 ? quantities::CrossPosition : quantities::Level;
+    return storedvalue::Message(storedvalue::Style::Valmora, column == 1 ? "距離" : "高さ", quantities::Check(quantity, value));
+}
+
 bool CoordinateGrid::Check()
 {
     const auto fail = [this](const std::string& text) {
@@ -114,11 +122,8 @@ bool CoordinateGrid::Check()
     if (!planned() && basString2::IsEmptyText(distanceText) && basString2::IsEmptyText(heightText) &&
         basString2::IsEmptyText(roughnessText) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
-    for (const auto& [text, name, range] : {std::tuple{&distanceText, "距離", quantities::CrossPosition.range},
-                                            std::tuple{&heightText, "高さ", quantities::Level.range}}) {
-        const std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora,
-            {{name, storedvalue::Typed(numbers::EmptyToZero(*text)), storedvalue::Column::Single, range}});
+    for (const auto& [text, column] : {std::pair{&distanceText, 1}, std::pair{&heightText, 2}}) {
+        const std::string message = cellFault(column, storedvalue::Typed(numbers::EmptyToZero(*text)));
         if (!message.empty())
             return fail(message);
     }
@@ -187,11 +192,9 @@ bool CoordinateGrid::bulk(int column, const std::function<double(double)>& chang
             changedCells.emplace_back();
             continue;
         }
-        // A height takes the range a typed cell takes.
+        // A changed cell takes what a typed cell takes.
         const double value = change(numbers::Val(cell));
-        const std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora, {{column == 1 ? "距離" : "高さ", value, storedvalue::Column::Single,
-                                           column == 1 ? storedvalue::Range::Any() : quantities::Level.range}});
+        const std::string message = cellFault(column, value);
         if (!message.empty()) {
             CheckMessageBox(message);
             return false;

@@ -41,8 +41,8 @@ public:
     void Insert();
     void Delete();
     // "一括変更 高さ" (metres added) and "一括変更 距離" (percent): the accepted value is kept
-    // as the next default. A change that gives any cell a value its column cannot hold is
-    // refused with the check box and changes nothing.
+    // as the next default. A change that gives any cell a value a typed cell would not take
+    // is refused with the check box and changes nothing.
     void ShiftHeights(double metres);
     void ScaleDistances(double percent);
     // 閉じる: true when the grid closes. With changes the rows replace the section's scratch
@@ -67,6 +67,8 @@ private:
     void clearFields();
     void resize(int count);
     bool bulk(int column, const std::function<double(double)>& change);
+    // The check message of a value for the column 距離 (1) or 高さ (2); "" when it is taken.
+    static std::string cellFault(int column, double value);
 
     SectionEditor& editor_;
     std::function<jet::Database&()> index_;

@@ -116,6 +116,12 @@ TEST_F(GridTest, EditFieldChecks)
         {false, "0不明", "1e99", "2", "0.03", "距離 数値チェックエラー", false},
         {true, "0不明", "1", "-1e39", "0.03", "高さ 数値チェックエラー", true},
         {true, "0不明", "1", "2", "1e99", "粗度係数 数値チェックエラー", true},
+        // What the case save would refuse: a value its field writes as 0, a distance no
+        // section has.
+        {false, "0不明", "0.0004", "2", "0.03", "距離 数値桁数エラー (0 と書かれます)", false},
+        {true, "0不明", "1", "-0.0004", "0.03", "高さ 数値桁数エラー (0 と書かれます)", true},
+        {false, "0不明", "100001", "2", "0.03", "距離 数値有効範囲エラー", false},
+        {false, "0不明", "0.001", "-0.001", "0", "", false},
     };
     addSection(9001, 1.0f, {{1, 0, 10}, {4, 40, 10}});
     addSection(9002, 1.0f, {{1, 0, 10}, {4, 40, 10}}, true);
@@ -162,8 +168,8 @@ TEST_F(GridTest, AColumnChangeBeyondASingleChangesNothing)
     const auto heights = column(2), distances = column(1);
     grid->ShiftHeights(1e39);
     EXPECT_EQ(boxes.last().prompt, "高さ 数値チェックエラー");
-    grid->ScaleDistances(1e39);
-    EXPECT_EQ(boxes.last().prompt, "距離 数値チェックエラー");
+    grid->ScaleDistances(1e39); // 10 m becomes 1e38 m, which a single holds and no section has
+    EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー");
     EXPECT_EQ(column(2), heights);
     EXPECT_EQ(column(1), distances);
     EXPECT_EQ(grid->lastBulk, (std::array<double, 2>{0, 0}));
@@ -184,6 +190,26 @@ TEST_F(GridTest, AHeightShiftTakesTheRangeOfATypedCell)
     grid->ShiftHeights(10000 - 10);
     EXPECT_EQ(grid->rows[0][2], "10000");
     grid->Select(0);
+    EXPECT_TRUE(grid->Check()) << boxes.last().prompt;
+}
+
+// A column change takes what a typed cell takes: a scale that puts a point 400 km across, or
+// a shift that leaves a height its field writes as 0, is refused whole.
+TEST_F(GridTest, AColumnChangeTakesWhatATypedCellTakes)
+{
+    msg::ScriptedMessages boxes;
+    open();
+    const auto heights = column(2), distances = column(1);
+    grid->ScaleDistances(1000000);
+    EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー");
+    EXPECT_EQ(column(1), distances);
+    grid->ShiftHeights(0.0004); // the point at 0 m would be written as 0
+    EXPECT_EQ(boxes.last().prompt, "高さ 数値桁数エラー (0 と書かれます)");
+    EXPECT_EQ(column(2), heights);
+    EXPECT_FALSE(grid->changed);
+    grid->ScaleDistances(250000); // 40 m to the range's end
+    EXPECT_EQ(grid->rows[4][1], "100000");
+    grid->Select(4);
     EXPECT_TRUE(grid->Check()) << boxes.last().prompt;
 }
 
