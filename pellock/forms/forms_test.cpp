@@ -20,6 +20,7 @@
 #include "shared/testing/testapp.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/jet/jet.h"
+#include "shared/testing/choosing.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -397,10 +398,8 @@ TEST(PellockForms, RiverSettingsAndKanjiNames)
     std::vector<std::string> romaji;
     for (int r = 0; r < 3; ++r)
         romaji.push_back(grid->item(r, 0)->text().toStdString());
-    const auto key = [grid](Qt::Key k) { return [grid, k] { QTest::keyClick(grid, k); }; };
-    const auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) {
-        return [grid, row, keys] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, grid->visualRect(grid->model()->index(row, 1)).center()); };
-    };
+    const auto key = [grid](Qt::Key k) { return choosing::Key(grid, k); };
+    const auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) { return choosing::Click(grid, row, 1, keys); };
     const struct {
         const char* what;
         std::function<void()> choose;

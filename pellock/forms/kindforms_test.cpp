@@ -11,6 +11,7 @@
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/forms/selectorforms.h"
 #include "pellock/forms/structureforms.h"
+#include "shared/testing/choosing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,10 +102,8 @@ TEST(PellockKindForms, LeveeEditorOpensTheBermEditorOfAFace)
             ASSERT_EQ(berms->ListAllInfo->count(), 2);
             QListWidget* list = berms->ListAllInfo;
             const auto slopeOf = [list](int row) { return list->item(row)->text().trimmed().section(' ', 0, 0); };
-            const auto key = [list](Qt::Key k) { return [list, k] { QTest::keyClick(list, k); }; };
-            const auto click = [list](int row, Qt::KeyboardModifiers keys = {}) {
-                return [list, row, keys] { QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center()); };
-            };
+            const auto key = [list](Qt::Key k) { return choosing::Key(list, k); };
+            const auto click = [list](int row, Qt::KeyboardModifiers keys = {}) { return choosing::Click(list, row, 0, keys); };
             const struct {
                 const char* what;
                 std::function<void()> choose;

@@ -3,6 +3,7 @@
 
 #include "valmora/calc/document/testing/reachshelltest.h"
 #include "shared/testing/testapp.h"
+#include "shared/testing/choosing.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -115,10 +116,8 @@ TEST_F(CondFormsTest, TheRiverDrawnAsChosenIsTheOneOpened)
     ASSERT_TRUE(select);
     QTableWidget* grid = select->Grid1;
     grid->show();
-    const auto key = [grid](Qt::Key k) { return [grid, k] { QTest::keyClick(grid, k); }; };
-    const auto click = [grid](int row) {
-        return [grid, row] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center()); };
-    };
+    const auto key = [grid](Qt::Key k) { return choosing::Key(grid, k); };
+    const auto click = [grid](int row) { return choosing::Click(grid, row, 0); };
     const struct {
         const char* what;
         std::function<void()> choose;

@@ -7,6 +7,7 @@
 
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
+#include "shared/testing/choosing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -201,10 +202,8 @@ TEST_F(CaseTest, TheCaseDrawnAsChosenIsTheOneOpened)
     open.Fm5_GDisp();
     open.show();
     QTableWidget* grid = open.Grid1;
-    const auto key = [grid](Qt::Key k) { return [grid, k] { QTest::keyClick(grid, k); }; };
-    const auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) {
-        return [grid, row, keys] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, grid->visualRect(grid->model()->index(row, 2)).center()); };
-    };
+    const auto key = [grid](Qt::Key k) { return choosing::Key(grid, k); };
+    const auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) { return choosing::Click(grid, row, 2, keys); };
     const struct {
         const char* what;
         std::function<void()> choose;

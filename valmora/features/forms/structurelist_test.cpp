@@ -3,6 +3,7 @@
 
 #include "valmora/calc/document/testing/reachshelltest.h"
 #include "shared/testing/testapp.h"
+#include "shared/testing/choosing.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -48,10 +49,8 @@ TEST_F(StructureList, OkOpensTheWeirDrawnAsChosen)
     ASSERT_EQ(rules.listed, 2);
     ASSERT_EQ(grid->item(0, 1)->text(), "5");
     grid->setFocus();
-    const auto key = [grid](Qt::Key k) { return [grid, k] { QTest::keyClick(grid, k); }; };
-    const auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) {
-        return [grid, row, keys] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, grid->visualRect(grid->model()->index(row, 1)).center()); };
-    };
+    const auto key = [grid](Qt::Key k) { return choosing::Key(grid, k); };
+    const auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) { return choosing::Click(grid, row, 1, keys); };
     const struct {
         const char* what;
         std::function<void()> choose;

@@ -10,6 +10,7 @@
 #include "fixtures/river/river.h"
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
+#include "shared/testing/choosing.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -103,10 +104,8 @@ TEST_F(InterpForms, InsertionDialogFollowsTheRiverDrawnAsChosen)
     ASSERT_EQ(list->count(), 2);
     ASSERT_EQ(list->item(1)->text(), "B川");
     dialog.show();
-    const auto key = [list](Qt::Key k) { return [list, k] { QTest::keyClick(list, k); }; };
-    const auto click = [list](int row, Qt::KeyboardModifiers keys = {}) {
-        return [list, row, keys] { QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center()); };
-    };
+    const auto key = [list](Qt::Key k) { return choosing::Key(list, k); };
+    const auto click = [list](int row, Qt::KeyboardModifiers keys = {}) { return choosing::Click(list, row, 0, keys); };
     const struct {
         const char* what;
         std::function<void()> choose;

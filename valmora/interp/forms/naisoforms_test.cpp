@@ -7,6 +7,7 @@
 #include "fixtures/river/river.h"
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
+#include "shared/testing/choosing.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -141,10 +142,8 @@ TEST_F(NaisoForms, VegetationPickerFollowsTheRiverDrawnAsChosen)
     QListWidget* list = select.dblstRiver;
     ASSERT_EQ(list->count(), 2);
     ASSERT_EQ(list->item(0)->text(), "甲川");
-    const auto key = [list](Qt::Key k) { return [list, k] { QTest::keyClick(list, k); }; };
-    const auto click = [list](int row, Qt::KeyboardModifiers keys = {}) {
-        return [list, row, keys] { QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center()); };
-    };
+    const auto key = [list](Qt::Key k) { return choosing::Key(list, k); };
+    const auto click = [list](int row, Qt::KeyboardModifiers keys = {}) { return choosing::Click(list, row, 0, keys); };
     const struct {
         const char* what;
         std::function<void()> choose;

@@ -6,6 +6,7 @@
 #include "shared/store/testing/testdb.h"
 
 #include "shared/testing/testapp.h"
+#include "shared/testing/choosing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,10 +80,8 @@ TEST_F(Forms, TheReachDialogFollowsTheRiverDrawnAsChosen)
         fdlgOpenMaster dialog(nullptr, rules, ranges, *master);
         QListWidget* list = dialog.DBList1;
         ASSERT_EQ(list->item(0)->text().toStdString(), tributary);
-        const auto key = [list](Qt::Key k) { return [list, k] { QTest::keyClick(list, k); }; };
-        const auto click = [list](int row) {
-            return [list, row] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center()); };
-        };
+        const auto key = [list](Qt::Key k) { return choosing::Key(list, k); };
+        const auto click = [list](int row) { return choosing::Click(list, row, 0); };
         const struct {
             const char* what;
             std::function<void()> choose;
