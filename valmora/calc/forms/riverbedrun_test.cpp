@@ -360,7 +360,7 @@ public:
             });
         EXPECT_TRUE(dialog.OK());
     }
-    void Time(const std::string& caption, clsKasyoCond& set) override
+    void Time(const std::string& caption, clsKasyoCond& set, std::function<std::string(std::int32_t)>) override
     {
         EXPECT_EQ(caption, "計算時間設定");
         KasyoTimeRules dialog(set);

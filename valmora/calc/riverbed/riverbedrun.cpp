@@ -314,26 +314,48 @@ std::vector<std::string> resultsOf(clsKasyoCond& set)
     return results;
 }
 
-} // namespace
-
-std::string FixedStepPastTheHydrograph(clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& river)
+// The step against the main river's hydrograph; "" when it is shorter, or when the river has
+// no hydrograph and `absentIsShorter` (the run's check names that on its own).
+std::string stepPastTheHydrograph(std::int32_t dt, clsKasenMasterMdb& kasen, jet::Database& river, bool absentIsShorter)
 {
-    if (cond.KeisanTimeStep() != 2)
-        return {};
     clsHydro hydro;
     hydro.ID = kasen.HydroID(kasen.HonryuName);
-    if (mdlHydro::HydroLoad(hydro, river) != 0)
+    if (mdlHydro::HydroLoad(hydro, river) != 0) {
+        if (absentIsShorter)
+            return {};
         throw jet::noCurrentRecord(" ハイドロ ID=" + std::to_string(hydro.ID));
+    }
     const std::int32_t values = mdlHydro::HydroMaxOrder(hydro.ID, river);
     // From the first value to the last, in the run's steps of a minute.
     const std::int64_t seconds = std::int64_t(std::max(values - 1, 0)) * hydro.Interval * 60;
-    const std::int32_t dt = cond.KeisanTimeStep_Dt();
     if (values < 2 || dt < seconds)
         return {};
     return std::string(kTimeScreen) + " の dt (" + std::to_string(dt) + " 秒) が本川 " + kasen.HonryuName +
            " のハイドロの長さ (" + std::to_string(seconds) + " 秒: データ数 " + std::to_string(values) +
            ", インターバル " + std::to_string(hydro.Interval) +
            " 分) 以上です。ハイドロ全体が 1 ステップになり河床が変動しません。dt をハイドロの長さより短くしてください。";
+}
+
+} // namespace
+
+std::string FixedStepPastTheHydrograph(clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& river)
+{
+    if (cond.KeisanTimeStep() != 2)
+        return {};
+    return stepPastTheHydrograph(cond.KeisanTimeStep_Dt(), kasen, river, false);
+}
+
+std::string FixedStepPastTheHydrograph(std::int32_t dt, clsKasenMasterMdb& kasen)
+{
+    jet::Database& river = kasen.DBOpen();
+    try {
+        std::string past = stepPastTheHydrograph(dt, kasen, river, true);
+        kasen.DBClose();
+        return past;
+    } catch (...) {
+        kasen.DBClose();
+        throw;
+    }
 }
 
 runoutcome::Outcome Outcome(const std::string& simulateDir, clsKasyoCond& set)

@@ -40,6 +40,10 @@ clsKasenMasterMdb* KasenOf(clsDoc& doc);
 // at its last discharge, past the flood, and the bed does not move. The refusal naming dt and
 // the hydrograph, or "" when the step is shorter or not fixed. Errors reach the caller.
 std::string FixedStepPastTheHydrograph(clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& river);
+// The same for a fixed step typed in 計算時間設定, before it is stored, over the river database
+// (opened and closed here); "" also while the main river has no hydrograph, which the run's
+// check names.
+std::string FixedStepPastTheHydrograph(std::int32_t dt, clsKasenMasterMdb& kasen);
 
 // Before the batch: the last riverbed batch's results go when it did not end, the engines'
 // logs, markers and control files go, and so do the set's results and work files, so that

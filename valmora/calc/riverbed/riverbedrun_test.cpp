@@ -5,6 +5,7 @@
 #include "platform/text/cp932.h"
 #include "valmora/calc/riverbed/testing/calctest.h"
 #include "valmora/calc/riverbed/kasyocond.h"
+#include "valmora/calc/riverbed/kasyodialogs.h"
 
 #include <algorithm>
 #include <functional>
@@ -320,4 +321,20 @@ TEST_F(RiverbedFilesTest, AFixedStepAsLongAsTheHydrographIsRefusedNamingBoth)
         }
     }
     kasen->DBClose();
+
+    // 計算時間設定 refuses such a step when it is typed, and stores nothing of the box.
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(600), 0);
+    KasyoTimeRules time(*cond);
+    time.StepPastTheHydrograph = [&](std::int32_t dt) { return riverbedrun::FixedStepPastTheHydrograph(dt, *kasen); };
+    time.TimeStep = 2;
+    time.Nen = time.Step = "1";
+    msg::ScriptedMessages boxes;
+    time.Dt = "86400";
+    EXPECT_FALSE(time.OK());
+    EXPECT_NE(boxes.last().prompt.find("dt (86400 秒) が本川 鳴瀬川 のハイドロの長さ (86400 秒"), std::string::npos)
+        << boxes.last().prompt;
+    EXPECT_EQ(cond->KeisanTimeStep_Dt(), 600);
+    time.Dt = "86340";
+    EXPECT_TRUE(time.OK());
+    EXPECT_EQ(cond->KeisanTimeStep_Dt(), 86340);
 }
