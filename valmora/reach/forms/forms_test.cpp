@@ -20,24 +20,47 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
 
-class Forms : public storetest::DbTest {};
+class Forms : public storetest::DbTest {
+protected:
+    // The reach dialog's rules over the fixture's river master and new work, index and result
+    // databases, its river systems listed.
+    void openReach()
+    {
+        testapp::Application();
+        fixture::createRiverMaster(file("Master.MDB"));
+        master = jet::Database::open(file("Master.MDB"));
+        work = make(store::DbKind::Work, "work.MDB");
+        index = make(store::DbKind::Index, "index.MDB");
+        result = make(store::DbKind::Result, "result.MDB");
+        openMaster.emplace(reach::Databases{*master, *work, *index}, state, 2026);
+        keisanKukan.emplace(clsKeisanKukan::Databases{master.get(), index.get(), result.get()});
+        openMaster->Fm1_Init();
+    }
+    // The databases close before their folder goes.
+    void TearDown() override
+    {
+        keisanKukan.reset();
+        openMaster.reset();
+        master = work = index = result = nullptr;
+        storetest::DbTest::TearDown();
+    }
+    std::shared_ptr<jet::Database> master, work, index, result;
+    ShellState state;
+    std::optional<reach::OpenMaster> openMaster;
+    std::optional<clsKeisanKukan> keisanKukan;
+};
 
 TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
 {
-    testapp::Application();
-    fixture::createRiverMaster(file("Master.MDB"));
-    auto master = jet::Database::open(file("Master.MDB"));
-    auto work = make(store::DbKind::Work, "work.MDB");
-    auto index = make(store::DbKind::Index, "index.MDB");
-    auto result = make(store::DbKind::Result, "result.MDB");
-    ShellState state;
-    reach::OpenMaster rules({*master, *work, *index}, state, 2026);
-    clsKeisanKukan ranges({master.get(), index.get(), result.get()});
-    rules.Fm1_Init();
+    openReach();
+    reach::OpenMaster& rules = *openMaster;
+    clsKeisanKukan& ranges = *keisanKukan;
     fdlgOpenMaster dialog(nullptr, rules, ranges, *master);
     ASSERT_EQ(dialog.DBList1->count(), 2);
     msg::ScriptedMessages boxes;
@@ -62,16 +85,9 @@ TEST_F(Forms, TheReachDialogReadsWhatIsChosenInIt)
 // and the one ＯＫ reads, with those ranges.
 TEST_F(Forms, TheReachDialogFollowsTheRiverDrawnAsChosen)
 {
-    testapp::Application();
-    fixture::createRiverMaster(file("Master.MDB"));
-    auto master = jet::Database::open(file("Master.MDB"));
-    auto work = make(store::DbKind::Work, "work.MDB");
-    auto index = make(store::DbKind::Index, "index.MDB");
-    auto result = make(store::DbKind::Result, "result.MDB");
-    ShellState state;
-    reach::OpenMaster rules({*master, *work, *index}, state, 2026);
-    clsKeisanKukan ranges({master.get(), index.get(), result.get()});
-    rules.Fm1_Init();
+    openReach();
+    reach::OpenMaster& rules = *openMaster;
+    clsKeisanKukan& ranges = *keisanKukan;
     const std::string& tributary = fixture::kTributary; // listed first: its own system
     const std::string& main = fixture::kMainRiver;       // the system of both rivers
     const std::vector<std::string> ofTributary = {tributary}, ofMain = {tributary, main};
