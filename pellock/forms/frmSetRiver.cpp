@@ -25,18 +25,24 @@ namespace {
 // then reaches the dialog's ＯＫ or its close.
 class NameListKeys : public QObject {
 public:
-    explicit NameListKeys(frmSetRiver* form) : QObject(form), form_(form)
+    explicit NameListKeys(frmSetRiver* form) : QObject(form), form_(form), list_(form->ListKanji)
     {
         for (QLineEdit* box : {form->Text1, form->Text6, form->Text2})
             box->installEventFilter(this);
-        form->ListKanji->installEventFilter(this);
+        list_->installEventFilter(this);
     }
+    // Reads nothing of the form but for the events it acts on: the form's widgets send their
+    // last events as the form is taken down.
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == form_->ListKanji) {
-            if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
-                return false;
-            const auto* key = static_cast<QKeyEvent*>(e);
+        if (e->type() == QEvent::MouseButtonDblClick && watched != list_) {
+            form_->OpenNameList(static_cast<QLineEdit*>(watched));
+            return true;
+        }
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (watched == list_) {
             if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
                 return false;
             // Taken here, so that no shortcut of the dialog claims it first.
@@ -45,27 +51,19 @@ public:
                 key->key() == Qt::Key_Escape ? form_->CloseNameList() : form_->TakeName();
             return true;
         }
-        auto* box = static_cast<QLineEdit*>(watched);
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            form_->OpenNameList(box);
-            return true;
-        }
-        if (e->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(e);
-            const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-            if ((key->key() == Qt::Key_Down && modifiers == Qt::AltModifier) ||
-                (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)) {
-                form_->OpenNameList(box);
-                if (form_->ListKanji->isVisible())
-                    form_->ListKanji->setFocus(Qt::PopupFocusReason);
-                return true;
-            }
-        }
-        return false;
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (e->type() != QEvent::KeyPress || !((key->key() == Qt::Key_Down && modifiers == Qt::AltModifier) ||
+                                               (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)))
+            return false;
+        form_->OpenNameList(static_cast<QLineEdit*>(watched));
+        if (list_->isVisible())
+            list_->setFocus(Qt::PopupFocusReason);
+        return true;
     }
 
 private:
     frmSetRiver* form_;
+    QListWidget* list_;
 };
 } // namespace
 
