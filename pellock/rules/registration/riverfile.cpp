@@ -72,7 +72,8 @@ std::vector<std::string> ReadLines(const std::string& path)
         return SplitLines(ReadWhole(path));
     }
     const std::size_t size = std::size_t(status.st_size);
-    void* bytes = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Its pages mapped in one go rather than one fault at a time as the split reaches them.
+    void* bytes = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (bytes == MAP_FAILED)
         return SplitLines(ReadWhole(path));
