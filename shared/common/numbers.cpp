@@ -193,11 +193,14 @@ std::optional<double> Convert(std::string_view text)
         mantissa = mantissa * 10 + std::uint64_t(c - '0');
         exact = exact && mantissa < (std::uint64_t(1) << 53);
     };
-    while (i < s.size() && (isDigit(s[i]) || s[i] == ','))
-        if (s[i++] != ',' && exact)
-            take(s[i - 1]);
+    std::size_t commas = 0;
+    for (; i < s.size() && (isDigit(s[i]) || s[i] == ','); ++i)
+        if (s[i] == ',')
+            ++commas;
+        else if (exact)
+            take(s[i]);
     const std::string_view whole = s.substr(wholeStart, i - wholeStart);
-    const bool grouped = whole.find(',') != std::string_view::npos;
+    const bool grouped = commas > 0;
     if (grouped) {
         // Thousands groups: one to three digits (not a lone 0, nor led by 0), then groups of three.
         const auto firstComma = whole.find(',');
@@ -208,7 +211,7 @@ std::optional<double> Convert(std::string_view text)
                 whole.substr(c + 1, 3).find(',') != std::string_view::npos)
                 return std::nullopt;
     }
-    int digits = int(whole.size() - std::size_t(std::count(whole.begin(), whole.end(), ',')));
+    int digits = int(whole.size() - commas);
     int decimals = 0;
     if (i < s.size() && s[i] == '.')
         for (++i; i < s.size() && isDigit(s[i]); ++i, ++digits, ++decimals)

@@ -43,6 +43,9 @@ std::vector<std::string> SplitLines(std::string_view bytes)
     std::vector<std::string> lines;
     if (bytes.empty())
         return lines;
+    // Room for every line at once: growing a vector of a hundred thousand lines would copy it
+    // into fresh memory over and over.
+    lines.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     const std::size_t size = bytes.size();
     auto next = [&](std::size_t from, char c) {
         const void* found = std::memchr(bytes.data() + from, c, size - from);
@@ -145,10 +148,14 @@ NumberField NumberAt(std::string_view line, std::size_t firstColumn, std::size_t
     if (line.size() < firstColumn)
         return {};
     const std::string_view field = line.substr(firstColumn - 1, width);
-    if (field.size() == width && field.find_first_not_of(' ') == std::string_view::npos)
+    bool blank = true, ascii = true;
+    for (char c : field) {
+        blank = blank && c == ' ';
+        ascii = ascii && (unsigned char)c < 0x80;
+    }
+    if (blank && field.size() == width)
         return {};
     // Numbers are ASCII; only a field holding other bytes needs decoding.
-    const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return (unsigned char)c < 0x80; });
     auto value = ascii ? numbers::Convert(field) : numbers::Convert(cp932::toUtf8(std::string(field)));
     // Every number of these files goes into a Single or a smaller column: one beyond a
     // Single's range, or one it would hold as 0, cannot be stored, so it is as good as not numeric.
