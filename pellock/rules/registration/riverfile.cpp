@@ -43,14 +43,17 @@ std::vector<std::string> SplitLines(std::string_view bytes)
     std::vector<std::string> lines;
     if (bytes.empty())
         return lines;
-    // Room for every line at once: growing a vector of a hundred thousand lines would copy it
-    // into fresh memory over and over.
-    lines.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     const std::size_t size = bytes.size();
     auto next = [&](std::size_t from, char c) {
         const void* found = std::memchr(bytes.data() + from, c, size - from);
         return found ? std::size_t(static_cast<const char*>(found) - bytes.data()) : size;
     };
+    // Room for every line at once: growing a vector of a hundred thousand lines would copy it
+    // into fresh memory over and over.
+    std::size_t lineFeeds = 0;
+    for (std::size_t lf = next(0, '\n'); lf < size; lf = next(lf + 1, '\n'))
+        ++lineFeeds;
+    lines.reserve(lineFeeds + 1);
     std::size_t cr = next(0, '\r'), lf = next(0, '\n');
     for (std::size_t at = 0; at < size;) {
         if (cr < at)
