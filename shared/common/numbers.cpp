@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,19 +169,39 @@ bool BoxEdited(const std::string& typed, const std::string& shown)
 
 std::optional<double> Convert(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
+    // Read in place: the imports read millions of fields, so no copy is made of a text
+    // that needs none (one without thousands commas or an exponent written D).
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    if (begin == end)
         return std::nullopt;
-    const std::string_view s = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    std::string plain;
+    const std::string_view s = text.substr(begin, end - begin);
     std::size_t i = 0;
     if (s[i] == '+' || s[i] == '-')
-        plain += s[i++];
-    const std::size_t wholeStart = i;
-    while (i < s.size() && (isDigit(s[i]) || s[i] == ','))
         ++i;
+    const std::size_t wholeStart = i;
+    // The digits as a whole number, while it stays below 2^53: with at most 22 decimals the
+    // value is then that number divided by an exact power of ten, which the division rounds
+    // as from_chars would.
+    std::uint64_t mantissa = 0;
+    bool exact = true;
+    const auto take = [&](char c) {
+        mantissa = mantissa * 10 + std::uint64_t(c - '0');
+        exact = exact && mantissa < (std::uint64_t(1) << 53);
+    };
+    std::size_t commas = 0;
+    for (; i < s.size() && (isDigit(s[i]) || s[i] == ','); ++i)
+        if (s[i] == ',')
+            ++commas;
+        else if (exact)
+            take(s[i]);
     const std::string_view whole = s.substr(wholeStart, i - wholeStart);
-    if (whole.find(',') != std::string_view::npos) {
+    const bool grouped = commas > 0;
+    if (grouped) {
         // Thousands groups: one to three digits (not a lone 0, nor led by 0), then groups of three.
         const auto firstComma = whole.find(',');
         if (firstComma == 0 || firstComma > 3 || whole[0] == '0')
@@ -190,39 +211,53 @@ std::optional<double> Convert(std::string_view text)
                 whole.substr(c + 1, 3).find(',') != std::string_view::npos)
                 return std::nullopt;
     }
-    for (char c : whole)
-        if (c != ',')
-            plain += c;
-    int digits = int(plain.size()) - (plain.empty() || isDigit(plain[0]) ? 0 : 1);
-    if (i < s.size() && s[i] == '.') {
-        plain += s[i++];
-        for (; i < s.size() && isDigit(s[i]); ++i, ++digits)
-            plain += s[i];
-    }
+    int digits = int(whole.size() - commas);
+    int decimals = 0;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && isDigit(s[i]); ++i, ++digits, ++decimals)
+            if (exact)
+                take(s[i]);
     if (digits == 0)
         return std::nullopt;
+    bool exponent = false, exponentD = false;
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-        plain += 'e';
+        exponent = true;
+        exponentD = s[i] == 'D' || s[i] == 'd';
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            plain += s[i++];
+            ++i;
         if (i == s.size() || !isDigit(s[i]))
             return std::nullopt;
         while (i < s.size() && isDigit(s[i]))
-            plain += s[i++];
+            ++i;
+    }
+    const bool negative = s[0] == '-';
+    static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (i == s.size() && exact && !exponent && decimals <= 22) {
+        const double value = double(mantissa) / powersOfTen[decimals];
+        return negative ? -value : value;
     }
     if (i != s.size())
         return std::nullopt;
+    // The number as from_chars reads it: without its sign, its commas, and with an exponent
+    // written D written e.
+    std::string_view number = s.substr(wholeStart);
+    std::string plain;
+    if (grouped || exponentD) {
+        for (char c : number)
+            if (c != ',')
+                plain += c == 'D' || c == 'd' ? 'e' : c;
+        number = plain;
+    }
     // Read without regard to the desktop's locale. A value a double cannot hold, too large or
     // too small to be told from 0, reads as infinite, which the stored value check refuses as
     // beyond what can be stored rather than as no number: neither may be stored as another value.
-    const bool negative = plain[0] == '-';
-    const std::size_t from = plain[0] == '-' || plain[0] == '+' ? 1 : 0;
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(plain.data() + from, plain.data() + plain.size(), value);
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (ec == std::errc::result_out_of_range)
         value = std::numeric_limits<double>::infinity();
-    else if (ec != std::errc() || ptr != plain.data() + plain.size())
+    else if (ec != std::errc() || ptr != number.data() + number.size())
         return std::nullopt;
     return negative ? -value : value;
 }

@@ -48,6 +48,12 @@ std::vector<std::string> SplitLines(std::string_view bytes)
         const void* found = std::memchr(bytes.data() + from, c, size - from);
         return found ? std::size_t(static_cast<const char*>(found) - bytes.data()) : size;
     };
+    // Room for every line at once: growing a vector of a hundred thousand lines would copy it
+    // into fresh memory over and over.
+    std::size_t lineFeeds = 0;
+    for (std::size_t lf = next(0, '\n'); lf < size; lf = next(lf + 1, '\n'))
+        ++lineFeeds;
+    lines.reserve(lineFeeds + 1);
     std::size_t cr = next(0, '\r'), lf = next(0, '\n');
     for (std::size_t at = 0; at < size;) {
         if (cr < at)
@@ -72,7 +78,8 @@ std::vector<std::string> ReadLines(const std::string& path)
         return SplitLines(ReadWhole(path));
     }
     const std::size_t size = std::size_t(status.st_size);
-    void* bytes = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Its pages mapped in one go rather than one fault at a time as the split reaches them.
+    void* bytes = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (bytes == MAP_FAILED)
         return SplitLines(ReadWhole(path));
@@ -144,10 +151,14 @@ NumberField NumberAt(std::string_view line, std::size_t firstColumn, std::size_t
     if (line.size() < firstColumn)
         return {};
     const std::string_view field = line.substr(firstColumn - 1, width);
-    if (field.size() == width && field.find_first_not_of(' ') == std::string_view::npos)
+    bool blank = true, ascii = true;
+    for (char c : field) {
+        blank = blank && c == ' ';
+        ascii = ascii && (unsigned char)c < 0x80;
+    }
+    if (blank && field.size() == width)
         return {};
     // Numbers are ASCII; only a field holding other bytes needs decoding.
-    const bool ascii = std::all_of(field.begin(), field.end(), [](char c) { return (unsigned char)c < 0x80; });
     auto value = ascii ? numbers::Convert(field) : numbers::Convert(cp932::toUtf8(std::string(field)));
     // Every number of these files goes into a Single or a smaller column: one beyond a
     // Single's range, or one it would hold as 0, cannot be stored, so it is as good as not numeric.

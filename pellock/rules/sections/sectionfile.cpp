@@ -84,7 +84,8 @@ const SectionLayout& presentLayout()
 class RecordReader {
 public:
     RecordReader(const SectionLayout& layout, const std::vector<std::string>& lines, ImportLog& log, bool stopsUnconverted)
-        : layout_(layout), lines_(lines), log_(log), stopsUnconverted_(stopsUnconverted)
+        : layout_(layout), lines_(lines), log_(log), stopsUnconverted_(stopsUnconverted),
+          attributeCount_(PileSlots().size() + layout.line2.size() + layout.line3.size() + 1)
     {
     }
 
@@ -104,10 +105,11 @@ public:
         if (record.river.empty())
             fault("河川名が定義されていません");
         auto distance = number(line1, 21, "距離標"), interval = number(line1, 31, "区間距離");
-        std::vector<float> piles;
+        record.attributes.clear();
+        record.attributes.reserve(attributeCount_);
         std::size_t column = 41;
         for (const auto& slot : PileSlots()) {
-            piles.push_back(measure(line1, column, slot.name, slot.kind).single());
+            record.attributes.push_back(measure(line1, column, slot.name, slot.kind).single());
             column += 10;
         }
         auto year = riverfile::NumberAt(line1, 81);
@@ -130,7 +132,6 @@ public:
             record.yearText = year.value == 0 ? "0" : ModuleMain::Trimmed(cp932::toUtf8(lineText(line1, 81, 10)));
         }
 
-        record.attributes = piles;
         const std::string& line2 = next(at);
         attributeLine(line2, layout_.line2, record.attributes);
         record.segment = cp932::toUtf8(lineText(line2, SegmentColumn, SegmentWidth));
@@ -235,6 +236,7 @@ private:
     const std::vector<std::string>& lines_;
     ImportLog& log_;
     const bool stopsUnconverted_;
+    const std::size_t attributeCount_; // at most; line 2 has slots without a column
     long lineNo_ = 0;
     bool storable_ = true;
     bool unconverted_ = false;

@@ -59,7 +59,10 @@ void SectionImport::StoreLines(jet::Database& master, const std::vector<std::str
     std::int32_t id = lastId;
     const std::vector<std::string> columns = importedColumns(kind_);
     RecordWriter writer(master, kind_, columns);
-    for (const SectionRecord& record : records_) {
+    for (SectionRecord& stored : records_) {
+        // Each record's memory is given back once it is stored, for the database's pages to take
+        // rather than fresh memory.
+        const SectionRecord record = std::move(stored);
         const std::int16_t year = Integer16(numbers::Val(years.YearFor(record.yearText))).value_or(0);
         const std::string river = storedName(record.river);
         const std::vector<jet::Value> values = valuesOf(record);

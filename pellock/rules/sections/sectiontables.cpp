@@ -1,5 +1,7 @@
 #include "pellock/rules/sections/sectiontables.h"
 
+#include <algorithm>
+
 
 namespace pellock::sections {
 
@@ -86,16 +88,24 @@ void RecordWriter::Add(std::int32_t id, const MasterFields& fields, const std::v
 
 void DeleteRecords(jet::Database& master, SectionKind kind, const std::vector<RecordRef>& records)
 {
-    if (records.empty())
-        return;
+    // The ids go in lists, not a statement per record: a replacing import deletes a river of
+    // thousands of sections.
+    constexpr std::size_t PerStatement = 500;
     const SectionLayout& layout = Layout(kind);
-    auto masterRow = master.prepare("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?");
-    auto sectionRow = master.prepare("DELETE FROM " + jet::quoteName(layout.sectionTable) + " WHERE レコード情報 = ?");
-    auto pointRows = master.prepare("DELETE FROM " + jet::quoteName(layout.pointTable) + " WHERE レコード情報 = ?");
-    for (const RecordRef& record : records) {
-        masterRow.execute({record.id, sectionkind::ToFlag(kind)});
-        sectionRow.execute({record.id});
-        pointRows.execute({record.id});
+    for (std::size_t from = 0; from < records.size(); from += PerStatement) {
+        const std::size_t to = std::min(records.size(), from + PerStatement);
+        std::string marks;
+        std::vector<jet::Value> ids;
+        for (std::size_t i = from; i < to; ++i) {
+            marks += i == from ? "?" : ", ?";
+            ids.emplace_back(records[i].id);
+        }
+        const std::string in = " WHERE レコード情報 IN (" + marks + ")";
+        std::vector<jet::Value> masterParams = ids;
+        masterParams.emplace_back(sectionkind::ToFlag(kind));
+        master.execute("DELETE FROM 河川マスターテーブル" + in + " AND 情報管理フラグ = ?", masterParams);
+        master.execute("DELETE FROM " + jet::quoteName(layout.sectionTable) + in, ids);
+        master.execute("DELETE FROM " + jet::quoteName(layout.pointTable) + in, ids);
     }
 }
 
