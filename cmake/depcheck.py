@@ -538,6 +538,8 @@ CATCH_ALL = re.compile(r"\bcatch\s*\(\s*\.\.\.\s*\)\s*\{")
 # A handler that passes the error on, as it is or as another, is no trap of its own.
 PASSES_ON = re.compile(r"\bthrow\b|\bcurrent_exception\s*\(")
 CONNECT = re.compile(r"(?<![\w.>])(?:QObject\s*::\s*)?connect\s*\(")
+# A list's choice followed (shared/widgets/choicelists.h): its slot is the second argument.
+FOLLOW_CHOICE = re.compile(r"(?<![\w.>])(?:choicelists\s*::\s*)?FollowChoice\s*\(")
 TRAPPED_SLOT = re.compile(r"(?:trappedslot::)?Trapped\(")
 # A member of Qt's own as the slot: Qt calls nothing of ours but through a connection of its
 # own or an event, each under its trap.
@@ -600,8 +602,9 @@ def arguments(text):
 
 def trap_sites(code):
     """(catches, slots) of `code`: [(line, key)] of each catch of every error that neither passes
-    it on nor is the trap, keyed by its function's name, and of each connection whose slot is
-    neither trapped nor Qt's own, keyed by the call's text without spaces."""
+    it on nor is the trap, keyed by its function's name, and of each connection (connect,
+    FollowChoice) whose slot is neither trapped nor Qt's own, keyed by the call's text without
+    spaces."""
     line = lambda pos: code.count("\n", 0, pos) + 1
     functions = functions_of(code)
     catches = []
@@ -611,10 +614,13 @@ def trap_sites(code):
             name = next((n for s, e, n in functions if s < m.start() < e), "?")
             catches.append((line(m.start()), name))
     slots = []
-    for m in CONNECT.finditer(code):
+    calls = [(m, False) for m in CONNECT.finditer(code)] + [(m, True) for m in FOLLOW_CHOICE.finditer(code)]
+    for m, follows in sorted(calls, key=lambda c: c[0].start()):
+        if code[:m.start()].rstrip().endswith("void"):
+            continue  # the helper's own declaration
         call = code[m.end() - 1:closing(code, m.end() - 1, "(", ")")]
-        args = arguments(call)
-        slot = args[2] if len(args) == 3 else args[3] if len(args) > 3 else ""
+        args = arguments(call) + [""]
+        slot = args[1] if follows else args[2] if len(args) == 4 else args[3]
         if not TRAPPED_SLOT.match(slot) and not QT_SLOT.fullmatch(slot):
             slots.append((line(m.start()), re.sub(r"\s+", "", code[m.start():m.end()] + call[1:])))
     return catches, slots

@@ -408,7 +408,10 @@ class OneTrap(unittest.TestCase):
              "    connect(Command5, &QPushButton::clicked, this, [this] { mdlMsgBox::Trapped(\"Save\", \"x\", [this] { Save(); }); });\n"
              "    connect(Command6, &QPushButton::clicked, Trapped(\"Form.Command6_Click\", [this] { Save(); }));\n"
              "    connect(Command7, &QPushButton::clicked, [this] { Save(); });\n"
-             "}\n", [], [3, 8, 9, 10, 12]),
+             "    choicelists::FollowChoice(*List1, [this](int row) { Pick(row); });\n"
+             "    choicelists::FollowChoice(*List2, trappedslot::Trapped(\"Form.List2_Click\", [this](int row) { Pick(row); }));\n"
+             "}\n", [], [3, 8, 9, 10, 12, 13]),
+            ("void FollowChoice(QAbstractItemView& view, std::function<void(int row)> chosen);\n", [], []),
         ]
         for code, catches, slots in cases:
             with self.subTest(code=code):

@@ -4,6 +4,7 @@
 #include "pellock/forms/NendoForm.h"
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
+#include "shared/widgets/hourglass.h"
 #include "shared/widgets/logviewer.h"
 
 #include <QApplication>
@@ -27,10 +28,8 @@ namespace {
 template <class Run>
 auto busy(Run run)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto result = run();
-    QApplication::restoreOverrideCursor();
-    return result;
+    const Hourglass hourglass;
+    return run();
 }
 
 } // namespace

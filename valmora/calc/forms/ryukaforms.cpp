@@ -303,12 +303,12 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     fill();
     // The set drawn as chosen, by the keys or a click, is the one shown and the one ＯＫ takes;
     // a choice undone draws the chosen set again.
-    choicelists::FollowChoice(*lvwResult, [this](int row) {
+    choicelists::FollowChoice(*lvwResult, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_Click", [this](int row) {
         if (row >= 0)
             txtContent->setPlainText(QString::fromStdString(Sets.Click(row, index_)));
         else if (Sets.current >= 0)
             lvwResult->setCurrentItem(lvwResult->topLevelItem(Sets.current));
-    });
+    }));
     connect(lvwResult, &QTreeWidget::itemChanged, this, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_AfterLabelEdit", [this](QTreeWidgetItem* item) {
         const int row = lvwResult->indexOfTopLevelItem(item);
         if (row < 0 || row >= int(Sets.sets.size()) || item->text(0).toStdString() == Sets.sets[std::size_t(row)].gstrTitle)

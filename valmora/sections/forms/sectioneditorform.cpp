@@ -9,6 +9,7 @@
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "shared/widgets/hourglass.h"
 #include "shared/widgets/scrolledform.h"
 #include "shared/widgets/ownedwindow.h"
 
@@ -85,9 +86,11 @@ SectionPicker::SectionPicker(QWidget* parent, const QString& caption, const std:
     layout->addLayout(buttons);
     connect(OkButton, &QPushButton::clicked, this, trappedslot::Trapped("SectionPicker.OkButton_Click", [this, ok] {
         QListWidgetItem* item = List1->currentItem();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool close = ok(item ? item->text().toStdString() : std::string());
-        QApplication::restoreOverrideCursor();
+        bool close = false;
+        {
+            const Hourglass hourglass;
+            close = ok(item ? item->text().toStdString() : std::string());
+        }
         if (close)
             accept();
     }));
@@ -337,10 +340,11 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     KussakuDialog = new ExcavationDialog(QString::fromStdString(bed_.DialogCaption()), this);
     connect(KussakuDialog->Command1, &QPushButton::clicked, this, trappedslot::Trapped("KussakuDialog.Command1_Click", [this] {
         bool done = false;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        done = bed_.ExcavateOk(KussakuDialog->Text1[0]->text().toStdString(),
-                               KussakuDialog->Text1[1]->text().toStdString());
-        QApplication::restoreOverrideCursor();
+        {
+            const Hourglass hourglass;
+            done = bed_.ExcavateOk(KussakuDialog->Text1[0]->text().toStdString(),
+                                   KussakuDialog->Text1[1]->text().toStdString());
+        }
         if (done)
             endExcavation();
     }));
