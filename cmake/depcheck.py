@@ -34,7 +34,10 @@ depfiles ninja keeps) of every object the build compiled:
   library owns escapes the rules above;
 - production code drops a result only by discard(result, reason) (platform/files/discard.h),
   whose reason the compiler requires: no (void), static_cast<void>, std::ignore = nor
-  [[maybe_unused]].
+  [[maybe_unused]];
+- every error production code catches with catch (...) and keeps, and every slot it gives to
+  connect or choicelists::FollowChoice, is served by the one trap (trappedslot::Trapped, a
+  slot of Qt's own) or listed with its reason in cmake/traps.txt, each entry matching.
 
 On the objects' symbols (nm):
 - no production object outside platform/files removes or renames a file or folder itself
@@ -616,11 +619,16 @@ def trap_sites(code):
     slots = []
     calls = [(m, False) for m in CONNECT.finditer(code)] + [(m, True) for m in FOLLOW_CHOICE.finditer(code)]
     for m, follows in sorted(calls, key=lambda c: c[0].start()):
-        if code[:m.start()].rstrip().endswith("void"):
+        if re.search(r"\bvoid\s*$", code[max(0, m.start() - 40):m.start()]):
             continue  # the helper's own declaration
         call = code[m.end() - 1:closing(code, m.end() - 1, "(", ")")]
-        args = arguments(call) + [""]
-        slot = args[1] if follows else args[2] if len(args) == 4 else args[3]
+        args = arguments(call)
+        if follows:
+            slot = args[1] if len(args) > 1 else ""
+        elif len(args) < 3:
+            continue  # no connection of Qt's: a sender, a signal and a slot at least
+        else:
+            slot = args[2] if len(args) == 3 else args[3]
         if not TRAPPED_SLOT.match(slot) and not QT_SLOT.fullmatch(slot):
             slots.append((line(m.start()), re.sub(r"\s+", "", code[m.start():m.end()] + call[1:])))
     return catches, slots

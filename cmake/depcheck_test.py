@@ -411,7 +411,8 @@ class OneTrap(unittest.TestCase):
              "    choicelists::FollowChoice(*List1, [this](int row) { Pick(row); });\n"
              "    choicelists::FollowChoice(*List2, trappedslot::Trapped(\"Form.List2_Click\", [this](int row) { Pick(row); }));\n"
              "}\n", [], [3, 8, 9, 10, 12, 13]),
-            ("void FollowChoice(QAbstractItemView& view, std::function<void(int row)> chosen);\n", [], []),
+            ("void FollowChoice(QAbstractItemView& view, std::function<void(int row)> chosen);\n"
+             "bool Link::Open()\n{\n    return connect(host_);\n}\n", [], []),
         ]
         for code, catches, slots in cases:
             with self.subTest(code=code):
