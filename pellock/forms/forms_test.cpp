@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -456,6 +457,74 @@ TEST(PellockForms, AKanjiNameRefillThatFailsShowsTheCommandsBox)
     EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.", 0), 0u) << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find("が発生しました。Command1_Click\r\n"), std::string::npos) << boxes.last().prompt;
     EXPECT_EQ(boxes.last().title, "警告");
+}
+
+// The name list works by keys alone: alt+Down or F4 in a name box opens it with the keys,
+// the arrows and Home/End choose, Return takes the row drawn as chosen into that box, Esc
+// closes it with the box as it was; neither reaches the dialog's ＯＫ or its close, and a
+// ctrl+click that undoes the choice takes nothing.
+TEST(PellockForms, TheRiverSettingsNameListOpensAndChoosesByKeys)
+{
+    using Step = std::function<void(frmSetRiver&)>;
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) -> Step {
+        return [k, m](frmSetRiver&) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+    };
+    const auto ctrlClick = [](int row) -> Step {
+        return [row](frmSetRiver& f) { choosing::Click(f.ListKanji, row, 0, Qt::ControlModifier)(); };
+    };
+    const struct {
+        const char* name;
+        QLineEdit* frmSetRiver::*box;
+        std::vector<Step> steps;
+        int taken; // the list's row now in the box, -1 the box as it was
+        bool listOpen;
+    } cases[] = {
+        {"alt+Down, Down twice, Return", &frmSetRiver::Text1,
+         {key(Qt::Key_Down, Qt::AltModifier), key(Qt::Key_Down), key(Qt::Key_Down), key(Qt::Key_Return)}, 1, false},
+        {"F4, End, Enter", &frmSetRiver::Text1, {key(Qt::Key_F4), key(Qt::Key_End), key(Qt::Key_Enter)}, 2, false},
+        {"F4, End, Up, Home, Return", &frmSetRiver::Text6,
+         {key(Qt::Key_F4), key(Qt::Key_End), key(Qt::Key_Up), key(Qt::Key_Home), key(Qt::Key_Return)}, 0, false},
+        {"alt+Down, Down, Esc", &frmSetRiver::Text2, {key(Qt::Key_Down, Qt::AltModifier), key(Qt::Key_Down), key(Qt::Key_Escape)}, -1, false},
+        {"F4, Return with nothing chosen", &frmSetRiver::Text1, {key(Qt::Key_F4), key(Qt::Key_Return)}, -1, true},
+        {"F4, Down, ctrl+click undoing it", &frmSetRiver::Text1, {key(Qt::Key_F4), key(Qt::Key_Down), ctrlClick(0)}, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        for (const char* romaji : {"SHIRASAWA", "AOBA", "KURO"}) {
+            const std::string kanji = romaji == std::string("SHIRASAWA") ? fixture::kTributary
+                                      : romaji == std::string("AOBA")    ? fixture::kMainRiver
+                                                                         : std::string("黒川");
+            p.r.state.gdbExchange->execute("INSERT INTO 漢字河川名テーブル VALUES (?, ?, ?)", {romaji, kanji, fixture::kMainRiver});
+        }
+        bool shown = false;
+        p.window.presentModal = [&](QDialog& dialog) {
+            auto& form = dynamic_cast<frmSetRiver&>(dialog);
+            shown = true;
+            form.show();
+            form.activateWindow();
+            QApplication::processEvents();
+            ASSERT_TRUE(form.isActiveWindow());
+            pick(form.ListShiryu, fixture::kTributary);
+            QLineEdit* box = form.*c.box;
+            box->setText("元の名");
+            box->setFocus();
+            QApplication::processEvents();
+            msg::ScriptedMessages boxes;
+            for (const auto& step : c.steps) {
+                step(form);
+                QApplication::processEvents();
+            }
+            EXPECT_TRUE(boxes.prompts().empty()) << "the keys reached ＯＫ: " << boxes.prompts().front();
+            ASSERT_TRUE(form.isVisible()) << "the keys closed the dialog";
+            ASSERT_EQ(form.ListKanji->count(), 3);
+            EXPECT_EQ(box->text(), c.taken < 0 ? QString("元の名") : form.ListKanji->item(c.taken)->text());
+            EXPECT_EQ(form.ListKanji->isVisible(), c.listOpen);
+            EXPECT_EQ(QApplication::focusWidget(), c.listOpen ? static_cast<QWidget*>(form.ListKanji) : box);
+        };
+        p.window.SetRiverCommand();
+        EXPECT_TRUE(shown);
+    }
 }
 
 // A river chosen shows what is stored for it: an OK that changes only the datum code keeps

@@ -1,6 +1,7 @@
 #include "pellock/forms/frmSetRiver.h"
 #include "shared/widgets/hourglass.h"
 #include "shared/widgets/trappedslot.h"
+#include "shared/widgets/choicelists.h"
 
 #include "pellock/forms/formsupport.h"
 #include "platform/files/discard.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,22 +20,50 @@ using pellockforms::Q;
 using pellockforms::S;
 
 namespace {
-// Opens the name list on a double click in a box.
-class DoubleClick : public QObject {
+// The name boxes open the name list on a double click, or on alt+Down or F4 as a drop-down
+// list opens; the list takes its chosen name with Return and closes with Esc, neither of which
+// then reaches the dialog's ＯＫ or its close.
+class NameListKeys : public QObject {
 public:
-    DoubleClick(frmSetRiver* form, QLineEdit* box) : QObject(box), form_(form), box_(box) { box->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
+    explicit NameListKeys(frmSetRiver* form) : QObject(form), form_(form), list_(form->ListKanji)
     {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            form_->OpenNameList(box_);
+        for (QLineEdit* box : {form->Text1, form->Text6, form->Text2})
+            box->installEventFilter(this);
+        list_->installEventFilter(this);
+    }
+    // Reads nothing of the form but for the events it acts on: the form's widgets send their
+    // last events as the form is taken down.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick && watched != list_) {
+            form_->OpenNameList(static_cast<QLineEdit*>(watched));
             return true;
         }
-        return false;
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (watched == list_) {
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
+                return false;
+            // Taken here, so that no shortcut of the dialog claims it first.
+            e->accept();
+            if (e->type() == QEvent::KeyPress)
+                key->key() == Qt::Key_Escape ? form_->CloseNameList() : form_->TakeName();
+            return true;
+        }
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (e->type() != QEvent::KeyPress || !((key->key() == Qt::Key_Down && modifiers == Qt::AltModifier) ||
+                                               (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)))
+            return false;
+        form_->OpenNameList(static_cast<QLineEdit*>(watched));
+        if (list_->isVisible())
+            list_->setFocus(Qt::PopupFocusReason);
+        return true;
     }
 
 private:
     frmSetRiver* form_;
-    QLineEdit* box_;
+    QListWidget* list_;
 };
 } // namespace
 
@@ -72,14 +102,10 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
     grid->addWidget(cmdOk, 9, 2);
     grid->addWidget(cmdCancel, 9, 3);
 
-    for (QLineEdit* named : {Text1, Text6, Text2})
-        new DoubleClick(this, named);
+    new NameListKeys(this);
     connect(ListShiryu, &QListWidget::currentRowChanged, this, [this] { showStored(); });
-    connect(ListKanji, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (listOwner_)
-            listOwner_->setText(item->text());
-        ListKanji->hide();
-    });
+    // A click takes the row it chose; a ctrl+click that undoes the choice takes nothing.
+    connect(ListKanji, &QListWidget::itemClicked, this, [this] { TakeName(); });
     connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSetRiver.cmdOk_Click", [this] {
                 auto* river = ListShiryu->currentItem();
                 const Hourglass busy;
@@ -121,18 +147,54 @@ void frmSetRiver::showStored()
     });
 }
 
+QLineEdit* frmSetRiver::boxOf(pellock::NameList::Box box) const
+{
+    switch (box) {
+    case pellock::NameList::Box::MainRiver: return Text1;
+    case pellock::NameList::Box::DownRiver: return Text6;
+    default: return Text2;
+    }
+}
+
 void frmSetRiver::OpenNameList(QLineEdit* box)
 {
+    using Box = pellock::NameList::Box;
     auto* river = ListShiryu->currentItem();
-    const std::string name = river ? S(river->text()) : "";
-    auto names = box == Text1 ? rules_.MainRiverList(name) : rules_.ConnectionList(name);
+    const Box owner = box == Text1 ? Box::MainRiver : box == Text6 ? Box::DownRiver : Box::UpRiver;
     ListKanji->clear();
-    if (!names) {
+    if (!nameList_.Open(rules_, owner, river ? S(river->text()) : "")) {
         ListKanji->hide();
         return;
     }
-    for (const auto& n : *names)
+    for (const auto& n : nameList_.Names())
         ListKanji->addItem(Q(n));
-    listOwner_ = box;
     ListKanji->show();
+}
+
+void frmSetRiver::TakeName()
+{
+    const auto owner = nameList_.Owner();
+    const auto name = nameList_.Take(choicelists::ChosenRow(*ListKanji));
+    if (!owner || !name)
+        return;
+    boxOf(*owner)->setText(Q(*name));
+    closeList(*owner);
+}
+
+void frmSetRiver::CloseNameList()
+{
+    const auto owner = nameList_.Owner();
+    nameList_.Close();
+    if (owner)
+        closeList(*owner);
+    else
+        ListKanji->hide();
+}
+
+void frmSetRiver::closeList(pellock::NameList::Box owner)
+{
+    // The keys go back to the box the list was for, before the list that has them hides.
+    if (ListKanji->hasFocus())
+        boxOf(owner)->setFocus(Qt::PopupFocusReason);
+    ListKanji->hide();
 }

@@ -26,13 +26,19 @@ public:
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
 
-    // A double click on a name box: the list of names beside it.
+    // A double click on a name box, or alt+Down or F4 in it: the list of names beside it.
     void OpenNameList(QLineEdit* box);
+    // The list's chosen name into the box it was opened for, then closed; nothing without a choice.
+    void TakeName();
+    // The list closed; its box keeps what it had.
+    void CloseNameList();
 
 private:
     void emptyBoxes();
     // The chosen river's stored settings in the six boxes.
     void showStored();
+    QLineEdit* boxOf(pellock::NameList::Box box) const;
+    void closeList(pellock::NameList::Box owner);
     pellock::RiverSettingsRules& rules_;
-    QLineEdit* listOwner_ = nullptr;
+    pellock::NameList nameList_;
 };

@@ -68,6 +68,10 @@ protected:
             // Home and End of a grid of rows go to its first and last row, as in a list, not to
             // the ends of the row the cursor is in.
             const auto* key = static_cast<QKeyEvent*>(event);
+            // Without a current row every move of the view goes to the first row: End from
+            // there goes to the last.
+            if (key->key() == Qt::Key_End && !view->currentIndex().isValid() && view->model()->rowCount() > 0)
+                view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
             if (!qobject_cast<QTableWidget*>(view) || (key->key() != Qt::Key_Home && key->key() != Qt::Key_End) ||
                 (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
                 return QObject::eventFilter(watched, event);

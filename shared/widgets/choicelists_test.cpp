@@ -144,6 +144,7 @@ TEST(ChoiceLists, EveryWayOfChoosingReachesTheForm)
         {"key down", key(Qt::Key_Down), {0}},
         {"key down twice, then up", [key](const OneChoiceList& l) { key(Qt::Key_Down)(l); key(Qt::Key_Down)(l); key(Qt::Key_Up)(l); }, {0, 1, 0}},
         {"down, end, then home", [key](const OneChoiceList& l) { key(Qt::Key_Down)(l); key(Qt::Key_End)(l); key(Qt::Key_Home)(l); }, {0, 2, 0}},
+        {"end with nothing chosen", key(Qt::Key_End), {2}},
         {"a typed letter", [](const OneChoiceList& l) { QTest::keyClicks(l.view.get(), "c"); }, {2}},
         {"a click", [](const OneChoiceList& l) { l.click(1); }, {1}},
         {"a click on the chosen row", [](const OneChoiceList& l) { l.click(1); l.click(1); }, {1}},

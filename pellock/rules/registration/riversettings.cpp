@@ -8,6 +8,7 @@
 #include "pellock/rules/registration/riverfile.h"
 
 #include <cmath>
+#include <utility>
 
 namespace pellock {
 
@@ -63,6 +64,32 @@ std::optional<std::vector<std::string>> RiverSettingsRules::MainRiverList(const 
 std::optional<std::vector<std::string>> RiverSettingsRules::ConnectionList(const std::string& river) const
 {
     return nameList(river, false);
+}
+
+bool NameList::Open(const RiverSettingsRules& rules, Box box, const std::string& river)
+{
+    Close();
+    auto names = box == Box::MainRiver ? rules.MainRiverList(river) : rules.ConnectionList(river);
+    if (!names)
+        return false;
+    names_ = std::move(*names);
+    owner_ = box;
+    return true;
+}
+
+std::optional<std::string> NameList::Take(int chosen)
+{
+    if (!owner_ || chosen < 0 || chosen >= int(names_.size()))
+        return std::nullopt;
+    std::string name = names_[std::size_t(chosen)];
+    Close();
+    return name;
+}
+
+void NameList::Close()
+{
+    owner_.reset();
+    names_.clear();
 }
 
 RiverSettingsRules::Boxes RiverSettingsRules::Stored(const std::string& river) const

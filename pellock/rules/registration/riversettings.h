@@ -43,4 +43,25 @@ private:
     std::vector<std::string> rivers_;
 };
 
+// The name list beside a name box: opened for one box, the name chosen in it goes into that
+// box and closes it; closed without a choice, the box keeps what it had.
+class NameList {
+public:
+    enum class Box { MainRiver, DownRiver, UpRiver };
+    // Fills the list for the box (every main river's names for the main river, the first
+    // one's for a connection); false when it stays hidden.
+    [[nodiscard]] bool Open(const RiverSettingsRules& rules, Box box, const std::string& river);
+    // The box the open list is for; nothing while it is closed.
+    std::optional<Box> Owner() const { return owner_; }
+    const std::vector<std::string>& Names() const { return names_; }
+    // The name of the chosen row (-1 none), for the owner's box; the list then closes. Without
+    // a choice nothing is taken and the list stays open.
+    std::optional<std::string> Take(int chosen);
+    void Close();
+
+private:
+    std::optional<Box> owner_;
+    std::vector<std::string> names_;
+};
+
 } // namespace pellock

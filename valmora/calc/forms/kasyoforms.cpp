@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/kasyoforms.h"
 #include "shared/widgets/trappedslot.h"
+#include "shared/widgets/choicelists.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "shared/common/numbers.h"
@@ -59,15 +60,15 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
     layout->addLayout(title);
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", cmdOK, cmdCancel));
     // A set chosen with the keys is picked as one clicked: the title box names the set drawn
-    // as chosen.
-    const auto picked = [this](QTreeWidgetItem* item) {
-        if (!item)
-            return;
-        rules_.Click(ListView1->indexOfTopLevelItem(item));
+    // as chosen, and a choice undone takes its title back out.
+    const auto picked = [this](int row) {
+        rules_.TitleBox = txtTitle->text().toStdString();
+        rules_.Click(row);
         txtTitle->setText(QString::fromStdString(rules_.TitleBox));
     };
-    connect(ListView1, &QTreeWidget::itemClicked, this, picked);
-    connect(ListView1, &QTreeWidget::currentItemChanged, this, picked);
+    choicelists::FollowChoice(*ListView1, picked);
+    // A click on the chosen row copies its title again over what was typed since.
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this, picked] { picked(choicelists::ChosenRow(*ListView1)); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
             trappedslot::Trapped("fdlgKasyoFile.ListView1_DblClick", [this] { OK(); }));
     connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoFile.cmdOK_Click", [this] { OK(); }));

@@ -5,6 +5,7 @@
 #include "valmora/calc/forms/kasyoforms.h"
 #include "platform/msg/testing/msg_script.h"
 #include "valmora/calc/forms/sedimentforms.h"
+#include "shared/testing/choosing.h"
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
 #include "shared/testing/windowmanager.h"
@@ -111,6 +112,52 @@ TEST_F(KasyoFormsTest, ConditionDialogsShowTheSetAndKeepTheirRules)
     fdlgRyukeiEdit range(nullptr, 1, 0.05f, 0.1f);
     EXPECT_EQ(range.windowTitle().toStdString(), "粒径範囲 編集");
     EXPECT_EQ(range.txtTo->text().toStdString(), "0.1");
+}
+
+// A choice undone with ctrl+click takes its title out of the box, so ＯＫ opens no set that is
+// not drawn as chosen: it asks for a title and the dialog stays. A title typed since stays.
+TEST_F(KasyoFormsTest, AChoiceUndoneLeavesNoTitleForOk)
+{
+    const struct {
+        const char* what;
+        bool byKey;
+        const char* typed; // typed after the choice, before it is undone
+        bool opens;
+    } cases[] = {
+        {"clicked, then undone", false, nullptr, false},
+        {"chosen with Down, then undone", true, nullptr, false},
+        {"clicked, a title typed, then undone", false, " T1 ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KasyoFileRules rules(env(), 2);
+        const auto fresh = std::make_shared<clsKasyoCond>(env());
+        rules.Selected = fresh;
+        rules.ShowOpen();
+        fdlgKasyoFile file(nullptr, rules);
+        file.show();
+        if (c.byKey) {
+            file.ListView1->setFocus();
+            QTest::keyClick(file.ListView1, Qt::Key_Down);
+        } else {
+            choosing::Click(file.ListView1, 0)();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(file.txtTitle->text().toStdString(), "T1");
+        if (c.typed)
+            file.txtTitle->setText(QString::fromUtf8(c.typed));
+        choosing::Click(file.ListView1, 0, 0, Qt::ControlModifier)();
+        QApplication::processEvents();
+        ASSERT_FALSE(file.ListView1->topLevelItem(0)->isSelected());
+        msg::ScriptedMessages boxes;
+        file.cmdOK->click();
+        EXPECT_EQ(rules.Ok, c.opens);
+        EXPECT_EQ(rules.Selected != fresh, c.opens);
+        if (!c.opens) {
+            EXPECT_TRUE(file.txtTitle->text().isEmpty());
+            EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"タイトルが入力されていません。条件のタイトルを入力してください。"});
+        }
+    }
 }
 
 // 新規作成 and 名前を付けて保存 name the set first: their title box takes what is typed.

@@ -41,6 +41,7 @@ void KasyoFileRules::Fill(Mode mode)
     mode_ = mode;
     Ok = false;
     TitleBox.clear();
+    clicked_ = -1;
     rows_.clear();
     sets_.clear();
     const std::string caseDir = files::resolve(apppaths::GetCaseDir(env_.folders.gstrRootDir, caseNo_));
@@ -80,8 +81,15 @@ std::string KasyoFileRules::Caption() const
 
 void KasyoFileRules::Click(int row)
 {
-    if (row >= 0 && row < int(rows_.size()))
+    if (row >= 0 && row < int(rows_.size())) {
+        clicked_ = row;
         TitleBox = rows_[std::size_t(row)].title;
+        return;
+    }
+    // A title typed over the undone row's is the engineer's own and stays.
+    if (clicked_ >= 0 && TitleBox == rows_[std::size_t(clicked_)].title)
+        TitleBox.clear();
+    clicked_ = -1;
 }
 
 int KasyoFileRules::find(const std::string& title) const

@@ -36,7 +36,8 @@ public:
     std::string Caption() const;
     Mode mode() const { return mode_; }
     const std::vector<Row>& Rows() const { return rows_; }
-    // A row clicked: its title goes into the title box.
+    // A row chosen: its title goes into the title box. -1, the choice undone: a title box that
+    // still shows the undone row's title is emptied, so that ＯＫ acts on no set that is not drawn.
     void Click(int row);
 
     std::string TitleBox;
@@ -54,6 +55,7 @@ private:
     ProgramEnv env_;
     std::int16_t caseNo_;
     Mode mode_ = Mode::New;
+    int clicked_ = -1;
     std::vector<Row> rows_;
     std::vector<std::shared_ptr<clsKasyoCond>> sets_;
 };
