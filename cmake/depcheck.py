@@ -34,7 +34,10 @@ depfiles ninja keeps) of every object the build compiled:
   library owns escapes the rules above;
 - production code drops a result only by discard(result, reason) (platform/files/discard.h),
   whose reason the compiler requires: no (void), static_cast<void>, std::ignore = nor
-  [[maybe_unused]].
+  [[maybe_unused]];
+- every error production code catches with catch (...) and keeps, and every slot it gives to
+  connect or choicelists::FollowChoice, is served by the one trap (trappedslot::Trapped, a
+  slot of Qt's own) or listed with its reason in cmake/traps.txt, each entry matching.
 
 On the objects' symbols (nm):
 - no production object outside platform/files removes or renames a file or folder itself
@@ -531,6 +534,154 @@ def discards_without_reason(build, g, source):
     return out
 
 
+# The one error trap: mdlMsgBox::Trapped (shared/common/messages.h), and trappedslot::Trapped for
+# a slot. Every other handler of every error is listed with its reason in this file of the tree.
+TRAPS = "cmake/traps.txt"
+CATCH_ALL = re.compile(r"\bcatch\s*\(\s*\.\.\.\s*\)\s*\{")
+# A handler that passes the error on, as it is or as another, is no trap of its own.
+PASSES_ON = re.compile(r"\bthrow\b|\bcurrent_exception\s*\(")
+CONNECT = re.compile(r"(?<![\w.>])(?:QObject\s*::\s*)?connect\s*\(")
+# A list's choice followed (shared/widgets/choicelists.h): its slot is the second argument.
+FOLLOW_CHOICE = re.compile(r"(?<![\w.>])(?:choicelists\s*::\s*)?FollowChoice\s*\(")
+TRAPPED_SLOT = re.compile(r"(?:trappedslot::)?Trapped\(")
+# A member of Qt's own as the slot: Qt calls nothing of ours but through a connection of its
+# own or an event, each under its trap.
+QT_SLOT = re.compile(r"&Q[A-Z]\w*::\w+")
+NOT_FUNCTIONS = re.compile(r"(?:template\s*<.*>\s*)?(?:namespace|class|struct|union|enum|extern)\b", re.S)
+FUNCTION_NAME = re.compile(r"(?<![\w:~])(~?[A-Za-z_]\w*(?:\s*::\s*~?[A-Za-z_]\w*)*)\s*\(")
+LAMBDA_NAME = re.compile(r"(\w+)\s*=\s*\[")
+
+
+def functions_of(code):
+    """[(start, end, name)] of the outermost function bodies of `code` (code_only's text)."""
+    found, stack, delimiter, current = [], [], -1, None
+    for i, c in enumerate(code):
+        if c == "{":
+            header = "\n".join(line for line in code[delimiter + 1:i].splitlines()
+                               if not line.lstrip().startswith("#")).strip()
+            # A brace inside parentheses (a default argument's {}) starts no block of its own.
+            inner = header.count("(") > header.count(")")
+            if current is None and not inner and "(" in header and not NOT_FUNCTIONS.match(header):
+                name = FUNCTION_NAME.search(header) or LAMBDA_NAME.search(header)
+                current = (i, len(stack), name.group(1).replace(" ", "") if name else "?")
+            stack.append(inner)
+            if not inner:
+                delimiter = i
+        elif c == "}":
+            inner = stack.pop() if stack else False
+            if current is not None and len(stack) == current[1]:
+                found.append((current[0], i, current[2]))
+                current = None
+            if not inner:
+                delimiter = i
+        elif c == ";" and not (stack and stack[-1]):
+            delimiter = i
+    return found
+
+
+def closing(code, start, open_char, close_char):
+    """The index just past the bracket closing the one at `start`."""
+    depth, i = 0, start
+    while i < len(code):
+        depth += (code[i] == open_char) - (code[i] == close_char)
+        i += 1
+        if depth == 0:
+            break
+    return i
+
+
+def arguments(text):
+    """The top-level arguments of a call's text "(a, b(c, d), [e] { f; })", without spaces."""
+    out, depth, piece = [], 0, ""
+    for c in text[1:-1]:
+        depth += (c in "([{") - (c in ")]}")
+        if c == "," and depth == 0:
+            out.append(piece)
+            piece = ""
+        else:
+            piece += c
+    return [re.sub(r"\s+", "", a) for a in out + [piece]]
+
+
+def trap_sites(code):
+    """(catches, slots) of `code`: [(line, key)] of each catch of every error that neither passes
+    it on nor is the trap, keyed by its function's name, and of each connection (connect,
+    FollowChoice) whose slot is neither trapped nor Qt's own, keyed by the call's text without
+    spaces."""
+    line = lambda pos: code.count("\n", 0, pos) + 1
+    functions = functions_of(code)
+    catches = []
+    for m in CATCH_ALL.finditer(code):
+        body = code[m.end() - 1:closing(code, m.end() - 1, "{", "}")]
+        if not PASSES_ON.search(body):
+            name = next((n for s, e, n in functions if s < m.start() < e), "?")
+            catches.append((line(m.start()), name))
+    slots = []
+    calls = [(m, False) for m in CONNECT.finditer(code)] + [(m, True) for m in FOLLOW_CHOICE.finditer(code)]
+    for m, follows in sorted(calls, key=lambda c: c[0].start()):
+        if re.search(r"\bvoid\s*$", code[max(0, m.start() - 40):m.start()]):
+            continue  # the helper's own declaration
+        call = code[m.end() - 1:closing(code, m.end() - 1, "(", ")")]
+        args = arguments(call)
+        if follows:
+            slot = args[1] if len(args) > 1 else ""
+        elif len(args) < 3:
+            continue  # no connection of Qt's: a sender, a signal and a slot at least
+        else:
+            slot = args[2] if len(args) == 3 else args[3]
+        if not TRAPPED_SLOT.match(slot) and not QT_SLOT.fullmatch(slot):
+            slots.append((line(m.start()), re.sub(r"\s+", "", code[m.start():m.end()] + call[1:])))
+    return catches, slots
+
+
+def read_traps(lines):
+    """[(line, kind, file, key, reason)] of the list's entries, and the problems of the list."""
+    entries, out = [], []
+    for n, text in enumerate(lines, 1):
+        fields = text.split(None, 3)
+        if not fields or fields[0].startswith("#"):
+            continue
+        if len(fields) < 4 or fields[0] not in ("catch", "slot") or len(fields[3].split()) < 2:
+            out.append(f"{TRAPS}:{n}: an entry is 'catch|slot <file> <key> <reason>', its reason in words")
+            continue
+        entries.append((n, fields[0], fields[1], fields[2], fields[3].strip()))
+    return entries, out
+
+
+def unlisted_traps(codes, entries):
+    """Catches of every error and connected slots of `codes` ({file: code_only's text}) that the
+    one trap does not serve and no entry gives a reason for, and entries that match nothing."""
+    out, used = [], set()
+    for rel, code in sorted(codes.items()):
+        catches, slots = trap_sites(code)
+        for line, name in catches:
+            listed = [e[0] for e in entries if e[1:4] == ("catch", rel, name)]
+            used |= set(listed)
+            if not listed:
+                out.append(f"{rel}:{line} catches every error in {name} outside the one trap: use mdlMsgBox::Trapped, "
+                           f"pass the error on, or list it in {TRAPS} with its reason")
+        for line, text in slots:
+            listed = [e[0] for e in entries if e[1:3] == ("slot", rel) and e[3] in text]
+            used |= set(listed)
+            if not listed:
+                out.append(f"{rel}:{line} connects a slot outside the one trap: wrap it in trappedslot::Trapped, "
+                           f"or list it in {TRAPS} with its reason")
+    return out + [f"{TRAPS}:{n}: {kind} {rel} {key} matches nothing: remove it"
+                  for n, kind, rel, key, _ in entries if n not in used]
+
+
+def trap_problems(build, g, source):
+    """unlisted_traps of the production code, with the list of the tree."""
+    production = g.production()
+    paths = set()
+    for target in build.objects:
+        if target in production:
+            paths |= build.files_of(target, source)
+    listed = os.path.join(source, TRAPS)
+    with open(listed, encoding="utf-8") if os.path.exists(listed) else open(os.devnull) as f:
+        entries, out = read_traps(f.read().splitlines())
+    return out + unlisted_traps({os.path.relpath(p, source): build.code_of(p) for p in paths}, entries)
+
 def check(g, directory, source):
     """Every violation of the graph and of the build in `directory` of the tree `source`."""
     found = problems(g.links, g.libraries, g.folders)
@@ -544,7 +695,7 @@ def check(g, directory, source):
     source = os.path.abspath(source)
     return (found + include_problems(g, build, source) + main_window_problems(build, source)
             + symbol_problems(g, build)
-            + discards_without_reason(build, g, source))
+            + discards_without_reason(build, g, source) + trap_problems(build, g, source))
 
 
 def main():

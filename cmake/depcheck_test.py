@@ -379,5 +379,73 @@ class SymbolRules(unittest.TestCase):
             "QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>)", "QProcess::startDetached(long long*)"]]))
 
 
+class OneTrap(unittest.TestCase):
+    """Catches of every error and connected slots that the one trap does not serve, and the list
+    of those kept for a reason."""
+
+    def test_sites(self):
+        cases = [  # code, the catches that keep the error (their functions), the slots outside the trap (their lines)
+            ("int Form::Read()\n{\n    try {\n        return 1;\n    } catch (...) {\n        Box();\n        return 0;\n    }\n}\n",
+             ["Form::Read"], []),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Undo();\n        throw;\n    }\n}\n", [], []),
+            ("void Save()\n{\n    std::exception_ptr failed;\n    try {\n        Run();\n    } catch (...) {\n"
+             "        failed = std::current_exception();\n    }\n}\n", [], []),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception&) {\n    }\n}\n", [], []),
+            # In a lambda of a member function, after a default argument's braces.
+            ("template <class A>\nbool Form::Run(A a, const std::function<void()>& undo = {})\n{\n"
+             "    auto f = [&] {\n        try {\n            a();\n        } catch (...) {\n        }\n    };\n"
+             "    return f(), true;\n}\n", ["Form::Run"], []),
+            ("class Form {\n    int Read()\n    {\n        try {\n            return 1;\n        } catch (...) {\n"
+             "            return 0;\n        }\n    }\n};\n", ["Read"], []),
+            ('// } catch (...) {\nconst char* text = "connect(a, &A::b, this, [] {})";\n', [], []),
+            ("Form::Form()\n{\n"
+             "    connect(Command1, &QPushButton::clicked, this, [this] { Save(); });\n"
+             "    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);\n"
+             "    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped(\"Form.Command3_Click\", [this] {\n"
+             "        Save();\n    }));\n"
+             "    connect(Command4, &QPushButton::clicked, this, &Form::Save);\n"
+             "    QObject::connect(List1, &QListWidget::currentRowChanged, this, [this] { Show(); }, Qt::QueuedConnection);\n"
+             "    connect(Command5, &QPushButton::clicked, this, [this] { mdlMsgBox::Trapped(\"Save\", \"x\", [this] { Save(); }); });\n"
+             "    connect(Command6, &QPushButton::clicked, Trapped(\"Form.Command6_Click\", [this] { Save(); }));\n"
+             "    connect(Command7, &QPushButton::clicked, [this] { Save(); });\n"
+             "    choicelists::FollowChoice(*List1, [this](int row) { Pick(row); });\n"
+             "    choicelists::FollowChoice(*List2, trappedslot::Trapped(\"Form.List2_Click\", [this](int row) { Pick(row); }));\n"
+             "}\n", [], [3, 8, 9, 10, 12, 13]),
+            ("void FollowChoice(QAbstractItemView& view, std::function<void(int row)> chosen);\n"
+             "bool Link::Open()\n{\n    return connect(host_);\n}\n", [], []),
+        ]
+        for code, catches, slots in cases:
+            with self.subTest(code=code):
+                found = depcheck.trap_sites(depcheck.code_only(code))
+                self.assertEqual(([name for _, name in found[0]], [line for line, _ in found[1]]), (catches, slots))
+
+    def test_list(self):
+        code = depcheck.code_only(
+            "void Form::Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n"
+            "void Form::Write()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n"
+            "Form::Form()\n{\n    connect(Command1, &QPushButton::clicked, this, [this] { hide(); });\n"
+            "    connect(Command2, &QPushButton::clicked, this, [this] { Save(); });\n}\n")
+        entries, malformed = depcheck.read_traps([
+            "# a comment",
+            "catch valmora/a/forms/form.cpp Form::Read its box has a text of its own",
+            "catch valmora/a/forms/other.cpp Form::Write its box has a text of its own",
+            "slot valmora/a/forms/form.cpp {hide();} hides the form",
+            "slot valmora/a/forms/form.cpp {close();} closes the form",
+            "slot valmora/a/forms/form.cpp Save() saving",
+            "catch valmora/a/forms/form.cpp",
+        ])
+        self.assertEqual(malformed, [f"{depcheck.TRAPS}:6: an entry is 'catch|slot <file> <key> <reason>', its reason in words",
+                                     f"{depcheck.TRAPS}:7: an entry is 'catch|slot <file> <key> <reason>', its reason in words"])
+        found = depcheck.unlisted_traps({"valmora/a/forms/form.cpp": code}, entries)
+        self.assertEqual(found, [
+            "valmora/a/forms/form.cpp:13 catches every error in Form::Write outside the one trap: use mdlMsgBox::Trapped, "
+            f"pass the error on, or list it in {depcheck.TRAPS} with its reason",
+            "valmora/a/forms/form.cpp:20 connects a slot outside the one trap: wrap it in trappedslot::Trapped, "
+            f"or list it in {depcheck.TRAPS} with its reason",
+            f"{depcheck.TRAPS}:3: catch valmora/a/forms/other.cpp Form::Write matches nothing: remove it",
+            f"{depcheck.TRAPS}:5: slot valmora/a/forms/form.cpp {{close();}} matches nothing: remove it",
+        ])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,5 +1,6 @@
 #include "pellock/forms/editorsupport.h"
 #include "shared/widgets/hourglass.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,10 +65,10 @@ void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pelloc
     QObject::connect(cmdNew, &QPushButton::clicked, form, Command(std::move(add), show));
     QObject::connect(cmdRef, &QPushButton::clicked, form, Command(std::move(modify), show));
     QObject::connect(cmdDel, &QPushButton::clicked, form, Command([&editor] { return editor.Delete(); }, show));
-    QObject::connect(AllDel_Button, &QPushButton::clicked, form, [form, &editor] {
+    QObject::connect(AllDel_Button, &QPushButton::clicked, form, trappedslot::Trapped("MoveButtons.AllDel_Button_Click", [form, &editor] {
         if (editor.DeleteAll())
             form->accept();
-    });
+    }));
     QObject::connect(cmdCancel, &QPushButton::clicked, form, &QDialog::reject);
 }
 

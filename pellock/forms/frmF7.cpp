@@ -4,6 +4,7 @@
 #include "pellock/forms/formsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/riverfile.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,14 +27,14 @@ frmF7::frmF7(pellock::PellockState& state, pellock::VegetationImport& kind, QWid
     grid->addWidget(new QLabel(QStringLiteral("測量年度")), 5, 0);
     grid->addWidget(Combo1, 5, 1);
     // The chooser fills the river box last: the years follow it.
-    connect(Text2, &QLineEdit::textChanged, this, [this] {
+    connect(Text2, &QLineEdit::textChanged, this, trappedslot::Trapped("frmF7.Text2_Change", [this] {
         Combo1->clear();
         std::ifstream in(files::resolve(S(Text1->text())), std::ios::binary);
         const auto lines = riverfile::SplitLines(std::string(std::istreambuf_iterator<char>(in), {}));
         for (const auto& year : pellock::FileYears(lines, S(Text2->text())))
             Combo1->addItem(Q(year));
         Combo1->setCurrentIndex(-1);
-    });
+    }));
     Rules().SetPreRunCheck([this, &kind](bool replace) {
         const std::string year = S(Combo1->currentText());
         if (replace && !pellock::VegetationImport::YearAcceptable(year))

@@ -4,6 +4,7 @@
 #include "pellock/forms/NendoForm.h"
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
+#include "shared/widgets/hourglass.h"
 #include "shared/widgets/logviewer.h"
 
 #include <QApplication>
@@ -27,10 +28,8 @@ namespace {
 template <class Run>
 auto busy(Run run)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto result = run();
-    QApplication::restoreOverrideCursor();
-    return result;
+    const Hourglass hourglass;
+    return run();
 }
 
 } // namespace
@@ -70,12 +69,12 @@ SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind k
     grid->addWidget(cmdOK, 5, 1, Qt::AlignRight);
     grid->addWidget(cmdCancel, 5, 2);
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("SectionReadDialog.cmdOK_Click", [this] {
         busy([this] {
             rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()), Check1->isChecked(), S(Combo1->currentText()));
             return 0;
         });
-    });
+    }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     pellockforms::CentreOnScreen(this);
 }
@@ -245,10 +244,10 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
     connect(cmdNew, &QPushButton::clicked, this, command([this] { return editor_.New(typed()); }));
     connect(cmdRef, &QPushButton::clicked, this, command([this] { return editor_.Modify(typed()); }));
     connect(cmdDel, &QPushButton::clicked, this, command([this] { return editor_.Delete(); }));
-    connect(AllDel_Button, &QPushButton::clicked, this, [this] {
+    connect(AllDel_Button, &QPushButton::clicked, this, trappedslot::Trapped("SectionEditorForm.AllDel_Button_Click", [this] {
         if (busy([this] { return editor_.DeleteAll(); }))
             accept();
-    });
+    }));
     connect(cmdPoint, &QPushButton::clicked, this, trappedslot::Trapped("SectionEditorForm.cmdPoint_Click", [this] {
         Show(false);
         const auto id = editor_.PointsRecord();

@@ -1,6 +1,7 @@
 #include "viewer/forms/fdlgPrintRange.h"
 
 #include "shared/common/messages.h"
+#include "shared/widgets/trappedslot.h"
 #include "viewer/rules/plotwindow.h"
 
 #include <QCheckBox>
@@ -119,7 +120,8 @@ fdlgPrintRange::fdlgPrintRange(QWidget* parent, DisplaySettings& settings, std::
             [=, this] { spin(txtDistEnd, rules_.txtDistEnd, &PrintRangeRules::SpinEndUp); });
     connect(spbDistEndDown, &QPushButton::clicked, this,
             [=, this] { spin(txtDistEnd, rules_.txtDistEnd, &PrintRangeRules::SpinEndDown); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(cmdOK, &QPushButton::clicked, this,
+            trappedslot::Trapped("fdlgPrintRange.cmdOK_Click", [this] { Confirm(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -83,10 +83,10 @@ FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
                 Hourglass wait;
                 discard(List.Save(paths_), "A failed save has shown its box and left both files as they were.");
             }));
-    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [this](int row, int col) {
+    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, trappedslot::Trapped("FormKekkaFutou2.MSFlexGrid1_Click", [this](int row, int col) {
         if (QApplication::mouseButtons() & Qt::LeftButton)
             EditCell(row + 1, col);
-    });
+    }));
 }
 
 void FormKekkaFutouBase::ShowTitle(const std::string& title)
@@ -135,7 +135,8 @@ void FormKekkaFutou2::EditCell(int row, int col)
 FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "断面流速リスト"), List(*MSFlexGrid1)
 {
     cmdSave->hide();
-    connect(cmdCSV, &QPushButton::clicked, this, [this] { ExportCsv(List.Grid); });
+    connect(cmdCSV, &QPushButton::clicked, this,
+            trappedslot::Trapped("FormKekkaFutou3.cmdCSV_Click", [this] { ExportCsv(List.Grid); }));
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
 }
 

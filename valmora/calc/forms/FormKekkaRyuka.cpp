@@ -4,6 +4,7 @@
 
 #include "shared/widgets/MSFlexGrid.h"
 #include "platform/text/cp932.h"
+#include "shared/widgets/trappedslot.h"
 #include "valmora/shell/forms/dialogs.h"
 #include "shared/common/filewrite.h"
 #include "shared/widgets/listprint.h"
@@ -80,23 +81,25 @@ FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
     layout->addLayout(buttons);
     resize(1100, 560);
 
-    connect(Grid1, &QTableWidget::cellClicked, this, [this](int row, int col) { EditCell(row + 1, col); });
-    connect(Command3, &QPushButton::clicked, this, [this] {
+    connect(Grid1, &QTableWidget::cellClicked, this,
+            trappedslot::Trapped("FormKekkaRyuka.Grid1_Click", [this](int row, int col) { EditCell(row + 1, col); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaRyuka.Command3_Click", [this] {
         List.ResetAlpha();
         toGrid();
-    });
-    connect(Command4, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaRyuka.Command4_Click", [this] {
         fromGridAlphas();
         List.Calc_Value();
         toGrid();
-    });
-    connect(Command5, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command5, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaRyuka.Command5_Click", [this] {
         const std::string path = msg::saveFileName({{}, root_, "*.csv;;*.*"});
         if (!path.empty())
             ExportCsv(path);
-    });
+    }));
     connect(Command6, &QPushButton::clicked, this, &FormKekkaRyuka::PrintList);
-    connect(Command1, &QPushButton::clicked, this, &FormKekkaRyuka::PlotCapacity);
+    connect(Command1, &QPushButton::clicked, this,
+            trappedslot::Trapped("FormKekkaRyuka.Command1_Click", [this] { PlotCapacity(); }));
     connect(Command2, &QPushButton::clicked, this, [this] {
         Command1->setEnabled(true);
         close();

@@ -94,12 +94,12 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     layout->addLayout(ButtonRow({Command1, Command2}));
 
     // The river drawn as chosen is the one ＯＫ opens, chosen by the keys or a click.
-    choicelists::FollowChoice(*Grid1, [this](int row) {
+    choicelists::FollowChoice(*Grid1, trappedslot::Trapped("frmCondSelect.Grid1_Click", [this](int row) {
         if (!events_)
             return;
         rules_.Click(row);
         showSelection();
-    });
+    }));
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("frmCondSelect.Command1_Click", [this, opened = std::move(opened)] {
                 std::int32_t code = 0;
                 {

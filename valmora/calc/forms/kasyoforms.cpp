@@ -69,7 +69,8 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
     choicelists::FollowChoice(*ListView1, picked);
     // A click on the chosen row copies its title again over what was typed since.
     connect(ListView1, &QTreeWidget::itemClicked, this, [this, picked] { picked(choicelists::ChosenRow(*ListView1)); });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { OK(); });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
+            trappedslot::Trapped("fdlgKasyoFile.ListView1_DblClick", [this] { OK(); }));
     connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoFile.cmdOK_Click", [this] { OK(); }));
     // A new set is named before anything else; the list is for picking one to open.
     if (rules.mode() != KasyoFileRules::Mode::Open)
@@ -108,7 +109,7 @@ fdlgRyukeiEdit::fdlgRyukeiEdit(QWidget* owner, int editMode, float from, float t
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addLayout(okCancel(this, "OK(&O)", "ｷｬﾝｾﾙ(&C)", ok, cancel));
-    connect(ok, &QPushButton::clicked, this, &fdlgRyukeiEdit::OK);
+    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgRyukeiEdit.ok_Click", [this] { OK(); }));
 }
 
 void fdlgRyukeiEdit::OK()
@@ -203,22 +204,22 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", ok, cancel));
 
     const auto editor = [this](int mode, float& from, float& to) { return fdlgRyukeiEdit::ShowModal(this, mode, from, to); };
-    connect(cmdAdd, &QPushButton::clicked, this, [this, editor] {
+    connect(cmdAdd, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.cmdAdd_Click", [this, editor] {
         TakeBoxes();
         Rules.Add(editor);
         ShowRanges();
-    });
-    connect(cmdEdit, &QPushButton::clicked, this, [this, editor] {
+    }));
+    connect(cmdEdit, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.cmdEdit_Click", [this, editor] {
         TakeBoxes();
         Rules.Edit(editor);
         ShowRanges();
-    });
+    }));
     connect(grdRyukei, &QTableWidget::cellDoubleClicked, cmdEdit, &QPushButton::click);
-    connect(cmdDelete, &QPushButton::clicked, this, [this] {
+    connect(cmdDelete, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.cmdDelete_Click", [this] {
         TakeBoxes();
         Rules.Delete();
         ShowRanges();
-    });
+    }));
     connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.OK_Click", [this] { OK(); }));
     ShowRules();
 }

@@ -74,7 +74,7 @@ fdlgRyukaRyuryo::fdlgRyukaRyuryo(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     cmdCancel = new QPushButton("ｷｬﾝｾﾙ");
     layout->addLayout(ButtonRow({cmdOK, cmdCancel}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(cmdOK, &QPushButton::clicked, this, &fdlgRyukaRyuryo::Ok);
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgRyukaRyuryo.cmdOK_Click", [this] { Ok(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -134,16 +134,16 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
     layout->addLayout(ButtonRow({Command1, Command2}));
     for (const char* line : {"  80%", "  90%", " 100%", " 110%", " 120%"})
         List1->addItem(line);
-    connect(Command3, &QPushButton::clicked, this, [this] {
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command3_Click", [this] {
         if (!Rates.Add(Text1->text().toStdString()) && !numbers::IsNumeric(Text1->text().toStdString()))
             // Refused as every other box refuses a value that is not a number.
             msg::box("数値を入力してください。", msg::Exclamation, std::string("警告"));
         SetListData();
-    });
-    connect(Command4, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command4_Click", [this] {
         Rates.Remove(List1->currentRow());
         SetListData();
-    });
+    }));
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command1_Click", [this] {
                 // A write that failed leaves the dialog open.
                 Rates.WriteIniData();
@@ -303,12 +303,12 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     fill();
     // The set drawn as chosen, by the keys or a click, is the one shown and the one ＯＫ takes;
     // a choice undone draws the chosen set again.
-    choicelists::FollowChoice(*lvwResult, [this](int row) {
+    choicelists::FollowChoice(*lvwResult, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_Click", [this](int row) {
         if (row >= 0)
             txtContent->setPlainText(QString::fromStdString(Sets.Click(row, index_)));
         else if (Sets.current >= 0)
             lvwResult->setCurrentItem(lvwResult->topLevelItem(Sets.current));
-    });
+    }));
     connect(lvwResult, &QTreeWidget::itemChanged, this, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_AfterLabelEdit", [this](QTreeWidgetItem* item) {
         const int row = lvwResult->indexOfTopLevelItem(item);
         if (row < 0 || row >= int(Sets.sets.size()) || item->text(0).toStdString() == Sets.sets[std::size_t(row)].gstrTitle)

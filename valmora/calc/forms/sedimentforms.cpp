@@ -292,13 +292,13 @@ fdlgHydroRyuryo::fdlgHydroRyuryo(QWidget* owner, HydroSeriesRules& rules, const 
     layout->addLayout(body, 1);
     AddOkCancel(layout);
     for (auto [button, direction] : {std::pair{cmdUp, -1}, std::pair{cmdDown, 1}})
-        connect(button, &QPushButton::clicked, this, [this, direction = direction] {
+        connect(button, &QPushButton::clicked, this, trappedslot::Trapped(direction < 0 ? "fdlgHydroRyuryo.cmdUp_Click" : "fdlgHydroRyuryo.cmdDown_Click", [this, direction = direction] {
             rules_.Move(direction);
             const int moved = rules_.Selected;
             ShowList();
             if (moved >= 0)
                 ListView1->setCurrentItem(ListView1->topLevelItem(moved));
-        });
+        }));
     ShowList();
 }
 
@@ -360,7 +360,8 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
     layout->addWidget(ListView1, 1);
     layout->addLayout(buttons);
     AddOkCancel(layout);
-    connect(cmdRyuryo, &QPushButton::clicked, this, &fdlgHydro::Series);
+    connect(cmdRyuryo, &QPushButton::clicked, this,
+            trappedslot::Trapped("fdlgHydro.cmdRyuryo_Click", [this] { Series(); }));
     ShowList();
 }
 

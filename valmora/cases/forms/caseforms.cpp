@@ -195,7 +195,7 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
 
     // The case drawn as chosen, by the keys or a click, is the one ＯＫ opens: a row below the
     // last case, or a choice undone, draws the case chosen before again.
-    choicelists::FollowChoice(*Grid1, [this](int row) {
+    choicelists::FollowChoice(*Grid1, trappedslot::Trapped("fdlgOpenBkup.Grid1_Click", [this](int row) {
         if (filling_)
             return;
         rules_.SelChange(row);
@@ -203,7 +203,7 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
             Grid1->selectRow(rules_.chosenRow);
         else
             Grid1->clearSelection();
-    });
+    }));
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgOpenBkup.Command1_Click", [this] {
                 if (rules_.Ok())
                     hide();

@@ -1,5 +1,6 @@
 #include "valmora/chart/forms/frmQdChart.h"
 
+#include "shared/widgets/trappedslot.h"
 #include "valmora/chart/forms/fdlgQdScale.h"
 #include "shared/common/messages.h"
 #include "platform/print/printtarget.h"
@@ -24,10 +25,12 @@ frmQdChart::frmQdChart(QWidget* parent)
 
     menus_ = new QMenuBar(this);
     QMenu* file = menus_->addMenu("ファイル");
-    connect(file->addAction("印刷"), &QAction::triggered, this, [this] { mnuPrint_Click(); });
+    connect(file->addAction("印刷"), &QAction::triggered, this,
+            trappedslot::Trapped("frmQdChart.mnuPrint_Click", [this] { mnuPrint_Click(); }));
     connect(file->addAction("終了"), &QAction::triggered, this, [this] { mnuEnd_Click(); });
     QMenu* view = menus_->addMenu("表示");
-    connect(view->addAction("ｽｹｰﾙ"), &QAction::triggered, this, [this] { mnuScale_Click(); });
+    connect(view->addAction("ｽｹｰﾙ"), &QAction::triggered, this,
+            trappedslot::Trapped("frmQdChart.mnuScale_Click", [this] { mnuScale_Click(); }));
 
     draw_ = new surface::SurfaceWidget;
     draw_->setObjectName("vsDraw1");

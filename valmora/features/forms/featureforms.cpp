@@ -83,16 +83,16 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
     connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
     connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
-    connect(cmdFront, &QPushButton::clicked, this, [this] {
+    connect(cmdFront, &QPushButton::clicked, this, trappedslot::Trapped("Form19.cmdFront_Click", [this] {
         take();
         rules_.Front();
         show(rules_);
-    });
-    connect(cmdNext, &QPushButton::clicked, this, [this] {
+    }));
+    connect(cmdNext, &QPushButton::clicked, this, trappedslot::Trapped("Form19.cmdNext_Click", [this] {
         take();
         rules_.Next();
         show(rules_);
-    });
+    }));
     formparts::FixedBorder(*this);
 }
 

@@ -1,4 +1,5 @@
 #include "valmora/features/forms/levelforms.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
 #include "valmora/shell/rules/formrules.h"
@@ -36,8 +37,8 @@ void setReason(QPlainTextEdit* box, const std::string& text)
 }
 
 // 閉じる and 削除 side by side in `row`: a click takes the boxes, runs its action under the
-// hourglass and hides the dialog when the action says so.
-std::pair<QPushButton*, QPushButton*> closeAndDelete(QWidget* dialog, QGridLayout* g, int row,
+// hourglass and the error trap naming `form`, and hides the dialog when the action says so.
+std::pair<QPushButton*, QPushButton*> closeAndDelete(QWidget* dialog, const std::string& form, QGridLayout* g, int row,
                                                      const std::function<void()>& take,
                                                      const std::function<bool()>& close,
                                                      const std::function<bool()>& remove)
@@ -47,11 +48,13 @@ std::pair<QPushButton*, QPushButton*> closeAndDelete(QWidget* dialog, QGridLayou
     g->addWidget(deleteButton, row, 1);
     g->addWidget(closeButton, row, 2);
     for (auto [button, action] : {std::pair(closeButton, close), std::pair(deleteButton, remove)})
-        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, take, action] {
+        QObject::connect(button, &QPushButton::clicked, dialog,
+                         trappedslot::Trapped(form + (button == closeButton ? ".Command1_Click" : ".Command2_Click"),
+                                              [dialog, take, action] {
             take();
             if (formparts::busy(action))
                 dialog->hide();
-        });
+        }));
     return {closeButton, deleteButton};
 }
 
@@ -76,7 +79,7 @@ fdlgKonsekiSuii::fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent) :
     Reason = reasonBox(this, changed);
     g->addWidget(Reason, 5, 0, 1, 3);
     std::tie(Command1, Command2) = closeAndDelete(
-        this, g, 6, [this] { take(); }, [this] { return rules_.Close(); }, [this] { return rules_.Delete(); });
+        this, "fdlgKonsekiSuii", g, 6, [this] { take(); }, [this] { return rules_.Close(); }, [this] { return rules_.Delete(); });
     formparts::FixedBorder(*this);
 }
 
@@ -165,7 +168,7 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
         return closed;
     };
     std::tie(Command1, Command2) =
-        closeAndDelete(this, g, 8, [this] { take(); }, close, [this] { return rules_.Delete(); });
+        closeAndDelete(this, "fdlgKansokuSuii", g, 8, [this] { take(); }, close, [this] { return rules_.Delete(); });
     formparts::FixedBorder(*this);
 }
 

@@ -95,12 +95,12 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
 
     // The structure drawn as chosen, by the keys or a click, is the one ＯＫ opens; a row below
     // the last one, or a choice undone, draws the one chosen before again.
-    choicelists::FollowChoice(*Grid1, [this](int row) {
+    choicelists::FollowChoice(*Grid1, trappedslot::Trapped("Form17.Grid1_Click", [this](int row) {
         if (!events_)
             return;
         rules_.SelectRow(row);
         showSelection();
-    });
+    }));
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form17.Command1_Click", [this, open = std::move(open)] {
                 std::optional<Form17Rules::Pick> pick;
                 busy([&] {

@@ -153,7 +153,8 @@ FormShisuiList::FormShisuiList(FormShisuiListRules& rules, FormShisuiSetRules& s
     place(Command1, 3960, 4800, 1335, 375);
     Command2 = new QPushButton("閉じる", this);
     place(Command2, 5640, 4800, 1335, 375);
-    connect(Command1, &QPushButton::clicked, this, [this] { choose(); });
+    connect(Command1, &QPushButton::clicked, this,
+            trappedslot::Trapped("FormShisuiList.Command1_Click", [this] { choose(); }));
     connect(Command2, &QPushButton::clicked, this, [this] { Conceal(this); });
     formparts::FixedBorder(*this, formparts::ControlBox::CloseOnly);
 }

@@ -1,6 +1,7 @@
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
 
 #include "shared/store/keisankukan.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -62,11 +63,11 @@ fdlgKeisanKukan::fdlgKeisanKukan(clsKeisanKukan& ranges, QWidget* parent) : QDia
         ranges_.ToDown();
         showTexts();
     });
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKeisanKukan.Command1_Click", [this] {
         takeTexts();
         ranges_.Command1_Click();
         hide();
-    });
+    }));
     connect(Command2, &QPushButton::clicked, this, [this] {
         ranges_.Command2_Click();
         hide();

@@ -9,6 +9,7 @@
 #include "valmora/sections/rules/sectiondraw.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
+#include "shared/widgets/hourglass.h"
 #include "shared/widgets/scrolledform.h"
 #include "shared/widgets/ownedwindow.h"
 
@@ -83,14 +84,16 @@ SectionPicker::SectionPicker(QWidget* parent, const QString& caption, const std:
     buttons->addWidget(OkButton);
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
-    connect(OkButton, &QPushButton::clicked, this, [this, ok] {
+    connect(OkButton, &QPushButton::clicked, this, trappedslot::Trapped("SectionPicker.OkButton_Click", [this, ok] {
         QListWidgetItem* item = List1->currentItem();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool close = ok(item ? item->text().toStdString() : std::string());
-        QApplication::restoreOverrideCursor();
+        bool close = false;
+        {
+            const Hourglass hourglass;
+            close = ok(item ? item->text().toStdString() : std::string());
+        }
         if (close)
             accept();
-    });
+    }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -212,7 +215,7 @@ void SectionPanelView::Show(const Panel& p)
 QtClickTimer::QtClickTimer(QObject* parent, std::function<void()> fired) : timer_(new QTimer(parent))
 {
     timer_->setSingleShot(true);
-    QObject::connect(timer_, &QTimer::timeout, parent, std::move(fired));
+    QObject::connect(timer_, &QTimer::timeout, parent, trappedslot::Trapped("SectionEditorForm.Pic1_Click", std::move(fired)));
 }
 
 void QtClickTimer::Start(int milliseconds) { timer_->start(milliseconds); }
@@ -331,18 +334,20 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     actions->addStretch(1);
     strip->addStretch(1);
     Command5 = panel->Command5;
-    connect(Command5, &QPushButton::clicked, this, &SectionEditorForm::ComputeArea);
+    connect(Command5, &QPushButton::clicked, this,
+            trappedslot::Trapped("SectionEditorForm.Command5_Click", [this] { ComputeArea(); }));
 
     KussakuDialog = new ExcavationDialog(QString::fromStdString(bed_.DialogCaption()), this);
-    connect(KussakuDialog->Command1, &QPushButton::clicked, this, [this] {
+    connect(KussakuDialog->Command1, &QPushButton::clicked, this, trappedslot::Trapped("KussakuDialog.Command1_Click", [this] {
         bool done = false;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        done = bed_.ExcavateOk(KussakuDialog->Text1[0]->text().toStdString(),
-                               KussakuDialog->Text1[1]->text().toStdString());
-        QApplication::restoreOverrideCursor();
+        {
+            const Hourglass hourglass;
+            done = bed_.ExcavateOk(KussakuDialog->Text1[0]->text().toStdString(),
+                                   KussakuDialog->Text1[1]->text().toStdString());
+        }
         if (done)
             endExcavation();
-    });
+    }));
     // Its close box and Esc cancel as キャンセル does.
     const auto cancelExcavation = [this] {
         bed_.ExcavateCancel();
@@ -355,7 +360,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     Pic1->setMouseTracking(true);
     Pic1->setCursor(Qt::CrossCursor);
     SodoDialog = new RoughnessDialog(this);
-    connect(SodoDialog->Command1, &QPushButton::clicked, this, [this] {
+    connect(SodoDialog->Command1, &QPushButton::clicked, this, trappedslot::Trapped("SodoDialog.Command1_Click", [this] {
         const bool final = !roughness_.Picking();
         if (!roughness_.Ok(SodoDialog->Text1->text().toStdString(), Pic1->List()))
             return;
@@ -364,7 +369,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
             Disp();
         else
             Pic1->Refresh();
-    });
+    }));
     connect(SodoDialog->Command3, &QPushButton::clicked, this, [this] {
         roughness_.Reset(Pic1->List());
         closeRoughnessDialog();
@@ -724,8 +729,10 @@ SectionViewerForm::SectionViewerForm(SectionViewer& rules, std::function<void()>
     bar->addWidget(cmdDown);
     bar->addStretch(1);
     bar->addWidget(cmdEnd);
-    connect(cmdUp, &QPushButton::clicked, this, [this] { step(Direction::Upstream); });
-    connect(cmdDown, &QPushButton::clicked, this, [this] { step(Direction::Downstream); });
+    connect(cmdUp, &QPushButton::clicked, this,
+            trappedslot::Trapped("SectionViewerForm.cmdUp_Click", [this] { step(Direction::Upstream); }));
+    connect(cmdDown, &QPushButton::clicked, this,
+            trappedslot::Trapped("SectionViewerForm.cmdDown_Click", [this] { step(Direction::Downstream); }));
     connect(cmdEnd, &QPushButton::clicked, this, &QWidget::close);
 }
 

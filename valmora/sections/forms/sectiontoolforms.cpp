@@ -256,11 +256,11 @@ FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(p
     setAttribute(Qt::WA_DeleteOnClose);
     connect(Command1, &QPushButton::clicked, this, &FormDanmenList::Print);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    connect(Command3, &QPushButton::clicked, this, [this] {
+    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("FormDanmenList.Command3_Click", [this] {
         const std::string path = msg::saveFileName({{}, rootDir_, "*.csv;;*.*", true, "csv"});
         if (!path.empty())
             WriteCsv(path);
-    });
+    }));
 }
 
 bool FormDanmenList::Grid_Setting(jet::Database& index, const std::string& caseDatabase, std::int16_t caseNo)

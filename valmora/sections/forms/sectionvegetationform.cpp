@@ -2,6 +2,7 @@
 
 #include "shared/widgets/hourglass.h"
 #include "platform/files/discard.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -90,7 +91,7 @@ Form10::Form10(sections::VegetationChange& rules, QWidget* parent) : QDialog(par
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     grid->addLayout(buttons, row, 0, 1, 4);
-    connect(Command1, &QPushButton::clicked, this, &Form10::ok);
+    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form10.Command1_Click", [this] { ok(); }));
     // Esc and the close box reject as キャンセル does: the pick ends and the menu comes back.
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::rejected, this, [this] { rules_.Cancel(); });
