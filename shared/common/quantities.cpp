@@ -101,7 +101,8 @@ const Quantity TreeHeight{.name = "植生高さ", .range = {.low = 0, .high = 10
 const Quantity PatchPosition{.name = "繁茂範囲", .range = Range::Between(0, 100000), .unit = "m",
                              .field = layout::Fixed3.in("Data715.dat 横断位置")};
 const Quantity Offset{.name = "距離", .range = Range::Between(0, 100000), .unit = "m", .importWarnsBelow = true,
-                      .field = layout::Fixed3.in("Data714.dat 採取位置, Data716.dat")};
+                      .field = layout::Fixed3.in("Data714.dat 採取位置, Data715.dat 枝下高さ, Data716.dat, "
+                                                 "Data721.dat 水路幅")};
 const Quantity StructureWidth{.name = "幅", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
                               .field = layout::Fixed3.in("Data716.dat 堰幅, 落差工 幅")};
 const Quantity JunctionAngle{.name = "合流角度", .range = Range::Between(0, 90),

@@ -27,9 +27,8 @@ struct EngineField {
     constexpr EngineField in(const char* where) const { return {where, width, decimals, text}; }
 };
 
-// The layouts of the engine files' numeric fields. Every writer of the files writes a number
-// in one of them and each quantity's field is one of them, so that a box takes a value as
-// its file will hold it.
+// The layouts of the engine files' numeric fields. A quantity's field is one of them, and the
+// writers of that field write in it, so that a box takes a value as its file will hold it.
 namespace layout {
 std::string Fixed3Text(double v); // "#####0.000"
 std::string WholeText(double v);  // "#########0"

@@ -203,7 +203,8 @@ bool CaseFiles::Put714(std::int16_t caseNo)
         LineFields f("河床材料");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["採取位置"];
-            rowHead(f, rs).Blank(9).Text(bankCode(position)).Field(quantities::Offset.field, std::fabs(position.toDouble()), "採取位置");
+            rowHead(f, rs).Blank(9).Text(bankCode(position)).Field(quantities::Offset.field, std::fabs(position.toDouble()),
+                                                                   "採取位置");
             for (const char* d : {"粒径加積(d10)", "粒径加積(d20)", "粒径加積(d30)", "粒径加積(d40)", "粒径加積(d50)",
                                   "粒径加積(d60)", "粒径加積(d70)", "粒径加積(d80)", "粒径加積(d90)", "粒径加積(d100)",
                                   "平均粒径", "代表粒径"})
@@ -224,7 +225,8 @@ bool CaseFiles::Put715(std::int16_t caseNo)
         LineFields f("植生");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["横断位置"];
-            rowHead(f, rs).Blank(9).Text(bankCode(position)).Field(quantities::PatchPosition.field, std::fabs(position.toDouble()), "横断位置");
+            rowHead(f, rs).Blank(9).Text(bankCode(position)).Field(quantities::PatchPosition.field,
+                                                                   std::fabs(position.toDouble()), "横断位置");
             out->line(f.Field(quantities::Size.field, rs["植生幅"], "植生幅")
                           .Field(quantities::Size.field, rs["植生長さ"], "植生長さ")
                           .Field(quantities::TreeHeight.field, rs["植生高さ"], "植生高さ")
