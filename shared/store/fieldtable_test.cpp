@@ -229,11 +229,11 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
         EXPECT_TRUE(tablesSeen.count(table) && tablesSeen.count(of)) << "no such table: " << table << " or " << of;
 }
 
-// Every value a box of a row takes, its range's ends among them, written by the writer of the
-// engine files in the row's quantity's field and read by the engines' fixed-column reader, is itself to the
-// field's decimals, within the range, and a closed end is its end exactly; and so it stays in
-// every work file and plot label that carries it on to the engine that computes with it. The
-// refusals of whole engine runs are tried in test_enginerefusals.
+// Every value a box of a row takes, its range's ends among them, written by the engine files'
+// writer in the field of the row's quantity and read by the engines' fixed-column reader, is
+// itself to the field's decimals, within the range, and a closed end is its end exactly; and
+// so it stays in every work file and plot label that carries it on to the engine that
+// computes with it. The refusals of whole engine runs are tried in test_enginerefusals.
 TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
 {
     testsupport::ScratchDir scratch("fieldtable");

@@ -10,6 +10,7 @@
 #include "valmora/calc/riverbed/kasyodialogs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -254,7 +255,10 @@ TEST_F(RiverbedFilesTest, EveryQuantityIsWrittenInItsEngineField)
          [&](double v) { return conditions([&] { return cond->KeisanTimeStep_Dt(std::int32_t(v)); }); },
          cond->Path_Kasyojou02Dat(), 0, 11},
         {quantities::RunYears,
-         [&](double v) { return v == std::int16_t(v) && conditions([&] { return cond->KeisanNen(std::int16_t(v)); }); },
+         [&](double v) {
+             // A number of years beyond its 16-bit item cannot be set.
+             return std::fabs(v) <= 32767 && conditions([&] { return cond->KeisanNen(std::int16_t(v)); });
+         },
          cond->Path_Kasyojou02Dat(), 0, 30},
     };
     for (const auto& f : fields)
