@@ -462,7 +462,9 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
         {quantities::Offset, "支流条件テーブル", "水路幅合流後本川", "Data721.dat"},
         {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat"},
         {quantities::TreeTopRoughness, "係数テーブル", "項目1", "Data722.dat"},
+        {quantities::MixingCoefficient, "係数テーブル", "項目2", "Data722.dat"},
         {quantities::MixingCoefficient, "係数テーブル", "項目8", "Data722.dat"},
+        {quantities::ReductionRate, "係数テーブル", "項目9", "Data722.dat"},
         {quantities::ReductionRate, "係数テーブル", "項目10", "Data722.dat"},
     };
     work->execute("UPDATE 支流条件テーブル SET 植生 = 0");
