@@ -90,28 +90,16 @@ void LineFields::WrittenAsZero(const char* field, double value, int width) const
     Fail(FieldOverflowError, std::string(field) + " の値 " + shown + " は " + std::to_string(width) + " 桁の欄に 0 と書かれます");
 }
 
-namespace {
-
-// A field's text that an engine reads as 0: only zeros, a point, a sign and blanks.
-bool readsAsZero(std::string_view text) { return text.find_first_not_of(" -+.0") == std::string_view::npos; }
-
-} // namespace
-
-bool FieldHolds(double value, std::string_view text, int width)
+void LineFields::checkFits(double value, std::string_view text, int width, const char* field) const
 {
-    return std::isfinite(value) && int(text.size()) <= width && (value == 0 || !readsAsZero(text));
-}
-
-void LineFields::checkFits(double value, const std::string& text, int width, const char* field) const
-{
-    if (FieldHolds(value, text, width))
+    if (quantities::FieldHolds(value, text, width))
         return;
     if (std::isfinite(value) && int(text.size()) <= width)
         WrittenAsZero(field, value, width);
     // A value that is not finite has no text of its own: the database's is shown.
     if (!std::isfinite(value) && stored_)
         TooWide(field, stored_(field), width);
-    TooWide(field, text.substr(std::min(text.find_first_not_of(' '), text.size())), width);
+    TooWide(field, std::string(text.substr(std::min(text.find_first_not_of(' '), text.size()))), width);
 }
 
 LineFields& LineFields::fitted(double value, const std::string& text, int width, const char* field)
@@ -121,17 +109,9 @@ LineFields& LineFields::fitted(double value, const std::string& text, int width,
     return *this;
 }
 
-LineFields& LineFields::F(const jet::Value& v, const char* field)
-{
-    const double x = number(v, field);
-    return fitted(x, numbers::Format(x, "#####0.000"), 10, field);
-}
+LineFields& LineFields::F(const jet::Value& v, const char* field) { return Field(quantities::layout::Fixed3, v, field); }
 
-LineFields& LineFields::N(const jet::Value& v, const char* field)
-{
-    const double x = number(v, field);
-    return fitted(x, numbers::Format(x, "#########0"), 10, field);
-}
+LineFields& LineFields::N(const jet::Value& v, const char* field) { return Field(quantities::layout::Whole, v, field); }
 
 LineFields& LineFields::D(const jet::Value& v, const char* field)
 {
@@ -189,8 +169,8 @@ void LineFields::appendFormatted(int rule, float v, const char* field)
             checkFits(v, general, 10, field);
             size = general.size();
             std::memcpy(text, general.data(), size);
-        } else if (v != 0 && readsAsZero(std::string_view(text, size))) {
-            WrittenAsZero(field, v, 10);
+        } else {
+            checkFits(v, std::string_view(text, size), 10, field);
         }
         std::memcpy(slot.text, text, size);
         slot.bits = bits;
@@ -213,14 +193,12 @@ LineFields& LineFields::C5(float v, const char* field)
 
 LineFields& LineFields::C3(const jet::Value& v, const char* field)
 {
-    const double x = number(required(v, field), field);
-    return fitted(x, basString2::Format10Col3(x), 10, field);
+    return Field(quantities::layout::Col3, required(v, field), field);
 }
 
 LineFields& LineFields::C5(const jet::Value& v, const char* field)
 {
-    const double x = number(required(v, field), field);
-    return fitted(x, basString2::Format10Col5(x), 10, field);
+    return Field(quantities::layout::Col5, required(v, field), field);
 }
 
 LineFields& LineFields::C8(const jet::Value& v, const char* field)
@@ -247,7 +225,7 @@ LineFields& LineFields::Q(const quantities::Quantity& quantity, double v, const 
     checkFits(v, text, f.width, field);
     if (!quantities::Accepts(quantity, v))
         Fail(FieldOverflowError, std::string(field) + " の値 " + numbers::ShortestText(float(v)) + " は " +
-                                     text.substr(text.find_first_not_of(' ')) + " と書かれ、" + quantity.rangeText +
+                                     text.substr(text.find_first_not_of(' ')) + " と書かれ、" + quantities::RangeText(quantity) +
                                      " を満たしません");
     line_ += std::string(std::size_t(f.width) - text.size(), ' ') + text;
     return *this;

@@ -37,19 +37,20 @@ public:
 
     // Numbers are formatted as the double they are. Text in a numeric column, a value that
     // is not finite or one too wide for its field raises an error naming the field.
-    LineFields& F(const jet::Value& v, const char* field);      // "#####0.000", right in 10
-    LineFields& N(const jet::Value& v, const char* field);      // "#########0", right in 10
+    LineFields& F(const jet::Value& v, const char* field);      // quantities::layout::Fixed3
+    LineFields& N(const jet::Value& v, const char* field);      // quantities::layout::Whole
     LineFields& D(const jet::Value& v, const char* field);      // "0", one column
-    LineFields& C3(const jet::Value& v, const char* field);     // Format10Col3 (value required)
-    LineFields& C5(const jet::Value& v, const char* field);
+    LineFields& C3(const jet::Value& v, const char* field);     // quantities::layout::Col3 (value required)
+    LineFields& C5(const jet::Value& v, const char* field);     // quantities::layout::Col5 (value required)
     LineFields& C8(const jet::Value& v, const char* field);
     // The same for a SINGLE value as stored.
     LineFields& C3(float v, const char* field);
     LineFields& C5(float v, const char* field);
     // A number in the text its file's layout gives it, right in `width`.
     LineFields& Number(double v, const std::string& text, int width, const char* field);
-    // A value, Null as 0, in the text of an engine field that no engine reads: refused as F
-    // refuses, not for its quantity's range, so that a stored value never fails a save.
+    // A value, Null as 0, in the text of an engine field (a quantity's, or a layout): refused
+    // when it does not fit or is written as 0, not for its quantity's range, so that a stored
+    // value never fails a save.
     LineFields& Field(const quantities::EngineField& engineField, const jet::Value& v, const char* field);
     // A value of a quantity in the text of its engine field: a value the quantity refuses,
     // its written text included (a porosity of 0.9996 written "1.000"), raises the error.
@@ -91,7 +92,7 @@ private:
     void appendFormatted(int rule, float v, const char* field);
     std::vector<Formatted> cache_[2];
     double number(const jet::Value& v, const char* field) const;
-    void checkFits(double value, const std::string& text, int width, const char* field) const;
+    void checkFits(double value, std::string_view text, int width, const char* field) const;
     LineFields& fitted(double value, const std::string& text, int width, const char* field);
     // "。河川 <river> 距離標 <distance>[ レコード情報 <record>][ 入力画面 <screen>]": the row, for the messages.
     std::string place() const;
@@ -103,10 +104,6 @@ private:
     std::optional<std::int64_t> record_;
     StoredText stored_;
 };
-
-// Whether a field of `width` columns holds the text of a value: the text fits and is not
-// read as 0 when the value is not 0. A box checks its value with it before any file does.
-bool FieldHolds(double value, std::string_view text, int width);
 
 // The insertion intervals as lines of the flow engines' control files (CP932, CR LF): the
 // river in the 19 bytes the engines read, then the interval's fields, each refused as a

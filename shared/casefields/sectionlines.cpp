@@ -16,28 +16,33 @@ namespace casefiles {
 namespace {
 
 struct HeaderField {
-    char rule;          // F, S (a slope), K (10 bytes), N, D, 0 (the digit 0), blank ' '
+    char rule;          // F (a number in `field`), K (10 bytes), N, D, 0 (the digit 0), blank ' '
     const char* column; // the column, or nullptr for a blank/fixed field
+    const quantities::EngineField* field = &quantities::layout::Fixed3;
 };
+
+// Three decimals would write a slope of 1/2500 as 0.
+constexpr const quantities::EngineField* kSlope = &quantities::BedSlope.field;
 
 // Header lines 2 to 4 of a section, planned and present.
 const std::vector<std::vector<HeaderField>> kPlannedHeader = {
     {{' ', nullptr}, {'F', "計画高水位"}, {'F', "余裕高"}, {'F', "計画堤防天端高"}, {' ', nullptr}, {'F', "計画左岸天端幅"},
      {'F', "計画右岸天端幅"}},
-    {{'F', "計画幅"}, {'F', "計画低水路幅"}, {'F', "計画河床高"}, {'S', "計画河床勾配"}, {'K', "計画セグメント分類"},
+    {{'F', "計画幅"}, {'F', "計画低水路幅"}, {'F', "計画河床高"}, {'F', "計画河床勾配", kSlope}, {'K', "計画セグメント分類"},
      {'F', "計画左岸堤内地比高"}, {'F', "計画右岸堤内地比高"}},
-    {{'F', "計画左岸高水敷高"}, {'F', "計画右岸高水敷高"}, {'F', "計画左岸高水敷幅"}, {'F', "計画右岸高水敷幅"}, {'F', "計画川積"},
-     {'F', "平均流速"}, {'N', "座標数"}, {'D', "左岸死水域設定"}, {'D', "右岸死水域設定"}, {'0', nullptr}, {'0', nullptr},
-     {'D', "内挿断面設定"}},
+    {{'F', "計画左岸高水敷高"}, {'F', "計画右岸高水敷高"}, {'F', "計画左岸高水敷幅"}, {'F', "計画右岸高水敷幅"},
+     {'F', "計画川積", &quantities::SectionArea.field}, {'F', "平均流速", &quantities::Velocity.field}, {'N', "座標数"},
+     {'D', "左岸死水域設定"}, {'D', "右岸死水域設定"}, {'0', nullptr}, {'0', nullptr}, {'D', "内挿断面設定"}},
 };
 const std::vector<std::vector<HeaderField>> kPresentHeader = {
     {{'F', "現況計算水位"}, {'F', "計画高水位"}, {'F', "余裕高"}, {'F', "左岸堤防天端高"}, {'F', "右岸堤防天端高"},
      {'F', "現況左岸天端幅"}, {'F', "現況右岸天端幅"}},
-    {{'F', "現況川幅"}, {'F', "現況低水路幅"}, {'F', "現況河床高"}, {'S', "現況河床勾配"}, {'K', "現況セグメント分類"},
+    {{'F', "現況川幅"}, {'F', "現況低水路幅"}, {'F', "現況河床高"}, {'F', "現況河床勾配", kSlope}, {'K', "現況セグメント分類"},
      {'F', "左岸堤内地盤高"}, {'F', "右岸堤内地盤高"}},
-    {{'F', "現況左岸高水敷高"}, {'F', "現況右岸高水敷高"}, {'F', "現況左岸高水敷幅"}, {'F', "現況右岸高水敷幅"}, {'F', "現況河積"},
-     {'F', "現況流下能力"}, {'N', "座標数"}, {'D', "左岸死水域設定"}, {'D', "右岸死水域設定"}, {'D', "現況左岸構造区分"},
-     {'D', "現況右岸構造区分"}, {'D', "内挿断面設定"}},
+    {{'F', "現況左岸高水敷高"}, {'F', "現況右岸高水敷高"}, {'F', "現況左岸高水敷幅"}, {'F', "現況右岸高水敷幅"},
+     {'F', "現況河積", &quantities::SectionArea.field}, {'F', "現況流下能力", &quantities::FlowCapacity.field},
+     {'N', "座標数"}, {'D', "左岸死水域設定"}, {'D', "右岸死水域設定"}, {'D', "現況左岸構造区分"}, {'D', "現況右岸構造区分"},
+     {'D', "内挿断面設定"}},
 };
 
 // `points`: the number of point rows written after the header. The count field gives that
@@ -47,9 +52,7 @@ void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<Heade
 {
     for (const auto& h : fields) {
         switch (h.rule) {
-        case 'F': f.F(rs[h.column], h.column); break;
-        // Three decimals would write a slope of 1/2500 as 0.
-        case 'S': f.Field(quantities::BedSlope.field, rs[h.column], h.column); break;
+        case 'F': f.Field(*h.field, rs[h.column], h.column); break;
         case 'N': f.N(jet::Value(points), h.column); break;
         case 'D': f.D(rs[h.column], h.column); break;
         case 'K': f.K(rs[h.column], 10); break;

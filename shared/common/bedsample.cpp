@@ -39,7 +39,7 @@ std::string Fault(storedvalue::Style style, const std::array<std::string, kValue
             return storedvalue::Message(style, column, fault) +
                    (valmora && i == kDensity && fault != storedvalue::Fault::NotNumber &&
                             fault != storedvalue::Fault::BeyondColumn
-                        ? "\r\n\r\n入力できる範囲：" + std::string(quantities::Density.rangeText)
+                        ? "\r\n\r\n入力できる範囲：" + quantities::RangeText(quantities::Density)
                         : "");
     }
     for (std::size_t i = 1; i < kCurveSizes; ++i)

@@ -3,15 +3,16 @@
 #include "shared/common/basString2.h"
 #include "shared/common/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quantities {
 
-namespace {
+namespace layout {
 
-std::string Fixed3(double v) { return numbers::Format(v, "#####0.000"); }
-std::string Whole(double v) { return numbers::Format(v, "#########0"); }
-std::string Single(double v) { return numbers::SingleText(float(v)); }
+std::string Fixed3Text(double v) { return numbers::Format(v, "#####0.000"); }
+std::string WholeText(double v) { return numbers::Format(v, "#########0"); }
+std::string SingleText(double v) { return numbers::SingleText(float(v)); }
 
 // A bed slope as engineers write it, "#####0.000", wherever that reads back as the stored
 // single (81.033, 0.127); else the fewest decimals that do (6.7855, 0.0004), a blank kept
@@ -21,7 +22,7 @@ std::string SlopeText(double v)
 {
     const float stored = float(v);
     const auto readsBack = [stored](const std::string& t) { return float(numbers::Val(t)) == stored; };
-    std::string text = Fixed3(v);
+    std::string text = Fixed3Text(v);
     for (std::string decimals = "0000"; !readsBack(text); decimals += '0') {
         const std::string longer = numbers::Format(v, "0." + decimals);
         if (longer.size() > 10)
@@ -31,80 +32,106 @@ std::string SlopeText(double v)
     return basString2::AlignRight(text, 10);
 }
 
-// The case save's fields of three decimals, and those whose decimals follow the value's size.
-constexpr EngineField CaseField(const char* file) { return {file, 10, 3, Fixed3}; }
-constexpr EngineField Col3(const char* file) { return {file, 10, -1, basString2::Format10Col3}; }
-constexpr EngineField kSectionRoughness{"data713.dat 粗度係数", 10, -1, basString2::Format10Col5};
+} // namespace layout
+
+namespace {
+
+// A field's text that an engine reads as 0: only zeros, a point, a sign and blanks.
+bool ReadsAsZero(std::string_view text) { return text.find_first_not_of(" -+.0") == std::string_view::npos; }
+
+using storedvalue::Range;
+
+constexpr EngineField kSectionRoughness = layout::Col5.in("data713.dat 粗度係数");
 
 } // namespace
 
-const Quantity Roughness{"粗度係数", storedvalue::Range::Between(0, 0.2), false, "0 ≦ (粗度係数) ≦ 0.2",
-                         kSectionRoughness};
-const Quantity ZoneRoughness{"粗度係数", storedvalue::Range::Inside(0, 0.2), false, "0 < (粗度係数) < 0.2",
-                             kSectionRoughness};
-const Quantity TreeTopRoughness{"粗度係数", {0, 0.2, true}, false, "0 < (粗度係数) ≦ 0.2", CaseField("Data722.dat 項目1")};
-const Quantity MixingCoefficient{"混合係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (混合係数) ≦ 999999",
-                                 CaseField("Data722.dat 項目2-8")};
-const Quantity ReductionRate{"割引率", storedvalue::Range::Between(-100, 0), false, "-100 ≦ (割引率) ≦ 0",
-                             CaseField("Data722.dat 項目9-10")};
-const Quantity Porosity{"空隙率", {0, 0.9, true}, false, "0 < (空隙率) ≦ 0.9",
-                        Col3("Kasyojou01.Dat λ, Dataku.Dat")};
-const Quantity ExchangeLayer{"交換層厚", {0, 999999, true}, false, "0 < (交換層厚) ≦ 999999 (m)",
-                             Col3("Kasyojou01.Dat a, Datala.Dat")};
-const Quantity GrainSize{"粒径", storedvalue::Range::Between(0, 10000), true, "0 ≦ (粒径) ≦ 10000 (mm)",
-                         CaseField("Data714.dat 粒径")};
-const Quantity GrainClass{"粒径範囲", GrainSize.range, false, "0 ≦ (粒径範囲) ≦ 10000 (mm)",
-                          {"Kasyojou01.Dat 粒径範囲", 10, -1, Single}};
-const Quantity Density{"密度", storedvalue::Range::Between(0, 100000), true, "0 ≦ (密度) ≦ 100000",
-                       CaseField("Data714.dat 密度")};
-const Quantity Discharge{"流量", storedvalue::Range::Between(0.1, 999999), true, "0.1 ≦ (流量) ≦ 999999",
-                         CaseField("Data721.dat 流量")};
-const Quantity HydrographDischarge{"流量", storedvalue::Range::Between(0, 999999), false, "0 ≦ (流量) ≦ 999999",
-                                   CaseField("Datahy.Dat 流量")};
-const Quantity Interval{"インターバル", storedvalue::Range::Between(1, 999999), true, "1 ≦ (インターバル) ≦ 999999",
-                        CaseField("Data718.dat インターバル")};
-const Quantity HydrographInterval{"インターバル", storedvalue::Range::Between(1, 999999), false,
-                                  "1 ≦ (インターバル) ≦ 999999", {"Datahy.Dat インターバル", 10, 0, Whole},
-                                  storedvalue::Column::Long};
-const Quantity Distance{"距離標", storedvalue::Range::Between(-1000, 1000), false, "-1000 ≦ (距離標) ≦ 1000 (km)",
-                        Col3("data713.dat 距離標")};
-const Quantity Level{"高さ", storedvalue::Range::Between(-1000, 10000), false, "-1000 ≦ (高さ) ≦ 10000 (m)",
-                     Col3("data713.dat 高さ")};
-const Quantity Size{"寸法", {0, 100000, true}, true, "0 < (寸法) ≦ 100000 (m)", CaseField("Data715.dat 植生")};
-const Quantity TreeHeight{"植生高さ", {0, 100, true}, false, "0 < (植生高さ) ≦ 100 (m)", CaseField("Data715.dat 植生高さ")};
-const Quantity PatchPosition{"繁茂範囲", storedvalue::Range::Between(0, 100000), false, "0 ≦ (繁茂範囲) ≦ 100000 (m)",
-                             CaseField("Data715.dat 横断位置")};
-const Quantity Offset{"距離", storedvalue::Range::Between(0, 100000), true, "0 ≦ (距離) ≦ 100000 (m)",
-                      CaseField("Data714.dat 採取位置, Data716.dat")};
-const Quantity StructureWidth{"幅", {0, 100000, true}, false, "0 < (幅) ≦ 100000 (m)",
-                              CaseField("Data716.dat 堰幅, 落差工 幅")};
-const Quantity JunctionAngle{"合流角度", storedvalue::Range::Between(0, 90), false, "0 ≦ (合流角度) ≦ 90",
-                             CaseField("Data721.dat 合流角度")};
-const Quantity StructureCoefficient{"係数", storedvalue::Range::Between(0, 999999), false, "0 ≦ (係数) ≦ 999999",
-                                    CaseField("Data716.dat 抗力係数, 勾配")};
-const Quantity SectionArea{"河積", storedvalue::Range::Between(0, 999999), false, "0 ≦ (河積) ≦ 999999 (m2)",
-                           CaseField("data713.dat 河積")};
-const Quantity FlowCapacity{"流下能力", storedvalue::Range::Between(0, 999999), false, "0 ≦ (流下能力) ≦ 999999",
-                            CaseField("data713.dat 現況流下能力")};
-const Quantity Velocity{"平均流速", storedvalue::Range::Between(0, 100), false, "0 ≦ (平均流速) ≦ 100 (m/s)",
-                        CaseField("data713.dat 平均流速")};
-const Quantity BedSlope{"河床勾配", storedvalue::Range::Between(-1, 1), false, "-1 ≦ (河床勾配) ≦ 1",
-                        {"data713.dat 河床勾配", 10, -1, SlopeText}};
-const Quantity PileCoordinate{"杭座標", storedvalue::Range::Between(-1000000, 1000000), false,
-                              "-1000000 ≦ (杭座標) ≦ 1000000 (m)", Col3("data713.dat 杭座標")};
-const Quantity CrossPosition{"距離", storedvalue::Range::Between(-100000, 100000), false,
-                             "-100000 ≦ (距離) ≦ 100000 (m)", Col3("data713.dat 距離")};
+bool FieldHolds(double value, std::string_view text, int width)
+{
+    return std::isfinite(value) && int(text.size()) <= width && (value == 0 || !ReadsAsZero(text));
+}
+
+std::string RangeText(const Quantity& quantity)
+{
+    const Range& range = quantity.range;
+    const std::string name = quantity.name;
+    // A symbol of letters is written as it is, a word in brackets.
+    const bool symbol = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    return numbers::Text(range.low) + (range.aboveLow ? " < " : " ≦ ") + (symbol ? name : "(" + name + ")") +
+           (range.belowHigh ? " < " : " ≦ ") + numbers::Text(range.high) +
+           (quantity.unit ? std::string(" (") + quantity.unit + ")" : "");
+}
+
+const Quantity Roughness{.name = "粗度係数", .range = Range::Between(0, 0.2), .field = kSectionRoughness};
+const Quantity ZoneRoughness{.name = "粗度係数", .range = Range::Inside(0, 0.2), .field = kSectionRoughness};
+const Quantity TreeTopRoughness{.name = "粗度係数", .range = {.low = 0, .high = 0.2, .aboveLow = true},
+                                .field = layout::Fixed3.in("Data722.dat 項目1")};
+const Quantity MixingCoefficient{.name = "混合係数", .range = Range::Between(0, 999999),
+                                 .field = layout::Fixed3.in("Data722.dat 項目2-8")};
+const Quantity ReductionRate{.name = "割引率", .range = Range::Between(-100, 0),
+                             .field = layout::Fixed3.in("Data722.dat 項目9-10")};
+const Quantity Porosity{.name = "空隙率", .range = {.low = 0, .high = 0.9, .aboveLow = true},
+                        .field = layout::Col3.in("Kasyojou01.Dat λ, Dataku.Dat")};
+const Quantity ExchangeLayer{.name = "交換層厚", .range = {.low = 0, .high = 999999, .aboveLow = true}, .unit = "m",
+                             .field = layout::Col3.in("Kasyojou01.Dat a, Datala.Dat")};
+const Quantity GrainSize{.name = "粒径", .range = Range::Between(0, 10000), .unit = "mm", .importWarnsBelow = true,
+                         .field = layout::Fixed3.in("Data714.dat 粒径")};
+const Quantity GrainClass{.name = "粒径範囲", .range = GrainSize.range, .unit = "mm",
+                          .field = layout::Single.in("Kasyojou01.Dat 粒径範囲")};
+const Quantity Density{.name = "密度", .range = Range::Between(0, 100000), .importWarnsBelow = true,
+                       .field = layout::Fixed3.in("Data714.dat 密度")};
+const Quantity Discharge{.name = "流量", .range = Range::Between(0.1, 999999), .importWarnsBelow = true,
+                         .field = layout::Fixed3.in("Data721.dat 流量")};
+const Quantity HydrographDischarge{.name = "流量", .range = Range::Between(0, 999999),
+                                   .field = layout::Col3.in("Datahy.Dat 流量")};
+const Quantity Interval{.name = "インターバル", .range = Range::Between(1, 999999), .importWarnsBelow = true,
+                        .field = layout::Fixed3.in("Data718.dat インターバル")};
+const Quantity HydrographInterval{.name = "インターバル", .range = Range::Between(1, 999999),
+                                  .field = layout::Whole.in("Datahy.Dat インターバル"),
+                                  .column = storedvalue::Column::Long};
+const Quantity Distance{.name = "距離標", .range = Range::Between(-1000, 1000), .unit = "km",
+                        .field = layout::Col3.in("data713.dat 距離標")};
+const Quantity Level{.name = "高さ", .range = Range::Between(-1000, 10000), .unit = "m",
+                     .field = layout::Col3.in("data713.dat 高さ")};
+const Quantity Size{.name = "寸法", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
+                    .importWarnsBelow = true, .field = layout::Fixed3.in("Data715.dat 植生")};
+const Quantity TreeHeight{.name = "植生高さ", .range = {.low = 0, .high = 100, .aboveLow = true}, .unit = "m",
+                          .field = layout::Fixed3.in("Data715.dat 植生高さ")};
+const Quantity PatchPosition{.name = "繁茂範囲", .range = Range::Between(0, 100000), .unit = "m",
+                             .field = layout::Fixed3.in("Data715.dat 横断位置")};
+const Quantity Offset{.name = "距離", .range = Range::Between(0, 100000), .unit = "m", .importWarnsBelow = true,
+                      .field = layout::Fixed3.in("Data714.dat 採取位置, Data715.dat 枝下高さ, Data716.dat, "
+                                                 "Data721.dat 水路幅")};
+const Quantity StructureWidth{.name = "幅", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
+                              .field = layout::Fixed3.in("Data716.dat 堰幅, 落差工 幅")};
+const Quantity JunctionAngle{.name = "合流角度", .range = Range::Between(0, 90),
+                             .field = layout::Fixed3.in("Data721.dat 合流角度")};
+const Quantity StructureCoefficient{.name = "係数", .range = Range::Between(0, 999999),
+                                    .field = layout::Fixed3.in("Data716.dat 抗力係数, 勾配")};
+const Quantity SectionArea{.name = "河積", .range = Range::Between(0, 999999), .unit = "m2",
+                           .field = layout::Fixed3.in("data713.dat 河積")};
+const Quantity FlowCapacity{.name = "流下能力", .range = Range::Between(0, 999999),
+                            .field = layout::Fixed3.in("data713.dat 現況流下能力")};
+const Quantity Velocity{.name = "平均流速", .range = Range::Between(0, 100), .unit = "m/s",
+                        .field = layout::Fixed3.in("data713.dat 平均流速")};
+const Quantity BedSlope{.name = "河床勾配", .range = Range::Between(-1, 1), .field = layout::Slope.in("data713.dat 河床勾配")};
+const Quantity PileCoordinate{.name = "杭座標", .range = Range::Between(-1000000, 1000000), .unit = "m",
+                              .field = layout::Col3.in("data713.dat 杭座標")};
+const Quantity CrossPosition{.name = "距離", .range = Range::Between(-100000, 100000), .unit = "m",
+                             .field = layout::Col3.in("data713.dat 距離")};
 // 2^24: every whole number up to it is a single of its own.
-const Quantity TimeStep{"dt", storedvalue::Range::Between(60, 16777216), false, "60 ≦ dt ≦ 16777216",
-                        {"Kasyojou02.Dat DTFIX", 10, 0, Whole}, storedvalue::Column::Long};
-const Quantity RunYears{"計算年", storedvalue::Range::Between(1, 32767), false, "1 ≦ (計算年) ≦ 32767",
-                        {"Kasyojou02.Dat NYEAR", 10, 0, Whole}, storedvalue::Column::Integer};
-const Quantity Year{"年度", storedvalue::Range::Between(1900, 32767), true, "1900 ≦ (年度) ≦ 32767", {},
-                    storedvalue::Column::Integer};
-const Quantity Count{"本数", storedvalue::Range::Between(0, 32767), false, "0 ≦ (本数) ≦ 32767",
-                     {"Data716.dat ピア本数, 計画堤防断面 段数", 10, 0, Whole}, storedvalue::Column::Integer};
-const Quantity BermSlope{"法勾配", {0, 999999, true}, true, "0 < (法勾配) ≦ 999999",
-                         CaseField("計画堤防断面 法勾配")};
+const Quantity TimeStep{.name = "dt", .range = Range::Between(60, 16777216),
+                        .field = layout::Whole.in("Kasyojou02.Dat DTFIX"), .column = storedvalue::Column::Long};
+const Quantity RunYears{.name = "計算年", .range = Range::Between(1, 32767),
+                        .field = layout::Whole.in("Kasyojou02.Dat NYEAR"), .column = storedvalue::Column::Integer};
+const Quantity Year{.name = "年度", .range = Range::Between(1900, 32767), .importWarnsBelow = true,
+                    .column = storedvalue::Column::Integer};
+const Quantity Count{.name = "本数", .range = Range::Between(0, 32767),
+                     .field = layout::Whole.in("Data716.dat ピア本数, 計画堤防断面 段数"),
+                     .column = storedvalue::Column::Integer};
+const Quantity BermSlope{.name = "法勾配", .range = {.low = 0, .high = 999999, .aboveLow = true},
+                         .importWarnsBelow = true, .field = layout::Fixed3.in("計画堤防断面 法勾配")};
 
 const std::vector<const Quantity*>& All()
 {
@@ -140,7 +167,7 @@ bool WholeNumbers(storedvalue::Column column)
 bool WrittenAsItIs(const Quantity& quantity, double value)
 {
     const EngineField& field = quantity.field;
-    if (field.width < 10 || field.text == Single)
+    if (field.width < 10 || field.text == layout::Single.text)
         return false;
     if (field.decimals == 0)
         return value == std::trunc(value) && std::fabs(value) < 1e9;
@@ -166,12 +193,11 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
     if (!field.text || WrittenAsItIs(quantity, stored))
         return storedvalue::Fault::None;
     const std::string written = field.text(stored);
-    const double read = numbers::Val(written);
-    // A value its field writes as 0 is one the case save refuses, as it is another.
-    if (value != 0 && read == 0)
-        return storedvalue::Fault::WrittenAsZero;
-    const bool fits = int(written.size()) <= field.width && Within(quantity.range, read, column);
-    return fits ? storedvalue::Fault::None : storedvalue::Fault::OutOfRange;
+    // A value its field writes as 0 is one the writers refuse, as it is another.
+    if (!FieldHolds(value, written, field.width))
+        return int(written.size()) <= field.width ? storedvalue::Fault::WrittenAsZero : storedvalue::Fault::OutOfRange;
+    return Within(quantity.range, numbers::Val(written), column) ? storedvalue::Fault::None
+                                                                 : storedvalue::Fault::OutOfRange;
 }
 
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column)

@@ -6,9 +6,11 @@
 // and what a river can have; the words of that range; that field.
 // An import that keeps older data stores a value below the low end with a warning in its
 // log where the quantity says so; every box and editor refuses it.
+#include "shared/common/basString2.h"
 #include "shared/common/storedvalue.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quantities {
@@ -20,16 +22,45 @@ struct EngineField {
     int width = 0;
     int decimals = 0;
     std::string (*text)(double) = nullptr;
+
+    // The same layout, as the field `where` of a file.
+    constexpr EngineField in(const char* where) const { return {where, width, decimals, text}; }
 };
+
+// The layouts of the engine files' numeric fields. A quantity's field is one of them, and the
+// writers of that field write in it, so that a box takes a value as its file will hold it.
+namespace layout {
+std::string Fixed3Text(double v); // "#####0.000"
+std::string WholeText(double v);  // "#########0"
+std::string SingleText(double v); // the single's own text
+std::string SlopeText(double v);  // three decimals where they hold the single, else more
+
+inline constexpr EngineField Fixed3{nullptr, 10, 3, Fixed3Text};
+inline constexpr EngineField Whole{nullptr, 10, 0, WholeText};
+// Three or five decimals, fewer where the value's size leaves no room for them.
+inline constexpr EngineField Col3{nullptr, 10, -1, basString2::Format10Col3};
+inline constexpr EngineField Col5{nullptr, 10, -1, basString2::Format10Col5};
+inline constexpr EngineField Single{nullptr, 10, -1, SingleText};
+inline constexpr EngineField Slope{nullptr, 10, -1, SlopeText};
+} // namespace layout
+
+// Whether a field of `width` columns holds the text of a value: the text fits, and a value
+// that is not 0 is not written as 0 (the engine would read another value). Every writer and
+// every quantity's check asks it.
+bool FieldHolds(double value, std::string_view text, int width);
 
 struct Quantity {
     const char* name;
     storedvalue::Range range;
+    const char* unit = nullptr;    // shown after the range
     bool importWarnsBelow = false; // an import stores a value below the low end, with a warning
-    const char* rangeText = "";    // the range as a box shows it
     EngineField field = {};
     storedvalue::Column column = storedvalue::Column::Single; // the type of its columns
 };
+
+// The range as a box shows it: "0 < (粗度係数) ≦ 0.2", "0 ≦ (距離標) ≦ 1000 (km)"; a symbol
+// stands bare ("60 ≦ dt ≦ 16777216").
+std::string RangeText(const Quantity& quantity);
 
 // Manning's n of a section point or a levee section. 0 marks a part of the section without
 // roughness; the section data and their imports take up to 0.2.

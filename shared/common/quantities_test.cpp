@@ -10,7 +10,7 @@
 
 namespace {
 
-const quantities::Quantity kUnlisted{"未登録", storedvalue::Range::Between(0, 1), false, "0 ≦ (未登録) ≦ 1"};
+const quantities::Quantity kUnlisted{.name = "未登録", .range = storedvalue::Range::Between(0, 1)};
 
 } // namespace
 
@@ -26,7 +26,7 @@ TEST(Quantities, AQuantityWithoutProbesFailsTheTestThatAsksForThem)
 TEST(Quantities, EveryQuantityTakesItsProbesAndWritesItsEndsAsThemselves)
 {
     for (const quantities::Quantity* q : quantities::All()) {
-        SCOPED_TRACE(std::string(q->name) + " " + q->rangeText);
+        SCOPED_TRACE(quantities::RangeText(*q));
         const auto probes = quantitytest::ProbesOf(*q);
         ASSERT_FALSE(probes.empty());
         for (const auto& [text, taken] : probes)
@@ -45,6 +45,45 @@ TEST(Quantities, EveryQuantityTakesItsProbesAndWritesItsEndsAsThemselves)
             EXPECT_EQ(float(numbers::Val(written)), float(end)) << q->field.file << " " << written;
         }
     }
+}
+
+// A box shows a quantity's range in its own words: each end and whether it is taken, the name
+// in brackets (a symbol bare), the unit.
+TEST(Quantities, ARangeIsShownByItsEndsNameAndUnit)
+{
+    const struct {
+        const quantities::Quantity& quantity;
+        const char* shown;
+    } cases[] = {
+        {quantities::Roughness, "0 ≦ (粗度係数) ≦ 0.2"},
+        {quantities::ZoneRoughness, "0 < (粗度係数) < 0.2"},
+        {quantities::TreeTopRoughness, "0 < (粗度係数) ≦ 0.2"},
+        {quantities::Discharge, "0.1 ≦ (流量) ≦ 999999"},
+        {quantities::ReductionRate, "-100 ≦ (割引率) ≦ 0"},
+        {quantities::ExchangeLayer, "0 < (交換層厚) ≦ 999999 (m)"},
+        {quantities::Velocity, "0 ≦ (平均流速) ≦ 100 (m/s)"},
+        {quantities::PileCoordinate, "-1000000 ≦ (杭座標) ≦ 1000000 (m)"},
+        {quantities::TimeStep, "60 ≦ dt ≦ 16777216"},
+    };
+    for (const auto& [quantity, shown] : cases)
+        EXPECT_EQ(quantities::RangeText(quantity), shown);
+}
+
+// A field holds a value's text when the text fits and does not read as 0 for a value that is
+// not 0: the one rule of the writers and of every quantity's check.
+TEST(Quantities, AFieldHoldsATextThatFitsAndKeepsANonZeroValueOffZero)
+{
+    const struct {
+        double value;
+        const char* text;
+        bool holds;
+    } cases[] = {
+        {0, "0.000", true},          {0.0005, "0.001", true},         {1e-5, "1E-05", true},
+        {0.0004, "0.000", false},    {-0.0004, "-0.000", false},      {0.4, "0", false},
+        {1e9, "1000000000.000", false}, {std::nan(""), "", false},
+    };
+    for (const auto& [value, text, holds] : cases)
+        EXPECT_EQ(quantities::FieldHolds(value, text, 10), holds) << value << " \"" << text << "\"";
 }
 
 // A value the range takes but whose text in its field reads as one it does not, or as 0, is
@@ -133,7 +172,7 @@ int textsWritten = 0;
 std::string CountedText(double v)
 {
     ++textsWritten;
-    return numbers::Format(v, "#####0.000");
+    return quantities::layout::Fixed3Text(v);
 }
 } // namespace
 
@@ -142,8 +181,9 @@ std::string CountedText(double v)
 // field holds the value as itself, and the check says the same as the text would.
 TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
 {
-    const quantities::Quantity counted{"高さ", storedvalue::Range::Between(-1000, 10000), false, "",
-                                       {"data713.dat 高さ", 10, 3, CountedText}};
+    const quantities::Quantity counted{.name = "高さ",
+                                       .range = storedvalue::Range::Between(-1000, 10000),
+                                       .field = {"data713.dat 高さ", 10, 3, CountedText}};
     textsWritten = 0;
     for (const double v : {35.25, -12.5, 0.0, 0.035, 999.5, -999.0})
         EXPECT_TRUE(quantities::Accepts(counted, v)) << v;

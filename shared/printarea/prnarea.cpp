@@ -9,7 +9,6 @@
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/common/quantities.h"
-#include "shared/casefields/casefields.h"
 
 #include <cerrno>
 #include <cmath>
@@ -123,7 +122,7 @@ clsPrnArea::clsPrnArea(const std::string& simulateDir)
 
 std::string clsPrnArea::FormatReal10(float value)
 {
-    return basString2::AlignRight(numbers::Format(value, "#####0.000"), 10);
+    return basString2::AlignRight(quantities::layout::Fixed3Text(value), 10);
 }
 
 const char* clsPrnArea::WriterName(PrintAreaFile file)
@@ -152,7 +151,7 @@ storedvalue::Range clsPrnArea::RangeOf(PrintRangeField field)
 std::optional<float> clsPrnArea::Written(float value)
 {
     const std::string text = FormatReal10(value);
-    if (!casefiles::FieldHolds(value, text, 10))
+    if (!quantities::FieldHolds(value, text, 10))
         return std::nullopt;
     return float(numbers::Val(text));
 }

@@ -9,6 +9,7 @@
 #include "engines/sections/files/oudan_write.h"
 #include "engines/sections/ruvane/ruvane.h"
 #include "platform/testing/scratch.h"
+#include "shared/casefields/casefields.h"
 #include "shared/common/storedvalue.h"
 #include "shared/common/testing/quantityprobes.h"
 #include "shared/store/schema.h"
@@ -165,13 +166,19 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
 
 } // namespace
 
-// Every numeric column of every installed database has its row: a column added to a layout
-// without saying what writes it, and with what range, fails here.
+// Every numeric column of every installed database has its row, or is the column of the same
+// name and type of the table its table copies: a column added to a layout without saying
+// what writes it, and with what range, fails here.
 TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
 {
-    std::set<std::string> unwritten;
-    for (const auto& t : fieldtest::UnwrittenTables())
-        unwritten.insert(t.table);
+    std::map<std::string, std::string> copies;
+    for (const auto& t : fieldtest::CopiedTables())
+        copies.emplace(t.table, t.of);
+    std::map<std::pair<std::string, std::string>, std::string> types;
+    for (DbKind kind : kKinds)
+        for (const store::TableLayout& table : store::tableLayouts(kind))
+            for (const jet::ColumnDef& column : table.columns)
+                types.emplace(std::pair{table.name, column.name}, column.type);
     // A column whose role depends on its record's kind has a row for each role.
     std::multimap<std::pair<std::string, std::string>, const fieldtest::Column*> rows;
     std::set<std::tuple<std::string, std::string, std::string>> roles;
@@ -190,8 +197,12 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
                     continue;
                 const std::pair key{table.name, column.name};
                 seen.insert(key);
-                if (unwritten.count(table.name))
-                    continue;
+                // A copy's column of its table's name and type is filled as the table's is.
+                if (const auto copy = copies.find(table.name); copy != copies.end()) {
+                    const auto source = types.find({copy->second, column.name});
+                    if (source != types.end() && source->second == column.type)
+                        continue;
+                }
                 const auto [first, last] = rows.equal_range(key);
                 if (first == last)
                     ADD_FAILURE() << "no row for " << table.name << "." << column.name << " (" << column.type << ")";
@@ -200,7 +211,7 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
                     if (!q)
                         continue;
                     // The column holds the quantity's ends as themselves.
-                    SCOPED_TRACE(table.name + "." + column.name + " " + q->rangeText);
+                    SCOPED_TRACE(table.name + "." + column.name + " " + quantities::RangeText(*q));
                     for (const double end : {q->range.low, q->range.high}) {
                         if (std::isfinite(end)) {
                             EXPECT_NE(storedvalue::Check(end, *type), storedvalue::Fault::BeyondColumn) << end;
@@ -214,15 +225,15 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
         }
     for (const auto& [key, row] : rows)
         EXPECT_TRUE(seen.count(key)) << "a row for no numeric column: " << key.first << "." << key.second;
-    for (const std::string& table : unwritten)
-        EXPECT_TRUE(tablesSeen.count(table)) << "no such table: " << table;
+    for (const auto& [table, of] : copies)
+        EXPECT_TRUE(tablesSeen.count(table) && tablesSeen.count(of)) << "no such table: " << table << " or " << of;
 }
 
-// Every value a box of a row takes, its range's ends among them, written through the engine
-// field of the row's quantity and read by the engines' fixed-column reader, is itself to the
-// field's decimals, within the range, and a closed end is its end exactly; and so it stays in
-// every work file and plot label that carries it on to the engine that computes with it. The
-// refusals of whole engine runs are tried in test_enginerefusals.
+// Every value a box of a row takes, its range's ends among them, written by the engine files'
+// writer in the field of the row's quantity and read by the engines' fixed-column reader, is
+// itself to the field's decimals, within the range, and a closed end is its end exactly; and
+// so it stays in every work file and plot label that carries it on to the engine that
+// computes with it. The refusals of whole engine runs are tried in test_enginerefusals.
 TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
 {
     testsupport::ScratchDir scratch("fieldtable");
@@ -239,9 +250,16 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
             const double typed = std::strtod(text, nullptr);
             const bool whole = q->column != storedvalue::Column::Single && q->column != storedvalue::Column::Double;
             const double stored = whole ? typed : double(float(typed));
-            const std::string written = field.text(stored);
-            ASSERT_LE(int(written.size()), field.width) << written;
-            const eng::FixedRecord record(std::string(std::size_t(field.width) - written.size(), ' ') + written);
+            std::string line;
+            try {
+                line = casefiles::LineFields().Field(field, stored, c.column).take();
+            } catch (const msg::NumberedError& e) {
+                ADD_FAILURE() << "refused by the writer: " << e.what();
+                continue;
+            }
+            ASSERT_EQ(int(line.size()), field.width) << line;
+            const std::string written = line.substr(line.find_first_not_of(' '));
+            const eng::FixedRecord record(line);
             const double read = record.real(1, field.width, std::max(field.decimals, 0));
             const std::size_t point = written.find('.');
             const int decimals = point == std::string::npos ? 0 : int(written.size() - point - 1);

@@ -3,6 +3,7 @@
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "shared/common/storedvalue.h"
 #include "platform/msg/errors.h"
 #include "shared/common/filewrite.h"
@@ -170,7 +171,7 @@ NumberField NumberAt(std::string_view line, std::size_t firstColumn, std::size_t
 std::string Real10(float value, const FieldPlace& place)
 {
     auto aligned = [](const std::string& text) { return std::string(10 - text.size(), ' ') + text; };
-    std::string text = numbers::Format(double(value), "#####0.000");
+    std::string text = quantities::layout::Fixed3Text(double(value));
     if (text.size() <= 10)
         return aligned(text);
     for (const char* picture : {"#####0.00", "#####0.0", "#####0"}) {

@@ -100,7 +100,7 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::BermSlope)
         return {{"0.001", true}, {"2", true}, {"999999", true}, {"0", false}, {"0.0004", false}, {"-2", false},
                 {"1000000", false}, {"1e30", false}};
-    ADD_FAILURE() << "no probes for " << q.name << " (" << q.rangeText << ")";
+    ADD_FAILURE() << "no probes for " << q.name << " (" << quantities::RangeText(q) << ")";
     return {};
 }
 

@@ -3,8 +3,8 @@
 // box, grid, list, import or editor of either program stores in it (its range and the engine
 // field it goes to are the quantity's), the screens and imports that write it, and the names
 // of the probes of the side-by-side tests that type the quantity's ends into them. A column
-// no screen writes (keys, codes picked from a list, values the programs compute, the copies
-// and lists the programs keep) says what writes it instead.
+// no screen writes (keys, codes picked from a list, values the programs compute, the lists
+// the programs keep) says what writes it instead; a copy of a table names the table.
 #include "shared/common/quantities.h"
 
 #include <gtest/gtest.h>
@@ -26,52 +26,37 @@ struct Column {
     const char* role = "";                // of a column whose role depends on its record's kind
 };
 
-// Tables no screen or import types a number into, and what fills them.
-struct Unwritten {
+// The copies the programs keep of a table: the rows of the table they copy say what fills each
+// column of its name and type, a row of their own what fills any other.
+struct Copy {
     const char* table;
-    const char* filledBy;
+    const char* of;
+    const char* purpose;
 };
 
-inline const std::vector<Unwritten>& UnwrittenTables()
+inline const std::vector<Copy>& CopiedTables()
 {
-    static const std::vector<Unwritten> tables = {
-        {"河川マスターワークテーブル", "copy of 河川マスターテーブル for a run"},
-        {"河川マスター保存テーブル", "copy of 河川マスターテーブル kept by an edit"},
-        {"河川マスター出力テーブル", "copy of 河川マスターテーブル for the section export"},
-        {"マスター未挿入保存テーブル", "copy of 河川マスターテーブル before interpolation"},
-        {"検索用保存テーブル", "copy of 河川マスターテーブル for the search"},
-        {"選択後河川マスター", "copy of 河川マスターテーブル after a selection"},
-        {"計画断面ワークテーブル", "copy of 計画河道断面テーブル"},
-        {"計画断面保存テーブル", "copy of 計画河道断面テーブル"},
-        {"計画未挿入保存テーブル", "copy of 計画河道断面テーブル"},
-        {"計画河道断面出力テーブル", "copy of 計画河道断面テーブル"},
-        {"現況断面ワークテーブル", "copy of 現況河道断面テーブル"},
-        {"現況断面保存テーブル", "copy of 現況河道断面テーブル"},
-        {"現況未挿入保存テーブル", "copy of 現況河道断面テーブル"},
-        {"現況河道断面出力テーブル", "copy of 現況河道断面テーブル"},
-        {"計画座標ワークテーブル", "copy of 計画横断面図座標テーブル"},
-        {"計画座標保存テーブル", "copy of 計画横断面図座標テーブル"},
-        {"計画横断面図座標出力テーブル", "copy of 計画横断面図座標テーブル"},
-        {"現況座標ワークテーブル", "copy of 現況横断面図座標テーブル"},
-        {"現況座標保存テーブル", "copy of 現況横断面図座標テーブル"},
-        {"現況横断面図座標出力テーブル", "copy of 現況横断面図座標テーブル"},
-        {"一覧表テーブル", "list of the index database"},
-        {"バックアップテーブル", "record of the backups"},
-        {"急拡急縮地点テーブル", "computed by the flow run"},
-        {"射流内挿テーブル", "computed by the interpolation"},
-        {"植生死水域テーブル", "computed from 植生テーブル"},
-        {"植生死水域範囲テーブル", "computed from 植生テーブル"},
-        {"植生距離テーブル", "computed from 植生テーブル"},
-        {"河川計算区間テーブル", "computed from the river's sections"},
-        {"距離標/測量年度テーブル", "list of the sections"},
-        {"計算区間テーブル", "list of the calculation ranges"},
-        {"計算区間測量年度テーブル", "the ranges picked in the range dialog, each from a section's own distance and year"},
-        {"本川計算区間テーブル", "the main river's range, from its sections"},
-        {"河川名", "ids of the riverbed database"},
-        {"JLength", "the survey converter, from survey files"},
-        {"JLengthConstruction", "the survey converter, from survey files"},
-        {"JWidth", "the survey converter, from survey files"},
-        {"JWidthCoordSection", "the survey converter, from survey files"},
+    static const std::vector<Copy> tables = {
+        {"河川マスターワークテーブル", "河川マスターテーブル", "for a run"},
+        {"河川マスター保存テーブル", "河川マスターテーブル", "kept by an edit"},
+        {"河川マスター出力テーブル", "河川マスターテーブル", "for the section export"},
+        {"マスター未挿入保存テーブル", "河川マスターテーブル", "before interpolation"},
+        {"検索用保存テーブル", "河川マスターテーブル", "for the search"},
+        {"選択後河川マスター", "河川マスターテーブル", "after a selection"},
+        {"計画断面ワークテーブル", "計画河道断面テーブル", "for a run"},
+        {"計画断面保存テーブル", "計画河道断面テーブル", "kept by an edit"},
+        {"計画未挿入保存テーブル", "計画河道断面テーブル", "before interpolation"},
+        {"計画河道断面出力テーブル", "計画河道断面テーブル", "for the case save and the section export"},
+        {"現況断面ワークテーブル", "現況河道断面テーブル", "for a run"},
+        {"現況断面保存テーブル", "現況河道断面テーブル", "kept by an edit"},
+        {"現況未挿入保存テーブル", "現況河道断面テーブル", "before interpolation"},
+        {"現況河道断面出力テーブル", "現況河道断面テーブル", "for the case save and the section export"},
+        {"計画座標ワークテーブル", "計画横断面図座標テーブル", "for a run"},
+        {"計画座標保存テーブル", "計画横断面図座標テーブル", "kept by an edit"},
+        {"計画横断面図座標出力テーブル", "計画横断面図座標テーブル", "for the case save and the section export"},
+        {"現況座標ワークテーブル", "現況横断面図座標テーブル", "for a run"},
+        {"現況座標保存テーブル", "現況横断面図座標テーブル", "kept by an edit"},
+        {"現況横断面図座標出力テーブル", "現況横断面図座標テーブル", "for the case save and the section export"},
     };
     return tables;
 }
@@ -82,6 +67,19 @@ inline const std::vector<Column>& Columns()
     static const char* const kKey = "key, given by the program";
     static const char* const kCode = "code picked from a list";
     static const char* const kComputed = "computed by the program";
+    static const char* const kIndexList = "list of the index database, from the river master";
+    static const char* const kBackup = "record of the backups, from the case backed up";
+    static const char* const kFlowRun = "computed by the flow run";
+    static const char* const kInterpolation = "computed by the interpolation";
+    static const char* const kInterpolated = "set by the case save's rebuild: 1 for a section the interpolation inserted";
+    static const char* const kVegetationRanges = "computed from 植生テーブル";
+    static const char* const kSectionsRange = "computed from the river's sections";
+    static const char* const kSectionList = "list of the sections";
+    static const char* const kRangeList = "list of the calculation ranges";
+    static const char* const kRangesPicked =
+        "the ranges picked in the range dialog, each from a section's own distance and year";
+    static const char* const kMainRange = "the main river's range, from its sections";
+    static const char* const kSurvey = "the survey converter, from survey files";
     static const std::vector<Column> columns = {
         // The river master: one row a record of every kind.
         {"河川マスターテーブル", "レコード情報", nullptr, kKey},
@@ -372,6 +370,84 @@ inline const std::vector<Column>& Columns()
         {"ハイドロ流量", "Order1", nullptr, kKey},
         {"ハイドロ流量", "ハイドロ区間ID", nullptr, kKey},
         {"ハイドロ流量", "流量", &HydrographDischarge, "hydrograph 流量 box", "河床変動 ハイドロ 流量"},
+        // Tables the programs fill themselves; no box or import types a number into them.
+        {"計画河道断面出力テーブル", "内挿断面設定", nullptr, kInterpolated},
+        {"現況河道断面出力テーブル", "内挿断面設定", nullptr, kInterpolated},
+        {"一覧表テーブル", "距離標", nullptr, kIndexList},
+        {"一覧表テーブル", "測量年度", nullptr, kIndexList},
+        {"一覧表テーブル", "情報管理フラグ", nullptr, kIndexList},
+        {"一覧表テーブル", "レコード情報", nullptr, kIndexList},
+        {"バックアップテーブル", "ケース番号", nullptr, kKey},
+        {"バックアップテーブル", "測量年度", nullptr, kBackup},
+        {"バックアップテーブル", "区間始点", nullptr, kBackup},
+        {"バックアップテーブル", "区間終点", nullptr, kBackup},
+        {"バックアップテーブル", "断面種類", nullptr, kBackup},
+        {"急拡急縮地点テーブル", "距離標", nullptr, kFlowRun},
+        {"急拡急縮地点テーブル", "レコード番号", nullptr, kFlowRun},
+        {"射流内挿テーブル", "レコード情報", nullptr, kKey},
+        {"射流内挿テーブル", "射流内挿断面フラグ", nullptr, kInterpolation},
+        {"射流内挿テーブル", "射流内挿済みフラグ", nullptr, kInterpolation},
+        {"射流内挿テーブル", "射流断面元レコード情報", nullptr, kInterpolation},
+        {"植生距離テーブル", "植生始まり", nullptr, kVegetationRanges},
+        {"植生距離テーブル", "植生終わり", nullptr, kVegetationRanges},
+        {"植生距離テーブル", "死水域終わり", nullptr, kVegetationRanges},
+        {"植生距離テーブル", "レコード情報", nullptr, kVegetationRanges},
+        {"植生死水域範囲テーブル", "植生始まり", nullptr, kVegetationRanges},
+        {"植生死水域範囲テーブル", "植生終わり", nullptr, kVegetationRanges},
+        {"植生死水域範囲テーブル", "死水域終わり", nullptr, kVegetationRanges},
+        {"植生死水域範囲テーブル", "レコード情報", nullptr, kVegetationRanges},
+        {"植生死水域テーブル", "植生始まり", nullptr, kVegetationRanges},
+        {"植生死水域テーブル", "植生終わり", nullptr, kVegetationRanges},
+        {"植生死水域テーブル", "死水域終わり", nullptr, kVegetationRanges},
+        {"植生死水域テーブル", "レコード情報", nullptr, kVegetationRanges},
+        {"河川計算区間テーブル", "最大値", nullptr, kSectionsRange},
+        {"河川計算区間テーブル", "最小値", nullptr, kSectionsRange},
+        {"距離標/測量年度テーブル", "情報管理フラグ", nullptr, kSectionList},
+        {"距離標/測量年度テーブル", "距離標", nullptr, kSectionList},
+        {"距離標/測量年度テーブル", "測量年度", nullptr, kSectionList},
+        {"計算区間テーブル", "区間始点", nullptr, kRangeList},
+        {"計算区間テーブル", "区間終点", nullptr, kRangeList},
+        {"計算区間テーブル", "選択", nullptr, kRangeList},
+        {"計算区間測量年度テーブル", "区間始点", nullptr, kRangesPicked},
+        {"計算区間測量年度テーブル", "区間終点", nullptr, kRangesPicked},
+        {"計算区間測量年度テーブル", "測量年度", nullptr, kRangesPicked},
+        {"計算区間測量年度テーブル", "ケース番号", nullptr, kRangesPicked},
+        {"計算区間測量年度テーブル", "断面種類", nullptr, kRangesPicked},
+        {"本川計算区間テーブル", "区間始点", nullptr, kMainRange},
+        {"本川計算区間テーブル", "区間終点", nullptr, kMainRange},
+        {"河川名", "ID", nullptr, kKey},
+        {"JLength", "ID", nullptr, kKey},
+        {"JLength", "距離標", nullptr, kSurvey},
+        {"JLength", "単距離", nullptr, kSurvey},
+        {"JLength", "追加距離", nullptr, kSurvey},
+        {"JLength", "左岸堤防高", nullptr, kSurvey},
+        {"JLength", "右岸堤防高", nullptr, kSurvey},
+        {"JLength", "最深河床高", nullptr, kSurvey},
+        {"JLength", "平均河床高", nullptr, kSurvey},
+        {"JLength", "計画高水位", nullptr, kSurvey},
+        {"JLengthConstruction", "ID", nullptr, kKey},
+        {"JLengthConstruction", "距離標", nullptr, kSurvey},
+        {"JLengthConstruction", "左右岸区分", nullptr, kSurvey},
+        {"JLengthConstruction", "高さ", nullptr, kSurvey},
+        {"JWidth", "ID", nullptr, kKey},
+        {"JWidth", "距離標", nullptr, kSurvey},
+        {"JWidth", "流心間距離", nullptr, kSurvey},
+        {"JWidth", "左岸距離杭高", nullptr, kSurvey},
+        {"JWidth", "右岸距離杭高", nullptr, kSurvey},
+        {"JWidth", "左岸水際杭高", nullptr, kSurvey},
+        {"JWidth", "右岸水際杭高", nullptr, kSurvey},
+        {"JWidth", "測点数", nullptr, kSurvey},
+        {"JWidth", "左岸堤防法尻", nullptr, kSurvey},
+        {"JWidth", "左岸堤内地平均", nullptr, kSurvey},
+        {"JWidth", "右岸堤防法尻", nullptr, kSurvey},
+        {"JWidth", "右岸堤内地平均", nullptr, kSurvey},
+        {"JWidth", "河川構造物フラグ", nullptr, kSurvey},
+        {"JWidthCoordSection", "ID", nullptr, kKey},
+        {"JWidthCoordSection", "JWidthID", nullptr, kKey},
+        {"JWidthCoordSection", "順序", nullptr, kKey},
+        {"JWidthCoordSection", "節点名", nullptr, kSurvey},
+        {"JWidthCoordSection", "距離", nullptr, kSurvey},
+        {"JWidthCoordSection", "高さ", nullptr, kSurvey},
     };
     return columns;
 }

@@ -203,11 +203,13 @@ bool CaseFiles::Put714(std::int16_t caseNo)
         LineFields f("河床材料");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["採取位置"];
-            rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(position.toDouble()), "採取位置");
+            rowHead(f, rs).Blank(9).Text(bankCode(position)).Field(quantities::Offset.field, std::fabs(position.toDouble()),
+                                                                   "採取位置");
             for (const char* d : {"粒径加積(d10)", "粒径加積(d20)", "粒径加積(d30)", "粒径加積(d40)", "粒径加積(d50)",
-                                  "粒径加積(d60)", "粒径加積(d70)", "粒径加積(d80)", "粒径加積(d90)", "粒径加積(d100)"})
-                f.F(rs[d], d);
-            out->line(f.F(rs["平均粒径"], "平均粒径").F(rs["代表粒径"], "代表粒径").F(rs["密度"], "密度").take());
+                                  "粒径加積(d60)", "粒径加積(d70)", "粒径加積(d80)", "粒径加積(d90)", "粒径加積(d100)",
+                                  "平均粒径", "代表粒径"})
+                f.Field(quantities::GrainSize.field, rs[d], d);
+            out->line(f.Field(quantities::Density.field, rs["密度"], "密度").take());
         }
     });
 }
@@ -223,11 +225,12 @@ bool CaseFiles::Put715(std::int16_t caseNo)
         LineFields f("植生");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["横断位置"];
-            rowHead(f, rs).Blank(9).Text(bankCode(position)).F(std::fabs(position.toDouble()), "横断位置");
-            out->line(f.F(rs["植生幅"], "植生幅")
-                          .F(rs["植生長さ"], "植生長さ")
-                          .F(rs["植生高さ"], "植生高さ")
-                          .F(rs["枝下高さ"], "枝下高さ")
+            rowHead(f, rs).Blank(9).Text(bankCode(position)).Field(quantities::PatchPosition.field,
+                                                                   std::fabs(position.toDouble()), "横断位置");
+            out->line(f.Field(quantities::Size.field, rs["植生幅"], "植生幅")
+                          .Field(quantities::Size.field, rs["植生長さ"], "植生長さ")
+                          .Field(quantities::TreeHeight.field, rs["植生高さ"], "植生高さ")
+                          .Field(quantities::Offset.field, rs["枝下高さ"], "枝下高さ")
                           .D(rs["繁茂タイプ"], "繁茂タイプ")
                           .D(rs["樹タイプ"], "樹タイプ")
                           .take());
@@ -312,7 +315,7 @@ bool CaseFiles::Put718(std::int16_t caseNo)
             const std::string river = rs["支流名"].toString();
             const double distance = required(rs["距離標"], "距離標").toDouble();
             const std::int64_t id = required(rs["レコード情報"], "レコード情報").toLong();
-            rowHead(f, rs).D(rs["水位・ハイドロ"], "水位・ハイドロ").T12(rs["発生日時"]).F(rs["ピーク水位"], "ピーク水位").F(rs["インターバル"], "インターバル");
+            rowHead(f, rs).D(rs["水位・ハイドロ"], "水位・ハイドロ").T12(rs["発生日時"]).F(rs["ピーク水位"], "ピーク水位").Field(quantities::Interval.field, rs["インターバル"], "インターバル");
             const std::string count = numbers::Format(rs["データ数"].toDouble(), "#########");
             // A count of 0 leaves nine blanks: the line ends at column 72.
             out->line(f.Text(count.empty() ? std::string(9, ' ') : basString2::AlignRight(count, 10))
@@ -365,16 +368,16 @@ bool WriteData721(jet::Database& work, const std::string& path, float ratio, con
             }
             f.setRow(river.toString(), 0);
             out->line(f.K(river, 19)
-                          .F(rivers["合流角度1"], "合流角度1")
-                          .F(rivers["合流角度2"], "合流角度2")
+                          .Field(quantities::JunctionAngle.field, rivers["合流角度1"], "合流角度1")
+                          .Field(quantities::JunctionAngle.field, rivers["合流角度2"], "合流角度2")
                           .D(rivers["堰"], "堰")
                           .D(rivers["橋脚"], "橋脚")
                           .D(rivers["潜水橋"], "潜水橋")
                           .D(rivers["湾曲"], "湾曲")
                           .N(jet::Value(long(dist.RecordCount())), "流量配分数")
-                          .F(rivers["水路幅合流前本川"], "水路幅合流前本川")
-                          .F(rivers["水路幅合流前支川"], "水路幅合流前支川")
-                          .F(rivers["水路幅合流後本川"], "水路幅合流後本川")
+                          .Field(quantities::Offset.field, rivers["水路幅合流前本川"], "水路幅合流前本川")
+                          .Field(quantities::Offset.field, rivers["水路幅合流前支川"], "水路幅合流前支川")
+                          .Field(quantities::Offset.field, rivers["水路幅合流後本川"], "水路幅合流後本川")
                           .take());
             for (auto [name, point] : {std::pair{"下流端接続河川名", "下流側接続地点"}, std::pair{"上流端接続河川名", "上流側接続地点"}}) {
                 if (noConnections)
@@ -386,7 +389,7 @@ bool WriteData721(jet::Database& work, const std::string& path, float ratio, con
             for (; !dist.isEOF(); dist.MoveNext()) {
                 // The product in single precision, as the stored discharge is.
                 const jet::Value discharge(dist["流量"].toSingle() * ratio);
-                out->line(f.F(dist["区間始点"], "区間始点").F(dist["区間終点"], "区間終点").F(discharge, "流量").F(dist["水位"], "水位").take());
+                out->line(f.F(dist["区間始点"], "区間始点").F(dist["区間終点"], "区間終点").Field(quantities::Discharge.field, discharge, "流量").F(dist["水位"], "水位").take());
             }
         }
     });
@@ -406,9 +409,13 @@ bool CaseFiles::Put722(std::int16_t caseNo)
         if (rs.isEOF())
             throw msg::NumberedError(0, "");
         LineFields f("係数設定");
+        // The tree tops' roughness, the mixing and tree-boundary coefficients, the reduction rates.
         for (int i = 1; i <= 10; ++i) {
             const std::string column = "項目" + std::to_string(i);
-            f.F(rs[column], column.c_str());
+            const quantities::Quantity& q = i == 1 ? quantities::TreeTopRoughness
+                                            : i <= 8 ? quantities::MixingCoefficient
+                                                     : quantities::ReductionRate;
+            f.Field(q.field, rs[column], column.c_str());
         }
         out->line(f.take());
     });

@@ -1,6 +1,7 @@
 #include "shared/common/basString2.h"
 #include "shared/common/numbers.h"
 #include "shared/common/quantities.h"
+#include "shared/common/testing/quantityprobes.h"
 #include "valmora/calc/document/casefiles.h"
 
 #include "shared/casefields/casefields.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -430,46 +432,72 @@ TEST_F(CaseFilesTest, InsertionIntervalsForTheControlFile)
     }
 }
 
-// Every engine-file field against the quantity that feeds it: the ends of the quantity's
-// range are written as themselves, so no value a screen takes is refused or changed here.
-TEST_F(CaseFilesTest, EveryQuantityFitsTheEngineFieldsItGoesTo)
+// Every field of the case files that a quantity's engine field describes, written by the case
+// save: each value the quantity takes, its range's ends among them, is written in the text of
+// that field, and one it refuses as written as 0 is refused by the save, so that no box takes
+// what the save then stops on or writes otherwise.
+TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
 {
-    using Format = std::string (*)(double);
-    const Format fixed3 = [](double v) { return basString2::AlignRight(numbers::Format(v, "#####0.000"), 10); };
-    struct Field {
+    const struct {
         const quantities::Quantity& quantity;
         const char* table;
         const char* column;
         const char* file;
-        Format format;
+    } fields[] = {
+        {quantities::Roughness, "現況横断面図座標テーブル", "粗度係数", "data713.dat"},
+        {quantities::Level, "現況横断面図座標テーブル", "高さ", "data713.dat"},
+        {quantities::BedSlope, "現況河道断面テーブル", "現況河床勾配", "data713.dat"},
+        {quantities::SectionArea, "現況河道断面テーブル", "現況河積", "data713.dat"},
+        {quantities::FlowCapacity, "現況河道断面テーブル", "現況流下能力", "data713.dat"},
+        {quantities::Offset, "河床材料テーブル", "採取位置", "Data714.dat"},
+        {quantities::GrainSize, "河床材料テーブル", "粒径加積(d10)", "Data714.dat"},
+        {quantities::GrainSize, "河床材料テーブル", "代表粒径", "Data714.dat"},
+        {quantities::Density, "河床材料テーブル", "密度", "Data714.dat"},
+        {quantities::PatchPosition, "植生テーブル", "横断位置", "Data715.dat"},
+        {quantities::Size, "植生テーブル", "植生幅", "Data715.dat"},
+        {quantities::TreeHeight, "植生テーブル", "植生高さ", "Data715.dat"},
+        {quantities::Offset, "植生テーブル", "枝下高さ", "Data715.dat"},
+        {quantities::Interval, "[その他/観測水位・ハイドロテーブル]", "インターバル", "Data718.dat"},
+        {quantities::JunctionAngle, "支流条件テーブル", "合流角度1", "Data721.dat"},
+        {quantities::Offset, "支流条件テーブル", "水路幅合流後本川", "Data721.dat"},
+        {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat"},
+        {quantities::TreeTopRoughness, "係数テーブル", "項目1", "Data722.dat"},
+        {quantities::MixingCoefficient, "係数テーブル", "項目2", "Data722.dat"},
+        {quantities::MixingCoefficient, "係数テーブル", "項目8", "Data722.dat"},
+        {quantities::ReductionRate, "係数テーブル", "項目9", "Data722.dat"},
+        {quantities::ReductionRate, "係数テーブル", "項目10", "Data722.dat"},
     };
-    const Field fields[] = {
-        {quantities::Roughness, "現況横断面図座標テーブル", "粗度係数", "data713.dat", basString2::Format10Col5},
-        {quantities::TreeTopRoughness, "係数テーブル", "項目1", "Data722.dat", fixed3},
-        {quantities::MixingCoefficient, "係数テーブル", "項目2", "Data722.dat", fixed3},
-        {quantities::MixingCoefficient, "係数テーブル", "項目8", "Data722.dat", fixed3},
-        {quantities::ReductionRate, "係数テーブル", "項目9", "Data722.dat", fixed3},
-        {quantities::Density, "河床材料テーブル", "密度", "Data714.dat", fixed3},
-        {quantities::Discharge, "支流条件流量配分テーブル", "流量", "Data721.dat", fixed3},
-        {quantities::Interval, "[その他/観測水位・ハイドロテーブル]", "インターバル", "Data718.dat", fixed3},
-        {quantities::Level, "現況横断面図座標テーブル", "高さ", "data713.dat", basString2::Format10Col3},
-        {quantities::BedSlope, "現況河道断面テーブル", "現況河床勾配", "data713.dat", fixed3}, // the ends read back
+    work->execute("UPDATE 支流条件テーブル SET 植生 = 0");
+    casefiles::CaseFiles files(*work, dir.string());
+    const std::map<std::string, std::function<bool()>> writers = {
+        {"data713.dat", [&] { return files.Put713WithCase(1, nullptr, SectionKind::Present); }},
+        {"Data714.dat", [&] { return files.Put714(1); }},
+        {"Data715.dat", [&] { return files.Put715(1); }},
+        {"Data718.dat", [&] { return files.Put718(1); }},
+        {"Data721.dat", [&] { return files.Put721(1); }},
+        {"Data722.dat", [&] { return files.Put722(1); }},
     };
-    for (const Field& f : fields)
-        for (const auto& [end, included] :
-             {std::pair{f.quantity.range.low, !f.quantity.range.aboveLow}, {f.quantity.range.high, !f.quantity.range.belowHigh}}) {
-            if (!included)
+    for (const auto& f : fields) {
+        double lastTaken = 0;
+        for (const auto& [text, taken] : quantitytest::ProbesOf(f.quantity)) {
+            const double typed = *numbers::Convert(text);
+            if (!taken && quantities::Check(f.quantity, typed) != storedvalue::Fault::WrittenAsZero)
                 continue;
-            SCOPED_TRACE(std::string(f.file) + " " + f.column + " " + numbers::ShortestText(end));
-            work->execute(std::string("UPDATE ") + f.table + " SET " + f.column + " = ?", {end});
+            SCOPED_TRACE(std::string(f.file) + " " + f.column + " " + text);
+            work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?", {typed});
             msg::ScriptedMessages boxes;
-            ASSERT_TRUE(writeAll()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
-            const std::string written = f.format(end);
+            ASSERT_EQ(writers.at(f.file)(), taken) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+            if (!taken)
+                continue;
+            lastTaken = typed;
+            const std::string written = basString2::AlignRight(f.quantity.field.text(double(float(typed))), 10);
             bool found = false;
             for (const std::string& line : linesOf(caseDir / f.file))
                 found = found || line.find(written) != std::string::npos;
-            EXPECT_TRUE(found) << written;
+            EXPECT_TRUE(found) << "\"" << written << "\"";
         }
+        work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?", {lastTaken});
+    }
 }
 
 TEST_F(CaseFilesTest, FaultsOfTheSourceAreReportedNotWritten)

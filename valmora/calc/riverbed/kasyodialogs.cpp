@@ -1,6 +1,5 @@
 #include "valmora/calc/riverbed/kasyodialogs.h"
 #include "shared/common/quantities.h"
-#include "shared/casefields/casefields.h"
 
 #include "valmora/calc/document/editvalues.h"
 #include "platform/files/discard.h"
@@ -185,13 +184,14 @@ bool RyukeiEditRules::OK(const std::string& fromText, const std::string& toText,
     }
     // Kasyojou01.Dat writes each boundary as the text of its single in 10 columns.
     for (auto [box, value] : {std::pair{"From(mm):", f}, std::pair{"To(mm):", t}}) {
-        const std::string written = SingleText(value);
-        if (!casefiles::FieldHolds(value, written, 10)) {
+        const quantities::EngineField& field = quantities::GrainClass.field;
+        const std::string written = field.text(value);
+        if (!quantities::FieldHolds(value, written, field.width)) {
             warn(std::string(box) + " の値 " + written + " が 10 桁に収まりません。");
             return false;
         }
         if (!quantities::Accepts(quantities::GrainClass, value)) {
-            warn(std::string(box) + " は " + quantities::GrainClass.rangeText + " を満たす必要があります。");
+            warn(std::string(box) + " は " + quantities::RangeText(quantities::GrainClass) + " を満たす必要があります。");
             return false;
         }
     }
@@ -362,7 +362,7 @@ bool KasyoTimeRules::OK()
     }
     // Below a minute in the form's own words; beyond what the engine reads as itself, the whole range.
     if (!quantities::Accepts(quantities::TimeStep, dt, storedvalue::Column::Long)) {
-        warn("(" + std::string(dt < quantities::TimeStep.range.low ? "dt ≧ 60" : quantities::TimeStep.rangeText) +
+        warn("(" + (dt < quantities::TimeStep.range.low ? std::string("dt ≧ 60") : quantities::RangeText(quantities::TimeStep)) +
              ")  の範囲で入力して下さい。");
         return false;
     }

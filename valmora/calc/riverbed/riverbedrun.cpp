@@ -451,8 +451,8 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
         const int count = cond.RyukeiNum();
         diameters.I(count - 1, 2, "粒径範囲の数");
         for (int i = 1; i <= count; ++i)
-            diameters.Number(cond.Ryukei(i), SingleText(cond.Ryukei(i)), 10,
-                             ("粒径範囲 " + std::to_string(i) + " 番の粒径").c_str());
+            diameters.Field(quantities::GrainClass.field, cond.Ryukei(i),
+                            ("粒径範囲 " + std::to_string(i) + " 番の粒径").c_str());
         runfile::TextFile f(cond.Path_Kasyojou01Dat());
         f.line(first.line()).line(diameters.line());
         f.close();
@@ -464,9 +464,9 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
             .I(cond.RyusaRyosiki_Fuyusa(), 1, "浮遊砂量式")
             .Blank(7)
             .I(cond.KeisanTimeStep(), 1, "計算タイムステップ")
-            .I(cond.KeisanTimeStep_Dt(), 10, "計算タイムステップ 固定値")
+            .Field(quantities::TimeStep.field, cond.KeisanTimeStep_Dt(), "計算タイムステップ 固定値")
             .Blank(9)
-            .I(cond.KeisanNen(), 10, "計算年数")
+            .Field(quantities::RunYears.field, cond.KeisanNen(), "計算年数")
             .I(cond.KekkaSyuturyokuStep(), 10, "結果出力ステップ")
             .I(2, 10, "")
             .I(0, 10, "");
@@ -556,14 +556,15 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
                        .C3(jet::Value(double(to)), "To(km)")
                        .Text("2" + basString2::PadLeftAnsi(happen, 12))
                        .C3(jet::Value(double(largest)), "ピーク流量")
-                       .I(hydro.Interval, 10, "インターバル")
+                       .Field(quantities::HydrographInterval.field, hydro.Interval, "インターバル")
                        .I(steps, 10, "データ数")
                        .take());
             jet::Recordset flows = river.openRecordset("select * from ハイドロ流量 where ハイドロ区間ID = ? order by Order1",
                                                        jet::RecordsetType::Snapshot, {peak.HydroKukanID});
             int inLine = 0;
             for (; !flows.isEOF(); flows.MoveNext()) {
-                flowLine.C3(jet::Value(double(flows["流量"].toSingle())), ("流量 " + flows["Order1"].toString() + " 番").c_str());
+                flowLine.Field(quantities::HydrographDischarge.field, flows["流量"].toSingle(),
+                               ("流量 " + flows["Order1"].toString() + " 番").c_str());
                 if (++inLine == 10) {
                     f.line(flowLine.take());
                     inLine = 0;

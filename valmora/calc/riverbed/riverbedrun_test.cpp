@@ -3,11 +3,15 @@
 
 #include "platform/msg/testing/msg_script.h"
 #include "platform/text/cp932.h"
+#include "shared/common/basString2.h"
+#include "shared/common/testing/quantityprobes.h"
 #include "valmora/calc/riverbed/testing/calctest.h"
 #include "valmora/calc/riverbed/kasyocond.h"
 #include "valmora/calc/riverbed/kasyodialogs.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <filesystem>
 
@@ -205,6 +209,73 @@ TEST_F(RiverbedFilesTest, TheEndsOfEachQuantityFitTheConditionFields)
     ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.low)), 0);
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat())[0].substr(11, 10), "        60");
+}
+
+// Every field of the riverbed run's files that a quantity's engine field describes holds
+// whatever value the run writes there in the text of that field, so that a box checks a
+// value as its file will hold it; a value the run refuses, the quantity refuses.
+TEST_F(RiverbedFilesTest, EveryQuantityIsWrittenInItsEngineField)
+{
+    jet::Database& db = kasen->DBOpen();
+    db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {kasen->HydroID("鳴瀬川")});
+    db.execute("INSERT INTO ハイドロ流量 VALUES (1, 1, 800)");
+    kasen->DBClose();
+    const auto hydrograph = [&](double discharge, double interval) {
+        jet::Database& river = kasen->DBOpen();
+        river.execute("UPDATE ハイドロ流量 SET 流量 = ?", {discharge});
+        river.execute("UPDATE ハイドロ SET インターバル = ?", {interval});
+        kasen->DBClose();
+        msg::ScriptedMessages boxes;
+        return riverbedrun::KasyoCalcReady_Hydro(run(), *kasen, *work) == 0;
+    };
+    const auto conditions = [&](const std::function<std::int32_t()>& set) {
+        if (cond->DBNew() != 0 || set() != 0)
+            return false;
+        try {
+            riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
+            return true;
+        } catch (const msg::NumberedError&) {
+            return false;
+        }
+    };
+    const struct {
+        const quantities::Quantity& quantity;
+        std::function<bool(double)> write; // false when the value is not written
+        std::string path;
+        std::size_t line, column; // of the field's first byte, from 0
+    } fields[] = {
+        {quantities::HydrographDischarge, [&](double v) { return hydrograph(v, 60); },
+         kasen->Path_DatahyDat(3), 1, 0},
+        {quantities::HydrographInterval, [&](double v) { return hydrograph(800, v); },
+         kasen->Path_DatahyDat(3), 0, 53},
+        {quantities::GrainClass,
+         [&](double v) { return conditions([&] { return cond->Ryukei(1, float(v)) | cond->Ryukei(2, -1.0f); }); },
+         cond->Path_Kasyojou01Dat(), 1, 2},
+        {quantities::TimeStep,
+         [&](double v) { return conditions([&] { return cond->KeisanTimeStep_Dt(std::int32_t(v)); }); },
+         cond->Path_Kasyojou02Dat(), 0, 11},
+        {quantities::RunYears,
+         [&](double v) {
+             // A number of years beyond its 16-bit item cannot be set.
+             return std::fabs(v) <= 32767 && conditions([&] { return cond->KeisanNen(std::int16_t(v)); });
+         },
+         cond->Path_Kasyojou02Dat(), 0, 30},
+    };
+    for (const auto& f : fields)
+        for (const auto& [text, taken] : quantitytest::ProbesOf(f.quantity)) {
+            SCOPED_TRACE(std::string(f.quantity.field.file) + " " + text);
+            static_cast<void>(fs::remove(f.path));
+            const double v = std::strtod(text, nullptr);
+            const bool written = f.write(v);
+            const std::vector<std::string> lines = written ? calctest::LinesOf(f.path) : std::vector<std::string>{};
+            const std::string line = lines.size() > f.line ? cp932::fromUtf8(lines[f.line]) : "";
+            if (line.size() < f.column + 10) {
+                EXPECT_FALSE(taken) << "not written";
+                continue;
+            }
+            const double stored = f.quantity.column == storedvalue::Column::Single ? double(float(v)) : v;
+            EXPECT_EQ(line.substr(f.column, 10), basString2::AlignRight(f.quantity.field.text(stored), 10));
+        }
 }
 
 // Every field of the riverbed run's condition files against the value that feeds it: a value

@@ -369,7 +369,7 @@ bool HydroValueRules::OK()
     }
     // The riverbed engine runs a dry river, and every value its file's field writes.
     if (!quantities::Accepts(quantities::HydrographDischarge, value)) {
-        warn("(" + std::string(quantities::HydrographDischarge.rangeText) + ")  の範囲で入力して下さい。");
+        warn("(" + quantities::RangeText(quantities::HydrographDischarge) + ")  の範囲で入力して下さい。");
         return false;
     }
     const bool done = written(db_, [&] {

@@ -1,11 +1,11 @@
 #include "valmora/interp/rules/insertdanmen.h"
 
-#include "shared/casefields/casefields.h"
 #include "shared/common/basString2.h"
 #include "shared/store/dbaccess.h"
 #include "shared/store/distance.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "shared/store/workmdb.h"
 
 #include <algorithm>
@@ -115,7 +115,7 @@ bool frmInsertDanmenRules::App_CheckInputData()
         // of the case until the reach is read again.
         const double kyori = typed(txtKyori);
         const float stored = float(kyori);
-        if (!numbers::IsNumeric(txtKyori) || kyori < 0 || !casefiles::FieldHolds(stored, basString2::Format10Col3(stored), 10)) {
+        if (!numbers::IsNumeric(txtKyori) || kyori < 0 || !quantities::FieldHolds(stored, quantities::layout::Col3.text(stored), quantities::layout::Col3.width)) {
             error("内挿距離が不正です。");
             return false;
         }

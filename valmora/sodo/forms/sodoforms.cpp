@@ -129,7 +129,7 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
         roughLayout->addWidget(txtSodo[z], z, 1);
         connect(chkSodo[z], &QCheckBox::toggled, txtSodo[z], &QWidget::setEnabled);
     }
-    roughLayout->addWidget(new QLabel(quantities::ZoneRoughness.rangeText), 3, 0, 1, 2);
+    roughLayout->addWidget(new QLabel(QString::fromStdString(quantities::RangeText(quantities::ZoneRoughness))), 3, 0, 1, 2);
     cmdChange[0] = new QPushButton("一括変更");
     roughLayout->addWidget(cmdChange[0], 4, 1);
     picOptions[1] = new QWidget;

@@ -57,7 +57,7 @@ int Valid_Sodo0(const std::string& box, const std::string& field)
     if (Valid_Single(box, field) != 0)
         return -1;
     if (!quantities::Accepts(quantities::ZoneRoughness, *single(box))) {
-        warn(field + ": " + quantities::ZoneRoughness.rangeText + "を満たしていません。");
+        warn(field + ": " + quantities::RangeText(quantities::ZoneRoughness) + "を満たしていません。");
         return -1;
     }
     return 0;
