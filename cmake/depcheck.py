@@ -34,7 +34,10 @@ depfiles ninja keeps) of every object the build compiled:
   library owns escapes the rules above;
 - production code drops a result only by discard(result, reason) (platform/files/discard.h),
   whose reason the compiler requires: no (void), static_cast<void>, std::ignore = nor
-  [[maybe_unused]];
+  [[maybe_unused]], no if or switch on a result with an empty body, and the reason is a literal
+  at the call, neither a name nor a macro's, and no macro calls discard;
+- no file but the database layer's header (its friend declaration) and its testing/ folder
+  names the layer's test hooks, which reach inside it: any other file could define them;
 - every error production code catches with catch (...) and keeps, and every slot it gives to
   connect or choicelists::FollowChoice, is served by the one trap (trappedslot::Trapped, a
   slot of Qt's own) or listed with its reason in cmake/traps.txt, each entry matching.
@@ -512,9 +515,43 @@ def code_only(text):
 DISCARD = re.compile(r"static_cast\s*<\s*void\s*>\s*\(|std::ignore\s*=|\(\s*void\s*\)|\[\[\s*maybe_unused\s*\]\]")
 
 
+# A test of a result whose body does nothing, and no else: `if (f()) {}` drops it unseen.
+EMPTY_TEST = re.compile(r"\b(?:if|switch)\s*(?:constexpr\s*)?\(")
+DISCARD_CALL = re.compile(r"\bdiscard\s*\(")
+# A reason as code_only leaves it: string literals, emptied, side by side.
+LITERALS = re.compile(r'\s*(?:(?:u8|[uUL])?""\s*)+')
+DISCARD_HEADER = "platform/files/discard.h"
+
+
+def closing(code, start):
+    """The index past the bracket that closes the one before `start`, and the index of the last
+    comma at its own depth (None when it holds none)."""
+    depth, last, i = 1, None, start
+    while depth and i < len(code):
+        c = code[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif c == "," and depth == 1:
+            last = i
+        i += 1
+    return i, last
+
+
+def in_macro(code, at):
+    """Whether `at` lies in a #define, its continued lines included."""
+    start = code.rfind("\n", 0, at) + 1
+    while start > 1 and code[start - 2] == "\\":
+        start = code.rfind("\n", 0, start - 1) + 1
+    return re.match(r"\s*#\s*define\b", code[start:]) is not None
+
+
 def discards_without_reason(build, g, source):
     """Discards in production code other than discard(result, reason): (void) casts,
-    static_cast<void>, std::ignore = and [[maybe_unused]], which carry no reason the build sees."""
+    static_cast<void>, std::ignore =, [[maybe_unused]] and an if or switch on a result with an
+    empty body carry no reason the build sees; nor does a reason that is no literal at the call
+    (a name, a macro's) or a discard a macro makes for all its uses."""
     production = g.production()
     paths = set()
     for target in build.objects:
@@ -522,15 +559,52 @@ def discards_without_reason(build, g, source):
             paths |= build.files_of(target, source)
     out = []
     for path in sorted(paths):
+        rel = os.path.relpath(path, source)
         code = build.code_of(path)
-        lines = set()
+        found = {}
+
+        def note(at, what):
+            found.setdefault(code.count("\n", 0, at) + 1, what)
+
         for match in DISCARD.finditer(code):
             before = code[:match.start()].rstrip()
             if match.group().startswith("(") and before and (before[-1].isalnum() or before[-1] in "_)"):
                 continue  # a parameter list: f(void)
-            lines.add(code.count("\n", 0, match.start()) + 1)
-        out += [f"{os.path.relpath(path, source)}:{line} discards a result without its reason: "
-                "use discard(result, reason)" for line in sorted(lines)]
+            note(match.start(), "discards a result without its reason: use discard(result, reason)")
+        for match in EMPTY_TEST.finditer(code):
+            end, _ = closing(code, match.end())
+            if re.match(r"\s*(?:\{\s*\}|;)(?!\s*else\b)", code[end:]):
+                note(match.start(), "tests a result and does nothing with it: use discard(result, reason)")
+        for match in DISCARD_CALL.finditer(code) if rel != DISCARD_HEADER else ():
+            end, comma = closing(code, match.end())
+            if in_macro(code, match.start()):
+                note(match.start(), "discards in a macro, one reason for every use: call discard where the "
+                                    "result is dropped")
+            elif comma is None or not LITERALS.fullmatch(code[comma + 1:end - 1]):
+                note(match.start(), "gives discard a reason that is no literal at the call: say why there, in words")
+        out += [f"{rel}:{line} {what}" for line, what in sorted(found.items())]
+    return out
+
+
+# The class the database layer befriends for its tests; only its testing/ folder defines it.
+JET_TEST_HOOKS = re.compile(r"\bTestHooks\b")
+JET_HEADER = JET + "/jet.h"
+JET_TESTING = JET + "/testing/"
+
+
+def test_hook_problems(build, source):
+    """Files other than the layer's header and testing/ folder that name its test hooks."""
+    paths = set()
+    for target in build.objects:
+        paths |= build.files_of(target, source)
+    out = []
+    for path in sorted(paths):
+        rel = os.path.relpath(path, source)
+        if rel == JET_HEADER or rel.startswith(JET_TESTING):
+            continue
+        code = build.code_of(path)
+        for line in sorted({code.count("\n", 0, m.start()) + 1 for m in JET_TEST_HOOKS.finditer(code)}):
+            out.append(f"{rel}:{line} names the database layer's test hooks, defined in {JET_TESTING} alone")
     return out
 
 
@@ -695,7 +769,8 @@ def check(g, directory, source):
     source = os.path.abspath(source)
     return (found + include_problems(g, build, source) + main_window_problems(build, source)
             + symbol_problems(g, build)
-            + discards_without_reason(build, g, source) + trap_problems(build, g, source))
+            + discards_without_reason(build, g, source) + test_hook_problems(build, source)
+            + trap_problems(build, g, source))
 
 
 def main():

@@ -91,7 +91,7 @@ def library(folder, sources, links=()):
 # A small tree built with cmake and ninja: a program, what it links (production) and a test
 # program beside it. Each library of shared/ and valmora/*/rules holds one way around the
 # rules; valmora/clean/rules and the layers themselves keep them.
-TREE_FOLDERS = ["platform/files", "platform/jet", "shared/store", "shared/store/testing",
+TREE_FOLDERS = ["platform/files", "platform/jet", "platform/jet/testing", "shared/store", "shared/store/testing",
                 "shared/qtmember", "shared/buildtools", "shared/shell", "valmora/widgets/rules",
                 "valmora/declared/rules", "valmora/called/rules", "valmora/testheader/rules",
                 "valmora/begin/rules", "valmora/discards/rules", "valmora/clean/rules", "valmora/app", "valmora",
@@ -103,12 +103,24 @@ PRODUCTION = ["platform_files", "platform_jet", "shared_store", "shared_qtmember
 JET_H = """#pragma once
 #include <string>
 namespace jet {
+namespace testing {
+class TestHooks;
+}
 class Database {
 public:
     long execute(const std::string& sql);
 private:
     friend class Transaction;
+    friend class testing::TestHooks;
     void beginTrans();
+};
+}
+"""
+# The layer's friend for tests, defined where it belongs and, below, in production.
+TEST_HOOKS = """namespace jet::testing {
+class TestHooks {
+public:
+    static long Off(Database& db) { return db.execute("PRAGMA synchronous = OFF"); }
 };
 }
 """
@@ -124,6 +136,17 @@ void Discards(int (*f)(void))
     [[maybe_unused]] bool kept = Done();
     discard(Done(), "the procedure tells its own failure");
     discard(f(), "a count only the debugger reads");
+    if (Done()) {}
+    if (Done()) {
+    } else {
+        discard(f(), "a count only the debugger reads");
+    }
+#define WHY "the procedure tells its own failure"
+    discard(Done(), WHY);
+    static constexpr char kWhy[] = "the procedure tells its own failure";
+    discard(Done(), kWhy);
+#define DROP(x) discard(x, "a count only the debugger reads")
+    DROP(f());
 }
 """
 TREE = {
@@ -132,6 +155,9 @@ TREE = {
     **library("platform/jet", ["jet.cpp"]),
     "platform/jet/jet.h": JET_H,
     "platform/jet/internal/shim.h": "#pragma once\ninline int Shim() { return 6; }\n",
+    **library("platform/jet/testing", ["hooks.cpp"], ["platform_jet"]),
+    "platform/jet/testing/hooks.cpp": '#include "platform/jet/jet.h"\n' + TEST_HOOKS
+                                      + "long Hold(jet::Database& db) { return jet::testing::TestHooks::Off(db); }\n",
     "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\n#include "platform/jet/internal/shim.h"\n'
                             "long jet::Database::execute(const std::string& sql) { return long(sql.size()); }\n"
                             'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n',
@@ -175,12 +201,15 @@ TREE = {
     "valmora/testheader/rules/testheader.cpp": '#include "shared/store/testing/testdb.h"\nint Uses() { return TestDb(); }\n',
     # A transaction begun by the layer's own call made public (one begun in SQL text the layer
     # refuses as it runs), and the layer's internal header.
-    **library("valmora/begin/rules", ["begin.cpp"], ["platform_jet"]),
+    **library("valmora/begin/rules", ["begin.cpp", "hooks.cpp"], ["platform_jet"]),
     "valmora/begin/rules/begin.cpp": '#include <string>\n#define private public\n#include "platform/jet/jet.h"\n'
                                      '#include "platform/jet/internal/shim.h"\n'
                                      "long Begin(jet::Database& db)\n{\n"
                                      "    db.beginTrans();\n"
                                      '    return db.execute("BEGIN IMMEDIATE") + Shim();\n}\n',
+    # The layer's test hooks defined by production code, reaching what the layer keeps to itself.
+    "valmora/begin/rules/hooks.cpp": '#include "platform/jet/jet.h"\n' + TEST_HOOKS
+                                     + "long Held(jet::Database& db) { return jet::testing::TestHooks::Off(db); }\n",
     # Discards with and without their reasons.
     **library("valmora/discards/rules", ["discards.cpp"], ["platform_files"]),
     "valmora/discards/rules/discards.cpp": "#include <tuple>\n" + DISCARDS + "bool Done() { return true; }\n",
@@ -264,6 +293,12 @@ class BuildOutput(unittest.TestCase):
             ("valmora/discards/rules/discards.cpp:7", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:9", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:10", "discards a result without its reason: use discard("),
+            ("valmora/discards/rules/discards.cpp:13", "tests a result and does nothing with it: use discard("),
+            ("valmora/discards/rules/discards.cpp:19", "gives discard a reason that is no literal at the call"),
+            ("valmora/discards/rules/discards.cpp:21", "gives discard a reason that is no literal at the call"),
+            ("valmora/discards/rules/discards.cpp:22", "discards in a macro, one reason for every use"),
+            ("valmora/begin/rules/hooks.cpp:3", "names the database layer's test hooks"),
+            ("valmora/begin/rules/hooks.cpp:8", "names the database layer's test hooks"),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
             ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
         ]
@@ -274,8 +309,10 @@ class BuildOutput(unittest.TestCase):
 
     def test_a_discard_says_why(self):
         # The reason is the compiler's to check: an empty or one-word one does not build.
-        for reason, builds in [("the procedure tells its own failure", True), ("", False), ("ignored", False),
-                               ("          ", False)]:
+        for reason, builds in [("the procedure tells its own failure", True), ("its box has warned", True),
+                               ("一つの 理由 です", True), ("", False), ("ignored", False), ("          ", False),
+                               ("ignore ignore", False), ("ignore, Ignore. IGNORE", False),
+                               ("todo: say why this is fine", False), ("the reason is tbd", False)]:
             with self.subTest(reason=reason):
                 code = f'#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n' \
                        f'void Use() {{ discard(Done(), "{reason}"); }}\n'

@@ -38,6 +38,20 @@ namespace {
 
 const char* kQueryTable = "jet_querydefs";
 
+// The databases open in this process: a file written by itself while another's transaction is
+// open would keep its change when that transaction is undone.
+std::vector<Database*>& liveDatabases()
+{
+    static std::vector<Database*> live;
+    // A child of fork() starts with its parent's list, not with its connections.
+    static pid_t owner = ::getpid();
+    if (owner != ::getpid()) {
+        live.clear();
+        owner = ::getpid();
+    }
+    return live;
+}
+
 // Marks the statements prepared in its scope as the layer's own.
 class LayerSpeaking {
 public:
@@ -154,6 +168,7 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     sqlite3_exec(db_, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
     // Set last: the statements above are the layer's own.
     sqlite3_set_authorizer(db_, &Database::noteAction, this);
+    liveDatabases().push_back(this);
 }
 
 Database::~Database()
@@ -214,6 +229,7 @@ void Database::close()
 {
     if (!db_)
         return;
+    std::erase(liveDatabases(), this);
     kept_.clear();
     rounders_.clear();
     for (auto& a : attached_)
@@ -730,11 +746,33 @@ int Database::refuseOutsideTransaction(void* self)
 {
     // Called at every commit: the guard's own commit has a transaction open and never gets here lost.
     auto* db = static_cast<Database*>(self);
+    detail::refusedCommit.clear();
     if (db->depth_ > 0 && db->lost_)
         return 1;
+    if (db->depth_ == 0)
+        if (std::string refused = db->writtenOutside(); !refused.empty()) {
+            detail::refusedCommit = refused;
+            return 1;
+        }
     db->noteCommit();
     detail::commitBegins();
     return 0;
+}
+
+std::string Database::writtenOutside() const
+{
+    const auto open = std::find_if(liveDatabases().begin(), liveDatabases().end(),
+                                   [this](const Database* other) { return other != this && other->depth_ > 0; });
+    if (open == liveDatabases().end())
+        return {};
+    std::vector<std::string> schemas{"main"};
+    for (const auto& a : attached_)
+        schemas.push_back(a->alias);
+    for (const std::string& schema : schemas)
+        if (sqlite3_txn_state(db_, schema.c_str()) == SQLITE_TXN_WRITE)
+            return "ファイル '" + detail::schemaFile(db_, schema) + "' は、ファイル '" + (*open)->path_ +
+                   "' のトランザクションの書き込み先にありません。書き込むファイルをすべてトランザクションに含めてください。";
+    return {};
 }
 
 void Database::noteRowChange(void* self, int op, const char* schema, const char* table, long long rowid)

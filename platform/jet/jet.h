@@ -39,6 +39,9 @@ namespace jet {
 namespace detail {
 class Statement;
 }
+namespace testing {
+class TestHooks;
+}
 
 // Error numbers of the original engine, kept because callers test them.
 enum ErrorCode : int {
@@ -358,7 +361,12 @@ private:
     void rollback();
     // Once the engine has rolled back the transaction itself (a full disk, say), no statement
     // runs until the guard ends it: outside the transaction it would be kept.
+    // A statement that writes a file by itself while another database's transaction is open
+    // is refused too: its change would stay when that transaction is undone.
     static int refuseOutsideTransaction(void* self);
+    // Why this database's commit is refused so: the file it writes and the one whose
+    // transaction is open; empty when it is not.
+    std::string writtenOutside() const;
     static void noteRollback(void* self);
     // Tells the workspace's listener of a commit that changed rows, naming the files it writes.
     void noteCommit();
@@ -382,11 +390,10 @@ private:
     long executeForGuard(const std::string& sql);
     int execForGuard(const char* sql);
     bool layerSpeaking_ = false;
-    // The tests' hook (platform/jet/testing/pragma.h): a PRAGMA run as the layer's own.
-    friend Value runPragma(Database& db, const std::string& pragma);
-    // The held-elsewhere tests' hook (platform/jet/testing/heldelsewhere.cpp): a transaction left
-    // open as another program's own statements leave it.
-    friend void beginAsOtherProgram(Database& db, bool exclusive);
+    // The tests' hooks, defined in platform/jet/testing alone (the dependency check refuses the
+    // name anywhere else): a PRAGMA run as the layer's own, and a transaction left open as
+    // another program's own statements leave it.
+    friend class testing::TestHooks;
     // After a statement: the tables it emptied whole, of the schemas it deletes from.
     void noteEmptied(long long changesBefore, long long heardBefore, const std::vector<std::string>& deletes);
     // A statement that changed rows: heard of now when it committed by itself, else at the commit.
@@ -455,7 +462,7 @@ public:
 private:
     friend class Transaction;
     // The tests' hook, set through platform/jet/testing/commithook.h.
-    friend void setAfterEachCommit(Workspace& ws, std::function<void(const std::string& path)> hook);
+    friend class testing::TestHooks;
     std::function<void(const std::string& path)> afterEachCommit_;
     // `writes`, when given, are the databases the transaction writes: only their write locks
     // are taken as it begins; every other open one takes part for reading.

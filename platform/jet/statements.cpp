@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <sstream>
 #include <strings.h>
 
@@ -88,6 +89,8 @@ bool isSingleType(const char* declared)
 // transaction's end.
 const char* const kLostTransaction = "先のエラーで処理全体が取り消されたため、実行できません。データベースは変更されていません。";
 
+std::string refusedCommit;
+
 // The file behind a schema of the connection; empty for a temporary or an in-memory one.
 std::string schemaFile(sqlite3* db, const std::string& schema)
 {
@@ -120,6 +123,8 @@ Error engineError(sqlite3* db, int rc, const std::string& context)
         // The journal that could not be removed at the commit's end.
         return Error(ErrEngine, files::notWrittenText(rc == SQLITE_IOERR_DELETE ? file + "-journal" : file, cause));
     }
+    else if (rc == SQLITE_CONSTRAINT_COMMITHOOK && !refusedCommit.empty())
+        return Error(ErrNotUpdatable, std::exchange(refusedCommit, {}));
     else if (rc == SQLITE_CONSTRAINT_COMMITHOOK)
         return Error(ErrEngine, kLostTransaction);
     else if (primary == SQLITE_AUTH)

@@ -439,3 +439,66 @@ TEST_F(JetTest, ACommitInATreeBeingMadeWaitsForNoFlush)
     auto elsewhere = riverDb("elsewhere.mdb");
     EXPECT_GT(commitRow(*elsewhere), 0);
 }
+
+// A file written by itself while another file's transaction is open keeps its change when that
+// transaction is undone: the write is refused, naming both files, and the other file stays.
+TEST_F(JetTest, AWriteOutsideTheOpenTransactionOfAnotherFileIsRefused)
+{
+    riverDb("a.mdb")->close();
+    riverDb("b.mdb")->close();
+    Workspace ws;
+    auto a = ws.openDatabase(file("a.mdb"));
+    auto b = Database::open(file("b.mdb"));
+    addRiver(*b, 1, "before", 0);
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"insert", [&] { addRiver(*b, 2, "new", 0); }},
+        {"update", [&] { b->execute("UPDATE 河川 SET 支流名 = 'new'"); }},
+        {"emptying", [&] { b->execute("DELETE * FROM 河川"); }},
+        {"recordset", [&] {
+             auto rs = b->openRecordset("河川", RecordsetType::Table);
+             rs.Edit();
+             rs.set("支流名", "new");
+             rs.Update();
+         }},
+        {"prepared", [&] { b->prepare("UPDATE 河川 SET 支流名 = ?").execute({"new"}); }},
+        {"another file's copy", [&] { b->execute("INSERT INTO 河川 IN " + quoteFile(file("c.mdb")) + " SELECT * FROM 河川"); }},
+    };
+    riverDb("c.mdb")->close();
+    const std::pair<const char*, std::function<std::unique_ptr<Transaction>()>> opens[] = {
+        {"one file's", [&] { return std::make_unique<Transaction>(*a); }},
+        {"the workspace's", [&] { return std::make_unique<Transaction>(ws, lockingEveryFile); }},
+    };
+    for (const auto& [kind, open] : opens)
+        for (const auto& [what, write] : writes) {
+            SCOPED_TRACE(std::string(kind) + " / " + what);
+            {
+                auto trans = open();
+                addRiver(*a, 9, "undone", 0);
+                try {
+                    write();
+                    ADD_FAILURE() << "written";
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.number(), ErrNotUpdatable);
+                    const std::string text = e.what();
+                    EXPECT_NE(text.find(file("a.mdb")), std::string::npos) << text;
+                    EXPECT_NE(text.find(what == std::string("another file's copy") ? file("c.mdb") : file("b.mdb")),
+                              std::string::npos)
+                        << text;
+                }
+            }
+            EXPECT_EQ(count(*a, "河川"), 0);
+            EXPECT_EQ(b->scalar("SELECT 支流名 FROM 河川").toString(), "before");
+            EXPECT_EQ(count(*b, "河川"), 1);
+        }
+    // Reads, and a table of the connection's own in no file, go on; once the transaction has
+    // ended the file is written again.
+    {
+        Transaction trans(*a);
+        EXPECT_EQ(count(*b, "河川"), 1);
+        createTemporaryTable(*b, "控え", {{"番号", "LONG"}});
+        EXPECT_NO_THROW(b->execute("INSERT INTO 控え (番号) VALUES (1)"));
+        trans.commit();
+    }
+    addRiver(*b, 2, "after", 0);
+    EXPECT_EQ(count(*b, "河川"), 2);
+}

@@ -571,7 +571,7 @@ bool fmdiMain::ShowShisuiList()
         return false;
     if (!shisui_)
         shisui_ = std::make_unique<ShisuiScreens>(
-            [this]() -> jet::Database& { return *shell_.gdbWork; }, [this]() -> jet::Database& { return *shell_.dbIndex; },
+            shell_.gwsMain, [this]() -> jet::Database& { return *shell_.gdbWork; }, [this]() -> jet::Database& { return *shell_.dbIndex; },
             [this] { return shell_.GetDanmenKind(); },
             [this](QWidget* form) {
                 // Hidden until the list or view shows.

@@ -17,6 +17,9 @@ bool isSingleType(const char* declared);
 Error engineError(sqlite3* db, int rc, const std::string& context);
 // What a statement meets once the engine has rolled back its transaction itself.
 extern const char* const kLostTransaction;
+// The refusal of a commit of a file outside another file's open transaction, set by the commit
+// hook and reported once by engineError.
+extern std::string refusedCommit;
 // The file behind a schema of the connection; empty for a temporary or an in-memory one.
 std::string schemaFile(sqlite3* db, const std::string& schema);
 

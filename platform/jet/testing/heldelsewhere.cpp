@@ -1,28 +1,25 @@
 #include "platform/jet/testing/heldelsewhere.h"
-#include "platform/jet/jet.h"
+#include "platform/jet/testing/testhooks.h"
 #include "platform/testing/otherprogram.h"
 
 #include <unistd.h>
 
-namespace jet {
+namespace jet::testing {
 
 // Another program's transaction is no guard's: it is begun as that program's own SQL begins it.
-void beginAsOtherProgram(Database& db, bool exclusive)
+void TestHooks::beginAsOtherProgram(Database& db, bool exclusive)
 {
     db.executeForGuard(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
 }
-
-namespace testing {
 
 pid_t HoldElsewhere(const char* program, const std::string& path, bool exclusive)
 {
     return testsupport::HoldInAnotherProgram(program, [&](const std::function<void()>& held) {
         auto db = jet::Database::open(path);
-        beginAsOtherProgram(*db, exclusive);
+        TestHooks::beginAsOtherProgram(*db, exclusive);
         held();
         ::pause();
     });
 }
 
-} // namespace testing
-} // namespace jet
+} // namespace jet::testing

@@ -1,8 +1,9 @@
 #include "platform/jet/testing/pragma.h"
+#include "platform/jet/testing/testhooks.h"
 
-namespace jet {
+namespace jet::testing {
 
-Value runPragma(Database& db, const std::string& pragma)
+Value TestHooks::pragma(Database& db, const std::string& pragma)
 {
     const bool was = db.layerSpeaking_;
     db.layerSpeaking_ = true;
@@ -16,12 +17,9 @@ Value runPragma(Database& db, const std::string& pragma)
     }
 }
 
-namespace testing {
-
 Value Pragma(Database& db, const std::string& pragma)
 {
-    return runPragma(db, pragma);
+    return TestHooks::pragma(db, pragma);
 }
 
-} // namespace testing
-} // namespace jet
+} // namespace jet::testing

@@ -81,7 +81,7 @@ TEST_F(FormBorders, EachWindowHasTheBorderAndTitleBarButtonsOfItsDescription)
     const checkview::Databases checkDbs{work, result};
     checkview::CheckView plannedCheck(SectionKind::Planned, checkDbs), presentCheck(SectionKind::Present, checkDbs);
     checkview::SelectSyokusei selectRules(checkDbs, index, present, [] { return 3; });
-    FormShisuiListRules pointList(work, index, present);
+    FormShisuiListRules pointList(shell->gwsMain, work, index, present);
     FormShisuiSetRules pointView(pointList);
     std::int16_t insertMode = 3, naisoDone = 0;
     frmInsertDanmenRules insertion({work(), result()}, index(), SectionKind::Present, insertMode, naisoDone);

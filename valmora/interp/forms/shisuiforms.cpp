@@ -187,9 +187,9 @@ void FormShisuiList::choose()
     Conceal(this);
 }
 
-ShisuiScreens::ShisuiScreens(FormShisuiListRules::DbGetter work, FormShisuiListRules::DbGetter index,
+ShisuiScreens::ShisuiScreens(jet::Workspace& ws, FormShisuiListRules::DbGetter work, FormShisuiListRules::DbGetter index,
                              std::function<std::optional<SectionKind>()> danmenKind, std::function<void(QWidget*)> addChild)
-    : listRules(std::move(work), std::move(index), std::move(danmenKind)), setRules(listRules),
+    : listRules(ws, std::move(work), std::move(index), std::move(danmenKind)), setRules(listRules),
       addChild_(std::move(addChild))
 {
 }

@@ -71,7 +71,7 @@ private:
 class ShisuiScreens {
 public:
     // `addChild` places a new form in the main window (hidden); null keeps it top level.
-    ShisuiScreens(FormShisuiListRules::DbGetter work, FormShisuiListRules::DbGetter index, std::function<std::optional<SectionKind>()> danmenKind,
+    ShisuiScreens(jet::Workspace& ws, FormShisuiListRules::DbGetter work, FormShisuiListRules::DbGetter index, std::function<std::optional<SectionKind>()> danmenKind,
                   std::function<void(QWidget*)> addChild);
     ~ShisuiScreens();
 

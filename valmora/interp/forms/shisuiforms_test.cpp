@@ -25,7 +25,7 @@ protected:
     }
     std::unique_ptr<ShisuiScreens> screens()
     {
-        return std::make_unique<ShisuiScreens>([this]() -> jet::Database& { return *work; },
+        return std::make_unique<ShisuiScreens>(ws, [this]() -> jet::Database& { return *work; },
                                                [this]() -> jet::Database& { return *index; },
                                                [] { return std::optional(SectionKind::Planned); }, nullptr);
     }

@@ -50,7 +50,7 @@ TEST_F(SmallInterpScreens, TheDeadWaterListAndSettingFitTheScreen)
 {
     bentReach();
     msg::ScriptedMessages messages;
-    ShisuiScreens screens([this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *index; },
+    ShisuiScreens screens(ws, [this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *index; },
                           [] { return std::optional(SectionKind::Planned); }, nullptr);
     screens.SearchKyusyukuKyukaku();
     FormShisuiList& list = *screens.List();

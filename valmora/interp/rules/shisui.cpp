@@ -241,12 +241,14 @@ std::optional<ChosenPoint> PointAt(jet::Database& index, int position)
     return p;
 }
 
-void ChangeShisuiValue(jet::Database& work, jet::Database& index, SectionKind danmenKind, const ChosenPoint& point, bool on)
+void ChangeShisuiValue(jet::Workspace& ws, jet::Database& work, jet::Database& index, SectionKind danmenKind,
+                       const ChosenPoint& point, bool on)
 {
     const SectionTable t = SectionTableFor(danmenKind);
     const std::string column = SettingColumn(point.bank);
     const int bit = ShisuiBit(point.kind);
-    jet::Transaction trans(work);
+    // The section's setting and the point's mark change together or not at all.
+    jet::Transaction trans(ws, {&work, &index});
     auto rows = work.openRecordset(
         SectionQuery(t, "", "河川マスターテーブル.距離標 BETWEEN ? AND ?", ""), jet::RecordsetType::Snapshot,
         {point.river, t.flag, point.kyori - 0.0001, point.kyori + 0.0001});
@@ -255,10 +257,10 @@ void ChangeShisuiValue(jet::Database& work, jet::Database& index, SectionKind da
         const int value = on ? (stored | bit) : (stored & ~bit);
         work.execute("UPDATE " + t.table + " SET " + column + " = ? WHERE レコード情報 = ?", {value, rows["レコード情報"]});
     }
-    trans.commit();
     index.execute("UPDATE 急拡急縮地点テーブル SET 死水域 = ? WHERE 河川名 = ? AND 距離標 BETWEEN ? AND ? AND 左右岸 = ? AND 急拡縮 = ?",
                   {on, point.river, point.kyori - 0.0001, point.kyori + 0.0001, std::string(1, point.bank),
                    std::string(1, point.kind)});
+    trans.commit();
 }
 
 } // namespace shisui

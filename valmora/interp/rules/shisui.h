@@ -94,7 +94,8 @@ std::optional<ChosenPoint> PointAt(jet::Database& index, int position);
 // Switches the zone of a point on or off: sets or clears its bit on the value stored in the
 // section row (so a stale list cannot write a value outside 0 … 3), and sets the listed
 // 死水域 to match.
-void ChangeShisuiValue(jet::Database& work, jet::Database& index, SectionKind danmenKind, const ChosenPoint& point, bool on);
+void ChangeShisuiValue(jet::Workspace& ws, jet::Database& work, jet::Database& index, SectionKind danmenKind,
+                       const ChosenPoint& point, bool on);
 
 } // namespace shisui
 

@@ -97,21 +97,27 @@ TEST_F(Shisui, SwitchingSetsOrClearsTheBitOnTheStoredValue)
     EXPECT_EQ('S', contraction->kind);
     EXPECT_FALSE(PointAt(*index, 7));
 
-    ChangeShisuiValue(*work, *index, SectionKind::Planned, *contraction, true);
+    ChangeShisuiValue(ws, *work, *index, SectionKind::Planned, *contraction, true);
     EXPECT_EQ(1, setting(3));
     EXPECT_EQ("曲川                  0.40   左岸     縮     ○", ListLines(*index).at(1));
     EXPECT_EQ(-1, index->scalar("SELECT 死水域 FROM 急拡急縮地点テーブル WHERE 急拡縮 = 'S'").toInt());
     // A stale choice neither doubles a bit nor takes away one that is not set.
-    ChangeShisuiValue(*work, *index, SectionKind::Planned, *contraction, true);
+    ChangeShisuiValue(ws, *work, *index, SectionKind::Planned, *contraction, true);
     EXPECT_EQ(1, setting(3));
     auto expansion = *PointAt(*index, 0);
-    ChangeShisuiValue(*work, *index, SectionKind::Planned, expansion, false);
+    ChangeShisuiValue(ws, *work, *index, SectionKind::Planned, expansion, false);
     EXPECT_EQ(1, setting(3));
-    ChangeShisuiValue(*work, *index, SectionKind::Planned, expansion, true);
+    ChangeShisuiValue(ws, *work, *index, SectionKind::Planned, expansion, true);
     EXPECT_EQ(3, setting(3));
-    ChangeShisuiValue(*work, *index, SectionKind::Planned, *contraction, false);
+    ChangeShisuiValue(ws, *work, *index, SectionKind::Planned, *contraction, false);
     EXPECT_EQ(2, setting(3));
     EXPECT_EQ(0, setting(2)); // only the point's own section
+
+    // The section's setting and the point's mark are one change: when the mark cannot be
+    // written, the setting stays as it was.
+    index->execute("ALTER TABLE 急拡急縮地点テーブル RENAME COLUMN 死水域 TO 死水域なし");
+    EXPECT_THROW(ChangeShisuiValue(ws, *work, *index, SectionKind::Planned, *contraction, true), jet::Error);
+    EXPECT_EQ(2, setting(3));
 }
 
 TEST_F(Shisui, LoadsThePointItsNeighbourAndTheFollowingSections)

@@ -2,8 +2,9 @@
 
 #include "platform/msg/msg.h"
 
-FormShisuiListRules::FormShisuiListRules(DbGetter work, DbGetter index, std::function<std::optional<SectionKind>()> danmenKind)
-    : work_(std::move(work)), index_(std::move(index)), danmenKind_(std::move(danmenKind))
+FormShisuiListRules::FormShisuiListRules(jet::Workspace& ws, DbGetter work, DbGetter index,
+                                         std::function<std::optional<SectionKind>()> danmenKind)
+    : ws_(ws), work_(std::move(work)), index_(std::move(index)), danmenKind_(std::move(danmenKind))
 {
 }
 
@@ -43,6 +44,6 @@ void FormShisuiListRules::ChangeShisuiValue(bool on)
 {
     if (!chosen_)
         return;
-    shisui::ChangeShisuiValue(work_(), index_(), DanmenKind(), *chosen_, on);
+    shisui::ChangeShisuiValue(ws_, work_(), index_(), DanmenKind(), *chosen_, on);
     chosen_->shisui = on;
 }

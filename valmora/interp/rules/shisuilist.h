@@ -16,7 +16,9 @@ inline constexpr const char* kShisuiNoSectionText = "該当データがありま
 class FormShisuiListRules {
 public:
     using DbGetter = std::function<jet::Database&()>;
-    FormShisuiListRules(DbGetter work, DbGetter index, std::function<std::optional<SectionKind>()> danmenKind);
+    // `ws` opened both databases.
+    FormShisuiListRules(jet::Workspace& ws, DbGetter work, DbGetter index,
+                        std::function<std::optional<SectionKind>()> danmenKind);
 
     // SearchKyusyukuKyukaku: rebuilds 急拡急縮地点テーブル and the list. False when the reach
     // has no coordinate rows: the window warns with kShisuiNoPointsText and shows no list.
@@ -40,6 +42,7 @@ public:
     SectionKind DanmenKind() const { return danmenKind_().value_or(SectionKind::Present); }
 
 private:
+    jet::Workspace& ws_;
     DbGetter work_, index_;
     std::function<std::optional<SectionKind>()> danmenKind_;
     std::optional<shisui::ChosenPoint> chosen_;

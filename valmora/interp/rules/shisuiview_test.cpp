@@ -14,7 +14,7 @@ namespace {
 class ShisuiViews : public interptest::InterpDbs {
 protected:
     std::optional<SectionKind> kind = SectionKind::Planned;
-    FormShisuiListRules list{[this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *index; },
+    FormShisuiListRules list{ws, [this]() -> jet::Database& { return *work; }, [this]() -> jet::Database& { return *index; },
                              [this] { return kind; }};
     FormShisuiSetRules view{list};
 

@@ -6,19 +6,25 @@
 #include "shared/store/testing/testdb.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace interptest {
 
 class InterpDbs : public storetest::DbTest {
 protected:
+    // Opened through one workspace, as the program opens them.
+    jet::Workspace ws;
     std::shared_ptr<jet::Database> work, result, index;
     void SetUp() override
     {
         DbTest::SetUp();
-        work = make(store::DbKind::Work, "work.MDB");
-        result = make(store::DbKind::Result, "result.MDB");
-        index = make(store::DbKind::Index, "index.MDB");
+        for (auto [db, kind, name] : {std::tuple{&work, store::DbKind::Work, "work.MDB"},
+                                      std::tuple{&result, store::DbKind::Result, "result.MDB"},
+                                      std::tuple{&index, store::DbKind::Index, "index.MDB"}}) {
+            store::createDatabase(kind, file(name));
+            *db = ws.openDatabase(file(name));
+        }
     }
     AutoDanmen::Databases dbs() { return {*work, *result}; }
 
