@@ -653,7 +653,7 @@ def functions_of(code):
     return found
 
 
-def closing(code, start, open_char, close_char):
+def matching(code, start, open_char, close_char):
     """The index just past the bracket closing the one at `start`."""
     depth, i = 0, start
     while i < len(code):
@@ -686,7 +686,7 @@ def trap_sites(code):
     functions = functions_of(code)
     catches = []
     for m in CATCH_ALL.finditer(code):
-        body = code[m.end() - 1:closing(code, m.end() - 1, "{", "}")]
+        body = code[m.end() - 1:matching(code, m.end() - 1, "{", "}")]
         if not PASSES_ON.search(body):
             name = next((n for s, e, n in functions if s < m.start() < e), "?")
             catches.append((line(m.start()), name))
@@ -695,7 +695,7 @@ def trap_sites(code):
     for m, follows in sorted(calls, key=lambda c: c[0].start()):
         if re.search(r"\bvoid\s*$", code[max(0, m.start() - 40):m.start()]):
             continue  # the helper's own declaration
-        call = code[m.end() - 1:closing(code, m.end() - 1, "(", ")")]
+        call = code[m.end() - 1:matching(code, m.end() - 1, "(", ")")]
         args = arguments(call)
         if follows:
             slot = args[1] if len(args) > 1 else ""
