@@ -173,6 +173,12 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     // Only a program alone with the file finishes a commit over several: in another one that
     // holds it open, the commit may still be under way.
     const bool alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // A refused change of lock gives up the shared one the file was opened with: it is taken
+    // again, or the file is in use when another program took it alone meanwhile.
+    if (!alone && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        throw inUse(file);
+    }
     if (alone) {
         detail::finishCommit(file);
         detail::sweepColdJournal(file);
