@@ -170,8 +170,6 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     if (fd < 0)
         throw inUse(file);
     detail::sweepTemporaries(file, openedAt);
-    // Only a program alone with the file finishes a commit over several: in another one that
-    // holds it open, the commit may still be under way.
     const bool alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     // A refused change of lock gives up the shared one the file was opened with: it is taken
     // again, or the file is in use when another program took it alone meanwhile.
@@ -179,6 +177,8 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
         ::close(fd);
         throw inUse(file);
     }
+    // Only a program alone with the file finishes a commit over several: in another one that
+    // holds it open, the commit may still be under way.
     if (alone) {
         detail::finishCommit(file);
         detail::sweepColdJournal(file);

@@ -1,5 +1,4 @@
 #include "shared/common/runoutcome.h"
-#include "shared/common/apppaths.h"
 
 #include "platform/files/discard.h"
 #include "platform/files/files.h"
@@ -7,6 +6,7 @@
 #include "platform/files/replace.h"
 #include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
+#include "shared/common/apppaths.h"
 
 #include <algorithm>
 #include <cerrno>
