@@ -28,7 +28,9 @@ namespace detail {
 // any program: with the first file's held journal still there, every held journal becomes a
 // hot journal again and SQLite puts its file back at the next read; without it, the held
 // journals are dropped. Every file stays locked from before the first commits until the
-// records are gone, so no program reads the files meanwhile.
+// records are gone, so no program reads the files meanwhile. These marks are records the next
+// start finishes (shared/store/nextstart.h lists every kind): finished here, as any program
+// opens or reads one of the files.
 const char* const kCommitSuffix = ".commit";
 const char* const kHeldSuffix = "-journal.held";
 

@@ -185,14 +185,18 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     if (fd < 0)
         throw inUse(file);
     detail::sweepTemporaries(file, openedAt);
+    const bool alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // A refused change of lock gives up the shared one the file was opened with: it is taken
+    // again, or the file is in use when another program took it alone meanwhile.
+    if (!alone && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        throw inUse(file);
+    }
     // Only a program alone with the file finishes a commit over several: in another one that
     // holds it open, the commit may still be under way.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (alone) {
         detail::finishCommit(file);
-        detail::sweepSuperJournals(file);
         detail::sweepColdJournal(file);
-        if (mode != Mode::Exclusive)
-            ::flock(fd, LOCK_SH);
     }
     sqlite3* db = nullptr;
     int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -201,6 +205,16 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
         sqlite3_close(db);
         ::close(fd);
         throw Error(ErrCannotOpen, "ファイル '" + file + "' を開けません。");
+    }
+    if (alone) {
+        // The file's own journal is played back first: SQLite keeps a super-journal while any
+        // journal names it, a blank one it will never play back included, so one whose last
+        // live journal was this file's would stay to no one.
+        if (mode != Mode::ReadOnly)
+            sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+        detail::sweepSuperJournals(file);
+        if (mode != Mode::Exclusive)
+            ::flock(fd, LOCK_SH);
     }
     return std::shared_ptr<Database>(new Database(file, db, fd));
 }

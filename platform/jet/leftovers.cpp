@@ -20,7 +20,8 @@ namespace detail {
 // SQLite's super-journal of a commit over attached files, <file>-mj and nine hex digits,
 // outlives a kill before its children's journals named it: SQLite removes one only while
 // playing back a child that names it. Called with `file` held alone, so no commit of its connection is under
-// way; one that a live child's journal (or its held copy) still names stays for that playback.
+// way, and its own journal played back; one that a live child's journal (or its held copy)
+// still names stays for that playback.
 void sweepSuperJournals(const std::string& file)
 {
     const fs::path path(file);

@@ -1,9 +1,14 @@
 #include "platform/jet/jet.h"
+#include "platform/files/files.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::ScratchDir;
@@ -37,7 +42,8 @@ TEST(SuperJournals, OnlyALiveJournalKeepsTheSuperJournalItNames)
 }
 
 // A journal SQLite ignores (empty, or its header blank) goes at the next open that holds the
-// file alone; while another holds the file open it stays.
+// file alone; while another holds the file open it stays. A hot journal, which a write killed
+// after changing the file leaves, is SQLite's to play back: the write is undone.
 TEST(ColdJournals, GoAtAnOpenThatHoldsTheFileAlone)
 {
     const struct {
@@ -45,20 +51,49 @@ TEST(ColdJournals, GoAtAnOpenThatHoldsTheFileAlone)
         std::string bytes;
         bool othersHoldIt;
         bool stays;
+        bool hot = false;
     } cases[] = {
         {"empty", "", false, false},
         {"blank header", std::string(49152, '\0'), false, false},
         {"held by another", std::string(512, '\0'), true, true},
+        {"hot", "", false, false, true},
     };
     for (const auto& c : cases) {
         ScratchDir dir("coldjournal");
         const std::string file = (dir / "work.MDB").string();
-        jet::Database::create(file)->close();
+        {
+            auto db = jet::Database::create(file);
+            jet::createTable(*db, "河川", {{"支流名", "TEXT(19)"}});
+            db->execute("INSERT INTO 河川 (支流名) VALUES ('before')");
+        }
         std::shared_ptr<jet::Database> other;
         if (c.othersHoldIt)
             other = jet::Database::open(file);
-        WriteFile(file + "-journal", c.bytes);
-        jet::Database::open(file)->close();
+        if (c.hot) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // Killed as the write's journal goes: the file holds the write, the journal what it replaced.
+                files::observeChanges({[&](const files::ChangeEvent& e) {
+                                           if (e.what == files::Change::Removed && e.path == file + "-journal")
+                                               ::raise(SIGKILL);
+                                           return 0;
+                                       },
+                                       {}});
+                auto db = jet::Database::open(file);
+                jet::Transaction trans(*db);
+                db->execute("UPDATE 河川 SET 支流名 = 'after'");
+                trans.commit();
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status) && fs::exists(file + "-journal")) << "the write left no hot journal";
+        } else {
+            WriteFile(file + "-journal", c.bytes);
+        }
+        auto db = jet::Database::open(file);
+        EXPECT_EQ(db->scalar("SELECT 支流名 FROM 河川").toString(), "before") << c.name;
         EXPECT_EQ(fs::exists(file + "-journal"), c.stays) << c.name;
     }
 }

@@ -483,3 +483,21 @@ TEST_F(JetTest, ExclusiveOpenKeepsOthersOut)
     first->close();
     EXPECT_NO_THROW(Database::open(file("m.mdb")));
 }
+
+// An open made while another program holds the file holds it as well once that program is
+// gone: an exclusive open, or an open that takes the file for alone and sweeps beside it, is
+// refused its place.
+TEST_F(JetTest, AnOpenBesideAnotherHoldsTheFileAfterTheOtherCloses)
+{
+    riverDb("m.mdb")->close();
+    auto other = Database::open(file("m.mdb"));
+    auto ours = Database::open(file("m.mdb"));
+    other->close();
+    try {
+        Database::open(file("m.mdb"), Database::Mode::Exclusive);
+        FAIL() << "opened alone while another open holds the file";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), ErrFileInUse);
+    }
+    EXPECT_EQ(count(*ours, "河川"), 0);
+}

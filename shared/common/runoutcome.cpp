@@ -6,6 +6,7 @@
 #include "platform/files/replace.h"
 #include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
+#include "shared/common/apppaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -197,11 +198,12 @@ void SweepEarlier(const std::string& simulateDir)
         discard(files::remove(left), "else tried again at the next start");
     if (!files::exists(record))
         return;
-    // Only what a clean-up removes: the simulate folder's files and its case folders'.
+    // Only what a clean-up removes: the simulate folder's files and its case folders' (not a
+    // folder only named like one, as a case's previous folder that a save keeps).
     std::error_code ec;
     const auto ours = [&](const fs::path& folder) {
         return fs::equivalent(folder, simulateDir, ec) ||
-               (folder.filename().string().rfind("data_", 0) == 0 && fs::equivalent(SimulateOfCase(folder.string()), simulateDir, ec));
+               (apppaths::CaseNumberOf(folder.string()) > 0 && fs::equivalent(SimulateOfCase(folder.string()), simulateDir, ec));
     };
     std::vector<std::string> paths;
     std::ifstream in(files::resolve(record), std::ios::binary);

@@ -58,7 +58,8 @@ std::string NotRemovedText(const std::string& path, int err);
 void RemoveEarlier(const std::vector<std::string>& paths);
 // The same in steps, each on the disk before the next begins, under a record in `simulateDir`
 // (EarlierRecord) that names every file before any goes and goes in a step after the last: a
-// clean-up that a kill cuts short is finished at the next start (SweepEarlier). A record that
+// record the next start finishes (shared/store/nextstart.h), so a clean-up that a kill cuts
+// short is finished at the next start (SweepEarlier). A record that
 // cannot be written throws as a folder that cannot be flushed does.
 void RemoveEarlierInSteps(const std::string& simulateDir, const std::vector<std::vector<std::string>>& steps);
 std::string EarlierRecord(const std::string& simulateDir);

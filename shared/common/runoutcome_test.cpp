@@ -158,6 +158,57 @@ TEST(RunOutcome, TheCleanUpsRemovalsAreOnTheDiskWhenItReturns)
     files::observeChanges({});
 }
 
+// The start finishes a flow run's clean-up that a kill cut short: of the files its record
+// names, only those of the simulate folder and of the case folders beside it go, then the
+// record; any other file stays, however like a result it looks.
+TEST(RunOutcome, TheStartFinishesACleanUpCutShortInTheRunsFoldersOnly)
+{
+    FlowRoot r;
+    const fs::path top = r.scratch.path();
+    const struct {
+        std::string path;
+        bool goes;
+    } named[] = {
+        {r.simulate + "/Ruvane.err", true},
+        {runoutcome::Data7311Dat(r.caseDir), true},
+        {r.caseDir + "/fig1.plt", true},
+        {(top / "data7311.dat").string(), false},
+        {(top / "other" / "河道データ" / "data_01" / "data7311.dat").string(), false},
+        {r.caseDir + "/ZvC00002/ZvC.mdb", false},
+        // The case's previous folder, which a save keeps until it is made durable.
+        {r.caseDir + ".save1/data7311.dat", false},
+    };
+    std::string record;
+    for (const auto& n : named) {
+        r.file(n.path);
+        record += n.path + "\n";
+    }
+    r.file(runoutcome::EarlierRecord(r.simulate), record);
+    runoutcome::SweepEarlier(r.simulate);
+    for (const auto& n : named)
+        EXPECT_EQ(fs::exists(n.path), !n.goes) << n.path;
+    EXPECT_FALSE(fs::exists(runoutcome::EarlierRecord(r.simulate)));
+}
+
+// A file the sweep cannot remove keeps the record, and the next start finishes the rest.
+TEST(RunOutcome, ACleanUpTheStartCannotFinishKeepsItsRecordForTheNext)
+{
+    FlowRoot r;
+    const std::string stays = runoutcome::Data7311Dat(r.caseDir), log = r.simulate + "/Ruvane.log";
+    const std::string record = runoutcome::EarlierRecord(r.simulate);
+    r.file(stays);
+    r.file(log);
+    r.file(record, stays + "\n" + log + "\n");
+    files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Removed && e.path == stays ? EACCES : 0; }, {}});
+    runoutcome::SweepEarlier(r.simulate);
+    files::observeChanges({});
+    EXPECT_TRUE(fs::exists(stays));
+    EXPECT_TRUE(fs::exists(record));
+    runoutcome::SweepEarlier(r.simulate);
+    for (const std::string& path : {stays, log, record})
+        EXPECT_FALSE(fs::exists(path)) << path;
+}
+
 // The capacity batch removes its samples' folders however it ends; the markers it keeps in
 // simulate still name the sample whose flow run stopped, or the H-Q engine that did not end.
 // Its clean-up removes them, and leaves the case's own flow run's markers to be set aside.

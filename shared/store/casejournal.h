@@ -1,6 +1,6 @@
 #pragma once
 // The record of a case save, archive import or delete in progress, kept beside the case
-// folders as "data_NN.saving". A save writes it before it sets the previous case aside, marks it
+// folders as "data_NN.saving": a record the next start finishes (nextstart.h). A save writes it before it sets the previous case aside, marks it
 // written once the new folder is complete, then registers the case; a save that a kill
 // cut short is finished or undone at the next start from this record, so that the case
 // list and the case folders always agree and no saved case is lost. An import does the

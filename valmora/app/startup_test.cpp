@@ -3,6 +3,8 @@
 #include "valmora/shell/rules/shell.h"
 
 #include "platform/files/files.h"
+#include "platform/jet/testing/pragma.h"
+#include "shared/common/apppaths.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
@@ -10,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -205,6 +209,64 @@ TEST(Startup, LeftoversOfKilledRunsAreRemoved)
     EXPECT_FALSE(std::filesystem::exists(caseDir + ".save1"));
     EXPECT_EQ(testsupport::ReadFile(caseDir + "/ZvC00002/ZvC.mdb"), "set");
     EXPECT_EQ(testsupport::ReadFile(caseDir + "/Data711.dat"), "case");
+}
+
+// A read of a reach writes the work and the index database in one commit of the work
+// database's connection, under SQLite's super-journal. Killed at any step of that journal, one
+// start leaves no journal of it and both databases old or both new, whole.
+TEST(Startup, AReadKilledAtItsSuperJournalLeavesNothingAfterOneStart)
+{
+    const struct {
+        const char* name;
+        files::Change what;
+        const char* at;
+    } kills[] = {
+        {"the super-journal on the disk", files::Change::Flushed, "-mj"},
+        {"the index's journal naming it, its header not yet written", files::Change::Flushed, "index.MDB-journal"},
+        {"both journals naming it, before it goes", files::Change::Removed, "-mj"},
+    };
+    for (const auto& k : kills) {
+        SCOPED_TRACE(k.name);
+        TestRoot root("superjournal");
+        const std::string work = files::resolve(apppaths::GetWorkMdbPath(root.root.string()));
+        const std::string index = files::resolve(apppaths::GetIndexMdbPath(root.root.string()));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto killAt = [&](const files::ChangeEvent& e) {
+                if (e.what == k.what && e.path.find(k.at) != std::string::npos)
+                    ::raise(SIGKILL);
+            };
+            files::observeChanges({[&](const files::ChangeEvent& e) { return killAt(e), 0; }, killAt});
+            auto db = jet::Database::open(work);
+            jet::Transaction trans(*db);
+            db->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名) VALUES (990001, '新')");
+            db->execute("INSERT INTO 一覧表テーブル IN " + jet::quoteFile(index) + " (支流名) VALUES ('新')");
+            trans.commit();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "not killed";
+        msg::ScriptedMessages messages;
+        {
+            Shell shell;
+            RecordingHost host;
+            ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
+            EXPECT_TRUE(messages.shown().empty());
+            const long inWork = long(shell.gdbWork->scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = '新'").toLong());
+            const long inIndex = long(shell.dbIndex->scalar("SELECT COUNT(*) FROM 一覧表テーブル WHERE 支流名 = '新'").toLong());
+            EXPECT_EQ(inWork, inIndex) << "the work database and the index database disagree";
+            for (auto* db : {&shell.gdbWork, &shell.dbIndex})
+                EXPECT_EQ(jet::testing::Pragma(**db, "integrity_check").toString(), "ok") << (*db)->path();
+        }
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(work).parent_path()))
+            if (e.path().filename().string().find("-mj") != std::string::npos ||
+                e.path().filename().string().find("-journal") != std::string::npos)
+                left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
 }
 
 // A recorded step the start cannot finish (a delete whose folder cannot be removed) is

@@ -1,12 +1,11 @@
-#include "shared/store/casejournal.h"
 #include "shared/store/dbaccess.h"
+#include "shared/store/nextstart.h"
 #include "platform/files/discard.h"
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "shared/common/messages.h"
 #include "shared/common/rootcheck.h"
-#include "shared/common/runoutcome.h"
 #include "shared/store/recordids.h"
 #include "platform/settings/settings.h"
 #include "valmora/shell/rules/shell.h"
@@ -220,19 +219,19 @@ Started Main(Shell& shell, StartupHost& host)
     auto index = [&]() -> jet::Database& { return need(shell.dbIndex); };
     // What a start sweeps, before anything lists cases: what a kill left of an action, each
     // layer's own (each database sweeps its own as it opens); each is guarded as every step.
-    const std::function<void()> sweeps[] = {
-        // A case save that a kill cut short is finished or undone; one that cannot be is named
-        // with its cause, and tried again at the next start.
-        [&] {
-            for (const std::string& text : casejournal::sweepLeftovers(index(), root))
+    // First every record the next start finishes (nextstart.h: the commit marks are finished
+    // by the opens above); one that cannot be is named with its cause, and tried again at the
+    // next start.
+    const nextstart::Root records{root, shell.folders.gstrSimulateDir, index};
+    std::vector<std::function<void()>> sweeps;
+    for (const nextstart::Finish finish : nextstart::Kinds())
+        sweeps.push_back([&records, finish] {
+            for (const std::string& text : finish(records))
                 msg::box(text, msg::Exclamation, std::string("警告"));
-        },
-        [&] { workcopy::sweepLeftovers(apppaths::GetWorkMdbPath(root)); },
-        // The riverbed inputs' working copy is opened only by the riverbed screens.
-        [&] { jet::sweepLeftovers(shell.gclsApp->Path_Kasen()); },
-        // A flow run's clean-up of the earlier run that a kill cut short.
-        [&] { runoutcome::SweepEarlier(shell.folders.gstrSimulateDir); },
-    };
+        });
+    sweeps.push_back([&] { workcopy::sweepLeftovers(apppaths::GetWorkMdbPath(root)); });
+    // The riverbed inputs' working copy is opened only by the riverbed screens.
+    sweeps.push_back([&] { jet::sweepLeftovers(shell.gclsApp->Path_Kasen()); });
     for (const auto& sweep : sweeps)
         if (!guarded(sweep))
             return Started::Ended;

@@ -1,0 +1,40 @@
+#pragma once
+// A record the next start finishes: a file an action writes before the steps that a kill or a
+// power cut may cut short, naming those steps, so that the next start on the data root
+// finishes the action or undoes it and nothing stays half done. It goes once the action is
+// whole; one the start cannot act on stays, with the reason shown, for the start after. Each
+// kind keeps its own code and the file names earlier versions stored:
+//
+// - The commit marks: `<database>.commit` and `<database>-journal.held` beside each database
+//   of a commit over several (jet::Workspace's commit, platform/jet/committogether.cpp). Any
+//   program finishes them as it opens or reads one of the databases, so the start has
+//   finished those of its databases once it has opened them, before the kinds below.
+// - The case records: `data_NN.saving` beside the case folders, of a case save, an archive
+//   import or a delete (casejournal::sweepLeftovers, shared/store/casejournal.h).
+// - The earlier results' record: `simulate/earlier.removing`, of a flow run's clean-up of the
+//   earlier run (runoutcome::SweepEarlier, shared/common/runoutcome.h).
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace jet {
+class Database;
+}
+
+namespace nextstart {
+
+// The data root the start finishes records on; `index` hands over its index database, open.
+struct Root {
+    std::string dir;
+    std::string simulateDir;
+    std::function<jet::Database&()> index;
+};
+
+// Finishes or undoes every record of one kind; a text for each that stays, naming the action,
+// the file and the cause.
+using Finish = std::vector<std::string> (*)(const Root&);
+
+// The kinds the start finishes after opening the databases, in the order it finishes them.
+const std::vector<Finish>& Kinds();
+
+} // namespace nextstart
