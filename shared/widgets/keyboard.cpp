@@ -1,6 +1,7 @@
 #include "shared/widgets/keyboard.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -22,15 +23,6 @@ namespace keyboard {
 
 namespace {
 
-// A caption without its mnemonic ("ｷｬﾝｾﾙ(&C)" is ｷｬﾝｾﾙ).
-QString plainCaption(const QAbstractButton& button)
-{
-    QString text = button.text();
-    if (const qsizetype mnemonic = text.indexOf("(&"); mnemonic >= 0)
-        text.truncate(mnemonic);
-    return text.remove('&').trimmed();
-}
-
 bool inOwnWindow(const QWidget& control, const QWidget& form)
 {
     for (const QWidget* p = control.parentWidget(); p && p != &form; p = p->parentWidget())
@@ -38,22 +30,6 @@ bool inOwnWindow(const QWidget& control, const QWidget& form)
             return true;
     return false;
 }
-
-// The first shown button of the form's own window with one of the captions.
-QAbstractButton* captioned(const QWidget& form, std::initializer_list<const char*> captions)
-{
-    for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
-        if (inOwnWindow(*button, form) || !button->isVisibleTo(&form))
-            continue;
-        const QString caption = plainCaption(*button);
-        for (const char* wanted : captions)
-            if (caption == QString::fromUtf8(wanted))
-                return button;
-    }
-    return nullptr;
-}
-
-QAbstractButton* cancelButton(const QWidget& form) { return captioned(form, {"キャンセル", "ｷｬﾝｾﾙ"}); }
 
 constexpr const char* kDialog = "keyboardDialog";
 
@@ -178,15 +154,37 @@ void giveKeys(QWidget& window)
     GiveKeysWithin(window);
 }
 
-void defaultOk(QWidget& form)
+constexpr const char* kDefault = "keyboardDefault";
+
+// A default button named before it was put in its dialog is no default of the dialog's: Tab
+// over another button takes its role for good, and a dialog of its own gives it to whatever
+// button follows the keys. Named again now, it is the one Return presses whenever no other
+// button has the keys.
+void keepDefault(QDialog& dialog)
 {
-    for (const QPushButton* button : form.findChildren<QPushButton*>())
-        if (button->isDefault() && !inOwnWindow(*button, form))
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->isDefault() && !inOwnWindow(*button, dialog)) {
+            button->setDefault(false);
+            button->setDefault(true);
+            button->setProperty(kDefault, true);
             return;
-    if (!IsDialog(form) || !cancelButton(form))
+        }
+}
+
+// Inside a window that is no dialog (a screen of a client area), a button that had the keys
+// keeps no default role once they leave it, nor gives it back: it goes back to the dialog's
+// own default as the keys go to anything but a button.
+void defaultBack(const QWidget& control)
+{
+    if (qobject_cast<const QPushButton*>(&control))
         return;
-    if (auto* ok = qobject_cast<QPushButton*>(OkButton(form)))
-        ok->setDefault(true);
+    for (QWidget* p = control.parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<QDialog*>(p)) {
+            for (QPushButton* button : p->findChildren<QPushButton*>())
+                if (button->property(kDefault).toBool() && !button->isDefault())
+                    button->setDefault(true);
+            return;
+        }
 }
 
 // ctrl+F4 that no shortcut took, in a dialog that is a window of its own (a picker, a tool of
@@ -238,11 +236,16 @@ protected:
                 latest(controlsUsed(), *widget);
             break;
         case QEvent::FocusIn:
+            defaultBack(*widget);
             focusIn(*widget, static_cast<QFocusEvent*>(event)->reason());
             break;
         case QEvent::Show:
-            if (qobject_cast<QDialog*>(widget) || qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
-                defaultOk(*widget);
+            // Tab leaves a list or grid for the next control, as from any other: a grid's own
+            // Tab runs round its cells for ever. Arrows move within it.
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                view->setTabKeyNavigation(false);
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                keepDefault(*dialog);
             break;
         default:
             break;
@@ -285,7 +288,13 @@ private:
 
 } // namespace
 
-QAbstractButton* OkButton(const QWidget& form) { return captioned(form, {"ＯＫ", "OK"}); }
+QAbstractButton* OkButton(const QWidget& form)
+{
+    for (QPushButton* button : form.findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisibleTo(&form) && !inOwnWindow(*button, form))
+            return button;
+    return nullptr;
+}
 
 void SetDialog(QWidget& form) { form.setProperty(kDialog, true); }
 

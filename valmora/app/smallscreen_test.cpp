@@ -4,6 +4,7 @@
 #include "valmora/app/testing/mainreach.h"
 #include "platform/testing/scratch.h"
 #include "shared/testing/windowmanager.h"
+#include "shared/widgets/keyboard.h"
 
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
@@ -122,6 +123,25 @@ TEST_P(SmallScreen, EveryButtonOfTheScreenIsReachable)
     EXPECT_TRUE(QRect(QPoint(), window.mdiArea()->viewport()->size()).contains(frame->geometry()))
         << "the frame leaves the client area: " << frame->width() << "x" << frame->height();
     EXPECT_EQ(unreachableButtons(window, *form), "");
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+// Each screen, opened by its menu, walked by keys alone; a dialog closes on Esc.
+TEST_P(SmallScreen, EveryScreenIsWalkedByKeys)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start(GetParam().planned);
+    msg::ScriptedMessages messages;
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
+    QWidget* form = GetParam().open(program);
+    ASSERT_TRUE(form && form->isVisible()) << GetParam().name;
+    // 条件入力 opens with the keys in its first entry box, below the list.
+    const QWidget* first = nullptr;
+    if (const auto* conditions = dynamic_cast<const CondDistributionForm*>(form))
+        first = conditions->Text1[0];
+    EXPECT_EQ(testapp::KeyWalkFaults(*form, first), "");
+    if (keyboard::IsDialog(*form))
+        testapp::ExpectEscCloses(*form, GetParam().name);
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
