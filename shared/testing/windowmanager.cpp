@@ -468,10 +468,13 @@ void pressTab(QWidget& at)
 
 std::string KeyWalkFaults(QWidget& form, const QWidget* first)
 {
+    // A splash takes no keys.
+    if (form.window()->windowType() == Qt::SplashScreen)
+        return "";
     std::string faults;
     const auto fault = [&faults](const std::string& what) { faults += (faults.empty() ? "" : "; ") + what; };
     if (!WaitUntil([&] { return form.window()->isActiveWindow(); }))
-        return "the window never has the keyboard";
+        return "the window never has the keyboard, " + named(QApplication::activeWindow()) + " has it";
     Settle();
     // The controls in Tab order; a grid's cells and the radio buttons of a group are walked by
     // their own keys.
@@ -486,8 +489,11 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
         if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && view->model())
             cells += view->model()->rowCount() * std::max(1, view->model()->columnCount());
     }
+    // A window of a picture and menus alone: the keys are with the window, for its menus.
+    if (controls.isEmpty())
+        return faults;
     QWidget* const start = behindProxies(QApplication::focusWidget());
-    QWidget* const expected = first ? behindProxies(const_cast<QWidget*>(first)) : (controls.isEmpty() ? nullptr : controls.first());
+    QWidget* const expected = first ? behindProxies(const_cast<QWidget*>(first)) : controls.first();
     if (!start || !controls.contains(start)) {
         fault("opens with the keys on " + named(start));
         return faults;
@@ -504,7 +510,7 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
             fault("Tab from " + named(from) + " leaves the keys on " + named(to));
             return faults;
         }
-        if (to == from && !qobject_cast<QAbstractItemView*>(to)) {
+        if (to == from && !qobject_cast<QAbstractItemView*>(to) && controls.size() > 1) {
             fault("Tab stays in " + named(to));
             return faults;
         }
@@ -552,6 +558,13 @@ void ExpectEscCloses(QWidget& dialog, const std::string& name)
     Settle();
     ASSERT_TRUE(PressKeys({"Escape"}));
     EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 5000)) << "Esc left " << name << " open";
+}
+
+void ExpectWalkedByKeys(QWidget& form, const std::string& name, const QWidget* first)
+{
+    EXPECT_EQ(KeyWalkFaults(form, first), "") << name;
+    if (keyboard::IsDialog(form))
+        ExpectEscCloses(form, name);
 }
 
 } // namespace testapp

@@ -92,5 +92,8 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first = nullptr);
 // Presses Esc as a keyboard does in the dialog (a window, or a screen inside a main window's
 // client area), which has the keyboard, and fails the test unless that closes it.
 void ExpectEscCloses(QWidget& dialog, const std::string& name);
+// Fails the test, naming the form, when its walk by keys finds a fault; a dialog is then
+// closed with Esc.
+void ExpectWalkedByKeys(QWidget& form, const std::string& name, const QWidget* first = nullptr);
 
 } // namespace testapp

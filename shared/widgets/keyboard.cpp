@@ -244,6 +244,11 @@ protected:
             // Tab runs round its cells for ever. Arrows move within it.
             if (auto* view = qobject_cast<QAbstractItemView*>(widget))
                 view->setTabKeyNavigation(false);
+            // Nor does a text keep it as a character: a tab typed into a comment is no value.
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+                text->setTabChangesFocus(true);
+            else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+                rich->setTabChangesFocus(true);
             if (auto* dialog = qobject_cast<QDialog*>(widget))
                 keepDefault(*dialog);
             break;

@@ -30,7 +30,7 @@ void CloseOnEscAndCtrlF4(QWidget& window);
 // From now on, whenever a window is activated or a screen of a client area closes, the keys
 // go to the window used last that is still open, as GiveKeysWithin gives them, a caret or
 // selection showing; a window or screen that the program closed is entered afresh each time
-// it opens again, whatever had the keys in it before; Tab leaves a list or grid for the next
-// control; ctrl+F4 closes a dialog that is a window of its own as Esc does.
+// it opens again, whatever had the keys in it before; Tab leaves a list, a grid or a text for the
+// next control; ctrl+F4 closes a dialog that is a window of its own as Esc does.
 void FollowWindows(QApplication& app);
 } // namespace keyboard

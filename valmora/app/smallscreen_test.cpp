@@ -4,7 +4,6 @@
 #include "valmora/app/testing/mainreach.h"
 #include "platform/testing/scratch.h"
 #include "shared/testing/windowmanager.h"
-#include "shared/widgets/keyboard.h"
 
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
@@ -139,9 +138,7 @@ TEST_P(SmallScreen, EveryScreenIsWalkedByKeys)
     const QWidget* first = nullptr;
     if (const auto* conditions = dynamic_cast<const CondDistributionForm*>(form))
         first = conditions->Text1[0];
-    EXPECT_EQ(testapp::KeyWalkFaults(*form, first), "");
-    if (keyboard::IsDialog(*form))
-        testapp::ExpectEscCloses(*form, GetParam().name);
+    testapp::ExpectWalkedByKeys(*form, GetParam().name, first);
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
