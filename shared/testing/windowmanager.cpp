@@ -476,18 +476,14 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
     if (!WaitUntil([&] { return form.window()->isActiveWindow(); }))
         return "the window never has the keyboard, " + named(QApplication::activeWindow()) + " has it";
     Settle();
-    // The controls in Tab order; a grid's cells and the radio buttons of a group are walked by
-    // their own keys.
+    // The controls in Tab order; the radio buttons of a group are walked by arrows.
     QList<QWidget*> controls;
-    int cells = 0;
     for (QWidget* w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
         if (!form.isAncestorOf(w) || w->window() != form.window() || !w->isVisible() || !w->isEnabled() ||
             !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || isNothing(*w, form) || insideItemView(*w, form) ||
             controls.contains(w))
             continue;
         controls.append(w);
-        if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && view->model())
-            cells += view->model()->rowCount() * std::max(1, view->model()->columnCount());
     }
     // A window of a picture and menus alone: the keys are with the window, for its menus.
     if (controls.isEmpty())
@@ -502,7 +498,7 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
         fault("opens with the keys in " + named(start) + ", not " + named(expected));
     QList<QWidget*> visited{start};
     bool back = false;
-    for (int press = 0; press < 2 * controls.size() + cells + 4 && !back; ++press) {
+    for (int press = 0; press < 2 * controls.size() && !back; ++press) {
         QWidget* const from = QApplication::focusWidget();
         pressTab(*from);
         QWidget* const to = behindProxies(QApplication::focusWidget());
@@ -510,17 +506,17 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
             fault("Tab from " + named(from) + " leaves the keys on " + named(to));
             return faults;
         }
-        if (to == from && !qobject_cast<QAbstractItemView*>(to) && controls.size() > 1) {
+        if (to == from && controls.size() > 1) {
             fault("Tab stays in " + named(to));
             return faults;
         }
         if (!controls.contains(to) && !insideItemView(*to, form))
             fault("Tab from " + named(from) + " lands on " + named(to));
-        back = to == start && !qobject_cast<QAbstractItemView*>(to);
+        back = to == start;
         if (!visited.contains(to))
             visited.append(to);
     }
-    if (!back && !qobject_cast<QAbstractItemView*>(start))
+    if (!back)
         fault("Tab never comes back to " + named(start));
     std::string missed;
     for (QWidget* control : controls) {
