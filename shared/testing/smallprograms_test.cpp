@@ -1,7 +1,7 @@
 // The other programs on a screen of 1000 x 700 under a real window manager: the main windows of
 // the data program, Mendrel and the viewer, the viewer's display settings, and every form the
 // data program opens from its menus, each inside the available area with every button on the
-// screen or reached by scrolling.
+// screen or reached by scrolling, and each walked by keys alone.
 #include "mendrel/forms/CMendrelDlg.h"
 #include "pellock/forms/MdiDuzozMain.h"
 #include "pellock/forms/NendoForm.h"

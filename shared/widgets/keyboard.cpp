@@ -159,16 +159,23 @@ constexpr const char* kDefault = "keyboardDefault";
 // A default button named before it was put in its dialog is no default of the dialog's: Tab
 // over another button takes its role for good, and a dialog of its own gives it to whatever
 // button follows the keys. Named again now, it is the one Return presses whenever no other
-// button has the keys.
+// button has the keys; shown again, the dialog keeps the one named first, not a button that
+// had the keys when it closed.
 void keepDefault(QDialog& dialog)
 {
-    for (QPushButton* button : dialog.findChildren<QPushButton*>())
-        if (button->isDefault() && !inOwnWindow(*button, dialog)) {
-            button->setDefault(false);
-            button->setDefault(true);
-            button->setProperty(kDefault, true);
-            return;
-        }
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    const auto named = [&buttons, &dialog](bool before) -> QPushButton* {
+        for (QPushButton* button : buttons)
+            if (!inOwnWindow(*button, dialog) && (before ? button->property(kDefault).toBool() : button->isDefault()))
+                return button;
+        return nullptr;
+    };
+    QPushButton* button = named(true);
+    if (!button && !(button = named(false)))
+        return;
+    button->setDefault(false);
+    button->setDefault(true);
+    button->setProperty(kDefault, true);
 }
 
 // Inside a window that is no dialog (a screen of a client area), a button that had the keys

@@ -1,6 +1,6 @@
 // The main program on a screen of 1000 x 700 under a real window manager: every screen opens
 // inside the client area with every button where a person can reach it, on the screen or by
-// scrolling.
+// scrolling, and every screen and dialog its menus reach is walked by keys alone.
 #include "valmora/app/testing/mainreach.h"
 #include "platform/testing/scratch.h"
 #include "shared/testing/windowmanager.h"
