@@ -32,6 +32,7 @@ TextWriteFrm::TextWriteFrm(pellock::PellockState& state, const char* title, QWid
         DBListShiryu->addItem(Q(name));
     TextYear = new QLineEdit(this);
     CmdOk = new QPushButton(QStringLiteral("ＯＫ"), this);
+    CmdOk->setDefault(true);
     CmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     grid->addWidget(LabelTitle, 0, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("ファイル名")), 1, 0);

@@ -29,6 +29,7 @@ frmF1::frmF1(pellock::PellockState& state, pellock::ImportKind& kind, const char
     LabelTitle = rows.title, Text1 = rows.path, cmdSelect = rows.select, Check1 = rows.replace, Text2 = rows.river;
     Check1->setChecked(true);
     cmdOk = new QPushButton(QStringLiteral("ＯＫ"), this);
+    cmdOk->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
     grid->addWidget(cmdOk, 4, 1, Qt::AlignRight);
     grid->addWidget(cmdCancel, 4, 2);

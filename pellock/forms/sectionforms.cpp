@@ -61,6 +61,7 @@ SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind k
     Combo1 = new QComboBox(this);
     Combo1->setEditable(true);
     cmdOK = new QPushButton(QStringLiteral("ＯＫ"), this);
+    cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
     cmdRivName = new QPushButton(QStringLiteral("河川名確認"), this);
     cmdRivName->hide();

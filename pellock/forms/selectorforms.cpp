@@ -28,6 +28,7 @@ SelectorForm::SelectorForm(pellock::PellockState& state, const std::string& info
         DBListHonryu->addItem(Q(name));
     DBListShiryu = new QListWidget(this);
     Command2 = new QPushButton(QStringLiteral("ＯＫ"), this);
+    Command2->setDefault(true);
     Command1 = new QPushButton(QStringLiteral("キャンセル"), this);
     grid->addWidget(new QLabel(QStringLiteral("表示情報")), 0, 0);
     grid->addWidget(InfoText, 0, 1);

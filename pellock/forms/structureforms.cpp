@@ -27,6 +27,7 @@ frmKouzou::frmKouzou(pellock::PellockState& state, QWidget* parent) : QDialog(pa
         Options.push_back(option);
     }
     cmdOk = new QPushButton(QStringLiteral("ＯＫ"), this);
+    cmdOk->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     grid->addWidget(cmdOk, row, 0);
     grid->addWidget(cmdCancel, row, 1);

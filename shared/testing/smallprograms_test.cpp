@@ -1,7 +1,7 @@
 // The other programs on a screen of 1000 x 700 under a real window manager: the main windows of
 // the data program, Mendrel and the viewer, the viewer's display settings, and every form the
 // data program opens from its menus, each inside the available area with every button on the
-// screen or reached by scrolling.
+// screen or reached by scrolling, and each walked by keys alone.
 #include "mendrel/forms/CMendrelDlg.h"
 #include "pellock/forms/MdiDuzozMain.h"
 #include "pellock/forms/NendoForm.h"
@@ -126,6 +126,11 @@ protected:
 TEST_P(SmallScreenProgram, OpensInsideTheScreenWithEveryButton)
 {
     GetParam().shown([](QWidget& window) { testapp::ExpectFitsTheScreen(window, GetParam().name); });
+}
+
+TEST_P(SmallScreenProgram, IsWalkedByKeys)
+{
+    GetParam().shown([](QWidget& window) { testapp::ExpectWalkedByKeys(window, GetParam().name); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SmallScreenProgram, ::testing::ValuesIn(kPrograms),
@@ -283,6 +288,34 @@ TEST_P(SmallScreenPellock, EveryFormOfTheMenuOpensInsideTheScreenWithEveryButton
     };
     GetParam().command(program.window);
     EXPECT_EQ(captions, GetParam().captions);
+}
+
+// Every window on the way walked by keys alone and closed with Esc, which ends the way there:
+// the walk is gone again for each window, the ones before it left by the way they lead on.
+TEST_P(SmallScreenPellock, EveryFormOfTheMenuIsWalkedByKeys)
+{
+    for (std::size_t escAt = 1; escAt <= GetParam().captions.size(); ++escAt) {
+        pellockformstest::Program program;
+        program.window.show();
+        ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
+        msg::ScriptedMessages messages;
+        std::vector<std::string> captions;
+        program.window.presentModal = [&](QDialog& dialog) {
+            captions.push_back(dialog.windowTitle().toStdString());
+            dialog.show();
+            if (captions.size() == escAt) {
+                testapp::ExpectWalkedByKeys(dialog, std::string(GetParam().name) + "_" + std::to_string(escAt));
+            } else {
+                // On as a hand goes on: once the window has the keyboard.
+                EXPECT_TRUE(testapp::WaitUntil([&] { return dialog.isActiveWindow(); })) << captions.back();
+                goOn(dialog);
+            }
+            if (dialog.isVisible())
+                dialog.reject();
+        };
+        GetParam().command(program.window);
+        EXPECT_EQ(captions, std::vector<std::string>(GetParam().captions.begin(), GetParam().captions.begin() + escAt));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SmallScreenPellock, ::testing::ValuesIn(kPellockForms),

@@ -1,6 +1,7 @@
 #include "shared/widgets/keyboard.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -22,15 +23,6 @@ namespace keyboard {
 
 namespace {
 
-// A caption without its mnemonic ("ｷｬﾝｾﾙ(&C)" is ｷｬﾝｾﾙ).
-QString plainCaption(const QAbstractButton& button)
-{
-    QString text = button.text();
-    if (const qsizetype mnemonic = text.indexOf("(&"); mnemonic >= 0)
-        text.truncate(mnemonic);
-    return text.remove('&').trimmed();
-}
-
 bool inOwnWindow(const QWidget& control, const QWidget& form)
 {
     for (const QWidget* p = control.parentWidget(); p && p != &form; p = p->parentWidget())
@@ -38,22 +30,6 @@ bool inOwnWindow(const QWidget& control, const QWidget& form)
             return true;
     return false;
 }
-
-// The first shown button of the form's own window with one of the captions.
-QAbstractButton* captioned(const QWidget& form, std::initializer_list<const char*> captions)
-{
-    for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
-        if (inOwnWindow(*button, form) || !button->isVisibleTo(&form))
-            continue;
-        const QString caption = plainCaption(*button);
-        for (const char* wanted : captions)
-            if (caption == QString::fromUtf8(wanted))
-                return button;
-    }
-    return nullptr;
-}
-
-QAbstractButton* cancelButton(const QWidget& form) { return captioned(form, {"キャンセル", "ｷｬﾝｾﾙ"}); }
 
 constexpr const char* kDialog = "keyboardDialog";
 
@@ -178,15 +154,44 @@ void giveKeys(QWidget& window)
     GiveKeysWithin(window);
 }
 
-void defaultOk(QWidget& form)
+constexpr const char* kDefault = "keyboardDefault";
+
+// A default button named before it was put in its dialog is no default of the dialog's: Tab
+// over another button takes its role for good, and a dialog of its own gives it to whatever
+// button follows the keys. Named again now, it is the one Return presses whenever no other
+// button has the keys; shown again, the dialog keeps the one named first, not a button that
+// had the keys when it closed.
+void keepDefault(QDialog& dialog)
 {
-    for (const QPushButton* button : form.findChildren<QPushButton*>())
-        if (button->isDefault() && !inOwnWindow(*button, form))
-            return;
-    if (!IsDialog(form) || !cancelButton(form))
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    const auto named = [&buttons, &dialog](bool before) -> QPushButton* {
+        for (QPushButton* button : buttons)
+            if (!inOwnWindow(*button, dialog) && (before ? button->property(kDefault).toBool() : button->isDefault()))
+                return button;
+        return nullptr;
+    };
+    QPushButton* button = named(true);
+    if (!button && !(button = named(false)))
         return;
-    if (auto* ok = qobject_cast<QPushButton*>(OkButton(form)))
-        ok->setDefault(true);
+    button->setDefault(false);
+    button->setDefault(true);
+    button->setProperty(kDefault, true);
+}
+
+// Inside a window that is no dialog (a screen of a client area), a button that had the keys
+// keeps no default role once they leave it, nor gives it back: it goes back to the dialog's
+// own default as the keys go to anything but a button.
+void defaultBack(const QWidget& control)
+{
+    if (qobject_cast<const QPushButton*>(&control))
+        return;
+    for (QWidget* p = control.parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<QDialog*>(p)) {
+            for (QPushButton* button : p->findChildren<QPushButton*>())
+                if (button->property(kDefault).toBool() && !button->isDefault())
+                    button->setDefault(true);
+            return;
+        }
 }
 
 // ctrl+F4 that no shortcut took, in a dialog that is a window of its own (a picker, a tool of
@@ -238,11 +243,21 @@ protected:
                 latest(controlsUsed(), *widget);
             break;
         case QEvent::FocusIn:
+            defaultBack(*widget);
             focusIn(*widget, static_cast<QFocusEvent*>(event)->reason());
             break;
         case QEvent::Show:
-            if (qobject_cast<QDialog*>(widget) || qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
-                defaultOk(*widget);
+            // Tab leaves a list or grid for the next control, as from any other: a grid's own
+            // Tab runs round its cells for ever. Arrows move within it.
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                view->setTabKeyNavigation(false);
+            // Nor does a text keep it as a character: a tab typed into a comment is no value.
+            else if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+                text->setTabChangesFocus(true);
+            else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+                rich->setTabChangesFocus(true);
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                keepDefault(*dialog);
             break;
         default:
             break;
@@ -285,7 +300,13 @@ private:
 
 } // namespace
 
-QAbstractButton* OkButton(const QWidget& form) { return captioned(form, {"ＯＫ", "OK"}); }
+QAbstractButton* OkButton(const QWidget& form)
+{
+    for (QPushButton* button : form.findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisibleTo(&form) && !inOwnWindow(*button, form))
+            return button;
+    return nullptr;
+}
 
 void SetDialog(QWidget& form) { form.setProperty(kDialog, true); }
 

@@ -8,8 +8,8 @@ class QApplication;
 class QWidget;
 
 namespace keyboard {
-// The ＯＫ (or OK) button of the form, null when it has none. Buttons of windows of the form's
-// own (its tool dialogs) do not count.
+// The button that Return presses in the form: its shown default button, whatever its caption,
+// null when it names none. Buttons of windows of the form's own (its tool dialogs) do not count.
 QAbstractButton* OkButton(const QWidget& form);
 // Makes a form that is not a QDialog a dialog, one that asks and closes with ＯＫ/キャンセル: it
 // stacks, closes on Esc and takes Return as a dialog does.
@@ -30,8 +30,7 @@ void CloseOnEscAndCtrlF4(QWidget& window);
 // From now on, whenever a window is activated or a screen of a client area closes, the keys
 // go to the window used last that is still open, as GiveKeysWithin gives them, a caret or
 // selection showing; a window or screen that the program closed is entered afresh each time
-// it opens again, whatever had the keys in it before; a dialog with an ＯＫ and a キャンセル
-// that names no default button gets ＯＫ as its default; ctrl+F4 closes a dialog that is a
-// window of its own as Esc does.
+// it opens again, whatever had the keys in it before; Tab leaves a list, a grid or a text for the
+// next control; ctrl+F4 closes a dialog that is a window of its own as Esc does.
 void FollowWindows(QApplication& app);
 } // namespace keyboard

@@ -1,6 +1,6 @@
 // The main program on a screen of 1000 x 700 under a real window manager: every screen opens
 // inside the client area with every button where a person can reach it, on the screen or by
-// scrolling.
+// scrolling, and every screen and dialog its menus reach is walked by keys alone.
 #include "valmora/app/testing/mainreach.h"
 #include "platform/testing/scratch.h"
 #include "shared/testing/windowmanager.h"
@@ -124,6 +124,98 @@ TEST_P(SmallScreen, EveryButtonOfTheScreenIsReachable)
     EXPECT_EQ(unreachableButtons(window, *form), "");
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
+
+// Each screen, opened by its menu, walked by keys alone; a dialog closes on Esc.
+TEST_P(SmallScreen, EveryScreenIsWalkedByKeys)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start(GetParam().planned);
+    msg::ScriptedMessages messages;
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
+    QWidget* form = GetParam().open(program);
+    ASSERT_TRUE(form && form->isVisible()) << GetParam().name;
+    // 条件入力 opens with the keys in its first entry box, below the list.
+    const QWidget* first = nullptr;
+    if (const auto* conditions = dynamic_cast<const CondDistributionForm*>(form))
+        first = conditions->Text1[0];
+    testapp::ExpectWalkedByKeys(*form, GetParam().name, first);
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+// The record forms the position search opens, each found as the screen that has the keys.
+QWidget* recordThroughSearch(testapp::StartedWithReach& p, const char* item)
+{
+    testapp::OpenThroughSearch(p, item, "");
+    QMdiSubWindow* frame = p.window.mdiArea()->activeSubWindow();
+    return frame && frame->widget() && !dynamic_cast<Form7*>(frame->widget()) ? frame->widget() : nullptr;
+}
+
+const testapp::MenuScreen kRecordScreens[] = {
+    {"RiverRecords", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuKasen"); }},
+    {"VegetationRecords", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuSyoku"); }},
+    {"OtherRecords", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuSonota"); }},
+    {"RiverRecordsShown", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuKasenDisp"); }},
+    {"VegetationRecordsShown", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuSyokuDisp"); }},
+};
+
+class SmallScreenRecords : public SmallScreen {};
+
+TEST_P(SmallScreenRecords, EveryRecordFormIsWalkedByKeys)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start(GetParam().planned);
+    msg::ScriptedMessages messages;
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
+    QWidget* form = GetParam().open(program);
+    ASSERT_TRUE(form && form->isVisible()) << GetParam().name << (messages.shown().empty() ? "" : ": " + messages.last().prompt);
+    testapp::ExpectWalkedByKeys(*form, GetParam().name);
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SmallScreenRecords, ::testing::ValuesIn(kRecordScreens),
+                         [](const ::testing::TestParamInfo<testapp::MenuScreen>& info) { return std::string(info.param.name); });
+
+// The windows of their own that menus open (modal): each walked by keys and closed with Esc.
+struct MenuDialog {
+    const char* name;
+    const char* command;
+};
+
+class SmallScreenDialogs : public ::testing::TestWithParam<MenuDialog> {
+protected:
+    static void SetUpTestSuite()
+    {
+        testapp::Display(1000, 700);
+        testapp::Application();
+    }
+};
+
+TEST_P(SmallScreenDialogs, EveryDialogOfTheMenuIsWalkedByKeys)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start();
+    msg::ScriptedMessages messages;
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
+    bool shown = false;
+    testapp::OnActiveModal([&](QWidget& dialog) {
+        shown = true;
+        testapp::ExpectWalkedByKeys(dialog, GetParam().name);
+        if (dialog.isVisible())
+            static_cast<QDialog&>(dialog).reject();
+    });
+    program.window.RunCommand(GetParam().command);
+    EXPECT_TRUE(shown) << GetParam().name << " did not open";
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+const MenuDialog kMenuDialogs[] = {
+    {"Read", "menuRead"},
+    {"DistancePitch", "menuKyoriPitch"},
+    {"About", "mnuHelpAbout"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SmallScreenDialogs, ::testing::ValuesIn(kMenuDialogs),
+                         [](const ::testing::TestParamInfo<MenuDialog>& info) { return std::string(info.param.name); });
 
 // The capacity list, a window of its own as wide as its columns: the screen bounds it.
 TEST_F(SmallScreen, TheCapacityListFitsTheScreen)

@@ -26,6 +26,7 @@ FormBkupSelFutou::FormBkupSelFutou(FormBkupSelFutouRules& rules, QWidget* parent
     Check1 = new QCheckBox("流量調整を行う");
     layout->addWidget(Check1);
     Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
     Command2 = new QPushButton("ｷｬﾝｾﾙ");
     layout->addLayout(ButtonRow({Command1, Command2}));
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -84,6 +84,7 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     Grid1->setFixedWidth(TwipsToPixels(3600) + 24);
     Grid1->setFixedHeight((Grid1->rowHeight(0) + 1) * 10 + 2);
     Command1 = button("ＯＫ");
+    Command1->setDefault(true);
     Command2 = button("閉じる");
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("本川河川名"));
@@ -232,6 +233,7 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
         layout->addLayout(junction);
     }
     Command1 = button("ＯＫ");
+    Command1->setDefault(true);
     Command2 = button("キャンセル");
     layout->addLayout(ButtonRow({Command1, Command2}));
 
@@ -377,6 +379,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
         connect(Text1[i], &QLineEdit::textChanged, this, [this] { edited_ = true; });
     }
     Command1 = button("ＯＫ");
+    Command1->setDefault(true);
     Command2 = button("キャンセル");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -434,6 +437,7 @@ fdlgSonota::fdlgSonota(cond::SonotaRules& rules, std::function<bool(const std::s
         connect(Option1[i], &QRadioButton::clicked, this, [this, i] { rules_.Click(i); });
     }
     Command1 = button("ＯＫ");
+    Command1->setDefault(true);
     Command2 = button("キャンセル");
     layout->addLayout(ButtonRow({Command1, Command2}));
     connect(Command1, &QPushButton::clicked, this,

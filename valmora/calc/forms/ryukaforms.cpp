@@ -121,6 +121,7 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
     Command3 = new QPushButton("追加");
     Command4 = new QPushButton("削除");
     Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
     Command2 = new QPushButton("キャンセル");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("流下能力自動設定流量"));
@@ -206,6 +207,7 @@ FormBkupSelRyuka::FormBkupSelRyuka(jet::Database& index, const std::string& root
         levels->addWidget(Option[i]);
     }
     Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
     Command2 = new QPushButton("ｷｬﾝｾﾙ");
     Command3 = new QPushButton("ケース設定");
     auto* layout = new QVBoxLayout(this);

@@ -202,6 +202,20 @@ TEST_P(SmallRunDialogs, OpensInsideTheScreenWithEveryButton)
     dialog->reject();
 }
 
+// Each dialog walked by keys alone over its owner, then closed with Esc.
+TEST_P(SmallRunDialogs, IsWalkedByKeysAndClosesOnEsc)
+{
+    msg::ScriptedMessages messages;
+    QWidget main;
+    main.setWindowTitle("Valmora");
+    main.showMaximized();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(main); }));
+    std::unique_ptr<QDialog> dialog = GetParam().make(*this, main);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    testapp::ExpectWalkedByKeys(*dialog, GetParam().name);
+}
+
 // 基本設定's λ typed into, 編集 clicked and 粒径範囲 編集 closed with Esc: a digit typed then lands
 // after what was typed in λ, its text not selected.
 TEST_F(SmallRunDialogs, TheBasicSettingsGiveTheKeysBackToTheBoxTypedInto)

@@ -1,5 +1,6 @@
 // The riverbed chart and its scale dialog on a screen of 1000 x 700 under a real window manager:
-// each opens inside the available area with every button and entry box in view.
+// each opens inside the available area with every button and entry box in view, and is walked
+// by keys alone.
 #include "valmora/chart/forms/fdlgQdScale.h"
 #include "valmora/chart/forms/testing/mainchart.h"
 #include "platform/msg/testing/msg_script.h"
@@ -20,5 +21,7 @@ TEST(SmallScreenChart, TheChartAndItsScaleFitTheScreen)
     fdlgQdScale scale(&window);
     scale.show();
     testapp::ExpectFitsTheScreen(scale, "RiverbedChartScale");
+    testapp::ExpectWalkedByKeys(scale, "RiverbedChartScale");
+    testapp::ExpectWalkedByKeys(window, "RiverbedChart");
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }

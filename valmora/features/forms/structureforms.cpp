@@ -36,6 +36,7 @@ Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVis
     }
     layout->addWidget(frame);
     Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
     Command2 = new QPushButton("キャンセル");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
@@ -89,6 +90,7 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
     Grid1->setFixedHeight(rowHeight * 8 + 2 * Grid1->frameWidth());
     g->addWidget(Grid1, 2, 0, 1, 3);
     Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
     Command2 = new QPushButton("キャンセル");
     g->addWidget(Command1, 3, 1);
     g->addWidget(Command2, 3, 2);

@@ -1,5 +1,5 @@
 // 射流, 死水域 and the insertion check views on a screen of 1000 x 700 under a real window manager: each window opens inside
-// the available area with every button and entry box in view.
+// the available area with every button and entry box in view, and is walked by keys alone.
 #include "valmora/interp/forms/checkviewforms.h"
 #include "valmora/interp/forms/fdlgSyaryu.h"
 #include "valmora/interp/forms/shisuiforms.h"
@@ -42,6 +42,7 @@ TEST_F(SmallInterpScreens, TheSupercriticalDialogFitsTheScreen)
     fdlgSyaryu dialog(nullptr, rules);
     dialog.show();
     testapp::ExpectFitsTheScreen(dialog, "Supercritical");
+    testapp::ExpectWalkedByKeys(dialog, "Supercritical");
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
@@ -56,10 +57,12 @@ TEST_F(SmallInterpScreens, TheDeadWaterListAndSettingFitTheScreen)
     FormShisuiList& list = *screens.List();
     ASSERT_TRUE(list.isVisible() && list.List1->count() > 0);
     testapp::ExpectFitsTheScreen(list, "DeadWaterList");
+    EXPECT_EQ(testapp::KeyWalkFaults(list), "");
     list.List1->setCurrentRow(0);
     list.Command1->click();
     ASSERT_TRUE(screens.Set()->isVisible());
     testapp::ExpectFitsTheScreen(*screens.Set(), "DeadWaterSetting");
+    testapp::ExpectWalkedByKeys(*screens.Set(), "DeadWaterSetting");
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
@@ -74,8 +77,10 @@ TEST_F(SmallInterpScreens, TheInsertionCheckViewsFitTheScreen)
     frmSelectSyokusei select(rules, planned, present, [](checkview::CheckView&) {});
     select.show();
     testapp::ExpectFitsTheScreen(select, "InsertionCheckSelection");
+    testapp::ExpectWalkedByKeys(select, "InsertionCheckSelection");
     SyokuHeimenForm view(present, [] {});
     view.show();
     testapp::ExpectFitsTheScreen(view, "PresentInsertionCheck");
+    testapp::ExpectWalkedByKeys(view, "PresentInsertionCheck");
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }

@@ -26,6 +26,7 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
     Combo1 = new QComboBox;
     Combo1->setEditable(true);
     Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
     Command2 = new QPushButton("キャンセル");
     grid->addWidget(new QLabel("表示情報"), 0, 0);
     grid->addWidget(Label4, 0, 1, 1, 2);

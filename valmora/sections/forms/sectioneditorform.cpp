@@ -76,6 +76,7 @@ SectionPicker::SectionPicker(QWidget* parent, const QString& caption, const std:
     for (const auto& item : items)
         List1->addItem(QString::fromStdString(item));
     OkButton = new QPushButton("OK");
+    OkButton->setDefault(true);
     CancelButton = new QPushButton("ｷｬﾝｾﾙ");
     layout->addWidget(Label2);
     layout->addWidget(Label1);
@@ -581,6 +582,7 @@ RoughnessDialog::RoughnessDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(Text1, 0, 1, 1, 2);
     Command1 = new QPushButton("OK");
+    Command1->setDefault(true);
     Command3 = new QPushButton("再設定");
     Command2 = new QPushButton("ｷｬﾝｾﾙ");
     grid->addWidget(Command1, 1, 0);

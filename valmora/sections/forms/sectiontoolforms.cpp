@@ -55,6 +55,7 @@ ExcavationDialog::ExcavationDialog(const QString& caption, QWidget* parent) : QD
         grid->addWidget(new QLabel("ｍ"), i, 2);
     }
     Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
     Command2 = new QPushButton("キャンセル");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);

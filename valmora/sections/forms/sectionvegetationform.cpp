@@ -85,6 +85,7 @@ Form10::Form10(sections::VegetationChange& rules, QWidget* parent) : QDialog(par
         ++row;
     }
     Command1 = new QPushButton("ＯＫ");
+    Command1->setDefault(true);
     Command2 = new QPushButton("キャンセル");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
