@@ -267,7 +267,7 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QApplication::palette().brush(QPalette::Dark));
     setCentralWidget(mdi_);
-    new BackgroundAfterClosedWindows(this, mdi_->viewport());
+    backgroundAfterClosed_ = new BackgroundAfterClosedWindows(this, mdi_->viewport());
 
     std::map<std::string, QMenu*> menus;
     for (const auto& node : MenuTree()) {
@@ -342,6 +342,9 @@ fmdiMain::~fmdiMain()
 {
     process::setConsoleWindow(std::move(previousConsole_));
     shell_.gclsKadoComm.reset();
+    // A tool window still open hides as the client area is taken apart, which must not be
+    // repainted then.
+    delete backgroundAfterClosed_;
     delete takeCentralWidget();
 }
 

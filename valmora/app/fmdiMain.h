@@ -213,4 +213,6 @@ private:
     std::unique_ptr<MainDocument> document_;
     std::unique_ptr<ShisuiScreens> shisui_;
     process::ConsoleWindowStart previousConsole_;
+    // Repaints the client area when another window hides; gone before the client area is.
+    QObject* backgroundAfterClosed_ = nullptr;
 };

@@ -13,6 +13,11 @@
 #include "valmora/interp/forms/form12.h"
 #include "valmora/sodo/forms/sodoforms.h"
 #include "valmora/calc/forms/fdlgSisenSel.h"
+#include "valmora/sections/forms/sectiontoolforms.h"
+#include "shared/common/twips.h"
+#include "shared/widgets/logviewer.h"
+#include "valmora/app/consolewindow.h"
+#include "valmora/ground/surfaceqt/surfacewidget.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -23,9 +28,12 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -143,9 +151,9 @@ TEST_P(SmallScreen, EveryScreenIsWalkedByKeys)
 }
 
 // The record forms the position search opens, each found as the screen that has the keys.
-QWidget* recordThroughSearch(testapp::StartedWithReach& p, const char* item)
+QWidget* recordThroughSearch(testapp::StartedWithReach& p, const char* item, const char* distance = "5.0")
 {
-    testapp::OpenThroughSearch(p, item, "");
+    testapp::OpenThroughSearch(p, item, "", distance);
     QMdiSubWindow* frame = p.window.mdiArea()->activeSubWindow();
     return frame && frame->widget() && !dynamic_cast<Form7*>(frame->widget()) ? frame->widget() : nullptr;
 }
@@ -156,6 +164,9 @@ const testapp::MenuScreen kRecordScreens[] = {
     {"OtherRecords", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuSonota"); }},
     {"RiverRecordsShown", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuKasenDisp"); }},
     {"VegetationRecordsShown", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuSyokuDisp"); }},
+    // The river's bed material is sampled at 2.0 km.
+    {"BedMaterialRecords", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuKasyo", "2.0"); }},
+    {"BedMaterialRecordsShown", false, [](testapp::StartedWithReach& p) { return recordThroughSearch(p, "menuKasyoDisp", "2.0"); }},
 };
 
 class SmallScreenRecords : public SmallScreen {};
@@ -216,6 +227,160 @@ const MenuDialog kMenuDialogs[] = {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, SmallScreenDialogs, ::testing::ValuesIn(kMenuDialogs),
                          [](const ::testing::TestParamInfo<MenuDialog>& info) { return std::string(info.param.name); });
+
+// The present editor's own tools at 5.0 km, each opened as a hand does: its window, or null
+// when it did not open. A modal one is walked from inside its own loop, so `open` only starts it.
+struct EditorTool {
+    const char* name;
+    bool modal;
+    std::function<QWidget*(SectionEditorForm&)> open;
+};
+
+// The picture pixel of the editor's point `i` (from the end when negative).
+QPointF pointAt(SectionEditorForm& editor, int i)
+{
+    const auto& points = editor.Rules().Section().points;
+    const auto& point = points.at(i < 0 ? points.size() + i : std::size_t(i));
+    return {point.x / TwipsPerPixel, point.y / TwipsPerPixel};
+}
+
+const EditorTool kEditorTools[] = {
+    {"CoordinateGrid", false, [](SectionEditorForm& e) -> QWidget* { e.Command1->click(); return e.GridForm; }},
+    {"DistancePicker", true, [](SectionEditorForm& e) -> QWidget* { e.Command12->click(); return nullptr; }},
+    {"RiverPicker", true, [](SectionEditorForm& e) -> QWidget* { e.Command13->click(); return nullptr; }},
+    {"Excavation", false,
+     [](SectionEditorForm& e) -> QWidget* {
+         e.ExcavateButton->click();
+         e.BedClick(Qt::LeftButton, pointAt(e, 0));
+         e.BedClick(Qt::LeftButton, pointAt(e, -1));
+         return e.KussakuDialog;
+     }},
+    {"Roughness", false,
+     [](SectionEditorForm& e) -> QWidget* {
+         e.Command4->click();
+         // A single click at the third point gives the run of the first two.
+         QTest::mouseClick(e.Pic1, Qt::LeftButton, Qt::NoModifier, pointAt(e, 2).toPoint());
+         (void)testapp::WaitUntil([&] { return e.SodoDialog->isVisible(); }, 5000);
+         return e.SodoDialog;
+     }},
+};
+
+class SmallScreenEditorTools : public ::testing::TestWithParam<EditorTool> {
+protected:
+    static void SetUpTestSuite()
+    {
+        testapp::Display(1000, 700);
+        testapp::Application();
+    }
+};
+
+TEST_P(SmallScreenEditorTools, EveryToolOfTheEditorIsWalkedByKeys)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start();
+    msg::ScriptedMessages messages;
+    {
+        // The tributaries read as well, so that 河川名 has rivers to pick from.
+        testapp::ModalScript script;
+        testapp::readMainRiver(script, "2010", false, true);
+        program.window.RunCommand("menuRead");
+    }
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
+    SectionEditorForm* editor = program.openPresent("5.0");
+    ASSERT_TRUE(editor && editor->isVisible());
+    program.shell.state.ActiveSectionEditor = SectionKind::Present;
+    if (GetParam().modal) {
+        bool shown = false;
+        testapp::OnActiveModal([&](QWidget& dialog) {
+            shown = true;
+            testapp::ExpectWalkedByKeys(dialog, GetParam().name);
+            if (dialog.isVisible())
+                static_cast<QDialog&>(dialog).reject();
+        });
+        GetParam().open(*editor);
+        EXPECT_TRUE(shown) << GetParam().name << " did not open";
+    } else {
+        QWidget* tool = GetParam().open(*editor);
+        ASSERT_TRUE(tool && tool->isVisible()) << GetParam().name << " did not open";
+        testapp::ExpectWalkedByKeys(*tool, GetParam().name);
+    }
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, SmallScreenEditorTools, ::testing::ValuesIn(kEditorTools),
+                         [](const ::testing::TestParamInfo<EditorTool>& info) { return std::string(info.param.name); });
+
+// The windows of their own made over the main window: the run console, the log viewer and the
+// shared dialogs no menu opens by itself, each made as its caller makes it and shown.
+struct OwnWindow {
+    const char* name;
+    std::function<QWidget*(QWidget& owner, const std::string& folder)> make;
+};
+
+const OwnWindow kOwnWindows[] = {
+    {"Console",
+     [](QWidget& owner, const std::string&) -> QWidget* {
+         process::Command command;
+         command.program = "/nonexistent/engine";
+         command.arguments = {"run.ctl"};
+         ConsoleWindow::Show(command, nullptr, "見つかりません", &owner);
+         const auto consoles = owner.findChildren<ConsoleWindow*>();
+         return consoles.isEmpty() ? nullptr : consoles.front();
+     }},
+    {"Log",
+     [](QWidget& owner, const std::string& folder) -> QWidget* {
+         const std::string path = folder + "/ErrMsg.txt";
+         std::ofstream(path) << "line 1\r\nline 2\r\n";
+         auto* viewer = new LogViewer(path, &owner);
+         viewer->show();
+         return viewer;
+     }},
+    {"Number",
+     [](QWidget& owner, const std::string&) -> QWidget* {
+         auto* dialog = new fdlgDbl(&owner);
+         dialog->setAttribute(Qt::WA_DeleteOnClose);
+         dialog->Label1->setText("倍率:");
+         dialog->Text1->setText("1.5");
+         dialog->setWindowModality(Qt::ApplicationModal);
+         dialog->show();
+         return dialog;
+     }},
+    {"ListEdit",
+     [](QWidget& owner, const std::string&) -> QWidget* {
+         auto* dialog = new ListEditForm(&owner, [](int, int, const QString&) {});
+         dialog->Grd_Txt = "0.030";
+         dialog->Load();
+         dialog->setWindowModality(Qt::ApplicationModal);
+         dialog->show();
+         return dialog;
+     }},
+};
+
+class SmallScreenOwnWindows : public ::testing::TestWithParam<OwnWindow> {
+protected:
+    static void SetUpTestSuite()
+    {
+        testapp::Display(1000, 700);
+        testapp::Application();
+    }
+};
+
+TEST_P(SmallScreenOwnWindows, EveryWindowIsWalkedByKeys)
+{
+    msg::ScriptedMessages messages;
+    TestRoot folder(GetParam().name);
+    QWidget main;
+    main.setWindowTitle("Valmora");
+    main.showMaximized();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(main); }));
+    QWidget* window = GetParam().make(main, folder.root.string());
+    ASSERT_TRUE(window && window->isVisible()) << GetParam().name << " did not open";
+    testapp::ExpectWalkedByKeys(*window, GetParam().name);
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SmallScreenOwnWindows, ::testing::ValuesIn(kOwnWindows),
+                         [](const ::testing::TestParamInfo<OwnWindow>& info) { return std::string(info.param.name); });
 
 // The capacity list, a window of its own as wide as its columns: the screen bounds it.
 TEST_F(SmallScreen, TheCapacityListFitsTheScreen)

@@ -98,16 +98,16 @@ struct MenuScreen {
     std::function<QWidget*(StartedWithReach&)> open;
 };
 
-// The menu item that asks the position search first, answered with 5.0 km of the main river;
-// the form `form` it opens.
-inline QWidget* OpenThroughSearch(StartedWithReach& program, const char* item, const char* form)
+// The menu item that asks the position search first, answered with the distance (km) of the
+// main river; the form `form` it opens.
+inline QWidget* OpenThroughSearch(StartedWithReach& program, const char* item, const char* form, const char* distance = "5.0")
 {
     program.window.RunCommand(item);
     auto* search = dynamic_cast<Form7*>(program.window.Screen(525));
     if (!search)
         return nullptr;
     search->Combo2->setEditText(QString::fromStdString(fixture::kMainRiver));
-    search->Combo1->setEditText("5.0");
+    search->Combo1->setEditText(distance);
     search->Command1->click();
     QApplication::processEvents();
     return program.window.findChild<QWidget*>(form);
