@@ -14,6 +14,7 @@
 #include "valmora/sodo/forms/sodoforms.h"
 #include "valmora/calc/forms/fdlgSisenSel.h"
 #include "valmora/sections/forms/sectiontoolforms.h"
+#include "valmora/sections/forms/sectionvegetationform.h"
 #include "shared/common/twips.h"
 #include "shared/widgets/logviewer.h"
 #include "valmora/app/consolewindow.h"
@@ -228,10 +229,12 @@ const MenuDialog kMenuDialogs[] = {
 INSTANTIATE_TEST_SUITE_P(Dialogs, SmallScreenDialogs, ::testing::ValuesIn(kMenuDialogs),
                          [](const ::testing::TestParamInfo<MenuDialog>& info) { return std::string(info.param.name); });
 
-// The present editor's own tools at 5.0 km, each opened as a hand does: its window, or null
-// when it did not open. A modal one is walked from inside its own loop, so `open` only starts it.
+// The present editor's own tools at the distance (km), each opened as a hand does: its window,
+// or null when it did not open. A modal one is walked from inside its own loop, so `open` only
+// starts it.
 struct EditorTool {
     const char* name;
+    const char* distance;
     bool modal;
     std::function<QWidget*(SectionEditorForm&)> open;
 };
@@ -245,23 +248,36 @@ QPointF pointAt(SectionEditorForm& editor, int i)
 }
 
 const EditorTool kEditorTools[] = {
-    {"CoordinateGrid", false, [](SectionEditorForm& e) -> QWidget* { e.Command1->click(); return e.GridForm; }},
-    {"DistancePicker", true, [](SectionEditorForm& e) -> QWidget* { e.Command12->click(); return nullptr; }},
-    {"RiverPicker", true, [](SectionEditorForm& e) -> QWidget* { e.Command13->click(); return nullptr; }},
-    {"Excavation", false,
+    {"CoordinateGrid", "5.0", false, [](SectionEditorForm& e) -> QWidget* { e.Command1->click(); return e.GridForm; }},
+    {"DistancePicker", "5.0", true, [](SectionEditorForm& e) -> QWidget* { e.Command12->click(); return nullptr; }},
+    {"RiverPicker", "5.0", true, [](SectionEditorForm& e) -> QWidget* { e.Command13->click(); return nullptr; }},
+    {"Excavation", "5.0", false,
      [](SectionEditorForm& e) -> QWidget* {
          e.ExcavateButton->click();
          e.BedClick(Qt::LeftButton, pointAt(e, 0));
          e.BedClick(Qt::LeftButton, pointAt(e, -1));
          return e.KussakuDialog;
      }},
-    {"Roughness", false,
+    {"Roughness", "5.0", false,
      [](SectionEditorForm& e) -> QWidget* {
          e.Command4->click();
          // A single click at the third point gives the run of the first two.
          QTest::mouseClick(e.Pic1, Qt::LeftButton, Qt::NoModifier, pointAt(e, 2).toPoint());
          (void)testapp::WaitUntil([&] { return e.SodoDialog->isVisible(); }, 5000);
          return e.SodoDialog;
+     }},
+    // The river's vegetation patch is at 4.0 km.
+    {"Vegetation", "4.0", false,
+     [](SectionEditorForm& e) -> QWidget* {
+         e.Syokusei->click();
+         const auto& outline = e.Rules().Section().patches.at(0).outline;
+         // A press inside the patch's crown.
+         const QPointF at((outline[0].x + outline[1].x) / 2 / TwipsPerPixel, (outline[0].y + outline[5].y) / 2 / TwipsPerPixel);
+         QTest::mouseClick(e.Pic1, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+         for (QWidget* window : QApplication::topLevelWidgets())
+             if (dynamic_cast<Form10*>(window) && window->isVisible())
+                 return window;
+         return nullptr;
      }},
 };
 
@@ -286,7 +302,7 @@ TEST_P(SmallScreenEditorTools, EveryToolOfTheEditorIsWalkedByKeys)
         program.window.RunCommand("menuRead");
     }
     ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
-    SectionEditorForm* editor = program.openPresent("5.0");
+    SectionEditorForm* editor = program.openPresent(GetParam().distance);
     ASSERT_TRUE(editor && editor->isVisible());
     program.shell.state.ActiveSectionEditor = SectionKind::Present;
     if (GetParam().modal) {
