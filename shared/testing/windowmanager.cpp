@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPoint>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -552,8 +553,10 @@ void ExpectEscCloses(QWidget& dialog, const std::string& name)
 {
     ASSERT_TRUE(WaitUntil([&] { return dialog.window()->isActiveWindow(); })) << name << " does not have the keyboard";
     Settle();
+    // A window that deletes itself when closed is closed once it is gone.
+    const QPointer<QWidget> open(&dialog);
     ASSERT_TRUE(PressKeys({"Escape"}));
-    EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 5000)) << "Esc left " << name << " open";
+    EXPECT_TRUE(WaitUntil([&] { return !open || !open->isVisible(); }, 5000)) << "Esc left " << name << " open";
 }
 
 void ExpectWalkedByKeys(QWidget& form, const std::string& name, const QWidget* first)

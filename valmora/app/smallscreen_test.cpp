@@ -354,7 +354,6 @@ const OwnWindow kOwnWindows[] = {
     {"Number",
      [](QWidget& owner, const std::string&) -> QWidget* {
          auto* dialog = new fdlgDbl(&owner);
-         dialog->setAttribute(Qt::WA_DeleteOnClose);
          dialog->Label1->setText("倍率:");
          dialog->Text1->setText("1.5");
          dialog->setWindowModality(Qt::ApplicationModal);
