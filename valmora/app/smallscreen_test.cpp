@@ -104,7 +104,9 @@ const testapp::MenuScreen kScreens[] = {
      }},
 };
 
-class SmallScreen : public ::testing::TestWithParam<testapp::MenuScreen> {
+// Every table of windows below runs on a screen of 1000 x 700.
+template <class Window>
+class OnASmallScreen : public ::testing::TestWithParam<Window> {
 protected:
     static void SetUpTestSuite()
     {
@@ -112,6 +114,8 @@ protected:
         testapp::Application();
     }
 };
+
+class SmallScreen : public OnASmallScreen<testapp::MenuScreen> {};
 
 TEST_P(SmallScreen, EveryButtonOfTheScreenIsReachable)
 {
@@ -193,14 +197,7 @@ struct MenuDialog {
     const char* command;
 };
 
-class SmallScreenDialogs : public ::testing::TestWithParam<MenuDialog> {
-protected:
-    static void SetUpTestSuite()
-    {
-        testapp::Display(1000, 700);
-        testapp::Application();
-    }
-};
+class SmallScreenDialogs : public OnASmallScreen<MenuDialog> {};
 
 TEST_P(SmallScreenDialogs, EveryDialogOfTheMenuIsWalkedByKeys)
 {
@@ -281,14 +278,7 @@ const EditorTool kEditorTools[] = {
      }},
 };
 
-class SmallScreenEditorTools : public ::testing::TestWithParam<EditorTool> {
-protected:
-    static void SetUpTestSuite()
-    {
-        testapp::Display(1000, 700);
-        testapp::Application();
-    }
-};
+class SmallScreenEditorTools : public OnASmallScreen<EditorTool> {};
 
 TEST_P(SmallScreenEditorTools, EveryToolOfTheEditorIsWalkedByKeys)
 {
@@ -371,14 +361,7 @@ const OwnWindow kOwnWindows[] = {
      }},
 };
 
-class SmallScreenOwnWindows : public ::testing::TestWithParam<OwnWindow> {
-protected:
-    static void SetUpTestSuite()
-    {
-        testapp::Display(1000, 700);
-        testapp::Application();
-    }
-};
+class SmallScreenOwnWindows : public OnASmallScreen<OwnWindow> {};
 
 TEST_P(SmallScreenOwnWindows, EveryWindowIsWalkedByKeys)
 {
