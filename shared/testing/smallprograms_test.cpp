@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -302,6 +303,8 @@ TEST_P(SmallScreenPellock, EveryFormOfTheMenuIsWalkedByKeys)
         std::vector<std::string> captions;
         program.window.presentModal = [&](QDialog& dialog) {
             captions.push_back(dialog.windowTitle().toStdString());
+            // A window that deletes itself when it closes (漢字河川名設定) is gone after its Esc.
+            const QPointer<QDialog> alive(&dialog);
             dialog.show();
             if (captions.size() == escAt) {
                 testapp::ExpectWalkedByKeys(dialog, std::string(GetParam().name) + "_" + std::to_string(escAt));
@@ -310,8 +313,8 @@ TEST_P(SmallScreenPellock, EveryFormOfTheMenuIsWalkedByKeys)
                 EXPECT_TRUE(testapp::WaitUntil([&] { return dialog.isActiveWindow(); })) << captions.back();
                 goOn(dialog);
             }
-            if (dialog.isVisible())
-                dialog.reject();
+            if (alive && alive->isVisible())
+                alive->reject();
         };
         GetParam().command(program.window);
         EXPECT_EQ(captions, std::vector<std::string>(GetParam().captions.begin(), GetParam().captions.begin() + escAt));
