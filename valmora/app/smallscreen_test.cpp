@@ -138,22 +138,25 @@ TEST_P(SmallScreen, EveryButtonOfTheScreenIsReachable)
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
-// Each screen, opened by its menu, walked by keys alone; a dialog closes on Esc.
-TEST_P(SmallScreen, EveryScreenIsWalkedByKeys)
+// The screen opened as the table says, walked by keys alone; a dialog closes on Esc.
+void expectWalkedByKeys(const testapp::MenuScreen& screen)
 {
-    testapp::StartedWithReach program(GetParam().name);
-    program.start(GetParam().planned);
+    testapp::StartedWithReach program(screen.name);
+    program.start(screen.planned);
     msg::ScriptedMessages messages;
     ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
-    QWidget* form = GetParam().open(program);
-    ASSERT_TRUE(form && form->isVisible()) << GetParam().name;
+    QWidget* form = screen.open(program);
+    ASSERT_TRUE(form && form->isVisible()) << screen.name << (messages.shown().empty() ? "" : ": " + messages.last().prompt);
     // 条件入力 opens with the keys in its first entry box, below the list.
     const QWidget* first = nullptr;
     if (const auto* conditions = dynamic_cast<const CondDistributionForm*>(form))
         first = conditions->Text1[0];
-    testapp::ExpectWalkedByKeys(*form, GetParam().name, first);
+    testapp::ExpectWalkedByKeys(*form, screen.name, first);
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
+
+// Each screen, opened by its menu.
+TEST_P(SmallScreen, EveryScreenIsWalkedByKeys) { expectWalkedByKeys(GetParam()); }
 
 // The record forms the position search opens, each found as the screen that has the keys.
 QWidget* recordThroughSearch(testapp::StartedWithReach& p, const char* item, const char* distance = "5.0")
@@ -176,17 +179,7 @@ const testapp::MenuScreen kRecordScreens[] = {
 
 class SmallScreenRecords : public SmallScreen {};
 
-TEST_P(SmallScreenRecords, EveryRecordFormIsWalkedByKeys)
-{
-    testapp::StartedWithReach program(GetParam().name);
-    program.start(GetParam().planned);
-    msg::ScriptedMessages messages;
-    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(program.window); }));
-    QWidget* form = GetParam().open(program);
-    ASSERT_TRUE(form && form->isVisible()) << GetParam().name << (messages.shown().empty() ? "" : ": " + messages.last().prompt);
-    testapp::ExpectWalkedByKeys(*form, GetParam().name);
-    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
-}
+TEST_P(SmallScreenRecords, EveryRecordFormIsWalkedByKeys) { expectWalkedByKeys(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Records, SmallScreenRecords, ::testing::ValuesIn(kRecordScreens),
                          [](const ::testing::TestParamInfo<testapp::MenuScreen>& info) { return std::string(info.param.name); });
