@@ -1,5 +1,7 @@
 #include "platform/files/files.h"
 
+#include "platform/files/lockkeeping.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -103,17 +105,18 @@ bool exists(const std::string& path)
 bool readWhole(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    const int fd = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    LockKeepingFile file(resolve(path), false);
+    if (!file)
         return false;
-    // Read to the end rather than to the size: files of /proc tell a size of 0.
+    // Read to the end rather than to the size: files of /proc tell a size of 0. At offsets: a
+    // descriptor kept for its locks may have been read before.
     char buffer[65536];
     ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+    while ((got = ::pread(file.fd(), buffer, sizeof buffer, off_t(bytes.size()))) > 0 || (got < 0 && errno == EINTR))
         if (got > 0)
             bytes.append(buffer, std::size_t(got));
     const int cause = errno;
-    ::close(fd);
+    file.close();
     errno = cause;
     return got == 0;
 }

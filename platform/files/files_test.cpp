@@ -1,10 +1,14 @@
 #include "platform/files/files.h"
+#include "platform/files/lockkeeping.h"
 #include "platform/testing/scratch.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -110,4 +114,49 @@ TEST_F(FilesTest, WholeReadsGiveTheBytesOrTheCause)
         EXPECT_EQ(errno, f.cause);
         EXPECT_TRUE(bytes.empty());
     }
+}
+
+// A descriptor given back while another of the file is open stays open as a spare, its own locks
+// given up, and is handed out again: closing it would drop the record locks of the process.
+TEST_F(FilesTest, ADescriptorGivenBackBesideAnotherKeepsTheProcessLocks)
+{
+    const std::string path = files::resolve((root / "simulate/selmar.inp").string());
+    const int probe = ::open(path.c_str(), O_RDWR | O_CLOEXEC); // sees the process's locks as another's
+    ASSERT_GE(probe, 0);
+    const auto locked = [&](short type) {
+        struct flock asked {};
+        asked.l_type = type;
+        asked.l_whence = SEEK_SET;
+        asked.l_len = 1;
+        return ::fcntl(probe, F_OFD_GETLK, &asked) == 0 && asked.l_type != F_UNLCK;
+    };
+    const int writing = files::openKeepingLocks(path, true);
+    ASSERT_GE(writing, 0);
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    record.l_len = 1;
+    ASSERT_EQ(::fcntl(writing, F_SETLK, &record), 0);
+
+    const int reading = files::openKeepingLocks(path, false);
+    ASSERT_GE(reading, 0);
+    ASSERT_EQ(::flock(reading, LOCK_EX), 0);
+    files::closeKeepingLocks(reading);
+    EXPECT_TRUE(locked(F_RDLCK));
+    EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0) << "the spare kept its flock";
+    ::flock(probe, LOCK_UN);
+    std::string bytes;
+    EXPECT_TRUE(files::readWhole(path, bytes));
+    EXPECT_EQ(bytes, "x");
+    EXPECT_TRUE(locked(F_RDLCK));
+
+    EXPECT_EQ(files::openKeepingLocks(path, false), reading) << "a spare is handed out again";
+    const int second = files::openKeepingLocks(path, true);
+    EXPECT_NE(second, reading) << "a spare for reading only is not one for writing";
+    files::closeKeepingLocks(second);
+    files::closeKeepingLocks(reading);
+    files::closeKeepingLocks(writing);
+    for (int fd : {writing, reading, second})
+        EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << fd << " stays open after the last was given back";
+    ::close(probe);
 }

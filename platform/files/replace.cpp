@@ -2,6 +2,7 @@
 
 #include "platform/files/discard.h"
 #include "platform/files/files.h"
+#include "platform/files/lockkeeping.h"
 
 #include <algorithm>
 #include <atomic>
@@ -193,13 +194,17 @@ Replaced replaceFile(const std::string& path, const std::function<void(std::ostr
 
 void copyInto(std::ostream& out, const std::string& from)
 {
-    std::ifstream in(resolve(from), std::ios::binary);
+    // Kept for its locks: the source may be a database another connection of this process has locked.
+    LockKeepingFile in(resolve(from), false);
     char buffer[1 << 16];
-    while (in && out) {
-        in.read(buffer, sizeof buffer);
-        out.write(buffer, in.gcount());
-    }
-    if (!in.eof() || in.bad())
+    off_t at = 0;
+    ssize_t got = in ? 0 : -1;
+    while (in && out && ((got = ::pread(in.fd(), buffer, sizeof buffer, at)) > 0 || (got < 0 && errno == EINTR)))
+        if (got > 0) {
+            out.write(buffer, got);
+            at += got;
+        }
+    if (got != 0)
         out.setstate(std::ios::badbit);
 }
 

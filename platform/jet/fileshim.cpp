@@ -2,6 +2,7 @@
 #include "platform/jet/internal/fileshim.h"
 
 #include "platform/files/files.h"
+#include "platform/files/lockkeeping.h"
 #include "platform/files/replace.h"
 #include "platform/jet/internal/jet_internal.h"
 
@@ -125,7 +126,7 @@ const sqlite3_io_methods toldMethods = {
     [](sqlite3_file* f) {
         const int rc = realOf(f)->pMethods->xClose(realOf(f));
         if (told(f).gateFd >= 0)
-            ::close(told(f).gateFd);
+            files::closeKeepingLocks(told(f).gateFd);
         return rc;
     },
     [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); },
@@ -163,10 +164,10 @@ int toldOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     t.folderToFlush = made && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL)) != 0;
     const int rc = baseVfs()->xOpen(baseVfs(), name, t.real, flags, outFlags);
     f->pMethods = t.real->pMethods ? &toldMethods : nullptr;
-    // Closed with the file, never before: closing a descriptor of the file drops every lock
-    // this process holds on it.
+    // Kept for its locks, and given back with the file, never before: closing a descriptor of the file drops
+    // every lock this process holds on it.
     if (rc == SQLITE_OK && name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE))
-        t.gateFd = ::open(name, O_RDWR | O_CLOEXEC);
+        t.gateFd = files::openKeepingLocks(name, true);
     if (rc == SQLITE_OK && made && name)
         files::changed(files::Change::Made, name);
     return rc;

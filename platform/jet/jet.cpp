@@ -4,6 +4,7 @@
 #include "platform/msg/errors.h"
 
 #include "platform/files/files.h"
+#include "platform/files/lockkeeping.h"
 #include "platform/jet/internal/fileshim.h"
 #include "platform/jet/internal/jet_internal.h"
 #include "platform/files/replace.h"
@@ -69,11 +70,11 @@ private:
 // compaction needs the file to itself. Returns -1 when the lock is taken elsewhere.
 int lockFile(const std::string& path, bool exclusive)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = files::openKeepingLocks(path, false);
     if (fd < 0)
         throw Error(ErrCannotOpen, "ファイル '" + path + "' を開けません。");
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        ::close(fd);
+        files::closeKeepingLocks(fd);
         return -1;
     }
     return fd;
@@ -97,10 +98,10 @@ Error inUse(const std::string& path)
 
 bool isSqliteFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    // Kept for its locks: the file may be a database this process has open and locked.
+    const files::LockKeepingFile in(path, false);
     char header[16] = {};
-    in.read(header, sizeof header);
-    return in.gcount() == 16 && std::memcmp(header, "SQLite format 3", 16) == 0;
+    return in && ::pread(in.fd(), header, sizeof header, 0) == 16 && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 
 std::string quoteName(const std::string& name)
@@ -189,7 +190,7 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     // A refused change of lock gives up the shared one the file was opened with: it is taken
     // again, or the file is in use when another program took it alone meanwhile.
     if (!alone && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        ::close(fd);
+        files::closeKeepingLocks(fd);
         throw inUse(file);
     }
     // Only a program alone with the file finishes a commit over several: in another one that
@@ -203,7 +204,7 @@ std::shared_ptr<Database> Database::open(const std::string& path, Mode mode)
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, detail::holdingVfs());
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
-        ::close(fd);
+        files::closeKeepingLocks(fd);
         throw Error(ErrCannotOpen, "ファイル '" + file + "' を開けません。");
     }
     if (alone) {
@@ -246,17 +247,18 @@ void Database::close()
     std::erase(liveDatabases(), this);
     kept_.clear();
     rounders_.clear();
-    for (auto& a : attached_)
-        ::close(a->fd);
-    attached_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    // Given back after the connection: it holds locks on them until it ends.
+    for (auto& a : attached_)
+        files::closeKeepingLocks(a->fd);
+    attached_.clear();
     // Closing ends every open transaction (SQLite rolls it back).
     depth_ = 0;
     lost_ = false;
     readingOnly_ = false;
     if (lockFd_ >= 0)
-        ::close(lockFd_);
+        files::closeKeepingLocks(lockFd_);
     lockFd_ = -1;
 }
 
@@ -281,7 +283,7 @@ std::string Database::attach(const std::string& file)
         s.bind(std::vector<Value>{Value(resolved)});
         s.step();
     } catch (...) {
-        ::close(fd);
+        files::closeKeepingLocks(fd);
         throw;
     }
     attached_.push_back(std::make_unique<Attached>(Attached{key, alias, fd}));
@@ -297,7 +299,7 @@ void Database::detachIdle()
     LayerSpeaking speaking(layerSpeaking_);
     for (auto& a : attached_) {
         sqlite3_exec(db_, ("DETACH DATABASE " + a->alias).c_str(), nullptr, nullptr, nullptr);
-        ::close(a->fd);
+        files::closeKeepingLocks(a->fd);
     }
     attached_.clear();
 }
@@ -1228,7 +1230,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
         sqlite3_close(db);
         if (!temp.empty())
             discard(files::remove(temp), "the next open removes what stays");
-        ::close(lockFd);
+        files::closeKeepingLocks(lockFd);
     };
     try {
         if (sqlite3_open_v2(source.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -1279,7 +1281,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
         cleanUp();
         throw Error(ErrEngine, e.what());
     }
-    ::close(lockFd);
+    files::closeKeepingLocks(lockFd);
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/jet/testing/pragma.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "platform/testing/synccalls.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -501,4 +504,54 @@ TEST_F(JetTest, AWriteOutsideTheOpenTransactionOfAnotherFileIsRefused)
     }
     addRiver(*b, 2, "after", 0);
     EXPECT_EQ(count(*b, "河川"), 2);
+}
+
+// SQLite's record locks belong to the process, and closing any descriptor of a file drops every
+// one of them: nothing that opens and closes the file beside an open transaction may end its
+// write lock, or another program could write under it.
+TEST_F(JetTest, AnOpenTransactionKeepsItsLockWhateverElseOpensAndClosesItsFile)
+{
+    const std::string path = file("a.mdb");
+    auto db = riverDb("a.mdb");
+    riverDb("b.mdb")->close();
+    // A description of its own, which sees the process's record locks; closed after the rest.
+    const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    const auto writeLockHeld = [&] {
+        struct flock reserved {};
+        reserved.l_type = F_WRLCK;
+        reserved.l_whence = SEEK_SET;
+        reserved.l_start = off_t(0x40000001); // SQLite's reserved byte
+        reserved.l_len = 1;
+        return ::fcntl(probe, F_OFD_GETLK, &reserved) == 0 && reserved.l_type != F_UNLCK;
+    };
+    int written = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> besides = {
+        {"a second connection opens and closes it", [&] { Database::open(path)->close(); }},
+        {"another database attaches it and ends", [&] {
+             auto other = Database::open(file("b.mdb"));
+             EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM 河川 IN \"" + path + "\"").toLong(), written - 1); // what is committed
+             other->close();
+         }},
+        {"its header is read", [&] { EXPECT_TRUE(isSqliteFile(path)); }},
+        {"it is read whole", [&] {
+             std::string bytes;
+             EXPECT_TRUE(files::readWhole(path, bytes));
+         }},
+        {"a compacted copy is made", [&] {
+             files::BatchedFlushes batch;
+             compactCopy(path, file("copy.mdb"), batch);
+         }},
+    };
+    for (const auto& [what, action] : besides) {
+        Transaction trans(*db);
+        addRiver(*db, ++written, what, 0);
+        ASSERT_TRUE(writeLockHeld());
+        action();
+        EXPECT_TRUE(writeLockHeld()) << what;
+        trans.commit();
+    }
+    EXPECT_EQ(count(*db, "河川"), written);
+    db->close();
+    ::close(probe);
 }
