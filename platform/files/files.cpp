@@ -22,7 +22,34 @@ namespace {
 std::mutex observerMutex;
 ChangeObserver observer;
 std::atomic<unsigned long> flushes{0};
+std::function<std::string()> openTransaction;
+thread_local int ownWork = 0;
+
+// The file of a transaction that a change now would outlive.
+std::string transactionOutlived(Change what)
+{
+    if (what == Change::Flushed || ownWork > 0)
+        return {};
+    const std::lock_guard<std::mutex> lock(observerMutex);
+    return openTransaction ? openTransaction() : std::string();
+}
 } // namespace
+
+void watchTransactions(std::function<std::string()> open)
+{
+    const std::lock_guard<std::mutex> lock(observerMutex);
+    openTransaction = std::move(open);
+}
+
+DatabasesOwnWork::DatabasesOwnWork()
+{
+    ++ownWork;
+}
+
+DatabasesOwnWork::~DatabasesOwnWork()
+{
+    --ownWork;
+}
 
 unsigned long flushesMade()
 {
@@ -46,6 +73,10 @@ void changed(Change what, const std::string& path, const std::string& to)
 
 bool mayChange(Change what, const std::string& path, const std::string& to)
 {
+    if (!transactionOutlived(what).empty()) {
+        errno = EDEADLK;
+        return false;
+    }
     const std::lock_guard<std::mutex> lock(observerMutex);
     const int fault = observer.before ? observer.before(ChangeEvent{what, path, to}) : 0;
     if (fault != 0)

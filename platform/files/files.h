@@ -27,6 +27,18 @@ void observeChanges(ChangeObserver observer);
 void changed(Change what, const std::string& path, const std::string& to = {});
 // Asks the observer whether a change may be made; false with errno set when a test fails it.
 [[nodiscard]] bool mayChange(Change what, const std::string& path, const std::string& to = {});
+// A database transaction open on this thread (`open` names its file, empty for none, and is
+// asked before every change but a flush): a file changed meanwhile would keep its change when
+// the transaction is undone, so the change is refused with errno EDEADLK, but for the changes
+// the databases' layer makes for its own commits, inside DatabasesOwnWork.
+void watchTransactions(std::function<std::string()> open);
+class DatabasesOwnWork {
+public:
+    DatabasesOwnWork();
+    ~DatabasesOwnWork();
+    DatabasesOwnWork(const DatabasesOwnWork&) = delete;
+    DatabasesOwnWork& operator=(const DatabasesOwnWork&) = delete;
+};
 // The flushes to the disk made so far by this process, the databases' own included: each
 // is a wait on the disk, so a benchmark shows their count beside its times.
 unsigned long flushesMade();

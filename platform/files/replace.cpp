@@ -648,6 +648,9 @@ std::string causeText(const std::string& path, int err)
     case EAGAIN:
         why = "ファイルが他のプログラムで使用中です。";
         break;
+    case EDEADLK:
+        why = "データベースの変更の途中では、ファイルを変更できません。";
+        break;
     case EISDIR:
         why = "同じ名前のフォルダーがあります。";
         break;

@@ -94,6 +94,7 @@ std::vector<std::string> commitFiles(const std::string& file)
 // the first file last, so that a kill meanwhile leaves the same decision to the next open.
 void finishCommit(const std::string& file)
 {
+    const files::DatabasesOwnWork own;
     // A record whose writing a kill cut short: the record before it, if any, still stands.
     for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
         discard(files::remove(left), "else tried again at the next open");
@@ -131,6 +132,7 @@ bool journalHeld(const std::string& journal)
 
 void finishCutCommit(const std::string& file)
 {
+    const files::DatabasesOwnWork own;
     // This program's own commit of the file is under way, not cut.
     if (journalHeld(file + "-journal"))
         return;
@@ -144,6 +146,7 @@ using namespace detail;
 
 void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
 {
+    const files::DatabasesOwnWork own;
     // The names SQLite gives its journals: the files' full paths as it resolved them.
     std::vector<std::string> paths;
     for (const auto& db : dbs)

@@ -175,6 +175,7 @@ int toldOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
 
 int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
 {
+    const files::DatabasesOwnWork own;
     if (journalHeld(path)) {
         // The journal held is on the disk under its new name before the commit goes on.
         return files::rename(path, std::string(path) + ".held") && files::flushNameOf(path) ? SQLITE_OK

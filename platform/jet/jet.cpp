@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <strings.h>
 #include <sys/file.h>
@@ -41,6 +42,13 @@ const char* kQueryTable = "jet_querydefs";
 
 // The databases open in this process: a file written by itself while another's transaction is
 // open would keep its change when that transaction is undone.
+// Guards the list: a file changed on another thread asks it (Database::transactionOpenHere).
+std::recursive_mutex& liveMutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
 std::vector<Database*>& liveDatabases()
 {
     static std::vector<Database*> live;
@@ -169,6 +177,8 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     sqlite3_exec(db_, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
     // Set last: the statements above are the layer's own.
     sqlite3_set_authorizer(db_, &Database::noteAction, this);
+    files::watchTransactions(&Database::transactionOpenHere);
+    const std::lock_guard lock(liveMutex());
     liveDatabases().push_back(this);
 }
 
@@ -244,7 +254,10 @@ void Database::close()
 {
     if (!db_)
         return;
-    std::erase(liveDatabases(), this);
+    {
+        const std::lock_guard lock(liveMutex());
+        std::erase(liveDatabases(), this);
+    }
     kept_.clear();
     rounders_.clear();
     sqlite3_close_v2(db_);
@@ -775,8 +788,18 @@ int Database::refuseOutsideTransaction(void* self)
     return 0;
 }
 
+std::string Database::transactionOpenHere()
+{
+    const std::lock_guard lock(liveMutex());
+    for (const Database* db : liveDatabases())
+        if (db->depth_ > 0 && db->transactionThread_ == std::this_thread::get_id())
+            return db->path_;
+    return {};
+}
+
 std::string Database::writtenOutside() const
 {
+    const std::lock_guard lock(liveMutex());
     const auto open = std::find_if(liveDatabases().begin(), liveDatabases().end(),
                                    [this](const Database* other) { return other != this && other->depth_ > 0; });
     if (open == liveDatabases().end())
@@ -940,9 +963,10 @@ int Database::tryBegin()
     sqlite3_busy_handler(db_, nullptr, nullptr);
     const int rc = execForGuard(sqlite3_db_readonly(db_, "main") ? "BEGIN" : "BEGIN IMMEDIATE");
     sqlite3_busy_handler(db_, &detail::waitForLock, db_);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
         depth_ = 1;
-    else if (!sqlite3_get_autocommit(db_))
+        transactionThread_ = std::this_thread::get_id();
+    } else if (!sqlite3_get_autocommit(db_))
         execForGuard("ROLLBACK");
     return rc;
 }
@@ -953,6 +977,7 @@ void Database::beginReading()
     if (rc != SQLITE_OK)
         throw detail::engineError(db_, rc, "BEGIN");
     depth_ = 1;
+    transactionThread_ = std::this_thread::get_id();
     // A write left off the transaction's list fails at once: it would take the file's write
     // lock only now, waiting for another program writing it while holding the others.
     execForGuard("PRAGMA query_only = 1");

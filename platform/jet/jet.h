@@ -26,6 +26,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -367,6 +368,10 @@ private:
     // Why this database's commit is refused so: the file it writes and the one whose
     // transaction is open; empty when it is not.
     std::string writtenOutside() const;
+    // The file of a transaction open on this thread, empty for none: the file layer refuses a
+    // change meanwhile, which the transaction's undoing would leave behind.
+    static std::string transactionOpenHere();
+    std::thread::id transactionThread_;
     static void noteRollback(void* self);
     // Tells the workspace's listener of a commit that changed rows, naming the files it writes.
     void noteCommit();

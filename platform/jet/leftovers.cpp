@@ -24,6 +24,7 @@ namespace detail {
 // still names stays for that playback.
 void sweepSuperJournals(const std::string& file)
 {
+    const files::DatabasesOwnWork own;
     const fs::path path(file);
     const std::string base = path.filename().string() + "-mj";
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -61,6 +62,7 @@ void sweepSuperJournals(const std::string& file)
 // transaction of the file. Called with `file` held alone, so no transaction of it is under way.
 void sweepColdJournal(const std::string& file)
 {
+    const files::DatabasesOwnWork own;
     const std::string journal = file + "-journal";
     std::error_code ec;
     if (fs::symlink_status(journal, ec).type() != fs::file_type::regular)
@@ -77,6 +79,7 @@ void sweepColdJournal(const std::string& file)
 // before this open belongs to none.
 void sweepTemporaries(const std::string& file, fs::file_time_type openedAt)
 {
+    const files::DatabasesOwnWork own;
     const fs::path path(file);
     const std::string base = path.filename().string() + files::kReplacingSuffix;
     auto isTemporary = [&](std::string name) {
@@ -102,6 +105,7 @@ void sweepTemporaries(const std::string& file, fs::file_time_type openedAt)
 
 void sweepLeftovers(const std::string& file)
 {
+    const files::DatabasesOwnWork own;
     detail::sweepTemporaries(files::resolve(file), fs::file_time_type::clock::now());
 }
 

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -538,9 +541,10 @@ TEST_F(JetTest, AnOpenTransactionKeepsItsLockWhateverElseOpensAndClosesItsFile)
              std::string bytes;
              EXPECT_TRUE(files::readWhole(path, bytes));
          }},
-        {"a compacted copy is made", [&] {
-             files::BatchedFlushes batch;
-             compactCopy(path, file("copy.mdb"), batch);
+        {"it is copied", [&] {
+             std::ostringstream copy;
+             files::copyInto(copy, path);
+             EXPECT_TRUE(copy.good());
          }},
     };
     for (const auto& [what, action] : besides) {
@@ -554,4 +558,46 @@ TEST_F(JetTest, AnOpenTransactionKeepsItsLockWhateverElseOpensAndClosesItsFile)
     EXPECT_EQ(count(*db, "河川"), written);
     db->close();
     ::close(probe);
+}
+
+// A file changed while a transaction is open on the thread would keep its change when the
+// transaction is undone: the file layer refuses it, naming why, and leaves the file as it was.
+// The layer's own journals and commit records, and another thread's files, go on.
+TEST_F(JetTest, AFileChangedInsideATransactionIsRefused)
+{
+    riverDb("a.mdb")->close();
+    riverDb("b.mdb")->close();
+    const std::string kept = file("kept.txt");
+    std::ofstream(kept) << "before";
+    const auto write = [&] {
+        return files::replaceFile(kept, [](std::ostream& out) { out << "after"; }) == files::Replaced::Done;
+    };
+    const std::vector<std::pair<const char*, std::function<bool()>>> changes = {
+        {"written", write},
+        {"made", [&] { return files::makeDirectories(file("made")); }},
+        {"renamed", [&] { return files::rename(kept, file("moved.txt")); }},
+        {"removed", [&] { return files::remove(kept); }},
+    };
+    Workspace ws;
+    auto a = ws.openDatabase(file("a.mdb"));
+    auto b = ws.openDatabase(file("b.mdb"));
+    {
+        Transaction trans(ws, lockingEveryFile);
+        addRiver(*a, 1, "a", 0);
+        addRiver(*b, 1, "b", 0);
+        for (const auto& [what, change] : changes) {
+            EXPECT_FALSE(change()) << what;
+            EXPECT_EQ(errno, EDEADLK) << what;
+        }
+        EXPECT_NE(files::notWrittenText(kept, EDEADLK).find("データベースの変更の途中"), std::string::npos);
+        bool elsewhere = false;
+        std::thread([&] { elsewhere = files::makeDirectories(file("elsewhere")); }).join();
+        EXPECT_TRUE(elsewhere);
+        trans.commit(); // a commit over both files, its records written and removed
+    }
+    EXPECT_EQ(ReadFile(kept), "before");
+    EXPECT_FALSE(fs::exists(file("made")));
+    EXPECT_EQ(count(*a, "河川") + count(*b, "河川"), 2);
+    EXPECT_TRUE(write());
+    EXPECT_EQ(ReadFile(kept), "after");
 }
