@@ -267,7 +267,7 @@ class BuildOutput(unittest.TestCase):
                                 capture_output=True, text=True).stdout
         objects = [line.split(":")[0] for line in listed.splitlines() if line.split(":")[0].endswith(".o")]
         cls.unbuilt = depcheck.check(cls.graph, build, source)
-        subprocess.run(["ninja", "-C", build, "-j4"] + objects, check=True, capture_output=True, env=env)
+        subprocess.run(["ninja", "-C", build, "-j3"] + objects, check=True, capture_output=True, env=env)
         cls.found = depcheck.check(cls.graph, build, source)
 
     @classmethod
