@@ -38,9 +38,13 @@ depfiles ninja keeps) of every object the build compiled:
   at the call, neither a name nor a macro's, and no macro calls discard;
 - no file but the database layer's header (its friend declaration) and its testing/ folder
   names the layer's test hooks, which reach inside it: any other file could define them;
+- no file of the tree the compiler read, tests included, and no compile line defines private,
+  protected, public, class or struct as a macro, which would open what a class keeps to itself
+  (the layer's own calls and its test hooks' friendship) to any file;
 - every error production code catches with catch (...) and keeps, and every slot it gives to
   connect or choicelists::FollowChoice, is served by the one trap (trappedslot::Trapped, a
-  slot of Qt's own) or listed with its reason in cmake/traps.txt, each entry matching.
+  slot of Qt's own) or listed with its reason in cmake/traps.txt, an entry for each catch,
+  each entry matching.
 
 On the objects' symbols (nm):
 - no production object outside platform/files removes or renames a file or folder itself
@@ -61,6 +65,7 @@ On the objects' symbols (nm):
 Prints every violation and exits 1 when there is one."""
 import argparse
 import concurrent.futures
+import json
 import os
 import re
 import subprocess
@@ -309,6 +314,13 @@ class Build:
         filt = os.path.join(os.path.dirname(self.tools["nm"]), "c++filt")
         out = self.run([filt if os.path.exists(filt) else "c++filt"], "\n".join(names) + "\n").splitlines()
         return dict(zip(names, out))
+
+    def compile_lines(self):
+        """{object: its compile command} of the objects the build compiles (ninja's compdb)."""
+        known = {os.path.normpath(o) for objs in self.objects.values() for o in objs}
+        lines = json.loads(self.run([self.tools["ninja"], "-C", self.directory, "-t", "compdb"]))
+        return {path: e["command"] for e in lines
+                if (path := os.path.normpath(os.path.join(e["directory"], e["output"]))) in known}
 
     def code_of(self, path):
         """code_only of a file of the tree, read once."""
@@ -608,6 +620,40 @@ def test_hook_problems(build, source):
     return out
 
 
+# A macro of these names turns what a class keeps to itself public (`private` as public, `class`
+# as struct): the layer's own calls, and its friend TestHooks to whoever defines it. No code
+# needs one, tests included. Comments between the words are blanked by code_only; `%:` is `#`.
+ACCESS_WORDS = ("private", "protected", "public", "class", "struct")
+ACCESS_DEFINE = re.compile(r"^[ \t]*(?:#|%:)(?:\s|\\\n)*define(?:\s|\\\n)+(" + "|".join(ACCESS_WORDS) + r")\b",
+                           re.M)
+# -Dname, -D name, -Dname=value and gcc's --define-macro spellings on a compile line.
+ACCESS_FLAG = re.compile(r"(?:^|\s)['\"]?(?:-D|--define-macro[=\s])\s*['\"]?(" + "|".join(ACCESS_WORDS)
+                         + r")(?![\w])")
+
+
+def access_defines(code):
+    """[(line, word)] of the definitions of an access word or class key in `code` (code_only's text)."""
+    return [(code.count("\n", 0, m.start()) + 1, m.group(1)) for m in ACCESS_DEFINE.finditer(code)]
+
+
+def access_define_problems(build, source):
+    """Files of the tree the compiler read, and compile lines, that define an access word or a
+    class key as a macro."""
+    paths = set()
+    for target in build.objects:
+        paths |= build.files_of(target, source)
+    out = []
+    for path in sorted(paths):
+        rel = os.path.relpath(path, source)
+        out += [f"{rel}:{line} defines {word} as a macro, opening what classes keep to themselves: remove it"
+                for line, word in access_defines(build.code_of(path))]
+    for obj, command in sorted(build.compile_lines().items()):
+        for m in ACCESS_FLAG.finditer(command):
+            out.append(f"{os.path.relpath(obj, build.directory)} is compiled with {m.group(1)} defined as a macro, "
+                       "opening what classes keep to themselves: remove the definition")
+    return out
+
+
 # The one error trap: mdlMsgBox::Trapped (shared/common/messages.h), and trappedslot::Trapped for
 # a slot. Every other handler of every error is listed with its reason in this file of the tree.
 TRAPS = "cmake/traps.txt"
@@ -725,22 +771,33 @@ def read_traps(lines):
 def unlisted_traps(codes, entries):
     """Catches of every error and connected slots of `codes` ({file: code_only's text}) that the
     one trap does not serve and no entry gives a reason for, and entries that match nothing."""
-    out, used = [], set()
+    out, used, extra = [], set(), {}
     for rel, code in sorted(codes.items()):
         catches, slots = trap_sites(code)
+        # An entry stands for one catch: a function's catches and its entries pair in order, so
+        # one catch more than listed fails, however its lines move.
+        by_function = {}
         for line, name in catches:
+            by_function.setdefault(name, []).append(line)
+        unlisted = []
+        for name, lines in by_function.items():
             listed = [e[0] for e in entries if e[1:4] == ("catch", rel, name)]
-            used |= set(listed)
-            if not listed:
-                out.append(f"{rel}:{line} catches every error in {name} outside the one trap: use mdlMsgBox::Trapped, "
-                           f"pass the error on, or list it in {TRAPS} with its reason")
+            used |= set(listed[:len(lines)])
+            extra.update((n, len(lines)) for n in listed[len(lines):])
+            held = f" ({name} holds {len(lines)}, {len(listed)} listed)" if listed else ""
+            unlisted += [(line, name, held) for line in lines[len(listed):]]
+        for line, name, held in sorted(unlisted):
+            out.append(f"{rel}:{line} catches every error in {name} outside the one trap: use mdlMsgBox::Trapped, "
+                       f"pass the error on, or list it in {TRAPS} with its reason, an entry for each catch{held}")
         for line, text in slots:
             listed = [e[0] for e in entries if e[1:3] == ("slot", rel) and e[3] in text]
             used |= set(listed)
             if not listed:
                 out.append(f"{rel}:{line} connects a slot outside the one trap: wrap it in trappedslot::Trapped, "
                            f"or list it in {TRAPS} with its reason")
-    return out + [f"{TRAPS}:{n}: {kind} {rel} {key} matches nothing: remove it"
+    return out + [f"{TRAPS}:{n}: {kind} {rel} {key} lists one catch more than the function holds "
+                  f"({extra[n]}): remove it"
+                  if n in extra else f"{TRAPS}:{n}: {kind} {rel} {key} matches nothing: remove it"
                   for n, kind, rel, key, _ in entries if n not in used]
 
 
@@ -770,6 +827,7 @@ def check(g, directory, source):
     return (found + include_problems(g, build, source) + main_window_problems(build, source)
             + symbol_problems(g, build)
             + discards_without_reason(build, g, source) + test_hook_problems(build, source)
+            + access_define_problems(build, source)
             + trap_problems(build, g, source))
 
 

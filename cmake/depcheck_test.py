@@ -232,11 +232,14 @@ TREE = {
                               + " ".join(PRODUCTION) + ")\n",
     "valmora/main.cpp": "int main() { return 0; }\n",
     # A test program, whatever its name: it may set up states with raw calls.
+    # Neither may it open what classes keep to themselves, in its code or on its compile line.
     "checks/CMakeLists.txt": "add_executable(checks checks.cpp)\n"
-                             "target_link_libraries(checks PRIVATE shared_store shared_store_testing)\n",
+                             "target_link_libraries(checks PRIVATE shared_store shared_store_testing)\n"
+                             "target_compile_definitions(checks PRIVATE protected=public)\n",
     "checks/checks.cpp": '#include "shared/store/sample.h"\n#include "shared/store/testing/testdb.h"\n'
                          "#include <filesystem>\n#include <unistd.h>\n"
-                         'int main() { std::filesystem::remove_all("x"); return ::unlink("y") + Sample() + TestDb(); }\n',
+                         'int main() { std::filesystem::remove_all("x"); return ::unlink("y") + Sample() + TestDb(); }\n'
+                         "# /* the hooks' friend */ define class struct\n",
     "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(Small CXX)\nset(CMAKE_CXX_STANDARD 20)\n"
                       "find_package(Qt6 COMPONENTS Core Widgets REQUIRED)\n"
                       f"include({os.path.dirname(os.path.abspath(__file__))}/Valmora.cmake)\n"
@@ -264,7 +267,7 @@ class BuildOutput(unittest.TestCase):
                                 capture_output=True, text=True).stdout
         objects = [line.split(":")[0] for line in listed.splitlines() if line.split(":")[0].endswith(".o")]
         cls.unbuilt = depcheck.check(cls.graph, build, source)
-        subprocess.run(["ninja", "-C", build, "-j4"] + objects, check=True, capture_output=True, env=env)
+        subprocess.run(["ninja", "-C", build, "-j3"] + objects, check=True, capture_output=True, env=env)
         cls.found = depcheck.check(cls.graph, build, source)
 
     @classmethod
@@ -299,6 +302,9 @@ class BuildOutput(unittest.TestCase):
             ("valmora/discards/rules/discards.cpp:22", "discards in a macro, one reason for every use"),
             ("valmora/begin/rules/hooks.cpp:3", "names the database layer's test hooks"),
             ("valmora/begin/rules/hooks.cpp:8", "names the database layer's test hooks"),
+            ("valmora/begin/rules/begin.cpp:2", "defines private as a macro"),
+            ("checks/checks.cpp:6", "defines class as a macro"),
+            ("checks/CMakeFiles/checks.dir/checks.cpp.o", "is compiled with protected defined as a macro"),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
             ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
         ]
@@ -476,12 +482,76 @@ class OneTrap(unittest.TestCase):
         found = depcheck.unlisted_traps({"valmora/a/forms/form.cpp": code}, entries)
         self.assertEqual(found, [
             "valmora/a/forms/form.cpp:13 catches every error in Form::Write outside the one trap: use mdlMsgBox::Trapped, "
-            f"pass the error on, or list it in {depcheck.TRAPS} with its reason",
+            f"pass the error on, or list it in {depcheck.TRAPS} with its reason, an entry for each catch",
             "valmora/a/forms/form.cpp:20 connects a slot outside the one trap: wrap it in trappedslot::Trapped, "
             f"or list it in {depcheck.TRAPS} with its reason",
             f"{depcheck.TRAPS}:3: catch valmora/a/forms/other.cpp Form::Write matches nothing: remove it",
             f"{depcheck.TRAPS}:5: slot valmora/a/forms/form.cpp {{close();}} matches nothing: remove it",
         ])
+
+    def test_an_entry_for_each_catch(self):
+        def read(*tries):
+            return "void Form::Read()\n{\n" + "".join(
+                f"    try {{\n        {body}\n    }} catch (...) {{\n        Box();\n    }}\n" for body in tries) + "}\n"
+
+        two = read("Run();", "Write();")  # catches on lines 5 and 10
+        # The same catches with the function's other code edited and their lines moved.
+        moved = read("int n = Count();\n        Run(n);\n        Check(n);", "Write();").replace(
+            "{\n", "{\n    Prepare();\n\n", 1)
+        first = "catch f.cpp Form::Read its box has a text of its own"
+        second = "catch f.cpp Form::Read the write's box names the file"
+
+        def unlisted(line, held=""):
+            return (f"f.cpp:{line} catches every error in Form::Read outside the one trap: use mdlMsgBox::Trapped, "
+                    f"pass the error on, or list it in {depcheck.TRAPS} with its reason, an entry for each catch{held}")
+
+        cases = [  # the code, the list, what is refused
+            (two, [first, second], []),
+            (moved, [first, second], []),
+            (read("Run();", "Write();", "Close();"), [first, second], [unlisted(15, " (Form::Read holds 3, 2 listed)")]),
+            (two, [first], [unlisted(10, " (Form::Read holds 2, 1 listed)")]),
+            (two, [], [unlisted(5), unlisted(10)]),
+            (read("Run();"), [first, second],
+             [f"{depcheck.TRAPS}:2: catch f.cpp Form::Read lists one catch more than the function holds (1): remove it"]),
+            (read(), [first], [f"{depcheck.TRAPS}:1: catch f.cpp Form::Read matches nothing: remove it"]),
+        ]
+        for code, listed, refused in cases:
+            with self.subTest(code=code, listed=listed):
+                entries, malformed = depcheck.read_traps(listed)
+                self.assertEqual(malformed, [])
+                self.assertEqual(depcheck.unlisted_traps({"f.cpp": depcheck.code_only(code)}, entries), refused)
+
+
+class AccessWords(unittest.TestCase):
+    """A macro that turns what a class keeps to itself public, in code or on a compile line."""
+
+    def test_in_code(self):
+        cases = [  # code, the (line, word) defined
+            ("#define private public\n", [(1, "private")]),
+            ("int a;\n  #  define protected public\n", [(2, "protected")]),
+            ("#/* the hooks */define class struct\n", [(1, "class")]),
+            ("#/* spread\n */ define struct class\n", [(1, "struct")]),
+            ("#define \\\n    public private\n", [(1, "public")]),
+            ("%:define private public\n", [(1, "private")]),
+            ("#define class(x) x\n", [(1, "class")]),
+            ("#define private_parts 1\n#define PRIVATE public\n#undef private\n#ifdef private\n#endif\n", []),
+            ('// #define private public\nconst char* t = "#define private public";\n/* #define class struct */\n', []),
+        ]
+        for code, found in cases:
+            with self.subTest(code=code):
+                self.assertEqual(depcheck.access_defines(depcheck.code_only(code)), found)
+
+    def test_on_compile_lines(self):
+        cases = [  # a compile line, the words it defines
+            ("c++ -Dprivate=public -c x.cpp", ["private"]),
+            ("c++ -D protected=public -DNDEBUG -Dclass=struct", ["protected", "class"]),
+            ("c++ '-Dstruct=class' -Dpublic", ["struct", "public"]),
+            ("c++ --define-macro=private=public", ["private"]),
+            ("c++ -DPRIVATE=1 -Dprivate_x -DQT_NO_DEBUG -I/src/-Dprivate -c class.cpp", []),
+        ]
+        for line, words in cases:
+            with self.subTest(line=line):
+                self.assertEqual([m.group(1) for m in depcheck.ACCESS_FLAG.finditer(line)], words)
 
 
 if __name__ == "__main__":
