@@ -113,15 +113,10 @@ TEST(PellockKindForms, LeveeEditorOpensTheBermEditorOfAFace)
                 {"end", key(Qt::Key_End), 1},   {"a click", click(0), 0},             {"ctrl+click on it", click(0, Qt::ControlModifier), 0},
                 {"a click on the other", click(1), 1},
             };
-            for (const auto& step : steps) {
-                SCOPED_TRACE(step.what);
-                step.choose();
-                QCoreApplication::processEvents();
-                ASSERT_EQ(list->selectedItems().size(), 1);
-                EXPECT_EQ(list->row(list->selectedItems().front()), step.row);
-                EXPECT_EQ(list->currentRow(), step.row);
+            ASSERT_NO_FATAL_FAILURE(choosing::Walk(list, steps, [&](const auto& step, int row) {
+                EXPECT_EQ(row, step.row);
                 EXPECT_EQ(berms->txtSlope->text().toDouble(), slopeOf(step.row).toDouble());
-            }
+            }));
             key(Qt::Key_Up)();
             const QString other = list->item(1)->text();
             berms->txtWidth->setText("9");

@@ -595,15 +595,30 @@ void WriteFlowResults(const std::string& root, std::int16_t caseNo, const std::a
                            cp932::fromUtf8("    3    2\r\n" + river("青葉川", 1, 2) + river("白沢川", 3, 3)));
 }
 
+// Flow results of cases 3, 5 and 7 that give no section a curve: one discharge in every case
+// on 青葉川, and one level on 白沢川.
+void WriteFlowResultsWithoutACurve(const std::string& root)
+{
+    WriteFlowResults(root, 3, {1000, 900, 300}, {12.0f, 13.0f, 14.0f});
+    WriteFlowResults(root, 5, {1000, 900, 300}, {12.5f, 13.5f, 14.0f});
+    WriteFlowResults(root, 7, {1000, 900, 300}, {13.0f, 14.0f, 14.0f});
+}
+
+// Runs a set's H-Q batch as the started window runs it, then loads the list of its results.
+void RunSetBatch(const std::string& root, const std::string& program, const std::string& set, KekkaRyukaList& list)
+{
+    const std::string run = "cd '" + root + "/simulate' && '" + program + "' /c vistel.bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    ASSERT_TRUE(fs::exists(set + "/ryuka.dat")) << testapp::ReadFile(root + "/simulate/run.txt");
+    ASSERT_TRUE(list.Load(*runoutcome::Capacity(root + "/simulate", set).ended));
+}
+
 TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
 {
     installEngines();
     for (std::int16_t n : {3, 5, 7})
         readAndSave(n);
-    // One discharge in every case on 青葉川, and one level on 白沢川: no section to fit.
-    WriteFlowResults(root, 3, {1000, 900, 300}, {12.0f, 13.0f, 14.0f});
-    WriteFlowResults(root, 5, {1000, 900, 300}, {12.5f, 13.5f, 14.0f});
-    WriteFlowResults(root, 7, {1000, 900, 300}, {13.0f, 14.0f, 14.0f});
+    WriteFlowResultsWithoutACurve(root);
     RyukaCasePicker picker(*index, root);
     picker.FormInit();
     ASSERT_EQ(picker.rows.size(), 3u);
@@ -652,12 +667,8 @@ TEST_F(KadoCommTest, ThreeSavedCasesMakeOneSetAndOneHqRun)
     EXPECT_EQ(comm->RyukaDatOfLastRun(), set + "/ryuka.dat");
 
     // The H-Q run as the started window runs it, and the list on its results.
-    const std::string run = "cd '" + root + "/simulate' && '" + launcher.started()[0].program +
-                            "' /c vistel.bat < /dev/null > run.txt 2>&1";
-    ASSERT_EQ(std::system(run.c_str()), 0);
-    ASSERT_TRUE(fs::exists(set + "/ryuka.dat")) << testapp::ReadFile(root + "/simulate/run.txt");
     KekkaRyukaList list(root, set + "/ryuka.dat");
-    ASSERT_TRUE(list.Load(*runoutcome::Capacity(root + "/simulate", set).ended));
+    ASSERT_NO_FATAL_FAILURE(RunSetBatch(root, launcher.started()[0].program, set, list));
     EXPECT_EQ(list.Caption(), "流下能力計算結果リスト (複数ケース「比較」: ケース 3, 5, 7)");
     ASSERT_EQ(list.rows.size(), 3u);
     for (std::size_t main : {0u, 1u}) {
@@ -679,9 +690,7 @@ TEST_F(KadoCommTest, ASetWhereNoSectionFitsListsEverySectionWithItsReason)
     installEngines();
     for (std::int16_t n : {3, 5, 7})
         readAndSave(n);
-    WriteFlowResults(root, 3, {1000, 900, 300}, {12.0f, 13.0f, 14.0f});
-    WriteFlowResults(root, 5, {1000, 900, 300}, {12.5f, 13.5f, 14.0f});
-    WriteFlowResults(root, 7, {1000, 900, 300}, {13.0f, 14.0f, 14.0f});
+    WriteFlowResultsWithoutACurve(root);
     RyukaCasePicker picker(*index, root);
     picker.FormInit();
     for (int row = 0; row < 3; ++row)
@@ -692,12 +701,8 @@ TEST_F(KadoCommTest, ASetWhereNoSectionFitsListsEverySectionWithItsReason)
         << (boxes.shown().empty() ? "" : boxes.last().prompt);
     const std::string set = root + "/河道データ/rm00001";
     ASSERT_EQ(launcher.started().size(), 1u);
-    const std::string run = "cd '" + root + "/simulate' && '" + launcher.started()[0].program +
-                            "' /c vistel.bat < /dev/null > run.txt 2>&1";
-    ASSERT_EQ(std::system(run.c_str()), 0);
-    ASSERT_TRUE(fs::exists(set + "/ryuka.dat")) << testapp::ReadFile(root + "/simulate/run.txt");
     KekkaRyukaList list(root, set + "/ryuka.dat");
-    ASSERT_TRUE(list.Load(*runoutcome::Capacity(root + "/simulate", set).ended));
+    ASSERT_NO_FATAL_FAILURE(RunSetBatch(root, launcher.started()[0].program, set, list));
     ASSERT_EQ(list.rows.size(), 3u);
     const char* const notes[] = {"H-Q 曲線なし（どのケースでも流量が同じ）", "H-Q 曲線なし（どのケースでも流量が同じ）",
                                  "H-Q 曲線なし（水位の差が 0.01 m 未満）"};

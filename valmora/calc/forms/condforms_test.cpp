@@ -132,14 +132,8 @@ TEST_F(CondFormsTest, TheRiverDrawnAsChosenIsTheOneOpened)
         {"a click below the last river", click(4), kTributary},
         {"a click on the main river", click(0), kMainRiver},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.choose();
-        QCoreApplication::processEvents();
-        const QModelIndexList drawn = grid->selectionModel()->selectedRows();
-        ASSERT_EQ(drawn.size(), 1);
-        EXPECT_EQ(grid->item(drawn.front().row(), 0)->text().toStdString(), step.river);
-        EXPECT_EQ(grid->currentRow(), drawn.front().row());
+    ASSERT_NO_FATAL_FAILURE(choosing::Walk(grid, steps, [&](const auto& step, int row) {
+        EXPECT_EQ(grid->item(row, 0)->text().toStdString(), step.river);
         select->Command1->click();
         const bool main = step.river == kMainRiver;
         ASSERT_EQ(shown.back(), main ? 54112 : 54111);
@@ -148,7 +142,7 @@ TEST_F(CondFormsTest, TheRiverDrawnAsChosenIsTheOneOpened)
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->lblRiver->text().toStdString(), step.river);
         opened->Command2->click();
-    }
+    }));
     EXPECT_TRUE(boxes.shown().empty());
 }
 

@@ -220,16 +220,10 @@ TEST_F(CaseTest, TheCaseDrawnAsChosenIsTheOneOpened)
         {"a click below the last case", click(5), 2},
         {"a click on the last case", click(2), 3},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.choose();
-        QCoreApplication::processEvents();
-        const QModelIndexList drawn = grid->selectionModel()->selectedRows();
-        ASSERT_EQ(drawn.size(), 1);
-        EXPECT_EQ(grid->item(drawn.front().row(), 0)->text().toStdString(), std::to_string(step.caseNo));
-        EXPECT_EQ(grid->currentRow(), drawn.front().row());
+    ASSERT_NO_FATAL_FAILURE(choosing::Walk(grid, steps, [&](const auto& step, int row) {
+        EXPECT_EQ(grid->item(row, 0)->text().toStdString(), std::to_string(step.caseNo));
         EXPECT_EQ(selCaseNo, step.caseNo);
-    }
+    }));
     open.Command1->click();
     ASSERT_FALSE(doc->calls.empty());
     EXPECT_NE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 3"), doc->calls.end());

@@ -67,17 +67,11 @@ TEST_F(StructureList, OkOpensTheWeirDrawnAsChosen)
         {"a click below the last weir", click(6), 9},
         {"a click on the first", click(0), 5},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.choose();
-        QCoreApplication::processEvents();
-        const QModelIndexList drawn = grid->selectionModel()->selectedRows();
-        ASSERT_EQ(drawn.size(), 1);
-        EXPECT_EQ(grid->item(drawn.front().row(), 1)->text().toDouble(), step.km);
-        EXPECT_EQ(grid->currentRow(), drawn.front().row());
+    ASSERT_NO_FATAL_FAILURE(choosing::Walk(grid, steps, [&](const auto& step, int row) {
+        EXPECT_EQ(grid->item(row, 1)->text().toDouble(), step.km);
         opened.reset();
         list.Command1->click();
         ASSERT_TRUE(opened);
         EXPECT_EQ(*opened, step.km);
-    }
+    }));
 }

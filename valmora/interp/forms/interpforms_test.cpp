@@ -120,16 +120,11 @@ TEST_F(InterpForms, InsertionDialogFollowsTheRiverDrawnAsChosen)
         {"ctrl+click on it", click(1, Qt::ControlModifier), "B川", "5", "7"},
     };
     msg::ScriptedMessages boxes;
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.choose();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(list->selectedItems().size(), 1);
-        EXPECT_EQ(list->selectedItems().front()->text().toStdString(), step.river);
-        EXPECT_EQ(list->currentItem(), list->selectedItems().front());
+    ASSERT_NO_FATAL_FAILURE(choosing::Walk(list, steps, [&](const auto& step, int row) {
+        EXPECT_EQ(list->item(row)->text().toStdString(), step.river);
         EXPECT_EQ(dialog.txtStartKukan->text().toStdString(), step.from);
         EXPECT_EQ(dialog.txtEndKukan->text().toStdString(), step.to);
-    }
+    }));
     dialog.txtKyori->setText("500");
     dialog.cmdOK->click();
     EXPECT_EQ(boxes.last().prompt, "断面の挿入が終了しました。");

@@ -118,18 +118,13 @@ TEST_F(Forms, TheReachDialogFollowsTheRiverDrawnAsChosen)
         msg::ScriptedMessages boxes;
         bool read = false;
         QTimer::singleShot(0, [&] {
-            for (const auto& step : steps) {
-                SCOPED_TRACE(step.what);
-                step.choose();
-                QCoreApplication::processEvents();
-                ASSERT_EQ(list->selectedItems().size(), 1);
-                EXPECT_EQ(list->currentItem(), list->selectedItems().front());
+            ASSERT_NO_FATAL_FAILURE(choosing::Walk(list, steps, [&](const auto& step, int) {
                 std::vector<std::string> shown;
                 for (int r = 0; r < dialog.Grid1->rowCount(); ++r)
                     if (const auto* cell = dialog.Grid1->item(r, 0); cell && !cell->text().isEmpty())
                         shown.push_back(cell->text().toStdString());
                 EXPECT_EQ(shown, step.rivers);
-            }
+            }));
             if (endOnMain) {
                 key(Qt::Key_End)();
                 // The space bar on a row of the ranges opens that river's range, as a click does.

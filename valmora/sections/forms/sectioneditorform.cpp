@@ -13,7 +13,6 @@
 #include "shared/widgets/scrolledform.h"
 #include "shared/widgets/ownedwindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
@@ -448,14 +447,13 @@ void SectionEditorForm::Disp()
 
 void SectionEditorForm::guarded(const char* button, const std::function<void()>& command)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!mdlMsgBox::Trapped(std::string(Info(rules_.Kind()).errorTag) + " " + button, msg::programTitle(), [&] {
+        const Hourglass hourglass;
         command();
-    }, [] { QApplication::restoreOverrideCursor(); })) {
+    })) {
         Disp();
         return;
     }
-    QApplication::restoreOverrideCursor();
     Disp();
 }
 
@@ -555,14 +553,13 @@ void SectionEditorForm::ShowNewDocument()
     // The tools' edits belong to the document before, as the panel's do.
     endTools();
     bool shown = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!mdlMsgBox::Trapped(std::string(Info(rules_.Kind()).errorTag) + "_Read", msg::programTitle(), [&] {
+        const Hourglass hourglass;
         shown = rules_.ShowNewDocument();
-    }, [] { QApplication::restoreOverrideCursor(); })) {
+    })) {
         leave();
         return;
     }
-    QApplication::restoreOverrideCursor();
     if (shown)
         Disp();
     else
@@ -592,11 +589,10 @@ RoughnessDialog::RoughnessDialog(QWidget* parent) : QDialog(parent)
 
 void SectionEditorForm::StartRoughness()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass hourglass;
     roughness_.Start(Pic1->List());
     showPointer();
     Pic1->Refresh();
-    QApplication::restoreOverrideCursor();
 }
 
 PointerHost SectionEditorForm::pointerHost()
@@ -747,12 +743,11 @@ void SectionViewerForm::Disp()
 
 void SectionViewerForm::step(Direction direction)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!mdlMsgBox::Trapped(rules_.Kind() == SectionKind::Planned ? "Fm37_Read" : "Fm38_Read", msg::programTitle(), [&] {
+        const Hourglass hourglass;
         rules_.Step(direction);
-    }, [] { QApplication::restoreOverrideCursor(); }))
+    }))
         return;
-    QApplication::restoreOverrideCursor();
     Disp();
 }
 
@@ -840,12 +835,11 @@ void SectionEditorForm::endExcavation()
 
 void SectionEditorForm::OpenGrid()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!mdlMsgBox::Trapped(std::string(Info(rules_.Kind()).errorTag) + " Cmd1", msg::programTitle(), [&] {
+        const Hourglass hourglass;
         grid_.Open();
-    }, [] { QApplication::restoreOverrideCursor(); }))
+    }))
         return;
-    QApplication::restoreOverrideCursor();
     if (!GridForm) {
         GridForm = new CoordinateGridForm(grid_, [this] {
             Disp();
