@@ -455,12 +455,18 @@ def instead_of(name):
 
 
 # A cheap look at a mangled name before it is demangled.
-SUSPECT = re.compile(r"filesystem|QFile|QSaveFile|QDir|QTemporary|QProcess|3jet")
+# The file layer's hooks: a test's observer of every change, which may fail any of them, and the
+# database layer's report of its open transactions, which the refusal of a change inside one
+# stands on. Production that set either elsewhere would switch the file layer's checks off.
+FILES_TEST_HOOKS = re.compile(r"files::observeChanges\(")
+FILES_JET_HOOKS = re.compile(r"files::(?:watchTransactions\(|DatabasesOwnWork::DatabasesOwnWork\()")
+SUSPECT = re.compile(r"filesystem|QFile|QSaveFile|QDir|QTemporary|QProcess|3jet|5files")
 
 
 def symbol_problems(g, build):
     """What the objects call: removals and renames outside the file layer, SQLite and the
-    database's transaction calls outside it, Qt Widgets in a rules library."""
+    database's transaction calls outside it, the file layer's hooks, Qt Widgets in a rules
+    library."""
     position = folder_index(g)
     production = g.production()
     targets = sorted(t for t in build.objects if t in g.folder_of)
@@ -487,6 +493,11 @@ def symbol_problems(g, build):
             if target in production and name in WHOLE_SYNCS:
                 out.append(f"{target} ({obj}) calls {name}, a sync of a whole file system: "
                            "sync what the action wrote (files::flushFile, files::flushTree, files::BatchedFlushes)")
+            if target in production and FILES_TEST_HOOKS.match(name):
+                out.append(f"{target} ({obj}) calls {name}, a test's hook: production observes no file change")
+            if target in production and own != JET and FILES_JET_HOOKS.match(name):
+                out.append(f"{target} ({obj}) calls {name} outside {JET}: only the database layer reports its "
+                           "transactions and marks its own file work")
             if own != JET and (SQLITE.match(name) or JET_TRANSACTIONS.match(name)):
                 out.append(f"{target} ({obj}) calls {name} outside {JET}: use jet::Transaction and jet's calls")
         if target in g.libraries and is_rules(folder):

@@ -151,7 +151,8 @@ void Discards(int (*f)(void))
 """
 TREE = {
     **library("platform/files", ["files.cpp"]),
-    "platform/files/files.cpp": "#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n",
+    "platform/files/files.cpp": "#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n"
+                                "namespace files {\nvoid observeChanges(int) {}\nvoid watchTransactions(int) {}\n}\n",
     **library("platform/jet", ["jet.cpp"]),
     "platform/jet/jet.h": JET_H,
     "platform/jet/internal/shim.h": "#pragma once\ninline int Shim() { return 6; }\n",
@@ -160,9 +161,13 @@ TREE = {
                                       + "long Hold(jet::Database& db) { return jet::testing::TestHooks::Off(db); }\n",
     "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\n#include "platform/jet/internal/shim.h"\n'
                             "long jet::Database::execute(const std::string& sql) { return long(sql.size()); }\n"
-                            'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n',
+                            'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n'
+                            "namespace files { void watchTransactions(int); }\n"
+                            "void Watch() { files::watchTransactions(1); }\n",
     **library("shared/store", ["store.cpp"]),
-    "shared/store/store.cpp": '#include "buildsql/sql.h"\nint Store() { return Sql(); }\n',
+    "shared/store/store.cpp": '#include "buildsql/sql.h"\nint Store() { return Sql(); }\n'
+                              "namespace files {\nvoid observeChanges(int);\nvoid watchTransactions(int);\n}\n"
+                              "void Quiet() { files::observeChanges(0); files::watchTransactions(0); }\n",
     "buildsql/sql.h": "#pragma once\ninline int Sql() { return 1; }\n",
     "shared/store/sample.h": "#pragma once\ninline int Sample() { return 2; }\n",  # only the test includes it
     **library("shared/store/testing", ["testdb.cpp"]),
@@ -238,7 +243,8 @@ TREE = {
                              "target_compile_definitions(checks PRIVATE protected=public)\n",
     "checks/checks.cpp": '#include "shared/store/sample.h"\n#include "shared/store/testing/testdb.h"\n'
                          "#include <filesystem>\n#include <unistd.h>\n"
-                         'int main() { std::filesystem::remove_all("x"); return ::unlink("y") + Sample() + TestDb(); }\n'
+                         "namespace files { void observeChanges(int); }\n"
+                         'int main() { files::observeChanges(1); std::filesystem::remove_all("x"); return ::unlink("y") + Sample() + TestDb(); }\n'
                          "# /* the hooks' friend */ define class struct\n",
     "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(Small CXX)\nset(CMAKE_CXX_STANDARD 20)\n"
                       "find_package(Qt6 COMPONENTS Core Widgets REQUIRED)\n"
@@ -292,6 +298,8 @@ class BuildOutput(unittest.TestCase):
             ("valmora_begin_rules", "includes platform/jet/internal/shim.h, internal to platform/jet"),
             ("buildsql/sql.h", "sits in a folder no library owns"),
             ("valmora_begin_rules", "calls jet::Database::beginTrans() outside platform/jet"),
+            ("shared_store", "calls files::observeChanges(int), a test's hook"),
+            ("shared_store", "calls files::watchTransactions(int) outside platform/jet"),
             ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:7", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:9", "discards a result without its reason: use discard("),
@@ -303,7 +311,7 @@ class BuildOutput(unittest.TestCase):
             ("valmora/begin/rules/hooks.cpp:3", "names the database layer's test hooks"),
             ("valmora/begin/rules/hooks.cpp:8", "names the database layer's test hooks"),
             ("valmora/begin/rules/begin.cpp:2", "defines private as a macro"),
-            ("checks/checks.cpp:6", "defines class as a macro"),
+            ("checks/checks.cpp:7", "defines class as a macro"),
             ("checks/CMakeFiles/checks.dir/checks.cpp.o", "is compiled with protected defined as a macro"),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
             ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
