@@ -75,7 +75,7 @@ int openKeepingLocks(const std::string& name, bool writable)
         return -1;
     if (::fstat(fd, &st) != 0) {
         const int cause = errno;
-        ::close(fd); // not yet known to hold anything: fstat fails on no file that open gave
+        ::close(fd); // just opened: it holds no lock yet
         errno = cause;
         return -1;
     }
