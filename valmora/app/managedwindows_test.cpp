@@ -877,8 +877,10 @@ void declineQuit(fmdiMain& window)
         }
     });
     EXPECT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
+    // On a busy machine the window manager may pass alt+F4 on after the screen looked settled.
+    const bool answered = testapp::WaitUntil([&] { return asked; });
     msg::install(before);
-    EXPECT_TRUE(asked) << "alt+F4 did not ask";
+    EXPECT_TRUE(answered) << "alt+F4 did not ask";
     EXPECT_TRUE(window.isVisible());
 }
 
