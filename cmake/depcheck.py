@@ -282,6 +282,14 @@ class Build:
                     found.add(path)
         return found
 
+    def files_of_all(self, source, targets=None):
+        """files_of every target the build compiled, or of `targets` alone."""
+        found = set()
+        for target in self.objects:
+            if targets is None or target in targets:
+                found |= self.files_of(target, source)
+        return found
+
     def read_files(self, target):
         """Every file the compiler read for the target's objects, system headers included."""
         return {p for obj in self.objects.get(target, ()) for p in self.files.get(obj, ())}
@@ -575,11 +583,7 @@ def discards_without_reason(build, g, source):
     static_cast<void>, std::ignore =, [[maybe_unused]] and an if or switch on a result with an
     empty body carry no reason the build sees; nor does a reason that is no literal at the call
     (a name, a macro's) or a discard a macro makes for all its uses."""
-    production = g.production()
-    paths = set()
-    for target in build.objects:
-        if target in production:
-            paths |= build.files_of(target, source)
+    paths = build.files_of_all(source, g.production())
     out = []
     for path in sorted(paths):
         rel = os.path.relpath(path, source)
@@ -617,11 +621,8 @@ JET_TESTING = JET + "/testing/"
 
 def test_hook_problems(build, source):
     """Files other than the layer's header and testing/ folder that name its test hooks."""
-    paths = set()
-    for target in build.objects:
-        paths |= build.files_of(target, source)
     out = []
-    for path in sorted(paths):
+    for path in sorted(build.files_of_all(source)):
         rel = os.path.relpath(path, source)
         if rel == JET_HEADER or rel.startswith(JET_TESTING):
             continue
@@ -650,11 +651,8 @@ def access_defines(code):
 def access_define_problems(build, source):
     """Files of the tree the compiler read, and compile lines, that define an access word or a
     class key as a macro."""
-    paths = set()
-    for target in build.objects:
-        paths |= build.files_of(target, source)
     out = []
-    for path in sorted(paths):
+    for path in sorted(build.files_of_all(source)):
         rel = os.path.relpath(path, source)
         out += [f"{rel}:{line} defines {word} as a macro, opening what classes keep to themselves: remove it"
                 for line, word in access_defines(build.code_of(path))]
@@ -814,11 +812,7 @@ def unlisted_traps(codes, entries):
 
 def trap_problems(build, g, source):
     """unlisted_traps of the production code, with the list of the tree."""
-    production = g.production()
-    paths = set()
-    for target in build.objects:
-        if target in production:
-            paths |= build.files_of(target, source)
+    paths = build.files_of_all(source, g.production())
     listed = os.path.join(source, TRAPS)
     with open(listed, encoding="utf-8") if os.path.exists(listed) else open(os.devnull) as f:
         entries, out = read_traps(f.read().splitlines())
