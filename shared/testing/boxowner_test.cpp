@@ -1,6 +1,7 @@
 // Message boxes, input boxes and file dialogs under a real window manager: each is owned by
 // the window that asked (a tool window, a list), keeps that window above the main window, and
-// gives it the keyboard back when it closes.
+// gives it the keyboard back when it closes; and a key held on that display reaches the program
+// once.
 #include "platform/msg/qt/msg_qt.h"
 #include "platform/testing/scratch.h"
 #include "shared/testing/testapp.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
@@ -193,6 +195,38 @@ TEST(BoxTitle, ShowsWholeOverAShortText)
         EXPECT_NEAR(boxed, wide, wide / 10) << title;
     }
     msg::install(nullptr);
+}
+
+// A window that waits in a loop of its own at its first F4, as one asking a question does
+// before the window manager moves the keyboard to the question, and counts every F4 it is given.
+class WaitsAtF4 : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_F4)
+            return QWidget::keyPressEvent(event);
+        // Well past any repeat delay, as on a busy machine.
+        if (++presses == 1)
+            static_cast<void>(testapp::WaitUntil([] { return false; }, 1500));
+    }
+};
+
+// A key pressed once reaches the program once however long the program takes over it while the
+// key is held: a repeated alt+F4 would ask the quit question again, and no one answers that.
+TEST(KeysOnTheDisplay, AKeyHeldWhileTheProgramWaitsArrivesOnce)
+{
+    Display();
+    testapp::Application();
+    WaitsAtF4 window;
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(window); }));
+    ASSERT_TRUE(testapp::PressKeys({"F4"}));
+    EXPECT_EQ(window.presses, 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shared/testing/testapp.h"
+#include "shared/testing/windowmanager.h"
 #include "shared/widgets/trappingapp.h"
 
 #include <QApplication>
@@ -36,7 +37,9 @@ void FailOnUnhandledModals(QApplication& app)
     auto* timer = new QTimer(&app);
     QObject::connect(timer, &QTimer::timeout, [seen] {
         QWidget* active = QApplication::activeModalWidget();
-        if (active != seen->window) {
+        // A test's action waiting for the window manager to bring the window on top acts on
+        // it, or rejects it after its own patience.
+        if (active != seen->window || ModalActionWaiting()) {
             *seen = {active, 0};
             return;
         }

@@ -96,7 +96,7 @@ ManagedDisplay::ManagedDisplay(int width, int height)
         throw std::runtime_error("no pipe for Xvfb");
     server_ = start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
                      std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
-                     "tcp"},
+                     "tcp", "-r"},
                     pipeFds[1]);
     close(pipeFds[1]);
     std::string number;
@@ -211,8 +211,9 @@ struct XKeys {
 
 namespace {
 
-// Keys and buttons are held as a hand holds them, the program's events processed meanwhile:
-// briefly, since a key held past the display's repeat delay (660 ms) repeats.
+// Keys and buttons are held as a hand holds them, the program's events processed meanwhile.
+// The display repeats no key: a window the key opens runs its own loop inside the hold, which
+// on a busy machine outlasts any repeat delay, and a repeated alt+F4 would ask twice.
 void hold()
 {
     QElapsedTimer held;
@@ -375,11 +376,18 @@ void ExpectFitsTheScreen(QWidget& window, const std::string& name)
     EXPECT_EQ(UnreachableButtons(window), "") << name;
 }
 
+namespace {
+int modalActionsWaiting = 0;
+} // namespace
+
+bool ModalActionWaiting() { return modalActionsWaiting > 0; }
+
 void OnActiveModal(std::function<void(QWidget&)> act)
 {
     auto* poll = new QTimer(qApp);
     auto* waited = new QElapsedTimer;
     waited->start();
+    ++modalActionsWaiting;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, waited, act = std::move(act)] {
         QWidget* modal = QApplication::activeModalWidget();
         const bool ready = modal && ActiveOnTop(*modal);
@@ -388,6 +396,7 @@ void OnActiveModal(std::function<void(QWidget&)> act)
         poll->stop();
         poll->deleteLater();
         delete waited;
+        --modalActionsWaiting;
         if (ready)
             act(*modal);
         else if (auto* dialog = qobject_cast<QDialog*>(modal))
