@@ -410,7 +410,7 @@ void EscOnNextModal(bool& closed)
     closed = false;
     OnActiveModal([&closed](QWidget& modal) {
         EXPECT_TRUE(PressKeys({"Escape"}));
-        closed = WaitUntil([&] { return !modal.isVisible(); }, 5000);
+        closed = WaitUntil([&] { return !modal.isVisible(); });
         if (auto* dialog = qobject_cast<QDialog*>(&modal); dialog && !closed)
             dialog->reject();
     });
@@ -565,7 +565,7 @@ void ExpectEscCloses(QWidget& dialog, const std::string& name)
     // A window that deletes itself when closed is closed once it is gone.
     const QPointer<QWidget> open(&dialog);
     ASSERT_TRUE(PressKeys({"Escape"}));
-    EXPECT_TRUE(WaitUntil([&] { return !open || !open->isVisible(); }, 5000)) << "Esc left " << name << " open";
+    EXPECT_TRUE(WaitUntil([&] { return !open || !open->isVisible(); })) << "Esc left " << name << " open";
 }
 
 void ExpectWalkedByKeys(QWidget& form, const std::string& name, const QWidget* first)

@@ -424,7 +424,7 @@ public:
     {
         taker_ = nullptr;
         EXPECT_TRUE(testapp::PressKeys({key})) << "no test extension on the display";
-        static_cast<void>(testapp::WaitUntil([&] { return !taker_.isNull(); }, 5000));
+        static_cast<void>(testapp::WaitUntil([&] { return !taker_.isNull(); }));
         return taker_;
     }
 
@@ -566,7 +566,7 @@ TEST_F(ManagedMainWindow, CtrlF4ClosesTheEditorsPickers)
         testapp::OnActiveModal([&](QWidget& picker) {
             title = picker.windowTitle();
             EXPECT_TRUE(testapp::PressKeys({"Control_L", "F4"})) << name;
-            closed = testapp::WaitUntil([&] { return !picker.isVisible(); }, 5000);
+            closed = testapp::WaitUntil([&] { return !picker.isVisible(); });
             if (!closed)
                 static_cast<QDialog&>(picker).reject();
         });
@@ -603,9 +603,9 @@ TEST_F(ManagedMainWindow, AClickOnTheGreyedEditorLeavesTheKeyboardWithItsGrid)
             at = corner;
     ASSERT_FALSE(at.isNull()) << "the grid covers the whole picture";
     ASSERT_TRUE(testapp::Click(at)) << "no test extension on the display";
-    EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*grid); }, 5000)) << "the grid lost the keyboard";
+    EXPECT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(*grid); })) << "the grid lost the keyboard";
     ASSERT_TRUE(testapp::PressKeys({"Escape"}));
-    EXPECT_TRUE(testapp::WaitUntil([&] { return !grid->isVisible(); }, 5000)) << "Esc did not close the grid";
+    EXPECT_TRUE(testapp::WaitUntil([&] { return !grid->isVisible(); })) << "Esc did not close the grid";
     EXPECT_TRUE(testapp::WaitUntil([&] { return editor->Pic1->isEnabled(); }));
 }
 
@@ -771,7 +771,7 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
                 QWidget* taker = keys.type("3");
                 inFrontWithKeys = taker && taker->window() == &dialog;
                 EXPECT_TRUE(keys.type("Escape")) << name;
-                escClosed = testapp::WaitUntil([&] { return !dialog.isVisible(); }, 5000);
+                escClosed = testapp::WaitUntil([&] { return !dialog.isVisible(); });
                 if (!escClosed)
                     static_cast<QDialog&>(dialog).reject();
             });
@@ -1167,7 +1167,7 @@ TEST_F(ManagedMainWindow, ReturnPressesOkInTheRiverPicker)
     bool pressed = false;
     QObject::connect(picker->Command1, &QPushButton::clicked, [&] { pressed = true; });
     ASSERT_TRUE(testapp::PressKeys({"Return"}));
-    EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; }, 5000));
+    EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; }));
 }
 
 // ctrl+F4, pressed as a keyboard does, closes the screen used before once the one over it has
@@ -1183,7 +1183,7 @@ TEST_F(ManagedMainWindow, CtrlF4ClosesTheScreenUsedBefore)
         ASSERT_TRUE(screen && screen->isVisible()) << name;
         Settle();
         ASSERT_TRUE(testapp::PressKeys({"Control_L", "F4"}));
-        EXPECT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); }, 5000)) << name << " stayed open";
+        EXPECT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); })) << name << " stayed open";
     };
     window.RunCommand("menuDataSyori");
     const QPointer<QWidget> archives = window.mdiArea()->findChild<QWidget*>("FormBkupDb");

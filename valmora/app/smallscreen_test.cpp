@@ -253,7 +253,7 @@ const EditorTool kEditorTools[] = {
          e.Command4->click();
          // A single click at the third point gives the run of the first two.
          QTest::mouseClick(e.Pic1, Qt::LeftButton, Qt::NoModifier, pointAt(e, 2).toPoint());
-         (void)testapp::WaitUntil([&] { return e.SodoDialog->isVisible(); }, 5000);
+         (void)testapp::WaitUntil([&] { return e.SodoDialog->isVisible(); });
          return e.SodoDialog;
      }},
     // The river's vegetation patch is at 4.0 km.

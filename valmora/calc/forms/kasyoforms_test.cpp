@@ -170,7 +170,7 @@ TEST_F(KasyoFormsTest, ANewOrSavedSetOpensWithTheTitleBoxTakingTheKeys)
         fdlgKasyoFile file(nullptr, rules);
         file.show();
         file.activateWindow();
-        ASSERT_TRUE(testapp::WaitUntil([&] { return file.isActiveWindow(); }, 5000));
+        ASSERT_TRUE(testapp::WaitUntil([&] { return file.isActiveWindow(); }));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), file.txtTitle) << (save ? "save" : "new");
     }

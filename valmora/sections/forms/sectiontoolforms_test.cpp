@@ -269,7 +269,7 @@ TEST_F(ToolFormsTest, TheRoughnessBoxOpensWithItsValueSelected)
     dialog.Text1->setText("0.040");
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(testapp::WaitUntil([&] { return QApplication::focusWidget() == dialog.Text1; }, 5000));
+    ASSERT_TRUE(testapp::WaitUntil([&] { return QApplication::focusWidget() == dialog.Text1; }));
     QApplication::processEvents();
     QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
     QApplication::sendEvent(dialog.Text1, &five);
@@ -290,7 +290,7 @@ TEST_F(ToolFormsTest, SaveDuringARoughnessEditWritesTheRunGivenOrAsks)
         form->Command4->click(); // 粗度係数
         // A single click at the third point: the run of the first two.
         QTest::mouseClick(form->Pic1, Qt::LeftButton, Qt::NoModifier, at(20, 2).toPoint());
-        ASSERT_TRUE(testapp::WaitUntil([&] { return form->SodoDialog->isVisible(); }, 5000));
+        ASSERT_TRUE(testapp::WaitUntil([&] { return form->SodoDialog->isVisible(); }));
         form->SodoDialog->Text1->setText("0.05");
         form->SodoDialog->Command1->click();
         ASSERT_FALSE(form->SodoDialog->isVisible());
