@@ -122,6 +122,16 @@ bool isSampleMarker(const std::string& name)
     return false;
 }
 
+// The data root the simulate folder lies in: the clean-up record names its files from there, so
+// that a root copied or moved whole finishes its clean-up where it now lies.
+fs::path rootOf(const std::string& simulateDir)
+{
+    fs::path simulate = fs::absolute(files::resolve(simulateDir)).lexically_normal();
+    if (!simulate.has_filename()) // spelt with a closing slash
+        simulate = simulate.parent_path();
+    return simulate.parent_path();
+}
+
 } // namespace
 
 bool Ended::Covers(const std::string& path) const
@@ -161,20 +171,6 @@ void RemoveEarlier(const std::vector<std::string>& paths)
 }
 
 std::string EarlierRecord(const std::string& simulateDir) { return in(simulateDir, "earlier.removing"); }
-
-namespace {
-
-// The data root the simulate folder lies in: the clean-up record names its files from there, so
-// that a root copied or moved whole finishes its clean-up where it now lies.
-fs::path rootOf(const std::string& simulateDir)
-{
-    fs::path simulate = fs::absolute(files::resolve(simulateDir)).lexically_normal();
-    if (!simulate.has_filename()) // spelt with a closing slash
-        simulate = simulate.parent_path();
-    return simulate.parent_path();
-}
-
-} // namespace
 
 void RemoveEarlierInSteps(const std::string& simulateDir, const std::vector<std::vector<std::string>>& steps)
 {
