@@ -1,11 +1,13 @@
 #include "platform/files/files.h"
 #include "platform/files/lockkeeping.h"
+#include "platform/files/replace.h"
 #include "platform/testing/scratch.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -158,5 +160,42 @@ TEST_F(FilesTest, ADescriptorGivenBackBesideAnotherKeepsTheProcessLocks)
     files::closeKeepingLocks(writing);
     for (int fd : {writing, reading, second})
         EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << fd << " stays open after the last was given back";
+    ::close(probe);
+}
+
+// Every flush of the layer reaches a file through a descriptor kept for its locks: a database
+// file flushed while its transaction is open keeps the record locks that transaction holds.
+TEST_F(FilesTest, AFlushOfAFileBesideAnOpenTransactionKeepsItsLocks)
+{
+    const fs::path folder = root / "Simulate";
+    const std::string path = files::resolve((folder / "SELMAR.INP").string());
+    const int probe = ::open(path.c_str(), O_RDWR | O_CLOEXEC); // sees the process's locks as another's
+    ASSERT_GE(probe, 0);
+    // The database's own descriptor, and a record lock as SQLite takes one.
+    const int database = files::openKeepingLocks(path, true);
+    ASSERT_GE(database, 0);
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    record.l_start = 1 << 30;
+    record.l_len = 1;
+    ASSERT_EQ(::fcntl(database, F_SETLK, &record), 0);
+    const auto stillLocked = [&] {
+        struct flock asked = record;
+        return ::fcntl(probe, F_OFD_GETLK, &asked) == 0 && asked.l_type != F_UNLCK;
+    };
+    const struct {
+        const char* verb;
+        std::function<bool()> flush;
+    } flushes[] = {
+        {"flushFile", [&] { return files::flushFile(path); }},
+        {"flushTree", [&] { return files::flushTree(folder.string()); }},
+        {"a batch's flush", [&] { return !files::BatchedFlushes(folder.string()).flush(); }},
+    };
+    for (const auto& f : flushes) {
+        EXPECT_TRUE(f.flush()) << f.verb;
+        EXPECT_TRUE(stillLocked()) << f.verb << " dropped the record lock";
+    }
+    files::closeKeepingLocks(database);
     ::close(probe);
 }

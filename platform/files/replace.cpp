@@ -100,11 +100,24 @@ bool keepRenamed(TempFile& keep, const std::string& target)
 // Starts the writing of a file's bytes to the disk without waiting for it.
 void startWriting(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return;
-    discard(::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE), "only a start: the flush after it reports");
-    ::close(fd);
+    const LockKeepingFile file(path, false);
+    if (file)
+        discard(::sync_file_range(file.fd(), 0, 0, SYNC_FILE_RANGE_WRITE), "only a start: the flush after it reports");
+}
+
+// Syncs a file's bytes or a folder's entries through a descriptor kept for its locks: the file
+// may be a database whose open transaction holds record locks on it, which closing a plain
+// descriptor of it would drop. False with errno set when it cannot.
+bool syncKeepingLocks(const std::string& name)
+{
+    LockKeepingFile file(name, false);
+    if (!file)
+        return false;
+    const bool synced = ::fsync(file.fd()) == 0;
+    const int cause = errno;
+    file.close();
+    errno = cause;
+    return synced;
 }
 
 // Flushed to the disk (unless `flushed` is false: a batch flushes it later) and given the
@@ -261,11 +274,7 @@ bool syncOne(const std::string& name)
         return true;
     if (!mayChange(Change::Flushed, name))
         return false;
-    const int fd = ::open(name.c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !synced)
+    if (!syncKeepingLocks(name))
         return false;
     changed(Change::Flushed, name);
     return true;
@@ -327,16 +336,14 @@ NotFlushed syncAll(const std::vector<std::string>& entries)
         const auto work = [&] {
             for (std::size_t i; (i = next.fetch_add(1)) < group->size();) {
                 const std::string& entry = (*group)[i];
-                const int fd = ::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-                if (fd < 0 && errno == ENOENT)
-                    continue;
-                const bool synced = fd >= 0 && ::fsync(fd) == 0;
-                const int err = errno;
-                if ((fd >= 0 && ::close(fd) != 0) || !synced) {
+                if (!syncKeepingLocks(entry)) {
+                    if (errno == ENOENT)
+                        continue;
+                    const int err = errno;
                     const std::lock_guard<std::mutex> lock(failMutex);
                     if (failing.empty()) {
                         failing = entry;
-                        cause = synced ? errno : err;
+                        cause = err;
                     }
                     continue;
                 }

@@ -172,8 +172,10 @@ Database::Database(std::string path, sqlite3* db, int lockFd) : path_(std::move(
     // grows with the transaction (an import of 145 MB held all of it, 882 MB resident at its
     // peak; the actions benchmark prints each action's peak).
     sqlite3_exec(db_, "PRAGMA cache_spill = 4096", nullptr, nullptr, nullptr);
-    // A commit is on the disk when it returns: SQLite syncs the folder once it has removed the
-    // journal, which would otherwise come back at a power cut and roll the commit back.
+    // A commit is on the disk when it returns: SQLite syncs the journal and the file, and asks for
+    // the journal's removal to reach the disk too, which would otherwise come back at a power cut
+    // and roll the commit back; the file shim flushes the folder for it (holdingDelete), and for
+    // the journal of an attached file as well, which this setting does not reach.
     sqlite3_exec(db_, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
     // Set last: the statements above are the layer's own.
     sqlite3_set_authorizer(db_, &Database::noteAction, this);

@@ -1,10 +1,13 @@
 #include "platform/testing/crashstates.h"
+#include "platform/jet/jet.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +94,54 @@ TEST(CrashStates, OneFolderChangesInOrder)
     for (const auto& s : crash.states())
         EXPECT_TRUE(s.files.count("data_01/x") || s.files.count("data_01.save1/x")) << s.how;
     EXPECT_EQ(crash.states().size(), 3u);
+}
+
+// A commit that writes a file through its attachment to another database's connection is on
+// the disk when it returns, as one of the connection's own file is: once it has returned, every
+// state a power cut leaves holds it. A statement of its own that writes the attached file alone
+// commits that file by its own journal; a transaction over both by a journal over the two.
+TEST(CrashStates, ACommitThroughAnAttachedFileSurvivesAPowerCut)
+{
+    const struct {
+        const char* how;
+        bool both;
+    } commits[] = {{"a statement writing the attached file alone", false}, {"a transaction writing both files", true}};
+    for (const auto& c : commits) {
+        SCOPED_TRACE(c.how);
+        testsupport::ScratchDir dir("crash");
+        const std::string own = (dir / "Master.MDB").string(), attached = (dir / "work.MDB").string();
+        for (const std::string& path : {own, attached}) {
+            auto db = jet::Database::create(path);
+            jet::createTable(*db, "河川", {{"レコード情報", "LONG"}, {"支流名", "TEXT(19)"}}, {"レコード情報"});
+        }
+        jet::Database::open(own)->execute("INSERT INTO 河川 (レコード情報, 支流名) VALUES (1, 'AOBA')");
+        const std::string copy = "INSERT INTO 河川 IN \"" + attached + "\" SELECT * FROM 河川";
+        std::vector<CrashStates::State> states;
+        {
+            const auto db = jet::Database::open(own);
+            testsupport::RecordedFiles recorded(dir.str());
+            if (c.both) {
+                jet::Transaction trans(*db);
+                db->execute(copy);
+                db->execute("INSERT INTO 河川 (レコード情報, 支流名) VALUES (2, 'HIROSE')");
+                trans.commit();
+            } else
+                db->execute(copy);
+            states = recorded.statesNow();
+        }
+        ASSERT_GT(states.size(), 0u);
+        testsupport::ScratchDir crash("crash");
+        const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& root) {
+            const auto rows = [](const std::string& path) {
+                return jet::Database::open(path)->scalar("SELECT COUNT(*) FROM 河川").toLong();
+            };
+            const long inOwn = rows(root + "/Master.MDB"), inAttached = rows(root + "/work.MDB");
+            return inOwn == (c.both ? 2 : 1) && inAttached == 1
+                       ? std::string()
+                       : "Master.MDB " + std::to_string(inOwn) + ", work.MDB " + std::to_string(inAttached);
+        });
+        EXPECT_EQ(failures, "");
+    }
 }
 
 } // namespace

@@ -122,6 +122,16 @@ bool isSampleMarker(const std::string& name)
     return false;
 }
 
+// The data root the simulate folder lies in: the clean-up record names its files from there, so
+// that a root copied or moved whole finishes its clean-up where it now lies.
+fs::path rootOf(const std::string& simulateDir)
+{
+    fs::path simulate = fs::absolute(files::resolve(simulateDir)).lexically_normal();
+    if (!simulate.has_filename()) // spelt with a closing slash
+        simulate = simulate.parent_path();
+    return simulate.parent_path();
+}
+
 } // namespace
 
 bool Ended::Covers(const std::string& path) const
@@ -172,9 +182,10 @@ void RemoveEarlierInSteps(const std::string& simulateDir, const std::vector<std:
                 present.push_back(files::resolve(path));
     if (present.empty())
         return;
+    const fs::path root = rootOf(simulateDir);
     if (files::replaceFile(record, [&](std::ostream& out) {
             for (const std::string& path : present)
-                out << path << '\n';
+                out << fs::absolute(path).lexically_normal().lexically_relative(root).string() << '\n';
         }) != files::Replaced::Done) {
         const std::string why = files::notWrittenText(record, errno);
         // The record may be in its place although its folder's flush failed: one that stayed
@@ -205,14 +216,21 @@ void SweepEarlier(const std::string& simulateDir)
         return fs::equivalent(folder, simulateDir, ec) ||
                (apppaths::CaseNumberOf(folder.string()) > 0 && fs::equivalent(SimulateOfCase(folder.string()), simulateDir, ec));
     };
+    // A record of an earlier build names each file by its absolute path.
+    const fs::path root = rootOf(simulateDir);
     std::vector<std::string> paths;
     std::ifstream in(files::resolve(record), std::ios::binary);
-    for (std::string line; files::ReadLine(in, line);)
-        if (!line.empty() && ours(fs::path(line).parent_path()))
-            paths.push_back(line);
-    paths.push_back(record);
+    for (std::string line; files::ReadLine(in, line);) {
+        const fs::path named(line);
+        const fs::path path = named.is_absolute() ? named : (root / named).lexically_normal();
+        if (!line.empty() && ours(path.parent_path()))
+            paths.push_back(path.string());
+    }
     try {
         RemoveEarlier(paths);
+        // A step of its own, once every folder is on the disk: a record gone before a removal it
+        // names would leave that file to no start.
+        RemoveEarlier({record});
     } catch (const msg::NumberedError&) {
         // The record stays while a file it names does: tried again at the next start.
     }

@@ -57,15 +57,16 @@ std::string NotRemovedText(const std::string& path, int err);
 // A run passes all its removals at once, so that each folder is flushed once.
 void RemoveEarlier(const std::vector<std::string>& paths);
 // The same in steps, each on the disk before the next begins, under a record in `simulateDir`
-// (EarlierRecord) that names every file before any goes and goes in a step after the last: a
-// record the next start finishes (shared/store/nextstart.h), so a clean-up that a kill cuts
-// short is finished at the next start (SweepEarlier). A record that
-// cannot be written throws as a folder that cannot be flushed does.
+// (EarlierRecord) that names every file from the data root before any goes, and goes in a
+// step after the last: a record the next start finishes (shared/store/nextstart.h), so a
+// clean-up that a kill cuts short is finished at the next start (SweepEarlier), wherever the
+// root has been copied or moved meanwhile. A record that cannot be written throws as a folder
+// that cannot be flushed does.
 void RemoveEarlierInSteps(const std::string& simulateDir, const std::vector<std::vector<std::string>>& steps);
 std::string EarlierRecord(const std::string& simulateDir);
 // At the start: finishes the clean-up that a kill cut short, removing the files its record
-// names in the simulate folder and the case folders beside it; a file that stays keeps the
-// record for the next start.
+// names in the simulate folder and the case folders beside it, then, once those removals are
+// on the disk, the record; a file that stays keeps the record for the next start.
 void SweepEarlier(const std::string& simulateDir);
 
 // The record that the engineer closed a batch's console before the batch ended, in the

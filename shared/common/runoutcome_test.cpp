@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/msg/errors.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 #include "platform/text/cp932.h"
 
@@ -207,6 +208,82 @@ TEST(RunOutcome, ACleanUpTheStartCannotFinishKeepsItsRecordForTheNext)
     runoutcome::SweepEarlier(r.simulate);
     for (const std::string& path : {stays, log, record})
         EXPECT_FALSE(fs::exists(path)) << path;
+}
+
+namespace {
+
+// The earlier flow run's files in the simulate folder and the case folder, the markers first as
+// the run lists them, and its clean-up's record left by a kill at its first removal.
+std::vector<std::string> cleanUpCutShort(FlowRoot& r)
+{
+    std::vector<std::string> earlier;
+    for (const char* engine : {"Selmar", "Ruvane", "Pavlek"})
+        for (const char* ext : {".err", ".log"})
+            earlier.push_back(r.simulate + "/" + engine + ext);
+    for (const char* name : {"data7311.dat", "data7312.dat", "data7313.dat", "flow.dsk", "fig1.plt"})
+        earlier.push_back(r.caseDir + "/" + name);
+    for (const std::string& path : earlier)
+        r.file(path);
+    const std::string first = files::resolve(earlier.front());
+    files::observeChanges({[&](const files::ChangeEvent& e) { return e.what == files::Change::Removed && e.path == first ? EIO : 0; }, {}});
+    EXPECT_THROW(runoutcome::RemoveEarlierInSteps(r.simulate, {{earlier.begin(), earlier.begin() + 6}, {earlier.begin() + 6, earlier.end()}}),
+                 msg::NumberedError);
+    files::observeChanges({});
+    EXPECT_TRUE(fs::exists(runoutcome::EarlierRecord(r.simulate)));
+    return earlier;
+}
+
+} // namespace
+
+// A data root copied or moved elsewhere with a clean-up cut short finishes it where it now lies,
+// and its start leaves the root it came from alone.
+TEST(RunOutcome, TheStartFinishesACleanUpCutShortInACopiedOrMovedRoot)
+{
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "copied");
+        FlowRoot r;
+        const std::vector<std::string> earlier = cleanUpCutShort(r);
+        testsupport::ScratchDir elsewhere("runoutcome-moved");
+        const fs::path from = r.scratch.path(), to = elsewhere / "root";
+        fs::copy(from, to, fs::copy_options::recursive);
+        if (moved)
+            fs::remove_all(from);
+        runoutcome::SweepEarlier((to / "simulate").string());
+        for (const std::string& path : earlier) {
+            const fs::path there = to / fs::path(path).lexically_relative(from);
+            EXPECT_FALSE(fs::exists(there)) << there;
+            EXPECT_EQ(fs::exists(path), !moved) << path;
+        }
+        EXPECT_FALSE(fs::exists(to / "simulate" / "earlier.removing"));
+    }
+}
+
+// A power cut anywhere in the start's finishing of a clean-up leaves no earlier file without the
+// record that names it: the record goes only once every folder's removals are on the disk.
+TEST(RunOutcome, APowerCutInTheStartsFinishingOfACleanUpLeavesTheRecordWhileAFileItNamesStays)
+{
+    FlowRoot r;
+    const std::vector<std::string> earlier = cleanUpCutShort(r);
+    const fs::path root = r.scratch.path();
+    std::vector<testsupport::CrashStates::State> states;
+    {
+        testsupport::RecordedFiles recorded(root.string());
+        runoutcome::SweepEarlier(r.simulate);
+        states = recorded.states();
+    }
+    ASSERT_GT(states.size(), 2u);
+    std::string failures;
+    for (const auto& state : states) {
+        if (state.files.count("simulate/earlier.removing"))
+            continue;
+        for (const std::string& path : earlier)
+            if (const std::string name = fs::path(path).lexically_relative(root).string(); state.files.count(name))
+                failures += name + " without the record (" + state.how + ")\n";
+    }
+    EXPECT_EQ(failures, "");
+    for (const std::string& path : earlier)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_FALSE(fs::exists(runoutcome::EarlierRecord(r.simulate)));
 }
 
 // The capacity batch removes its samples' folders however it ends; the markers it keeps in

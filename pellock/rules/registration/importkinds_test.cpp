@@ -110,11 +110,13 @@ TEST_P(EveryKind, EmptyLinesCarryNoRecord)
 }
 
 // An import that said it stored stays whatever power cut follows: every state the model of
-// crashstates.h allows once it has returned holds its records at the next open.
+// crashstates.h allows once it has returned holds its records at the next open. It stored them
+// first: a row of the river and of its flow distribution for each line of the file.
 TEST(Import, AStoredFileSurvivesAPowerCut)
 {
     KindFiles f(false);
-    const std::string path = write(f, "river.txt", joined(kindNumbered(1).lines, "\r\n"));
+    const std::vector<std::string>& lines = kindNumbered(1).lines;
+    const std::string path = write(f, "river.txt", joined(lines, "\r\n"));
     std::vector<testsupport::CrashStates::State> states;
     {
         testsupport::RecordedFiles recorded(f.r.root);
@@ -122,6 +124,10 @@ TEST(Import, AStoredFileSurvivesAPowerCut)
         states = recorded.statesNow();
     }
     const std::string stored = everyTable(f.master());
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ?", {kKindsRiver}).toLong(),
+              long(lines.size()))
+        << stored;
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 流量配分テーブル").toLong(), long(lines.size())) << stored;
     testsupport::ScratchDir crash("crash");
     EXPECT_EQ(testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& root) {
                   return everyTable(*jet::Database::open(root + "/Master/Master.mdb")) == stored ? "" : "not stored";
