@@ -47,7 +47,7 @@ std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int 
 // One section of the section coordinate file (oudan.wrk).
 struct SectionShape {
     std::string distanceText;    // 10 characters
-    float highWaterLevel = 0.0f; // 0 or less: none
+    float highWaterLevel = 0.0f; // 0: none
     std::vector<float> x;        // across the section, m
     std::vector<float> z;        // elevation, m
 };
