@@ -409,7 +409,7 @@ TEST(Vistel, ARiverLiftedOrLoweredKeepsItsCapacities)
     };
     for (int kind : {0, 1, 2}) {
         const std::vector<float> atDatum = capacities(kind, 0.0);
-        for (double lift : {-1000.0, -12.5, -6.1, 991.0, 996.9, 1500.0, 9000.0}) {
+        for (double lift : {-1000.0, -12.5, -6.2, 991.0, 996.9, 1500.0, 9000.0}) {
             SCOPED_TRACE("kind " + std::to_string(kind) + ", lifted " + std::to_string(lift) + " m");
             const std::vector<float> lifted = capacities(kind, lift);
             for (std::size_t k = 0; k < atDatum.size(); ++k) {
