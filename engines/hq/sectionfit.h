@@ -2,6 +2,8 @@
 // Whether the H-Q run can fit a curve at a section from its cases' levels and discharges. The
 // run marks the sections it cannot fit as without a curve; the main program's check before a
 // run over several saved cases takes the same rule.
+#include "engines/common/levels.h"
+
 #include <span>
 
 namespace vistel {
@@ -27,8 +29,8 @@ enum class SectionFit {
 };
 
 // The levels a river can have, and the least spread of a section's levels that carries a slope.
-constexpr float kLowestLevel = -1000.0f;
-constexpr float kHighestLevel = 10000.0f;
+using eng::kHighestLevel;
+using eng::kLowestLevel;
 constexpr float kLeastLevelSpread = 0.01f;
 
 // The fit of a section's cases; the discharges are 0 or more (the reader refuses a negative one).

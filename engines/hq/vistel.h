@@ -21,9 +21,14 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame);
 // kLstsqZeroPivot when the elimination meets a zero pivot.
 constexpr int kLstsqZeroPivot = 1;
 int LSTSQ(std::span<const float> x, std::span<const float> y, int m, std::span<float> c);
-// Flow capacity of both banks at the evaluation level.
+// Flow capacity of both banks at the evaluation level; a bank whose level lacks an input never
+// entered gets none, and the section's LevelsMissing says which.
 void QSET(VistelModel& m);
 float CapacityAt(float level, float a, float b);
+// Names on the console each section with a curve that QSET left without a capacity, and why.
+void ReportNoCapacity(const VistelModel& m, eng::RunFrame& frame);
+// Section j as the console names it: its river of riv.jkn, when one holds it, and its distance.
+std::string SectionName(const VistelModel& m, std::size_t j);
 void PRINT(const VistelModel& m, eng::LineWriter& out);  // ryuka.dat
 void OUTDSK(const VistelModel& m, eng::LineWriter& out); // hq.dsk
 

@@ -1,13 +1,29 @@
 #include "engines/hq/vistel.h"
 
+#include <array>
 #include <cmath>
 
 namespace vistel {
 
+namespace {
+
+// A level never entered: the case save writes a Null as 0.000, and a blank field reads 0.
+bool missing(float level) { return level == 0.0f; }
+
+} // namespace
+
+std::string noCapacityReason(unsigned missingLevels)
+{
+    std::string reason;
+    for (auto [flag, text] : {std::pair{LeftCrownMissing, "左岸堤防高が未入力"}, std::pair{RightCrownMissing, "右岸堤防高が未入力"},
+                              std::pair{HighWaterLevelMissing, "計画高水位が未入力"}})
+        if (missingLevels & flag)
+            reason += (reason.empty() ? "" : "、") + std::string(text);
+    return reason;
+}
+
 float CapacityAt(float level, float a, float b)
 {
-    if (!(level > 0.0f) || level >= 999.0f)
-        return kNoCapacity;
     // Below the curve's zero level the river carries nothing; the square would turn it positive.
     if (level + b < 0.0f)
         return 0.0f;
@@ -20,20 +36,41 @@ void QSET(VistelModel& m)
     const std::size_t sections = static_cast<std::size_t>(m.SectionCount);
     m.CapacityLeft.assign(sections, kNoCapacity);
     m.CapacityRight.assign(sections, kNoCapacity);
+    m.LevelsMissing.assign(sections, 0);
+    constexpr unsigned kCrownMissing[2] = {LeftCrownMissing, RightCrownMissing};
     for (std::size_t j = 0; j < sections; ++j) {
-        float left = m.HighWaterLevel[j], right = m.HighWaterLevel[j];
-        if (m.EvaluationKind == 0) {
-            left = std::min(m.CrownHeight[j][0] - m.Freeboard[j], m.HighWaterLevel[j]);
-            right = std::min(m.CrownHeight[j][1] - m.Freeboard[j], m.HighWaterLevel[j]);
-        } else if (m.EvaluationKind == 1) {
-            left = m.CrownHeight[j][0];
-            right = m.CrownHeight[j][1];
-        }
         if (m.CurveR[j] > 900.0f)
             continue;
-        m.CapacityLeft[j] = CapacityAt(left, m.CurveA[j], m.CurveB[j]);
-        m.CapacityRight[j] = CapacityAt(right, m.CurveA[j], m.CurveB[j]);
+        // Every level a river can have is evaluated; only an input never entered leaves a bank
+        // without a capacity.
+        const float hwl = m.HighWaterLevel[j];
+        std::array<float, 2> level{hwl, hwl};
+        std::array<unsigned, 2> lacks{};
+        for (std::size_t bank = 0; bank < 2; ++bank) {
+            const float crown = m.CrownHeight[j][bank];
+            if (m.EvaluationKind == 0) {
+                level[bank] = std::min(crown - m.Freeboard[j], hwl);
+                lacks[bank] = (missing(crown) ? kCrownMissing[bank] : 0u) | (missing(hwl) ? HighWaterLevelMissing : 0u);
+            } else if (m.EvaluationKind == 1) {
+                level[bank] = crown;
+                lacks[bank] = missing(crown) ? kCrownMissing[bank] : 0u;
+            } else {
+                lacks[bank] = missing(hwl) ? HighWaterLevelMissing : 0u;
+            }
+        }
+        m.LevelsMissing[j] = lacks[0] | lacks[1];
+        if (!lacks[0])
+            m.CapacityLeft[j] = CapacityAt(level[0], m.CurveA[j], m.CurveB[j]);
+        if (!lacks[1])
+            m.CapacityRight[j] = CapacityAt(level[1], m.CurveA[j], m.CurveB[j]);
     }
+}
+
+void ReportNoCapacity(const VistelModel& m, eng::RunFrame& frame)
+{
+    for (std::size_t j = 0; j < m.LevelsMissing.size(); ++j)
+        if (m.LevelsMissing[j])
+            frame.WriteConsole(" " + SectionName(m, j) + ": 流下能力なし (" + noCapacityReason(m.LevelsMissing[j]) + ")");
 }
 
 } // namespace vistel

@@ -60,28 +60,40 @@ Spread SpreadOf(std::span<const float> levels, std::span<const float> discharges
 }
 
 // c0 and c1 of the line of level against the square root of the discharge; false when the
-// elimination meets a zero pivot.
+// elimination meets a zero pivot. The levels are fitted as heights above the section's lowest,
+// so that a river far above or below the datum keeps the digits of its slope.
 bool LineOf(std::span<const float> levels, std::span<const float> discharges, float (&c)[2])
 {
     std::vector<float> x(discharges.size());
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = std::sqrt(discharges[i]);
-    return LSTSQ(x, levels, 2, c) != kLstsqZeroPivot;
+    const float lowest = *std::min_element(levels.begin(), levels.end());
+    std::vector<float> heights(levels.size());
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        heights[i] = levels[i] - lowest;
+    if (LSTSQ(x, heights, 2, c) == kLstsqZeroPivot)
+        return false;
+    c[0] += lowest;
+    return true;
 }
 
-// The river whose sections of riv.jkn (numbered from 1) hold section j; empty when none does.
-std::string RiverOf(const VistelModel& m, std::size_t j)
+} // namespace
+
+// Every river starts again from its own distances, so the river of riv.jkn (sections numbered
+// from 1) that holds the section tells it apart.
+std::string SectionName(const VistelModel& m, std::size_t j)
 {
+    const std::string& km = m.KmLabel[j];
+    const std::string distance = "距離標 " + km.substr(std::min(km.find_first_not_of(' '), km.size()));
     const int number = static_cast<int>(j) + 1;
     for (std::size_t r = 0; r < m.RiverName.size(); ++r)
         if (m.RiverFirstSection[r] <= number && number <= m.RiverLastSection[r]) {
             const std::string& name = m.RiverName[r];
-            return name.substr(0, name.find_last_not_of(' ') + 1);
+            const std::size_t end = name.find_last_not_of(' ');
+            return end == std::string::npos ? distance : name.substr(0, end + 1) + " " + distance;
         }
-    return {};
+    return distance;
 }
-
-} // namespace
 
 SectionFit FitOf(std::span<const float> levels, std::span<const float> discharges)
 {
@@ -194,16 +206,10 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
         m.CurveR[j] = std::sqrt(s.shq * s.shq / (s.sqq * s.shh));
         stopUnlessFinite(m, j, {m.CurveR[j]}, frame);
     }
-    // A section without a curve gets no capacity: the engineer reads which and why. Every
-    // river starts again from its own distances, so the river tells the sections apart.
+    // A section without a curve gets no capacity: the engineer reads which and why.
     for (std::size_t j = 0; j < sections; ++j)
-        if (m.CurveFit[j] != SectionFit::Fits) {
-            const std::string& km = m.KmLabel[j];
-            const std::string river = RiverOf(m, j);
-            frame.WriteConsole(" " + (river.empty() ? std::string() : river + " ") + "距離標 " +
-                               km.substr(std::min(km.find_first_not_of(' '), km.size())) + ": H-Q 曲線なし (" +
-                               noCurveReason(m.CurveFit[j]) + ")");
-        }
+        if (m.CurveFit[j] != SectionFit::Fits)
+            frame.WriteConsole(" " + SectionName(m, j) + ": H-Q 曲線なし (" + noCurveReason(m.CurveFit[j]) + ")");
 }
 
 } // namespace vistel

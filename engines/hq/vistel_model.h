@@ -47,6 +47,16 @@ inline const char* noCurveReason(SectionFit fit)
     return "";
 }
 
+// The inputs of a bank's evaluation level that a section lacks, as a set of flags: the case
+// save writes a levee height or H.W.L. never entered as 0.000, which is how Vistel tells one.
+enum LevelMissing : unsigned {
+    LeftCrownMissing = 1,
+    RightCrownMissing = 2,
+    HighWaterLevelMissing = 4,
+};
+// Why a section with a curve has no capacity for a bank, as the console and the report say it.
+std::string noCapacityReason(unsigned missing);
+
 struct VistelModel {
     // Control file
     std::vector<eng::FixedRecord> ControlLine;
@@ -79,8 +89,9 @@ struct VistelModel {
     std::vector<float> CurveSlope, CurveIntercept, CurveA, CurveB, CurveR;
     // Whether each section got its curve, and why not.
     std::vector<SectionFit> CurveFit;
-    // Flow capacity, per section
+    // Flow capacity, per section, and the inputs a section with a curve lacks for it.
     std::vector<float> CapacityLeft, CapacityRight;
+    std::vector<unsigned> LevelsMissing;
 };
 
 } // namespace vistel

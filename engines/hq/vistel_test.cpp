@@ -276,9 +276,12 @@ TEST(Vistel, CapacityAtALevel)
         {15.0f, 2.0f, -10.0f, 50.0f},      // 2 * 5^2
         {15.3f, 2.0f, -10.0f, 50.0f},      // 56.18 cut down to a multiple of 10
         {15.0f, 25.0f, -10.0f, 620.0f},    // 625
-        {0.0f, 2.0f, -10.0f, -999.0f},     // no levee height
-        {-1.0f, 2.0f, -10.0f, -999.0f},
-        {999.0f, 2.0f, -10.0f, -999.0f},
+        // Every level a river can have, below the datum and far above it.
+        {0.0f, 2.0f, 10.0f, 200.0f},       // 2 * 10^2
+        {-1.0f, 2.0f, 10.0f, 160.0f},      // 162
+        {-995.0f, 2.0f, 1000.0f, 50.0f},   // 2 * 5^2
+        {999.0f, 2.0f, -10.0f, 1956240.0f}, // 2 * 989^2 = 1956242
+        {1009.5f, 2.0f, -1000.0f, 180.0f}, // 2 * 9.5^2 = 180.5
         {998.0f, 2.0f, 0.0f, 1992000.0f},  // 1992008 cut down
         {8.0f, 25.0f, -10.0f, 0.0f},       // below the curve's zero level
         {10.0f, 25.0f, -10.0f, 0.0f},      // at it
@@ -315,6 +318,105 @@ TEST(Vistel, EvaluationLevelOfEachKind)
         QSET(m);
         EXPECT_EQ(m.CapacityLeft[0], row.capLeft) << row.kind;
         EXPECT_EQ(m.CapacityRight[0], row.capRight) << row.kind;
+    }
+}
+
+// A bank has no capacity only when an input of its level was never entered, which the case save
+// writes as 0.000: the section's report line and the console say which.
+TEST(Vistel, ALevelNeverEnteredLeavesItsBankWithoutCapacityAndSaysWhy)
+{
+    struct Row {
+        int kind;
+        float hwl, left, right;
+        float capLeft, capRight;
+        const char* reason;
+    };
+    // Curve Q = 2 (H - 10)^2, freeboard 1.
+    const Row rows[] = {
+        {0, 16.0f, 0.0f, 17.0f, -999.0f, 70.0f, "左岸堤防高が未入力"},
+        {0, 0.0f, 16.0f, 17.0f, -999.0f, -999.0f, "計画高水位が未入力"},
+        {0, 0.0f, 0.0f, 0.0f, -999.0f, -999.0f, "左岸堤防高が未入力、右岸堤防高が未入力、計画高水位が未入力"},
+        {1, 0.0f, 15.0f, 0.0f, 50.0f, -999.0f, "右岸堤防高が未入力"},
+        {2, 0.0f, 15.0f, 15.0f, -999.0f, -999.0f, "計画高水位が未入力"},
+        {2, 15.0f, 0.0f, 0.0f, 50.0f, 50.0f, ""}, // the crowns are not the level
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.kind) + " " + row.reason);
+        VistelModel m = modelOf({{12.0f}, {14.0f}}, {{32.0f}, {32.0f}});
+        m.EvaluationKind = row.kind;
+        m.HighWaterLevel = {row.hwl};
+        m.CrownHeight = {{row.left, row.right}};
+        m.Freeboard = {1.0f};
+        m.CurveFit = {SectionFit::Fits};
+        m.CurveA = {2.0f};
+        m.CurveB = {-10.0f};
+        m.CurveR = {1.0f};
+        m.RiverName = {cp932::padRight("本川", 19)};
+        m.RiverFirstSection = {1};
+        m.RiverLastSection = {1};
+        std::string console;
+        EXPECT_EQ(runOn(
+                      [&](eng::RunFrame& f) {
+                          QSET(m);
+                          ReportNoCapacity(m, f);
+                      },
+                      &console),
+                  eng::kExitNormal);
+        EXPECT_EQ(m.CapacityLeft[0], row.capLeft);
+        EXPECT_EQ(m.CapacityRight[0], row.capRight);
+        const std::string said = *row.reason ? " 本川 距離標 0.000: 流下能力なし (" + std::string(row.reason) + ")\n" : "";
+        EXPECT_EQ(console, said + "Stop - Program terminated.\n");
+        testsupport::ScratchDir scratch("vistel_reason");
+        {
+            eng::LineWriter ryuka((scratch.path() / "ryuka.dat").string());
+            PRINT(m, ryuka);
+        }
+        const std::string report = cp932::toUtf8(testsupport::ReadFile(scratch.path() / "ryuka.dat"));
+        const std::string note = *row.reason ? "  流下能力なし: " + std::string(row.reason) : "";
+        EXPECT_NE(report.find("   1.000" + note + "\r\n"), std::string::npos) << report;
+    }
+}
+
+// The same river at another datum gets the same capacities: a levee or H.W.L. at 999 m or above,
+// or at 0 m or below, is a level like any other. Three runs of a river whose levels rise with
+// the square root of the discharge, lifted whole.
+TEST(Vistel, ARiverLiftedOrLoweredKeepsItsCapacities)
+{
+    const std::vector<std::vector<float>> levels = {{3.212f, 5.481f, 8.930f}, {4.105f, 6.622f, 10.118f},
+                                                    {4.870f, 7.409f, 11.052f}};
+    const std::vector<std::vector<float>> discharges = {{400.0f, 400.0f, 300.0f}, {800.0f, 800.0f, 600.0f},
+                                                        {1200.0f, 1200.0f, 900.0f}};
+    const auto capacities = [&](int kind, double lift) {
+        std::vector<std::vector<float>> lifted = levels;
+        for (auto& run : lifted)
+            for (float& h : run)
+                h = static_cast<float>(h + lift);
+        VistelModel m = modelOf(lifted, discharges);
+        m.EvaluationKind = kind;
+        for (float hwl : {6.1f, 8.3f, 12.2f}) {
+            m.HighWaterLevel.push_back(static_cast<float>(hwl + lift));
+            m.CrownHeight.push_back({static_cast<float>(hwl + 1.4 + lift), static_cast<float>(hwl + 1.9 + lift)});
+            m.Freeboard.push_back(1.0f);
+        }
+        EXPECT_EQ(runOn([&](eng::RunFrame& f) {
+                      KEISAN(m, f);
+                      QSET(m);
+                  }),
+                  eng::kExitNormal);
+        std::vector<float> both = m.CapacityLeft;
+        both.insert(both.end(), m.CapacityRight.begin(), m.CapacityRight.end());
+        return both;
+    };
+    for (int kind : {0, 1, 2}) {
+        const std::vector<float> atDatum = capacities(kind, 0.0);
+        for (double lift : {-1000.0, -12.5, -6.2, 991.0, 996.9, 1500.0, 9000.0}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", lifted " + std::to_string(lift) + " m");
+            const std::vector<float> lifted = capacities(kind, lift);
+            for (std::size_t k = 0; k < atDatum.size(); ++k) {
+                ASSERT_GT(atDatum[k], 100.0f);
+                EXPECT_NEAR(lifted[k], atDatum[k], 0.005 * atDatum[k]) << k;
+            }
+        }
     }
 }
 

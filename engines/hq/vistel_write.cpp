@@ -10,12 +10,15 @@ eng::Formatted curveB(float b)
     return b == kNoFit ? eng::Formatted(std::string(8, '*')) : eng::fmtF(b, 8, 2);
 }
 
-// After the correlation of a section without a curve, why it has none.
-std::string noCurve(const VistelModel& m, std::size_t j)
+// After the correlation of a section without a curve, why it has none; of a section with one
+// whose bank has no capacity, which input its level lacks.
+std::string noCapacity(const VistelModel& m, std::size_t j)
 {
-    if (j >= m.CurveFit.size() || m.CurveFit[j] == SectionFit::Fits)
-        return {};
-    return std::string("  H-Q 曲線なし: ") + noCurveReason(m.CurveFit[j]);
+    if (j < m.CurveFit.size() && m.CurveFit[j] != SectionFit::Fits)
+        return std::string("  H-Q 曲線なし: ") + noCurveReason(m.CurveFit[j]);
+    if (j < m.LevelsMissing.size() && m.LevelsMissing[j])
+        return "  流下能力なし: " + noCapacityReason(m.LevelsMissing[j]);
+    return {};
 }
 
 } // namespace
@@ -33,7 +36,7 @@ void PRINT(const VistelModel& m, eng::LineWriter& out)
         out.line(" " + eng::fmtA(m.KmLabel[j], 10) + eng::fmtF(m.CapacityLeft[j], 10, 0) +
                  eng::fmtF(m.CapacityRight[j], 10, 0) + eng::fmtX(5) + "Q=" + eng::fmtF(m.CurveA[j], 10, 1) +
                  "*( H " + (m.CurveB[j] > 0.0f ? "+" : " ") + curveB(m.CurveB[j]) + ")**2" +
-                 eng::fmtF(m.CurveR[j], 9, 3) + noCurve(m, j));
+                 eng::fmtF(m.CurveR[j], 9, 3) + noCapacity(m, j));
     }
 }
 

@@ -101,7 +101,14 @@ TEST(OudanRefusals, ImpossibleValuesStopTheReader)
     ExpectRefusedRows("oudan-two-rivers", "oudan",
                       {{{"oudan.wrk", 1, 1, 5, "-11"}, "oudan.wrk: 断面 (oudan.wrk 1 行目 1-5 桁)の数 -11 が負です"},
                        {{"oudan.wrk", 1, 6, 5, "-2"}, "oudan.wrk: 河川 (oudan.wrk 1 行目 6-10 桁)の数 -2 が負です"},
-                       {{"oudan.wrk", 4, 15, 5, "-4"}, "oudan.wrk: 点 (oudan.wrk 4 行目 15-19 桁)の数 -4 が負です"}});
+                       {{"oudan.wrk", 4, 15, 5, "-4"}, "oudan.wrk: 点 (oudan.wrk 4 行目 15-19 桁)の数 -4 が負です"},
+                       // A height no program writes: its label would be asterisks, its panel a line.
+                       {{"oudan.wrk", 7, 11, 10, "1E30"},
+                        "oudan.wrk 7 行目 11-20 桁: 点の高さ 1E30 m は河川にない高さです (-1000 m から 10000 m まで)"},
+                       {{"oudan.wrk", 7, 31, 10, "-1000.01"},
+                        "oudan.wrk 7 行目 31-40 桁: 点の高さ -1000.01 m は河川にない高さです (-1000 m から 10000 m まで)"},
+                       {{"oudan.wrk", 7, 51, 10, "10000.01"},
+                        "oudan.wrk 7 行目 51-60 桁: 点の高さ 10000.01 m は河川にない高さです (-1000 m から 10000 m まで)"}});
 }
 
 // Yarlow's area curve also interpolates between successive levels and sums the strips' areas:

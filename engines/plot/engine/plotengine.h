@@ -47,7 +47,7 @@ std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int 
 // One section of the section coordinate file (oudan.wrk).
 struct SectionShape {
     std::string distanceText;    // 10 characters
-    float highWaterLevel = 0.0f; // 0 or less: none
+    float highWaterLevel = 0.0f; // 0: none
     std::vector<float> x;        // across the section, m
     std::vector<float> z;        // elevation, m
 };
@@ -59,7 +59,7 @@ struct SectionCoordinates {
 
 // Reads the section coordinate file: counts (sections, then rivers), the river list, and per
 // section its header, its H.W.L. line, an unused line and its points, six pairs to a line,
-// ten columns a value.
+// ten columns a value. A point height no river has stops the run naming its line and columns.
 SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
                                           std::size_t maxPoints);
 

@@ -4,6 +4,8 @@
 #include "engines/common/runframe.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,13 +14,23 @@ namespace jyudan {
 constexpr std::size_t kMaxRivers = 20;
 constexpr std::size_t kMaxSections = 1500;
 constexpr std::size_t kMaxTraces = 1500;
-constexpr float kMissing = -90.0f; // a level at or below this is no value
-constexpr float W = 240.0f;        // plotting area, mm
+constexpr float W = 240.0f; // plotting area, mm
 constexpr float H = 150.0f;
 // m: the whole range a level may have (-1000 to 10000 m) with a grid step to spare, beyond
 // any two levels of a river.
 constexpr float kMaxLevelSpan = 11010.0f;
+// mm: the least distance between two labels of the level grid that keeps them apart (twice
+// their height).
+constexpr float kLeastLabelGap = 4.0f;
 
+// A level a section has none of. Its writers write 0.000 for it: the case save for a levee
+// height, H.W.L. or bed height never entered, the profile of the stored sections for the
+// computed level and the energy line, which no flow run gave. A flow run's computed level
+// (data7311.dat) is always a level, 0 m included.
+constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+inline bool isNone(float level) { return std::isnan(level); }
+
+// Levels are kNone where the section has none.
 struct Section {
     std::string distanceText; // 10 characters
     float distance = 0.0f;
@@ -77,6 +89,7 @@ struct JyudanModel {
     PrintArea area;
     float levelBase = 0.0f;
     float levelSpan = 0.0f;    // m
+    float levelStep = 5.0f;    // m between the lines and labels of the level grid
     float distanceSpan = 0.0f; // km
 };
 
@@ -88,6 +101,9 @@ void readPrintArea(JyudanModel& m);
 void readStructuresAndTraces(JyudanModel& m);
 
 // Routines.
+// The level and distance scales of every page. The automatic level scale starts at -5 m where
+// that shows the rivers' levels large and with labels apart; elsewhere it spans their own
+// levels, a grid step below the lowest.
 void setScales(JyudanModel& m);
 void PENSET(JyudanModel& m);
 void VPLOT(JyudanModel& m, const River& river);

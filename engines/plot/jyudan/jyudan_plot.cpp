@@ -104,43 +104,92 @@ eng::Formatted gridLabel(float level)
     return eng::fmtIAtLeast(whole, 3) + " ";
 }
 
+namespace {
+
+// The steps of the level grid, in m: every 5 m where the labels stand apart at that, else the
+// least step that keeps them apart.
+constexpr float kGridSteps[] = {5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
+
+bool labelsApart(float step, float span) { return step / span * H >= kLeastLabelGap; }
+
+float gridStepOf(float span)
+{
+    for (float step : kGridSteps)
+        if (labelsApart(step, span))
+            return step;
+    return kGridSteps[std::size(kGridSteps) - 1];
+}
+
+// The scale from -5 m shows the rivers when it holds their lowest level, gives their levels at
+// least half of its height above the base, and keeps its 5 m labels apart: the sample's rivers
+// and any other near the datum.
+bool fromBelowTheDatum(float lowest, float greatest, float span)
+{
+    return lowest >= -5.0f && lowest - (-5.0f) <= greatest - lowest && labelsApart(5.0f, span);
+}
+
+// The scale of the rivers' own levels: a grid step below the lowest, a whole number of steps
+// (of 10 m at least, as from -5 m) up past the greatest, with the least step whose labels stand
+// apart.
+void ownLevels(JyudanModel& m, float lowest, float greatest)
+{
+    for (float step : kGridSteps) {
+        const double base = (std::floor(static_cast<double>(lowest) / step) - 1.0) * step;
+        const double unit = std::max(10.0f, step);
+        m.levelBase = static_cast<float>(base);
+        m.levelSpan = spanOf(static_cast<double>(greatest) - base, unit, unit);
+        m.levelStep = step;
+        if (labelsApart(step, m.levelSpan))
+            return;
+    }
+}
+
+} // namespace
+
 void setScales(JyudanModel& m)
 {
     float greatestDistance = -1.0e10f;
     float leastDistance = 1.0e10f;
     float greatestLevel = -1.0e10f;
+    float lowestLevel = 1.0e10f;
     for (const River& r : m.rivers) {
         for (const Section& s : r.sections) {
             greatestDistance = std::max(greatestDistance, s.distance);
             leastDistance = std::min(leastDistance, s.distance);
             for (float v : {s.calculatedLevel, s.bedHeight, s.highWaterLevel, s.leftCrown, s.rightCrown})
-                greatestLevel = std::max(greatestLevel, v);
+                if (!isNone(v)) {
+                    greatestLevel = std::max(greatestLevel, v);
+                    lowestLevel = std::min(lowestLevel, v);
+                }
         }
     }
     // Spans too small to divide by (a level range under 5 m, no sections, a reversed range)
     // take the least span each formula gives for sound input.
     if (m.area.automatic()) {
+        // Levels farther apart than any two of a river have no page to stand on.
+        if (static_cast<double>(greatestLevel) - lowestLevel > kMaxLevelSpan)
+            throw eng::InputError(m.paths[0] + ": 高さ " + metres(lowestLevel) + " から " + metres(greatestLevel) +
+                                  " m の幅が " + metres(kMaxLevelSpan) + " m を越え、どのページにも描けません");
         m.levelBase = -5.0f;
         m.levelSpan = spanOf(static_cast<double>(greatestLevel) - (-5.0), 10.0, 10.0);
         m.levelSpan = std::max(m.levelSpan, 10.0f);
+        m.levelStep = 5.0f;
+        if (lowestLevel <= greatestLevel && !fromBelowTheDatum(lowestLevel, greatestLevel, m.levelSpan))
+            ownLevels(m, lowestLevel, greatestLevel);
         m.distanceSpan = spanOf(static_cast<double>(greatestDistance) - leastDistance, 2.0, 2.0);
     } else {
         m.levelBase = m.area.lowerLevel;
         m.levelSpan = spanOf(static_cast<double>(m.area.upperLevel) - m.area.lowerLevel, 5.0, 0.0);
         m.levelSpan = std::max(m.levelSpan, 5.0f);
         m.distanceSpan = spanOf(static_cast<double>(m.area.distanceEnd) - m.area.distanceBegin, 2.0, 2.0);
+        // A span no river has would fill the disk with grid lines that no page can show.
+        if (m.levelSpan > kMaxLevelSpan)
+            throw eng::InputError(m.paths[5] + ": 高さの範囲 " + metres(m.area.lowerLevel) + " から " +
+                                  metres(m.area.upperLevel) + " m が " + metres(kMaxLevelSpan) +
+                                  " m を越え、どのページにも描けません");
+        m.levelStep = gridStepOf(m.levelSpan);
     }
     m.distanceSpan = std::max(m.distanceSpan, 2.0f);
-    // The level grid draws a line every 5 m: a span no river has would fill the disk with
-    // lines that no page can show.
-    if (m.levelSpan > kMaxLevelSpan) {
-        if (m.area.automatic())
-            throw eng::InputError(m.paths[0] + ": " + metres(greatestLevel) + " m までの高さが図の基準 (-5 m) から " +
-                                  metres(kMaxLevelSpan) + " m を越えて上にあり、どのページにも描けません");
-        throw eng::InputError(m.paths[5] + ": 高さの範囲 " + metres(m.area.lowerLevel) + " から " +
-                              metres(m.area.upperLevel) + " m が " + metres(kMaxLevelSpan) +
-                              " m を越え、どのページにも描けません");
-    }
 }
 
 void PENSET(JyudanModel& m)
@@ -207,7 +256,7 @@ void PPLOT(JyudanModel& m, const River& river, const std::vector<float>& values,
             continue;
         float x = xOf(m, d, origin);
         float y = yOf(m, values[i]);
-        if (values[i] <= kMissing || y < 0.0f || y > H) {
+        if (isNone(values[i]) || y < 0.0f || y > H) {
             pen = kPenUp;
             continue;
         }
@@ -229,8 +278,9 @@ void S_PLOT(JyudanModel& m, const River& river, float origin)
         if (!m.area.automatic() && !m.area.inside(st.distance))
             continue;
         float level = 0.0f;
-        if (!sect::HOKAN(distances, levels, st.distance, level))
-            continue; // outside the river's sections
+        // Outside the river's sections, or beside one without a H.W.L.: no height to stand at.
+        if (!sect::HOKAN(distances, levels, st.distance, level) || isNone(level))
+            continue;
         float x = xOf(m, st.distance, origin);
         float y = yOf(m, level + 2.0f);
         if (y < 0.0f || y > H)
@@ -251,7 +301,7 @@ void K_PLOT(JyudanModel& m, const River& river, float origin)
         float x = xOf(m, t.distance, origin);
         float yLeft = yOf(m, t.left);
         float yRight = yOf(m, t.right);
-        if (yLeft < 0.0f || yLeft > H || yRight < 0.0f || yRight > H)
+        if (isNone(t.left) || isNone(t.right) || yLeft < 0.0f || yLeft > H || yRight < 0.0f || yRight > H)
             continue;
         CENTER(m, x, yLeft, 0.5f, 1);
         CENTER(m, x, yRight, 0.5f, 2);
@@ -274,7 +324,8 @@ void VPLOT(JyudanModel& m, const River& river)
     }
 
     long long top = static_cast<long long>(truncInt(m.levelSpan)) + 1;
-    for (long long i = 0; i <= top; i += 5) { // grid lines and labels every 5 m
+    const long long step = static_cast<long long>(m.levelStep);
+    for (long long i = 0; i <= top; i += step) { // grid lines and labels
         float v = static_cast<float>(i) + m.levelBase;
         float y = static_cast<float>(i) / m.levelSpan * H;
         float from = y >= 110.0f ? 70.0f : -2.0f; // keeps the legend clear
@@ -302,7 +353,7 @@ void VPLOT(JyudanModel& m, const River& river)
             PLOT(s, x, 150, kPenUp);
             PLOT(s, x, 149, kPenDown);
         }
-        if (std::fmod(std::fabs(sec.distance), 1.0f) <= 0.01f) {
+        if (std::fmod(std::fabs(sec.distance), 1.0f) <= 0.01f && !isNone(sec.calculatedLevel)) {
             const eng::Formatted label = levelLabel(sec.calculatedLevel);
             SYMBOL(s, x + 1.0f, -8.0f, 2.0f, label, 90.0f, std::max(6, static_cast<int>(label.size())));
         }

@@ -10,6 +10,18 @@ void INP_JYU(JyudanModel& m, eng::RunFrame& frame)
     plot::readControlPaths(frame, m.paths, 2);
 }
 
+namespace {
+
+// A level of the profile or trace file: 0.000 is what their writers write for one the section
+// has none of.
+float levelOf(const eng::FixedRecord& line, int col)
+{
+    const float level = line.real(col, 10);
+    return level == 0.0f ? kNone : level;
+}
+
+} // namespace
+
 void readProfile(JyudanModel& m)
 {
     const std::string& path = m.paths[0];
@@ -26,13 +38,13 @@ void readProfile(JyudanModel& m)
             Section s;
             s.distanceText = l.text(1, 10);
             s.distance = l.real(1, 10);
-            s.calculatedLevel = l.real(11, 10);
-            s.highWaterLevel = l.real(21, 10);
-            s.leftCrown = l.real(31, 10);
-            s.rightCrown = l.real(41, 10);
+            s.calculatedLevel = levelOf(l, 11);
+            s.highWaterLevel = levelOf(l, 21);
+            s.leftCrown = levelOf(l, 31);
+            s.rightCrown = levelOf(l, 41);
             s.freeboard = l.real(51, 10);
-            s.bedHeight = l.real(71, 10);
-            s.energyLevel = l.real(81, 10);
+            s.bedHeight = levelOf(l, 71);
+            s.energyLevel = levelOf(l, 81);
             river.sections.push_back(s);
         }
         m.rivers.push_back(std::move(river));
@@ -77,7 +89,7 @@ void readStructuresAndTraces(JyudanModel& m)
         eng::FixedFile file = eng::FixedFile::read(m.paths[3]);
         plot::checkLimit(file.size(), kMaxTraces, m.paths[3], "行 (痕跡水位)");
         for (const eng::FixedRecord& l : file.records())
-            m.traces.push_back({l.text(2, 19), l.real(21, 10), l.real(31, 10), l.real(41, 10)});
+            m.traces.push_back({l.text(2, 19), l.real(21, 10), levelOf(l, 31), levelOf(l, 41)});
     }
 }
 

@@ -48,7 +48,7 @@ TEST(JyudanScales, AutomaticAndByThePrintArea)
         r.sections[0].distance = 0.0f;
         r.sections[0].rightCrown = 14.2f;
         r.sections[1].distance = 5.0f;
-        r.sections[1].bedHeight = -99.0f;
+        r.sections[1].bedHeight = kNone; // never entered
         m.rivers = {r};
         m.area.scaleFlag = c.scaleFlag;
         m.area.upperLevel = c.upper;
@@ -98,5 +98,58 @@ TEST(JyudanScales, SpansNoPageCanShow)
         setScales(m);
         EXPECT_LE(m.levelSpan, kMaxLevelSpan);
         EXPECT_TRUE(std::isfinite(m.distanceSpan));
+        // Every 5 m of a span of thousands would stand the grid's labels on one another.
+        EXPECT_GE(m.levelStep / m.levelSpan * H, kLeastLabelGap);
+    }
+}
+
+// The automatic scale shows a river wherever its datum lies: every level on the page, the
+// levels filling much of its height, the grid's labels at least kLeastLabelGap apart. Near the
+// datum it is the scale from -5 m as it always was.
+TEST(JyudanScales, AutomaticScaleSpansTheRiversOwnLevels)
+{
+    struct Case {
+        const char* what;
+        float lowest, greatest;
+        float base, span, step; // 0 span: any scale that shows the river
+        float fill;             // the least share of the height the levels fill
+    } cases[] = {
+        {"the sample's rivers", 2.0f, 29.5f, -5.0f, 40.0f, 5.0f, 0.6f},
+        {"a lowland river at the datum", 0.4f, 3.9f, -5.0f, 10.0f, 5.0f, 0.3f},
+        {"a river lifted by 20 m", 22.0f, 49.5f, -5.0f, 60.0f, 5.0f, 0.4f},
+        {"a river lifted by 100 m", 102.0f, 129.5f, 95.0f, 40.0f, 5.0f, 0.6f},
+        {"a river lifted by 1500 m", 1502.0f, 1529.5f, 1495.0f, 40.0f, 5.0f, 0.6f},
+        {"a river lifted by 9000 m", 9002.0f, 9029.5f, 8995.0f, 40.0f, 5.0f, 0.6f},
+        {"a river lowered by 1000 m", -998.0f, -970.5f, -1005.0f, 40.0f, 5.0f, 0.6f},
+        {"a river below the datum", -6.5f, 3.0f, -15.0f, 20.0f, 5.0f, 0.4f},
+        {"a torrent of 1/20", 0.3f, 1009.5f, -50.0f, 1100.0f, 50.0f, 0.9f},
+        {"every level a river can have", -1000.0f, 10000.0f, 0, 0, 0, 0.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JyudanModel m;
+        River r;
+        r.sections = {Section{}, Section{}};
+        r.sections[0].distance = 0.0f;
+        r.sections[1].distance = 5.0f;
+        for (Section& s : r.sections)
+            s.calculatedLevel = s.highWaterLevel = s.leftCrown = s.rightCrown = s.bedHeight = s.energyLevel = kNone;
+        r.sections[0].bedHeight = c.lowest;
+        r.sections[0].calculatedLevel = c.lowest + 1.0f;
+        r.sections[1].leftCrown = c.greatest;
+        m.rivers = {r};
+        m.area.scaleFlag = 1;
+        setScales(m);
+        if (c.span > 0) {
+            EXPECT_EQ(m.levelBase, c.base);
+            EXPECT_EQ(m.levelSpan, c.span);
+            EXPECT_EQ(m.levelStep, c.step);
+        }
+        EXPECT_LE(m.levelBase, c.lowest);
+        EXPECT_GE(m.levelBase + m.levelSpan, c.greatest);
+        EXPECT_GE((c.greatest - c.lowest) / m.levelSpan, c.fill);
+        EXPECT_GE(m.levelStep / m.levelSpan * H, kLeastLabelGap);
+        // The grid's labels stand on whole steps.
+        EXPECT_EQ(std::fmod(m.levelSpan, m.levelStep), 0.0f);
     }
 }

@@ -7,6 +7,7 @@
 #include "engines/common/runframe.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@ namespace oudan {
 constexpr std::size_t kMaxRivers = 30;
 constexpr std::size_t kMaxSections = 1500;
 constexpr std::size_t kMaxPoints = 500;
-constexpr float kMissing = -90.0f; // a level at or below this is no value
 constexpr float kBoxWidth = 110.0f;
 constexpr float kBoxHeight = 60.0f;
 
@@ -40,7 +40,8 @@ void readControl(OudanModel& m, eng::RunFrame& frame);
 void readPrintArea(OudanModel& m);
 void readWaterLevels(OudanModel& m);
 
-void drawPanel(OudanModel& m, const plot::SectionShape& section, float waterLevel);
+// A section's panel, with the computed level of the flow run when there is one.
+void drawPanel(OudanModel& m, const plot::SectionShape& section, std::optional<float> waterLevel);
 // The whole run on a frame, in oudan_run.cpp.
 void RunOudan(eng::RunFrame& frame);
 

@@ -7,10 +7,12 @@ namespace oudan {
 
 using namespace plot;
 
-void drawPanel(OudanModel& m, const SectionShape& sec, float waterLevel)
+void drawPanel(OudanModel& m, const SectionShape& sec, std::optional<float> computedLevel)
 {
     PlotWriterState& s = m.plot;
-    bool hasLevel = waterLevel > kMissing;
+    // Every level of a flow run is drawn, below the datum too: only a run without one has none.
+    const bool hasLevel = computedLevel.has_value();
+    const float waterLevel = computedLevel.value_or(0.0f);
     float minX = 0.0f, maxX = 1.0f, minZ = 0.0f, maxZ = 1.0f;
     if (!sec.x.empty()) {
         minX = *std::min_element(sec.x.begin(), sec.x.end());
@@ -21,8 +23,10 @@ void drawPanel(OudanModel& m, const SectionShape& sec, float waterLevel)
         minZ = waterLevel - 1.0f;
         maxZ = waterLevel;
     }
-    if (hasLevel)
+    if (hasLevel) {
+        minZ = std::min(minZ, waterLevel);
         maxZ = std::max(maxZ, waterLevel);
+    }
     // Whole metres around the section with one metre above, never a range of no height.
     float bottom = std::floor(minZ);
     float top = std::ceil(maxZ) + 1.0f;

@@ -44,7 +44,7 @@ void RunOudan(eng::RunFrame& frame)
             }
             const float* origin = kPanelOrigin[panel % 4];
             PLOT(m.plot, origin[0], origin[1], -kPenUp);
-            drawPanel(m, sec, m.waterLevels.empty() ? kMissing : m.waterLevels[index]);
+            drawPanel(m, sec, m.waterLevels.empty() ? std::nullopt : std::optional(m.waterLevels[index]));
             PLOT(m.plot, 0, 0, kOriginReset);
             ++panel;
         }

@@ -21,6 +21,9 @@ constexpr std::size_t kMaxLevels = 60;
 // m and m2: beyond what any river holds (levels end at 10000 m), yet small enough that no step
 // of a panel overflows a float or an int.
 constexpr float kMaxMagnitude = 1.0e6f;
+// A section without a H.W.L.: the writers of oudan.wrk write one never entered as 0.000. Any
+// other level is drawn, below the datum too.
+constexpr float kNoHighWaterLevel = 0.0f;
 constexpr float kBoxWidth = 100.0f; // section box of a panel, mm
 constexpr float kBoxHeight = 40.0f;
 
@@ -30,7 +33,7 @@ struct Section {
     std::string distanceText; // 10 characters
     std::vector<float> x;     // across the section, m
     std::vector<float> z;     // elevation, m
-    float highWaterLevel = 0.0f; // 0 or less: none
+    float highWaterLevel = 0.0f; // kNoHighWaterLevel: none
     std::vector<float> levels;   // stage table levels
     std::vector<std::vector<float>> stripAreas; // per strip, per level
     std::vector<float> area;     // flow area per level (sum over the strips)

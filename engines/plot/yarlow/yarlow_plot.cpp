@@ -3,6 +3,7 @@
 #include "engines/plot/engine/plotengine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace yarlow {
@@ -127,7 +128,9 @@ void DANMEN(YarlowModel& m, const Section& sec)
 
     LevelClass c = levelClass(maxZ - minZ);
     m.panelSpan = c.span;
-    m.panelBase = static_cast<float>(truncInt(minZ));
+    // Down to a whole metre, below the datum too: rounded toward zero, the base of a section
+    // below it would stand above its lowest point.
+    m.panelBase = static_cast<float>(truncInt(std::floor(minZ)));
     float firstX = sec.x.empty() ? 0.0f : sec.x.front();
 
     for (int k = 1; k <= c.lastTick; k += c.every) {
@@ -152,7 +155,7 @@ void DANMEN(YarlowModel& m, const Section& sec)
 
     auto px = [&](float x) { return (x - minX) / length * kBoxWidth; };
     auto pz = [&](float z) { return (z - m.panelBase) / c.span * kBoxHeight; };
-    if (sec.highWaterLevel > 0.0f && !sec.x.empty()) {
+    if (sec.highWaterLevel != kNoHighWaterLevel && !sec.x.empty()) {
         float y = pz(sec.highWaterLevel);
         float xFirst = px(sec.x.front());
         float xLast = px(sec.x.back());

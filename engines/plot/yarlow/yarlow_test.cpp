@@ -1,4 +1,6 @@
 #include "engines/plot/yarlow/yarlow.h"
+#include "engines/plot/file/plotfile.h"
+#include "platform/testing/scratch.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -66,4 +68,61 @@ TEST(YarlowAreas, SumOfStripsAndTheAreaScale)
     HARSUM(none);
     HARMAX(none);
     EXPECT_NEAR(none.areaScaleMax, 14.75f * (40.0f + 2.0f * 14.75f), 0.05f);
+}
+
+namespace {
+
+// The moves and draws of a section's panel, in plot units, and whether the H.W.L. line (pen 3)
+// was drawn.
+struct Panel {
+    std::vector<std::string> lines;
+    bool highWaterLine = false;
+};
+
+Panel panelOf(const Section& sec)
+{
+    testsupport::ScratchDir scratch("yarlow_panel");
+    const std::string path = (scratch.path() / "fig4.plt").string();
+    {
+        YarlowModel m;
+        plot::PLOTS(m.plot, path, 1, 1, 1, 0);
+        DANMEN(m, sec);
+        plot::PLOT(m.plot, 0, 0, plot::kEndOfPlot);
+    }
+    Panel p;
+    for (const std::string& line : plot::splitLines(plot::dumpPlotFile(testsupport::ReadFile(path)))) {
+        if (line.find("NP pen 3") != std::string::npos)
+            p.highWaterLine = true;
+        if (line.find(" PL move (") != std::string::npos || line.find(" PL draw (") != std::string::npos)
+            p.lines.push_back(line.substr(line.find(" PL ")));
+    }
+    return p;
+}
+
+} // namespace
+
+// A section lowered or lifted by whole metres is drawn as it is at the datum: its lowest point
+// on the box's base (below the datum too) and its H.W.L. line, whatever the sign of the level.
+TEST(YarlowPanels, ASectionIsDrawnAlikeWhereverItsDatumLies)
+{
+    Section atDatum;
+    atDatum.distanceText = "     2.400";
+    atDatum.x = {0.0f, 10.0f, 30.0f, 40.0f};
+    atDatum.z = {6.2f, 1.3f, 1.4f, 6.0f};
+    atDatum.highWaterLevel = 4.5f;
+    const Panel expected = panelOf(atDatum);
+    ASSERT_TRUE(expected.highWaterLine);
+    for (float lift : {-3.0f, -5.0f, -1000.0f, 1500.0f, 9990.0f}) {
+        SCOPED_TRACE(lift);
+        Section lifted = atDatum;
+        for (float& z : lifted.z)
+            z += lift;
+        lifted.highWaterLevel += lift;
+        const Panel p = panelOf(lifted);
+        EXPECT_TRUE(p.highWaterLine);
+        EXPECT_EQ(p.lines, expected.lines);
+    }
+    Section without = atDatum; // a H.W.L. never entered
+    without.highWaterLevel = kNoHighWaterLevel;
+    EXPECT_FALSE(panelOf(without).highWaterLine);
 }
