@@ -110,14 +110,14 @@ casefiles::LineFields RowFields(const KekkaRyukaList::Row& row)
 
 std::string RyukaCapacityText(float level, float alpha, float a, float b, float r)
 {
-    const float h = level - alpha;
-    float q = -999;
-    if (!(r > NoFitR) && h > 0) {
-        const float sum = h + b;
-        q = std::trunc(a * sum * sum / 10.0f) * 10.0f;
-        if (q >= 100000000.0f)
-            q = 100000000.0f;
-    }
+    if (r > NoFitR)
+        return CapacityMissing;
+    // A level below the curve's zero level carries nothing (the square would turn it positive),
+    // as the H-Q engine computes it; the level's sign says nothing, a river may lie below the datum.
+    const float sum = level - alpha + b;
+    float q = sum < 0 ? 0.0f : std::trunc(a * sum * sum / 10.0f) * 10.0f;
+    if (q >= 100000000.0f)
+        q = 100000000.0f;
     return numbers::Format(q, "####.");
 }
 
@@ -149,7 +149,7 @@ const std::vector<std::string>& KekkaRyukaList::Legend()
 {
     static const std::vector<std::string> legend = {
         "相関係数Ｒの * : Ｒが 0.9 を超える H-Q 曲線",
-        "流下能力 -999. : 流下能力を求められない断面（H-Q 曲線なし、または 計算水位 － α ≦ 0）",
+        "流下能力 -999. : 流下能力を求められない断面（H-Q 曲線なし、または 計算水位の求まらない岸：堤防高・計画高水位が未入力）",
         "Ｒ 999.000、係数Ａ -99999.0、係数Β ******** : H-Q 曲線なし。水位の差が 0.01 m 未満の断面"
         "（下流端の水位を固定した断面など）、",
         "　　流量がどのケースでも同じ断面（比べたケースで流量が同じ支川など）、",
@@ -265,6 +265,8 @@ bool KekkaRyukaList::Set_Value2()
     }
     const std::string data7311 = runoutcome::Data7311Dat(caseDir);
     const auto lines = rawLines(data7311);
+    // A section data7311.dat does not reach has no levels at all.
+    unenteredLevels.assign(rows.size(), {"計算水位", "計算水位"});
     for (std::size_t d = 1; d < lines.size() && d <= rows.size(); ++d) {
         const std::string& line = lines[d];
         const float hwl = number(field(line, 15, 24));
@@ -278,9 +280,20 @@ bool KekkaRyukaList::Set_Value2()
                 return hwl;
             return std::min(hwl, crown - freeboard);
         };
+        // A level never entered is written 0.000 (a blank reads 0 too): the bank it leaves
+        // without an evaluation level gets no capacity, whatever the datum of the others.
+        const auto unentered = [&](float crown) {
+            std::string what;
+            if (levelCaption != "Ｈ．Ｗ．Ｌ" && crown == 0.0f)
+                what = "堤防高";
+            if (levelCaption != "堤防高" && hwl == 0.0f)
+                what += (what.empty() ? "" : "・") + std::string("計画高水位");
+            return what;
+        };
         // With the three decimals of data7311.dat, lined up as the other columns are.
         rows[d - 1][RyukaCol::LevelL] = numbers::Format(level(crownL), "0.000");
         rows[d - 1][RyukaCol::LevelR] = numbers::Format(level(crownR), "0.000");
+        unenteredLevels[d - 1] = {unentered(crownL), unentered(crownR)};
     }
     // data7312.dat lists the same sections, each with its river's name.
     const auto named = rawLines(mdlZvCommon::Path_Data7312Dat(root_, intCaseNoTmp));
@@ -291,17 +304,22 @@ bool KekkaRyukaList::Set_Value2()
 
 void KekkaRyukaList::Calc_Value()
 {
-    for (Row& row : rows) {
-        const float rv = FitR(row);
-        row[RyukaCol::CapL] = BankCapacity(row, RyukaCol::LevelL, number(row[RyukaCol::AlphaL]));
-        row[RyukaCol::CapR] = BankCapacity(row, RyukaCol::LevelR, number(row[RyukaCol::AlphaR]));
-        const bool left = row[RyukaCol::CapL] == CapacityMissing, right = row[RyukaCol::CapR] == CapacityMissing;
-        if (rv > NoFitR) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& row = rows[i];
+        const auto& [left, right] = i < unenteredLevels.size() ? unenteredLevels[i] : UnenteredBanks{};
+        row[RyukaCol::CapL] = left.empty() ? BankCapacity(row, RyukaCol::LevelL, number(row[RyukaCol::AlphaL]))
+                                           : CapacityMissing;
+        row[RyukaCol::CapR] = right.empty() ? BankCapacity(row, RyukaCol::LevelR, number(row[RyukaCol::AlphaR]))
+                                            : CapacityMissing;
+        if (FitR(row) > NoFitR) {
             // Why, as the report said it when it was read.
             if (row[RyukaCol::Note].empty())
                 row[RyukaCol::Note] = NoCurveNote({});
-        } else if (left || right)
-            row[RyukaCol::Note] = std::string(left && right ? "両岸" : left ? "左岸" : "右岸") + "：計算水位 － α ≦ 0";
+        } else if (!left.empty() || !right.empty())
+            row[RyukaCol::Note] = left == right           ? "両岸：" + left + "が未入力"
+                                  : left.empty()          ? "右岸：" + right + "が未入力"
+                                  : right.empty()         ? "左岸：" + left + "が未入力"
+                                                          : "左岸：" + left + "、右岸：" + right + "が未入力";
         else
             row[RyukaCol::Note].clear();
     }
@@ -337,6 +355,11 @@ std::string KekkaRyukaList::AlphaRefusal(int column, int firstRow, int lastRow, 
     const int capacity = column == RyukaCol::AlphaL ? RyukaCol::CapL : RyukaCol::CapR;
     for (int r = std::max(firstRow, 1); r <= lastRow && r <= int(rows.size()); ++r) {
         const Row& row = rows[std::size_t(r - 1)];
+        // A bank without an evaluation level keeps -999 whatever its α.
+        if (std::size_t(r - 1) < unenteredLevels.size() &&
+            !unenteredLevels[std::size_t(r - 1)][column == RyukaCol::AlphaL ? 0 : 1].empty() &&
+            fault == storedvalue::Fault::None)
+            continue;
         casefiles::LineFields fields = RowFields(row);
         try {
             if (fault != storedvalue::Fault::None)

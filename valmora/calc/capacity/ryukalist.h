@@ -15,9 +15,9 @@ namespace RyukaCol {
 enum : int { River = 0, Km, LevelL, LevelR, AlphaL, AlphaR, CapL, CapR, R, A, B, Note, Count };
 }
 
-// A bank's capacity as the list shows it: -999 without a usable fit (R above 900) or a
-// level at or below its reduction; else A (H + B)^2 in single precision, cut toward zero
-// to tens, at most 100000000; formatted "####.".
+// A bank's capacity as the list shows it: -999 without a usable fit (R above 900); 0 for a
+// level minus its reduction below the curve's zero level (-B); else A (H + B)^2 in single
+// precision, cut toward zero to tens, at most 100000000; formatted "####.".
 std::string RyukaCapacityText(float level, float alpha, float a, float b, float r);
 
 // The case of a one-case result folder (data_NN), 0 for another folder (a set's).
@@ -42,6 +42,10 @@ public:
     std::string FirstLine;   // ryuka.dat's first line
     std::int16_t intCaseNoTmp = 0;
     std::vector<Row> rows;   // one per section, in the order of ryuka.dat
+    // What a row's left and right bank lack of its evaluation level ("堤防高", "計画高水位"),
+    // "" where it has one; such a bank gets no capacity.
+    using UnenteredBanks = std::array<std::string, 2>;
+    std::vector<UnenteredBanks> unenteredLevels;
 
     // Reads the files and computes the list, on the word that the run whose results they
     // are ended. False when the form is to close, after its box (Hyouka, ryuka.dat or the

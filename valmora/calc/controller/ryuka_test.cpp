@@ -383,9 +383,13 @@ TEST(RyukaCapacity, QIsAHPlusBSquaredCutToTens)
         const char* shown;
     } rows[] = {
         {10.3f, 0.3f, 2, 0.5f, 0.95f, "220."},
-        {10.3f, 10.3f, 2, 0.5f, 0.95f, "-999."},
         {10.3f, 0, 2, 0.5f, 999, "-999."},
-        {5, 6, 2, 0.5f, 0.5f, "-999."},
+        // Below the curve's zero level the river carries nothing; above it, the sign of the
+        // level is only where the datum lies: a river below it, or far above it.
+        {5, 6, 2, 0.5f, 0.5f, "."},
+        {10.3f, 10.3f, 2, 5.5f, 0.95f, "60."},
+        {-50.2f, 0, 2, 60.5f, 0.95f, "210."},
+        {1009.5f, 0, 2, -1000, 0.95f, "180."},
         {100, 0, 50000, 0, 0.99f, "100000000."},
         {1, 0, 0.001f, 0, 0.99f, "."},
     };
@@ -432,17 +436,18 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "0.3"));
     list.Calc_Value();
     EXPECT_EQ(list.rows[0][RyukaCol::CapR], "220.");
+    // Lowered below the curve's zero level, the bank carries nothing.
     ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "20"));
     list.Calc_Value();
-    EXPECT_EQ(list.rows[0][RyukaCol::CapR], "-999.");
-    EXPECT_EQ(list.rows[0][RyukaCol::Note], "右岸：計算水位 － α ≦ 0");
+    EXPECT_EQ(list.rows[0][RyukaCol::CapR], ".");
+    EXPECT_EQ(list.rows[0][RyukaCol::Note], "");
     // "1,500" is 1500 m (not 1), a decimal comma no number: the row keeps its α.
     EXPECT_FALSE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "0,3"));
     ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "0.3"));
     ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "1,500"));
     list.Calc_Value();
     EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "1500");
-    EXPECT_EQ(list.rows[0][RyukaCol::CapR], "-999.");
+    EXPECT_EQ(list.rows[0][RyukaCol::CapR], ".");
     list.ResetAlpha();
     EXPECT_EQ(list.rows[0][RyukaCol::Note], "");
     EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "0.00");
@@ -468,6 +473,57 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     EXPECT_EQ(hqLines[2], "     0.000      310.      230.");
     EXPECT_FLOAT_EQ(list.RangeBegin(), 0);
     EXPECT_FLOAT_EQ(list.RangeEnd(), 6.0f);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+// A bank is without a capacity only where its evaluation level was never entered (written
+// 0.000): a river below the datum or far above it gets its capacities as any other.
+TEST_F(RyukaTest, OnlyALevelNeverEnteredLeavesABankWithoutCapacity)
+{
+    msg::ScriptedMessages boxes;
+    writeListCase();
+    // The fixture's curve is 2 (H + 0.5)^2 at every section but the second, which has none.
+    std::string data7311 = "title\r\n";
+    const struct {
+        float hwl, crownL, crownR;
+    } sections[] = {{-40.0f, -38.5f, 0.0f}, {11.0f, 12.0f, 10.3f}, {0.0f, 12.0f, 10.3f}, {1011.0f, 1012.0f, 1010.3f}};
+    char line[128];
+    for (std::size_t i = 0; i < std::size(sections); ++i) {
+        std::snprintf(line, sizeof line, "    %10.3f%10.3f%10.3f%10.3f%10.3f\r\n", 0.2 * double(i), sections[i].hwl,
+                      sections[i].crownL, sections[i].crownR, 1.5);
+        data7311 += line;
+    }
+    WriteFile(caseDir + "/data7311.dat", data7311);
+    const struct {
+        const char* hyouka;
+        const char* capL[4];
+        const char* capR[4];
+        const char* note[4];
+    } kinds[] = {
+        {"1",
+         {".", "-999.", "310.", "2050310."},
+         {"-999.", "-999.", "230.", "2043430."},
+         {"右岸：堤防高が未入力", "", "", ""}},
+        {"2", {".", "-999.", "-999.", "2046260."}, {".", "-999.", "-999.", "2046260."}, {"", "", "両岸：計画高水位が未入力", ""}},
+    };
+    for (const auto& kind : kinds) {
+        WriteFile(caseDir + "/hyouka", std::string(kind.hyouka) + "\r\n");
+        KekkaRyukaList list(root, caseDir + "/ryuka.dat");
+        ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended)) << kind.hyouka;
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(list.rows[i][RyukaCol::CapL], kind.capL[i]) << kind.hyouka << " " << i;
+            EXPECT_EQ(list.rows[i][RyukaCol::CapR], kind.capR[i]) << kind.hyouka << " " << i;
+            if (i != 1)
+                EXPECT_EQ(list.rows[i][RyukaCol::Note], kind.note[i]) << kind.hyouka << " " << i;
+        }
+        // Sections data7311.dat does not reach have no levels either.
+        EXPECT_EQ(list.rows[4][RyukaCol::CapL], "-999.");
+        EXPECT_EQ(list.rows[4][RyukaCol::Note], "両岸：計算水位が未入力");
+        // An α leaves a bank without a level as it is.
+        ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 31, "0.3"));
+        list.Calc_Value();
+        EXPECT_EQ(list.rows[0][RyukaCol::CapR], kind.capR[0]) << kind.hyouka;
+    }
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
