@@ -145,13 +145,13 @@ void SayConsole(Model& m, const eng::Formatted& line);
 // Stops in `procedure` on a quantity of section I at level H that is not finite, naming the
 // section, the level and its discharge: the first value a level or discharge no river has
 // carries past the reals.
-void StopUnlessFinite(Model& m, const char* procedure, int I, float H, std::initializer_list<float> values);
+void StopUnlessFinite(Model& m, const char* procedure, int I, Level H, std::initializer_list<float> values);
 // Stops when `count` passes `limit`: names the table, the limit and where the input is.
 void CheckLimit(Model& m, int count, int limit, const std::string& what, const std::string& where);
 
 // Free-form numbers as the messages show them.
 std::string Num(int v);
-std::string Num(float v);
+std::string Num(double v);
 // Fw.d, widened as far as the value needs: a value that does not fit is still named.
 std::string FitF(double v, int width, int decimals);
 // A distance mark in 10 columns with three decimals.
