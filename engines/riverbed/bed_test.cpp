@@ -177,6 +177,39 @@ TEST(BedChange, TheBedChangesAlikeWhereverTheRiverSits)
     }
 }
 
+// A fixed step as long as a block takes the block at its end's discharge, and a step a minute
+// shorter takes it at the discharge a minute before: a step a minute shorter or longer moves
+// the bed as the block end's discharge held over the block does. A day of a flood that rises
+// to its peak at the block end, against a day at the peak.
+TEST(BedChange, AStepOverAWholeBlockMovesTheBedAsTheBlockEndsDischarge)
+{
+    const auto bedChanges = [](const std::vector<double>& hourly, const std::string& dt) {
+        RunFolder f;
+        Reach{.bed = 1.0, .q = 400, .diametersMm = {5, 15, 50}}.Write(f);
+        f.Write("Datahy.Dat", HydroLines(0.2 * 19, 2, 1, 60, hourly));
+        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 1, 1, 1).replace(11, 10, cp932::padLeft(dt, 10))});
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitNormal) << console;
+        std::vector<double> dz;
+        for (const std::string& l : LastBlock(f, "Kasyores01.Dat", 20))
+            dz.push_back(Field(l, 3));
+        return dz;
+    };
+    std::vector<double> rising;
+    for (int h = 0; h <= 24; ++h)
+        rising.push_back(50 + 350 * h / 24.0);
+    const std::vector<double> peak = bedChanges(std::vector<double>(25, 400.0), "86400");
+    ASSERT_LT(peak[18], -0.002);
+    for (const char* dt : {"86340", "86400", "86460"}) {
+        SCOPED_TRACE(dt);
+        const std::vector<double> dz = bedChanges(rising, dt);
+        ASSERT_EQ(dz.size(), peak.size());
+        for (std::size_t i = 0; i < dz.size(); ++i)
+            EXPECT_NEAR(dz[i], peak[i], 0.0011) << "section " << i + 1;
+    }
+}
+
 TEST(BedChange, FixtureResultsAsKept)
 {
     // Kept results of the fixture run; numbers may differ by a unit of their last digit or a
