@@ -153,6 +153,8 @@ TEST(BedChange, TheBedChangesAlikeWhereverTheRiverSits)
         const std::string console = f.Run(&status);
         EXPECT_EQ(status, eng::kExitNormal) << console;
         std::vector<double> dz;
+        if (status != eng::kExitNormal)
+            return dz;
         for (const std::string& l : LastBlock(f, "Kasyores01.Dat", 20))
             dz.push_back(Field(l, 3));
         return dz;
@@ -163,6 +165,7 @@ TEST(BedChange, TheBedChangesAlikeWhereverTheRiverSits)
     for (const Mode& mode : modes) {
         SCOPED_TRACE("time-step mode " + std::to_string(mode.mode) + ", suspended load " + std::to_string(mode.iself));
         const std::vector<double> base = bedChanges(0, mode.mode, mode.iself);
+        ASSERT_EQ(base.size(), 20u);
         int moved = 0;
         for (double dz : base)
             moved += std::fabs(dz) >= 0.002 ? 1 : 0;
@@ -192,6 +195,8 @@ TEST(BedChange, AStepOverAWholeBlockMovesTheBedAsTheBlockEndsDischarge)
         const std::string console = f.Run(&status);
         EXPECT_EQ(status, eng::kExitNormal) << console;
         std::vector<double> dz;
+        if (status != eng::kExitNormal)
+            return dz;
         for (const std::string& l : LastBlock(f, "Kasyores01.Dat", 20))
             dz.push_back(Field(l, 3));
         return dz;
@@ -200,6 +205,7 @@ TEST(BedChange, AStepOverAWholeBlockMovesTheBedAsTheBlockEndsDischarge)
     for (int h = 0; h <= 24; ++h)
         rising.push_back(50 + 350 * h / 24.0);
     const std::vector<double> peak = bedChanges(std::vector<double>(25, 400.0), "86400");
+    ASSERT_EQ(peak.size(), 20u);
     ASSERT_LT(peak[18], -0.002);
     for (const char* dt : {"86340", "86400", "86460"}) {
         SCOPED_TRACE(dt);
