@@ -37,8 +37,7 @@ double MeanDiameter(const std::string& gradingLine, const std::vector<double>& d
 
 TEST(BedChange, VolumeLostFromTheBedLeavesAtTheDownstreamEnd)
 {
-    // Closed reach: no supply at the upstream end, no structures, no suspended load. The bed
-    // sits low so that single-precision levels resolve small changes.
+    // Closed reach: no supply at the upstream end, no structures, no suspended load.
     RunFolder f;
     const Reach reach{.bed = 1.0, .q = 400, .hours = 48};
     reach.Write(f);
@@ -136,6 +135,85 @@ TEST(BedChange, EveryFormulaChoiceRunsToTheEnd)
             EXPECT_EQ(anyNonZero("Kasyores04.Dat", 20, 1, 3), iself != 0);
             EXPECT_TRUE(anyNonZero("Kasyores05.Dat", 3, 0, 5));
         }
+}
+
+// The same river lifted or lowered as a whole (sections, weir crest and start level) changes
+// its bed alike: the year's change at every section within a millimetre of the river's own,
+// however small each step's share of it. A step of a minute moves the bed by microns, far
+// below what a single resolves at some thousand metres.
+TEST(BedChange, TheBedChangesAlikeWhereverTheRiverSits)
+{
+    const auto bedChanges = [](double lift, int mode, int iself) {
+        RunFolder f;
+        Reach{.bed = 1.0 + lift, .q = 400, .diametersMm = {0.5, 5, 50}, .hours = 48, .weirAt = 10,
+              .crest = 1.0 + lift + 9 * 0.2 + 0.5}
+            .Write(f);
+        f.Write("Kasyojou02.Dat", {Conditions(1, 1, iself, mode, 0, 1, 1, 1)});
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitNormal) << console;
+        std::vector<double> dz;
+        if (status != eng::kExitNormal)
+            return dz;
+        for (const std::string& l : LastBlock(f, "Kasyores01.Dat", 20))
+            dz.push_back(Field(l, 3));
+        return dz;
+    };
+    struct Mode {
+        int mode, iself;
+    } modes[] = {{3, 0}, {1, 1}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE("time-step mode " + std::to_string(mode.mode) + ", suspended load " + std::to_string(mode.iself));
+        const std::vector<double> base = bedChanges(0, mode.mode, mode.iself);
+        ASSERT_EQ(base.size(), 20u);
+        int moved = 0;
+        for (double dz : base)
+            moved += std::fabs(dz) >= 0.002 ? 1 : 0;
+        ASSERT_GE(moved, 5);
+        for (double lift : {-1000.0, 0.5, 20.0, 100.0, 1500.0, 9000.0}) {
+            SCOPED_TRACE("lifted by " + std::to_string(lift) + " m");
+            const std::vector<double> lifted = bedChanges(lift, mode.mode, mode.iself);
+            ASSERT_EQ(lifted.size(), base.size());
+            for (std::size_t i = 0; i < base.size(); ++i)
+                EXPECT_NEAR(lifted[i], base[i], 0.0011) << "section " << i + 1;
+        }
+    }
+}
+
+// A fixed step as long as a block takes the block at its end's discharge, and a step a minute
+// shorter takes it at the discharge a minute before: a step a minute shorter or longer moves
+// the bed as the block end's discharge held over the block does. A day of a flood that rises
+// to its peak at the block end, against a day at the peak.
+TEST(BedChange, AStepOverAWholeBlockMovesTheBedAsTheBlockEndsDischarge)
+{
+    const auto bedChanges = [](const std::vector<double>& hourly, const std::string& dt) {
+        RunFolder f;
+        Reach{.bed = 1.0, .q = 400, .diametersMm = {5, 15, 50}}.Write(f);
+        f.Write("Datahy.Dat", HydroLines(0.2 * 19, 2, 1, 60, hourly));
+        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 1, 1, 1).replace(11, 10, cp932::padLeft(dt, 10))});
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitNormal) << console;
+        std::vector<double> dz;
+        if (status != eng::kExitNormal)
+            return dz;
+        for (const std::string& l : LastBlock(f, "Kasyores01.Dat", 20))
+            dz.push_back(Field(l, 3));
+        return dz;
+    };
+    std::vector<double> rising;
+    for (int h = 0; h <= 24; ++h)
+        rising.push_back(50 + 350 * h / 24.0);
+    const std::vector<double> peak = bedChanges(std::vector<double>(25, 400.0), "86400");
+    ASSERT_EQ(peak.size(), 20u);
+    ASSERT_LT(peak[18], -0.002);
+    for (const char* dt : {"86340", "86400", "86460"}) {
+        SCOPED_TRACE(dt);
+        const std::vector<double> dz = bedChanges(rising, dt);
+        ASSERT_EQ(dz.size(), peak.size());
+        for (std::size_t i = 0; i < dz.size(); ++i)
+            EXPECT_NEAR(dz[i], peak[i], 0.0011) << "section " << i + 1;
+    }
 }
 
 TEST(BedChange, FixtureResultsAsKept)

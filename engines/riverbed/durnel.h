@@ -45,7 +45,7 @@ void RCHK(Model& m);
 float MeanIntervalAbove(const Model& m, int I);
 
 // Geometry of a section at a level (section J, the caller picks it).
-void CALHAR2(Model& m, float H, int J, int IOPT);
+void CALHAR2(Model& m, Level H, int J, int IOPT);
 // The wet strips of section J at level H, summed over its points.
 struct WetStrips {
     float ATOT = 0;   // area
@@ -54,11 +54,11 @@ struct WetStrips {
 };
 // Lowest channel point of section J, the first of equals: its level, subsection and point.
 struct ChannelBottom {
-    float Z;
+    Level Z;
     int K, P;
 };
 ChannelBottom LowestChannelPoint(const Model& m, int J);
-WetStrips CALHAR1(Model& m, float H, int J, const ChannelBottom& bottom);
+WetStrips CALHAR1(Model& m, Level H, int J, const ChannelBottom& bottom);
 float FUNCXI(float A, float R, float RN);
 // h^(5/3)·b of a wet strip of width b and mean depth h; a strip without width adds nothing.
 inline float StripConveyance(float h, float b)
@@ -82,13 +82,13 @@ void FTRSOL(Model& m, int I);
 void SubsectionFriction(Model& m, int I);
 void QLMAKE(Model& m, int I);
 // The bottom is section S's lowest channel point, the same for every level tried.
-void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S, const ChannelBottom& bottom);
-void SHARYU_NEW(Model& m, float& H, int S);
+void CALIDA(Model& m, Level H, float& V, float& NE, float& RE, int S, const ChannelBottom& bottom);
+void SHARYU_NEW(Model& m, Level& H, int S);
 
 // River structures.
 void KSETTEI(Model& m);
 void STRACT(Model& m, int I, float& DHS);
-void SEKI1(Model& m, int I, int J, float HD, float& HU);
+void SEKI1(Model& m, int I, int J, Level HD, Level& HU);
 void PEAR1(Model& m, int I, int J, float& DHS);
 void BRIDGE(Model& m, int I, int J, float AC, float& DHS);
 
@@ -125,7 +125,7 @@ void CALCB(Model& m);
 // Bed load of the reach, the bed moved by the step's change, the end of the step.
 void CALQB(Model& m);
 void NEXTDAN(Model& m);
-void SYURYUSYA(Model& m, int I, float ZL);
+void SYURYUSYA(Model& m, int I, Level ZL);
 void NEXT(Model& m);
 void USM1(Model& m, int JJ, int IEND);
 

@@ -14,31 +14,36 @@ struct Wet {
     float BW = 0, HM = 0, SL2 = 0;
 };
 
-// Segment from point P to P+1 of section J under level H.
-inline Wet Segment(const Model& m, int P, int J, float H)
+// Segment from point P to P+1 of section J under level H. Depths and heights are taken as
+// differences of the levels first, so that they carry as many digits at any datum.
+inline Wet Segment(const Model& m, int P, int J, Level H)
 {
-    const float Y1 = m.YPT(P, J), Z1 = m.ZPT(P, J);
-    const float Y2 = m.YPT(P + 1, J), Z2 = m.ZPT(P + 1, J);
+    const float Y1 = m.YPT(P, J), Y2 = m.YPT(P + 1, J);
+    const Level Z1 = m.ZPT(P, J), Z2 = m.ZPT(P + 1, J);
     Wet w;
     if (Z1 <= H && Z2 <= H) {
+        const auto h1 = static_cast<float>(H - Z1), h2 = static_cast<float>(H - Z2);
+        const auto dz = static_cast<float>(Z2 - Z1);
         w.BW = Y2 - Y1;
-        w.HM = H - (Z1 + Z2) / 2;
-        w.SL2 = (Z2 - Z1) * (Z2 - Z1) + w.BW * w.BW;
+        w.HM = (h1 + h2) / 2;
+        w.SL2 = dz * dz + w.BW * w.BW;
     } else if (Z1 <= H && H < Z2) {
-        w.BW = (Y2 - Y1) / (Z2 - Z1) * (H - Z1);
-        w.HM = (H - Z1) / 2;
-        w.SL2 = (H - Z1) * (H - Z1) + w.BW * w.BW;
+        const auto h = static_cast<float>(H - Z1);
+        w.BW = (Y2 - Y1) / static_cast<float>(Z2 - Z1) * h;
+        w.HM = h / 2;
+        w.SL2 = h * h + w.BW * w.BW;
     } else if (Z1 > H && H >= Z2) {
-        w.BW = (Y2 - Y1) / (Z1 - Z2) * (H - Z2);
-        w.HM = (H - Z2) / 2;
-        w.SL2 = (H - Z2) * (H - Z2) + w.BW * w.BW;
+        const auto h = static_cast<float>(H - Z2);
+        w.BW = (Y2 - Y1) / static_cast<float>(Z1 - Z2) * h;
+        w.HM = h / 2;
+        w.SL2 = h * h + w.BW * w.BW;
     }
     return w;
 }
 
 } // namespace
 
-void CALHAR2(Model& m, float H, int J, int IOPT)
+void CALHAR2(Model& m, Level H, int J, int IOPT)
 {
     const ChannelBottom lo = LowestChannelPoint(m, J);
     if (H <= lo.Z) {
@@ -107,7 +112,7 @@ ChannelBottom LowestChannelPoint(const Model& m, int J)
     return lo;
 }
 
-WetStrips CALHAR1(Model& m, float H, int J, const ChannelBottom& lo)
+WetStrips CALHAR1(Model& m, Level H, int J, const ChannelBottom& lo)
 {
     WetStrips wet;
     if (H <= lo.Z) {

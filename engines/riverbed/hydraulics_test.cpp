@@ -85,8 +85,8 @@ TEST(Weir, OverflowHeadFreeAndSubmerged)
     m->QS(2) = static_cast<float>(q);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        float hu = 0;
-        SEKI1(*m, 2, 1, static_cast<float>(c.hd), hu);
+        Level hu = 0;
+        SEKI1(*m, 2, 1, c.hd, hu);
         EXPECT_NEAR(hu, crest + c.expectHead, 0.002);
     }
 }
@@ -238,7 +238,7 @@ TEST(Profile, SupercriticalLevelIsRaisedToChannelFroudeNumber095)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        float H = static_cast<float>(bed + c.depth);
+        Level H = bed + c.depth;
         SHARYU_NEW(m, H, 2);
         EXPECT_EQ(m.IFIX(2), c.ifix);
         EXPECT_NEAR(H - bed, c.expect, 2e-4);
@@ -274,7 +274,7 @@ TEST(Profile, SectionsWithoutLevelPerimeterOrWidthStopTheRun)
         {"no supercritical level",
          [&reach](Model& m) {
              m.QS(2) = static_cast<float>(reach.q);
-             float H = static_cast<float>(reach.bed - 1);
+             Level H = reach.bed - 1;
              SHARYU_NEW(m, H, 2);
          },
          " 射流水位の探索が収束しません SUB:SHARYU_NEW 河川=本川 距離標=     0.200 流量="},

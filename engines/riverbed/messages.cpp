@@ -42,7 +42,7 @@ void CheckLimit(Model& m, int count, int limit, const std::string& what, const s
     Stop(m);
 }
 
-void StopUnlessFinite(Model& m, const char* procedure, int I, float H, std::initializer_list<float> values)
+void StopUnlessFinite(Model& m, const char* procedure, int I, Level H, std::initializer_list<float> values)
 {
     for (float v : values)
         if (!std::isfinite(v)) {
@@ -57,12 +57,12 @@ std::string Num(int v)
     return std::to_string(v);
 }
 
-std::string Num(float v)
+std::string Num(double v)
 {
     // A value too wide for the fixed form, or past the reals, is named all the same.
     if (!std::isfinite(v))
         return std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
-    const std::string s = (std::fabs(v) < 1.0e15f ? eng::fmtF(v, 20, 3) : eng::fmtE(v, 12, 5)).text();
+    const std::string s = (std::fabs(v) < 1.0e15 ? eng::fmtF(v, 20, 3) : eng::fmtE(v, 12, 5)).text();
     return s.substr(s.find_first_not_of(' '));
 }
 

@@ -74,6 +74,7 @@ inline constexpr const char* kUnknownStructure = " 河川構造物種不明";
 inline constexpr const char* kUnknownStructureStop = " SUB:KSETTEI ";
 
 // Time loop.
+inline constexpr const char* kBlockOverrun = "ISTP>2*IED ERROR SUB : CALCU";
 inline constexpr const char* kNoChange = " 河床高変動地点なし";
 inline constexpr const char* kMaxPlace = " 最大変動地点(km)";
 inline constexpr const char* kFall = "  変動量(低下)(m)";
@@ -85,8 +86,11 @@ inline constexpr const char* kEnd = " 河床変動計算終了";
 
 // Stops that the loops and tables of this engine add.
 inline constexpr const char* kDtfixShort = " 固定時間ステップが 60 秒未満で計算が進みません SUB:CALCU DTFIX=";
-inline constexpr const char* kDtfixPastBlock =
-    " 固定時間ステップがハイドロブロックの長さ以上でブロックの流量を計算できません SUB:CALCU DTFIX=";
+// Said once a run, in the log and on the console; the riverbed result list finds it there.
+inline constexpr const char* kStepOverBlock =
+    " 計算時間ステップ 1 つがハイドロブロック全体にわたり、ブロックはその末尾の流量だけで計算されます SUB:CALCU ブロック=";
+inline constexpr const char* kStepOverBlockStep = " 時間ステップ(秒)=";
+inline constexpr const char* kStepOverBlockYear = " 計算年=";
 inline constexpr const char* kOneSection =
     " 計算断面が 1 断面だけで CFL 条件の時間ステップを決められません SUB:CALCU 河川=";
 inline constexpr const char* kNoAdvance = " 時間ステップが進みません SUB:CALCU JJ=";
@@ -145,13 +149,13 @@ void SayConsole(Model& m, const eng::Formatted& line);
 // Stops in `procedure` on a quantity of section I at level H that is not finite, naming the
 // section, the level and its discharge: the first value a level or discharge no river has
 // carries past the reals.
-void StopUnlessFinite(Model& m, const char* procedure, int I, float H, std::initializer_list<float> values);
+void StopUnlessFinite(Model& m, const char* procedure, int I, Level H, std::initializer_list<float> values);
 // Stops when `count` passes `limit`: names the table, the limit and where the input is.
 void CheckLimit(Model& m, int count, int limit, const std::string& what, const std::string& where);
 
 // Free-form numbers as the messages show them.
 std::string Num(int v);
-std::string Num(float v);
+std::string Num(double v);
 // Fw.d, widened as far as the value needs: a value that does not fit is still named.
 std::string FitF(double v, int width, int decimals);
 // A distance mark in 10 columns with three decimals.

@@ -113,6 +113,13 @@ template <int N1>
 using R2 = Arr2<float, N1>;
 template <int N1>
 using I2 = Arr2<int, N1>;
+// Levels above the datum: a river may sit thousands of metres up, where a single keeps no
+// more than a millimetre and a step's bed change of microns would be rounded away; the bed
+// and water levels are held in double so that a river computes alike wherever it sits.
+using Level = double;
+using L1 = Arr1<Level>;
+template <int N1>
+using L2 = Arr2<Level, N1>;
 // Subsection J, class K, section I.
 template <class T>
 using SubClassTable = Arr3<T, MXSUB, MXK>;
@@ -151,15 +158,17 @@ struct Model {
 
     // Points, subsections, channel.
     I1 NPT{MXSEC};
-    R2<MXPT> YPT{MXSEC}, ZPT{MXSEC};
+    R2<MXPT> YPT{MXSEC};
+    L2<MXPT> ZPT{MXSEC};
     I1 NSUB{MXSEC};
     I2<MXSUB + 1> IPT{MXSEC};
     R2<MXSUB> RNJ{MXSEC};
     I1 JMB1{MXSEC}, JMB2{MXSEC};
-    R1 ZREF{MXSEC};
+    L1 ZREF{MXSEC};
 
     // Mean bed level and bed change.
-    R1 ZBINI{MXSEC}, ZBOLD{MXSEC}, ZBNEW{MXSEC}, DZB{MXSEC}, DZS{MXSEC}, DZ{MXSEC}, DZSUM{MXSEC};
+    L1 ZBINI{MXSEC}, ZBOLD{MXSEC}, ZBNEW{MXSEC};
+    R1 DZB{MXSEC}, DZS{MXSEC}, DZ{MXSEC}, DZSUM{MXSEC};
 
     // Grain classes, bed material, constants.
     int NK = 0;
@@ -185,8 +194,10 @@ struct Model {
     I1 KSEKI{MXSEC}, NKOZS{MXSEC}, KRAKU{MXSEC};
 
     // Flow of the current step.
-    float HSTART = 0;
-    R1 QS{MXSEC}, HWL{MXSEC}, DHWL{MXSEC};
+    Level HSTART = 0;
+    R1 QS{MXSEC};
+    L1 HWL{MXSEC};
+    R1 DHWL{MXSEC};
     I1 IFIX{MXSEC};
     R2<MXSUB> AJT{MXSEC}, RJT{MXSEC}, BJT{MXSEC};
     R1 BTOT{MXSEC};

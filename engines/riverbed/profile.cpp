@@ -10,10 +10,10 @@ namespace durnel {
 namespace {
 
 // Lowest point of section S among its points 1 .. IPT(NSUB+1).
-float LowestPoint(const Model& m, int S)
+Level LowestPoint(const Model& m, int S)
 {
     const int last = m.IPT(m.NSUB(S) + 1, S);
-    float z = m.ZPT(1, S);
+    Level z = m.ZPT(1, S);
     for (int P = 2; P <= last; ++P)
         z = std::min(z, m.ZPT(P, S));
     return z;
@@ -33,7 +33,7 @@ float ChannelArea(const Model& m, int S)
 }
 
 // Froude number of the whole discharge of S in its channel at level H.
-float ChannelFroude(Model& m, float H, int S)
+float ChannelFroude(Model& m, Level H, int S)
 {
     CALHAR2(m, H, S, 1);
     return FRODNO(m, m.QS(S), ChannelArea(m, S), m.REQ(S));
@@ -61,19 +61,20 @@ void FUTORU(Model& m)
 void FUTIII(Model& m, int I, int L)
 {
     const int J = m.IDN(L, I);
-    const float H1 = m.HWL(J);
+    const Level H1 = m.HWL(J);
     float V1, NE1, RE1;
     CALIDA(m, H1, V1, NE1, RE1, J, LowestChannelPoint(m, J));
     const float If1 = FrictionSlope(V1, NE1, RE1);
 
     const ChannelBottom bottom = LowestChannelPoint(m, I);
-    float dH = 0, EMIN = 999, HBEST = 0, HNEW = 0;
+    float dH = 0, EMIN = 999;
+    Level HBEST = 0, HNEW = 0;
     bool done = false;
     for (int trial = 1; trial <= 29 && !done; ++trial) {
         // The drop of the lowest points is only needed for a trial this far off.
         if (std::fabs(dH) >= 5.0f)
-            dH = std::max(LowestPoint(m, I) - LowestPoint(m, J), 5.0f);
-        const float H2 = H1 + dH;
+            dH = std::max(static_cast<float>(LowestPoint(m, I) - LowestPoint(m, J)), 5.0f);
+        const Level H2 = H1 + dH;
         float V2, NE2, RE2;
         CALIDA(m, H2, V2, NE2, RE2, I, bottom);
         const float dH2 = m.DX(I) * (If1 + FrictionSlope(V2, NE2, RE2)) / 2;
@@ -92,7 +93,7 @@ void FUTIII(Model& m, int I, int L)
     if (!done)
         HNEW = HBEST;
     SHARYU_NEW(m, HNEW, I);
-    m.DHWL(I) = m.HWL(I) - HNEW;
+    m.DHWL(I) = static_cast<float>(m.HWL(I) - HNEW);
     m.HWL(I) = HNEW;
     float DHS = 0;
     STRACT(m, I, DHS);
@@ -104,7 +105,7 @@ void FUTIII(Model& m, int I, int L)
         SubsectionFriction(m, I);
 }
 
-void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S, const ChannelBottom& bottom)
+void CALIDA(Model& m, Level H, float& V, float& NE, float& RE, int S, const ChannelBottom& bottom)
 {
     const WetStrips wet = CALHAR1(m, H, S, bottom);
     if (wet.ATOT == 0) {
@@ -120,21 +121,22 @@ void CALIDA(Model& m, float H, float& V, float& NE, float& RE, int S, const Chan
     RE = PowThreeHalves(wet.S2 / wet.ATOT);
 }
 
-void SHARYU_NEW(Model& m, float& H, int S)
+void SHARYU_NEW(Model& m, Level& H, int S)
 {
     m.IFIX(S) = 0;
-    const float H0 = H;
+    const Level H0 = H;
     float F = ChannelFroude(m, H, S);
-    StopUnlessFinite(m, "SHARYU_NEW", S, H, {H, F});
+    StopUnlessFinite(m, "SHARYU_NEW", S, H, {static_cast<float>(H), F});
     if (F < 0.95f)
         return;
     m.IFIX(S) = 1;
-    float ZB = m.ZPT(m.IPT(m.JMB1(S), S), S);
+    Level ZB = m.ZPT(m.IPT(m.JMB1(S), S), S);
     for (int K = m.JMB1(S); K <= m.JMB2(S) - 1; ++K)
         for (int P = m.IPT(K, S); P <= m.IPT(K + 1, S); ++P)
             ZB = std::min(ZB, m.ZPT(P, S));
 
-    float HUP = H, HLO = H, Dprev = 0;
+    Level HUP = H, HLO = H;
+    float Dprev = 0;
     // No level of the section gives the channel its Froude number (a discharge too large for
     // it sends the search's level past the reals): the profile, and every quantity taken from
     // it, cannot go on.

@@ -99,7 +99,7 @@ TEST(Sections, CloseUncodedPointsAreDroppedExceptInTheFirstSection)
         for (const Point& p : section(c.extra))
             raw.push_back({p.code, static_cast<float>(p.y), static_cast<float>(p.z)});
         for (int I : {1, 2}) {
-            float lowest = run.m->ZPT(1, I), highest = run.m->ZPT(1, I);
+            Level lowest = run.m->ZPT(1, I), highest = run.m->ZPT(1, I);
             for (int P = 2; P <= run.m->NPT(I); ++P) {
                 lowest = std::min(lowest, run.m->ZPT(P, I));
                 highest = std::max(highest, run.m->ZPT(P, I));

@@ -274,14 +274,12 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
     }
 }
 
-// A fixed step past the block end ends there, however long: two days over the fixture's
-// blocks of a day, and the longest step the box stores, which a single reads as 2147483648 s
-// and an int would not hold.
-// A fixed step as long as a hydrograph block takes the block as one step at its end's
-// discharge and moves nothing: the run stops naming the step and the block. The fixture's
-// block is a day; the second has two, of a day and of two hours and the minute that leads
-// from the first block's last value to the second's first.
-TEST(Run, AFixedStepAsLongAsABlockStopsNamingTheStepAndTheBlock)
+// A fixed step as long as a hydrograph block or longer ends at the block end and takes the
+// block at its end's discharge; the run says so once, naming the block and the step. The
+// fixture's block is a day; the second hydrograph has two, of a day and of two hours and the
+// minute that leads from the first block's last value to the second's first. A step that
+// reaches twice as far as the block end (the longest the box stores among them) stops the run.
+TEST(Run, AFixedStepAsLongAsABlockTakesTheBlockAtItsEnd)
 {
     const auto twoBlocks = [](const RunFolder& f) {
         std::vector<std::string> hydro = HydroLines(3.8, 2, 1, 60, std::vector<double>(25, 300.0));
@@ -289,39 +287,51 @@ TEST(Run, AFixedStepAsLongAsABlockStopsNamingTheStepAndTheBlock)
             hydro.push_back(l);
         f.Write("Datahy.Dat", hydro);
     };
+    const std::string said = " 計算時間ステップ 1 つがハイドロブロック全体にわたり、ブロックはその末尾の流量だけで計算されます "
+                             "SUB:CALCU ブロック=";
     struct Case {
         const char* dt;
         std::function<void(const RunFolder&)> hydrograph;
-        std::string message; // empty: the run ends normally
+        bool ends;
+        std::string spanned; // what the run says of the block it takes whole; empty: nothing
     } cases[] = {
-        {"86340", nullptr, ""},
-        {"86400", nullptr, " ブロック=1 ブロックの長さ(秒)=     86400"},
-        {"172860", nullptr, " ブロック=1 ブロックの長さ(秒)=     86400"},
-        // A single reads it as 2147483648.
-        {"2147483647", nullptr, "DTFIX=2147483648.000 ブロック=1 ブロックの長さ(秒)=     86400"},
-        {"7200", twoBlocks, ""},
-        {"7260", twoBlocks, " ブロック=2 ブロックの長さ(秒)=      7260"},
+        {"86340", nullptr, true, ""},
+        {"86400", nullptr, true, "1 時間ステップ(秒)= 86400.000 計算年=1"},
+        {"172800", nullptr, true, "1 時間ステップ(秒)= 86400.000 計算年=1"},
+        {"172860", nullptr, false, ""},
+        {"2147483647", nullptr, false, ""},
+        {"7200", twoBlocks, true, ""},
+        {"7260", twoBlocks, true, "2 時間ステップ(秒)=  7260.000 計算年=1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dt);
         RunFolder f;
-        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 1, 1).replace(11, 10, cp932::padLeft(c.dt, 10))});
+        f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 2, 1).replace(11, 10, cp932::padLeft(c.dt, 10))});
         if (c.hydrograph)
             c.hydrograph(f);
         int status = -1;
         const std::string console = f.Run(&status);
-        if (c.message.empty()) {
-            EXPECT_EQ(status, eng::kExitNormal) << console;
-            EXPECT_TRUE(Contains(console, "河床変動計算終了")) << console;
+        const std::string log = f.Text("Durnel.log");
+        if (!c.ends) {
+            EXPECT_EQ(status, eng::kExitStopped) << console;
+            EXPECT_TRUE(console.ends_with("ISTP>2*IED ERROR SUB : CALCU\n")) << console;
+            EXPECT_TRUE(Contains(console, " JJ,ISTP,IED ")) << console;
+            EXPECT_FALSE(Contains(log, "ISTP>2*IED")) << log;
+            EXPECT_TRUE(f.Has("Durnel.err"));
             continue;
         }
-        EXPECT_EQ(status, eng::kExitStopped) << console;
-        EXPECT_TRUE(f.Has("Durnel.err"));
-        EXPECT_FALSE(Contains(console, "河床変動計算終了")) << console;
-        const std::string stop = " 固定時間ステップがハイドロブロックの長さ以上でブロックの流量を計算できません SUB:CALCU DTFIX=";
-        EXPECT_TRUE(Contains(console, stop)) << console;
-        EXPECT_TRUE(Contains(console, c.message)) << console;
-        EXPECT_TRUE(Contains(f.Text("Durnel.log"), c.message));
+        EXPECT_EQ(status, eng::kExitNormal) << console;
+        EXPECT_TRUE(Contains(console, "河床変動計算終了")) << console;
+        // Once in a run of two years, however many blocks a step takes whole.
+        const std::size_t first = log.find(said);
+        if (c.spanned.empty()) {
+            EXPECT_EQ(first, std::string::npos) << log;
+            continue;
+        }
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.substr(first + said.size(), log.find('\n', first) - first - said.size()), c.spanned);
+        EXPECT_EQ(log.find(said, first + 1), std::string::npos) << log;
+        EXPECT_TRUE(Contains(console, said + c.spanned + "\n")) << console;
     }
 }
 

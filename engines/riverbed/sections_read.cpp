@@ -253,10 +253,10 @@ void RKADO(Model& m)
     const eng::FixedRecord& first = file.next();
     if (first.bytes().size() < 26)
         throw eng::InputError(first.where(19, 8) + msg::kNoStartLevel);
-    m.HSTART = first.real(19, 8);
+    m.HSTART = first.real8(19, 8);
     // A level at or below the lowest channel point leaves the downstream end dry: no
     // level above it could be found, and every number of the run would mean nothing.
-    const float bed = LowestChannelPoint(m, 1).Z;
+    const Level bed = LowestChannelPoint(m, 1).Z;
     if (m.HSTART <= bed) {
         Say(m, msg::kStartBelowBed + m.RIVNAM(1) + " 距離標=" + Km(m.XKM(1)) + " 出発水位=" + Num(m.HSTART) +
                    " 最深河床高=" + Num(bed));

@@ -47,7 +47,7 @@ void GAISO(Model& m)
         Say(m, msg::kGaisoReach + Num(G) + " NSEC=" + Num(N));
         Stop(m);
     }
-    const float D = (m.ZBINI(N) - m.ZBINI(N - G)) / G;
+    const auto D = static_cast<float>((m.ZBINI(N) - m.ZBINI(N - G)) / G);
     for (int k = 1; k <= G; ++k) {
         const int S = N + k;
         const float rise = D < 0 ? 0.0f : k * D;

@@ -77,19 +77,19 @@ void NEXTDAN(Model& m)
             for (int P = p1; P <= p2; ++P)
                 m.ZPT(P, I) = m.ZBINI(I);
         }
-        m.DZSUM(I) += m.ZBNEW(I) - m.ZBOLD(I);
+        m.DZSUM(I) += static_cast<float>(m.ZBNEW(I) - m.ZBOLD(I));
         if (m.ZBNEW(I) >= m.ZREF(I))
             BedLevelStop(m, I, msg::kNextStop);
     }
 }
 
-void SYURYUSYA(Model& m, int I, float ZL)
+void SYURYUSYA(Model& m, int I, Level ZL)
 {
     if (m.IFIX(I) == 1) {
         Say(m, msg::kHold + Km(m.XKM(I)) + "(km)");
         Stop(m, msg::kHoldStop);
     }
-    const float D = m.ZBOLD(I) - ZL;
+    const auto D = static_cast<float>(m.ZBOLD(I) - ZL);
     const float both = m.DZB(I) + m.DZS(I);
     // Changes that cancel give no ratio: the held change is taken from the bed load.
     const float D1 = both != 0 ? D * m.DZB(I) / both : D;

@@ -41,11 +41,12 @@ float IterateRise(Model& m, int I, const char* capMessage, float first, Rise ris
 // turns the profile, and every bed change after it, into numbers of no river.
 std::string Misfit(const Model& m, int I, int J)
 {
-    SectionHeights heights{m.ZPT(1, I), m.ZPT(1, I)};
+    Level lowest = m.ZPT(1, I), highest = m.ZPT(1, I);
     for (int P = 2; P <= m.NPT(I); ++P) {
-        heights.lowest = std::min(heights.lowest, m.ZPT(P, I));
-        heights.highest = std::max(heights.highest, m.ZPT(P, I));
+        lowest = std::min(lowest, m.ZPT(P, I));
+        highest = std::max(highest, m.ZPT(P, I));
     }
+    const SectionHeights heights{static_cast<float>(lowest), static_cast<float>(highest)};
     std::array<float, 7> PSTR{};
     for (int P = 1; P <= 7; ++P)
         PSTR[static_cast<std::size_t>(P - 1)] = m.PSTR(P, J);
@@ -102,11 +103,11 @@ void STRACT(Model& m, int I, float& DHS)
     for (int K = m.JMB1(I); K <= m.JMB2(I) - 1; ++K)
         AC += m.AJT(K, I);
     const float FS = FRODNO(m, m.QCH(I), AC, m.REQ(I));
-    const float HD = m.HWL(I - 1);
-    float HU = m.HWL(I);
+    const Level HD = m.HWL(I - 1);
+    Level HU = m.HWL(I);
     if (kind == 1 || kind == 4) {
         SEKI1(m, I, J, HD, HU);
-        DHS = HU - HD;
+        DHS = static_cast<float>(HU - HD);
     } else if (kind == 2 && FS < 0.6f) {
         PEAR1(m, I, J, DHS);
     } else if (kind == 3 && FS < 0.6f) {
@@ -119,17 +120,17 @@ void STRACT(Model& m, int I, float& DHS)
     }
 }
 
-void SEKI1(Model& m, int I, int J, float HD, float& HU)
+void SEKI1(Model& m, int I, int J, Level HD, Level& HU)
 {
     const float Q = m.QS(I);
     const bool weir = m.KSTR(J) == 1;
-    const float ZC = weir ? m.PSTR(1, J) : m.PSTR(1, J) + m.ZBINI(I);
+    const Level ZC = weir ? m.PSTR(1, J) : m.PSTR(1, J) + m.ZBINI(I);
     const float B = weir ? m.PSTR(5, J) : m.PSTR(2, J);
     const float q = Q / (0.35f * B);
     const float HF = std::pow(q * q / 19.6f, 0.33333f);
     float H = HF;
     if (HD > ZC) {
-        const float HDC = HD - ZC;
+        const auto HDC = static_cast<float>(HD - ZC);
         const float v = Q / (0.91f * B * HDC);
         H = v * v / 19.6f + HDC;
         if (HDC / H <= 0.66666f)

@@ -27,34 +27,13 @@ void ZeroTotals(Model& m)
 // The hydrograph steps of the fixed step: its whole seconds over the steps' length, in integer
 // division, taken wider than an int, so that a step of 2147483647 s (a single of 2147483648)
 // is so many seconds and no overflow. A step longer than any hydrograph (a single goes far
-// beyond an int) counts as one past every block, which the run refuses.
+// beyond an int) counts as one past every block: it reaches past twice the first block's end,
+// where the run stops.
 int FixedSteps(const Model& m)
 {
     const double steps = std::trunc(std::trunc(static_cast<double>(m.DTFIX)) / (60.0 * m.MINSTP));
     constexpr double kPastEveryBlock = std::numeric_limits<int>::max() / 2;
     return steps > 0 ? static_cast<int>(std::min(steps, kPastEveryBlock)) : 0;
-}
-
-// A fixed step as long as a hydrograph block or longer takes the whole block as one step at
-// its end's discharge, past the flood the block holds: the run would end with nothing moved.
-void RefuseStepPastABlock(Model& m)
-{
-    const int steps = FixedSteps(m);
-    for (int D = 1; D <= MXDAY; ++D) {
-        // The first step of a year lasts 10 s and opens the first block; time runs from its end.
-        const int first = std::max(m.IDAYST(D - 1) + 1, 2);
-        const int last = std::min(m.IDAYST(D), m.NQSTEP);
-        if (last >= first && steps >= last - first + 1) {
-            long long seconds = 0;
-            for (int L = first; L <= last; ++L)
-                seconds += m.IDTHYD(L);
-            Say(m, msg::kDtfixPastBlock + FitF(m.DTFIX, 10, 3) + " ブロック=" + Num(D) + " ブロックの長さ(秒)=" +
-                       eng::fmtI(seconds, 10));
-            Stop(m);
-        }
-        if (m.IDAYST(D) >= m.NQSTEP)
-            return;
-    }
 }
 
 eng::Formatted Progress(const Model& m, int JJ, int IED)
@@ -80,8 +59,6 @@ void CALCU(Model& m)
         Say(m, msg::kDtfixShort + FitF(m.DTFIX, 10, 3));
         Stop(m);
     }
-    if (m.NYEAR > 0 && m.ISTPJYO == 2)
-        RefuseStepPastABlock(m);
     // The Courant condition is taken over the reaches between sections: on one section it
     // gives no step, and without the suspended load's first step nothing would advance.
     if (m.NYEAR > 0 && m.ISTPJYO == 1 && m.ISELF == 0 && m.NSEC < 2) {
@@ -89,6 +66,9 @@ void CALCU(Model& m)
         Stop(m);
     }
 
+    // A step that takes a whole block at its end's discharge is said once: the results then
+    // resolve the hydrograph no finer than its blocks.
+    bool blockSpanned = false;
     for (;;) {
         int JJ = 1, IDAY = 1;
         m.ISTP = 0;
@@ -102,6 +82,7 @@ void CALCU(Model& m)
         int still = 0;
         do {
             ++ISTEPG;
+            const int JJstart = JJ;
             JJ += m.ISTP;
             still = m.ISTP == 0 && JJ != 1 ? still + 1 : 0;
             if (still > kStandstill) {
@@ -116,11 +97,22 @@ void CALCU(Model& m)
             else
                 m.DT = static_cast<float>(static_cast<double>(m.IDTHYD(IED)) * m.ISTP);
 
-            // A step past the block end ends there, however far past it would go: the
-            // hydrograph is read at the block end alone.
+            if (JJ >= 2 * IED) {
+                SayConsole(m, " JJ,ISTP,IED " + Num(JJ) + " " + Num(m.ISTP) + " " + Num(IED));
+                Stop(m, msg::kBlockOverrun);
+            }
+            // A step past the block end ends there, at the block end's discharge.
             if (JJ >= IED) {
                 if (m.ISTP != 0)
                     m.DT = m.DT * (IED - (JJ - m.ISTP)) / m.ISTP;
+                // The step began where the block did (a year's first block begins at the
+                // year's first step) and leaves out every value of the block but its last.
+                const int blockStart = std::max(m.IDAYST(IDAY - 1), 1);
+                if (!blockSpanned && JJstart <= blockStart && IED - JJstart >= 2) {
+                    blockSpanned = true;
+                    Say(m, msg::kStepOverBlock + Num(IDAY) + msg::kStepOverBlockStep + FitF(m.DT, 10, 3) +
+                               msg::kStepOverBlockYear + Num(m.LOOP));
+                }
                 JJ = IED;
                 ++IDAY;
                 IED = m.IDAYST(IDAY);

@@ -127,13 +127,14 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
          "data713.dat 5 行目 87-96 桁: 河道内 (粗度係数が 0 でない最初の点と最後の点の間) の粗度係数が 0"},
         {"durnel", "区間距離", {riverbed}, {{"data713.dat", 37, 31, 10, "0.000"}}, "", ""},
         {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "60"}}, "", ""},
-        // A step as long as the fixture's hydrograph of a day takes it whole as one step.
+        // A step as long as the fixture's hydrograph of a day takes it whole as one step at its
+        // last discharge; one reaching twice as far as its end stops the run.
         {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "86340"}}, "",
          ""},
+        {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "86400"}}, "",
+         ""},
         {"durnel", "dt", {riverbed}, {{"Kasyojou02.Dat", 1, 11, 1, "2"}, {"Kasyojou02.Dat", 1, 12, 10, "16777216"}},
-         "河床変動計算 計算実行",
-         " 固定時間ステップがハイドロブロックの長さ以上でブロックの流量を計算できません SUB:CALCU DTFIX=16777216.000 "
-         "ブロック=1 ブロックの長さ(秒)=     86400"},
+         kStopped, "ISTP>2*IED ERROR SUB : CALCU"},
         // The starting level of the river's downstream end: below its deepest bed no level.
         {"durnel", "河川条件 出発水位", {riverbed}, {{"Tobrin.Wrk", 2, 19, 8, "50.000"}}, "河川条件 出発水位",
          "出発水位が最深河床高以下で水位を計算できません"},

@@ -26,6 +26,9 @@ FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QString::fromUtf8("タイトル:"), this));
     title->addWidget(Label1, 1);
+    LabelStepOverABlock = new QLabel(this);
+    LabelStepOverABlock->setWordWrap(true);
+    LabelStepOverABlock->hide();
     List1 = new QListWidget(this);
     List1->setMaximumHeight(120);
     // The steps are right-aligned in five characters.
@@ -42,6 +45,7 @@ FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
     strip->addWidget(cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(title);
+    layout->addWidget(LabelStepOverABlock);
     layout->addWidget(new QLabel(QString::fromUtf8("計算年:"), this));
     layout->addWidget(List1);
     layout->addWidget(MSFlexGrid1, 1);
@@ -91,6 +95,8 @@ bool FormKekkaKasyo::Doc(const runoutcome::Ended& ended, clsKasyoCond& set)
     }
     setWindowTitle(QString::fromStdString(List.Caption()));
     Label1->setText(QString::fromStdString(List.Title));
+    LabelStepOverABlock->setText(QString::fromStdString(List.StepOverABlock));
+    LabelStepOverABlock->setVisible(!List.StepOverABlock.empty());
     SetupGrid();
     for (const auto& step : List.Steps)
         List1->addItem(QString::fromStdString(step.text));

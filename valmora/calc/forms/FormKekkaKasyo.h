@@ -29,6 +29,7 @@ public:
     bool Ok() const { return ok_; }
 
     QLabel* Label1;
+    QLabel* LabelStepOverABlock; // what the run said of a step over a whole block, when it did
     QListWidget* List1;
     MSFlexGrid* MSFlexGrid1;
     QPushButton* cmdCSV;

@@ -41,11 +41,9 @@ void KasyoForms::Basic(const std::string& caption, clsKasyoCond& set)
     dialog->exec();
 }
 
-void KasyoForms::Time(const std::string& caption, clsKasyoCond& set,
-                      std::function<std::string(std::int32_t dt)> stepPastTheHydrograph)
+void KasyoForms::Time(const std::string& caption, clsKasyoCond& set)
 {
     fdlgKasyoTime dialog(owner_, QString::fromStdString(caption), set);
-    dialog.Rules.StepPastTheHydrograph = std::move(stepPastTheHydrograph);
     dialog.exec();
 }
 
@@ -89,11 +87,7 @@ bool KasyoCommands::Run(const std::string& itemId)
         if (itemId == "mnuCondKasyoBasic")
             dialogs_.Basic(captionOf(itemId), *doc->KasyoCond);
         else
-            // Without the river database the run's check says what is missing.
-            dialogs_.Time(captionOf(itemId), *doc->KasyoCond, [doc](std::int32_t dt) {
-                auto* kasen = dynamic_cast<clsKasenMasterMdb*>(doc->KasenMaster());
-                return kasen ? riverbedrun::FixedStepPastTheHydrograph(dt, *kasen) : std::string();
-            });
+            dialogs_.Time(captionOf(itemId), *doc->KasyoCond);
     } else if (itemId == "mnuCalcKasyo")
         Calc();
     else

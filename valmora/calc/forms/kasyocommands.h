@@ -19,9 +19,7 @@ public:
     // fdlgKasyoFile, modal, over rules filled by ShowNew, ShowOpen or ShowSave; true on OK.
     [[nodiscard]] virtual bool File(KasyoFileRules& rules) = 0;
     virtual void Basic(const std::string& caption, clsKasyoCond& set) = 0;
-    // `stepPastTheHydrograph` refuses a fixed step the run cannot take whole.
-    virtual void Time(const std::string& caption, clsKasyoCond& set,
-                      std::function<std::string(std::int32_t dt)> stepPastTheHydrograph) = 0;
+    virtual void Time(const std::string& caption, clsKasyoCond& set) = 0;
     // FormKekkaKasyo, modal, on the word that the set's run ended.
     virtual void ResultList(int kind, clsKasyoCond& set, const runoutcome::Ended& ended) = 0;
 };
@@ -32,8 +30,7 @@ public:
     explicit KasyoForms(QWidget* owner) : owner_(owner) {}
     [[nodiscard]] bool File(KasyoFileRules& rules) override;
     void Basic(const std::string& caption, clsKasyoCond& set) override;
-    void Time(const std::string& caption, clsKasyoCond& set,
-              std::function<std::string(std::int32_t dt)> stepPastTheHydrograph) override;
+    void Time(const std::string& caption, clsKasyoCond& set) override;
     void ResultList(int kind, clsKasyoCond& set, const runoutcome::Ended& ended) override;
 
 private:

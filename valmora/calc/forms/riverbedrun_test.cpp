@@ -10,8 +10,11 @@
 #include "valmora/calc/forms/FormKekkaKasyo.h"
 #include "valmora/calc/forms/kasyocommands.h"
 #include "valmora/calc/riverbed/testing/calctest.h"
+#include "valmora/calc/riverbed/kasen.h"
 #include "valmora/calc/riverbed/kasyocond.h"
+#include "valmora/calc/riverbed/riverbedrun.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 #include <fstream>
@@ -133,6 +136,55 @@ TEST_F(RiverbedRunTest, RiverbedRunWritesItsFilesAndStartsTheBatch)
     const std::string run = "cd '" + simulate + "' && '" + started.program + "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0);
     EXPECT_EQ(cond->ResultExist(), 31) << testsupport::ReadFile(simulate + "/run.txt");
+}
+
+// A fixed step as long as the main river's hydrograph passes the check and runs: the engine
+// takes the hydrograph's one block at its last discharge, and the set's result list says
+// once, above its steps and on its printed pages, that a step took a whole block.
+TEST_F(RiverbedRunTest, AFixedStepAsLongAsTheHydrographRunsAndItsListSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(saveCaseTwoWithANewConditionSet());
+    auto& kasen = dynamic_cast<clsKasenMasterMdb&>(*comm->gclsDoc->KasenMaster());
+    clsHydro hydro;
+    std::int32_t values = 0;
+    {
+        jet::Database& river = kasen.DBOpen();
+        hydro.ID = kasen.HydroID(kasen.HonryuName);
+        ASSERT_EQ(mdlHydro::HydroLoad(hydro, river), 0);
+        values = mdlHydro::HydroMaxOrder(hydro.ID, river);
+        kasen.DBClose();
+    }
+    ASSERT_GE(values, 2);
+    const std::int32_t seconds = (values - 1) * hydro.Interval * 60;
+    ASSERT_EQ(cond->KeisanTimeStep(2), 0);
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(seconds), 0);
+    msg::ScriptedMessages boxes;
+    ASSERT_EQ(comm->KasyoCalcValid(2, *comm->gclsDoc), 0) << boxes.last().prompt;
+    ASSERT_EQ(comm->KasyoCalc(2, *comm->gclsDoc), 0) << boxes.last().prompt;
+    for (const char* engine : {"tobrin", "ostrin", "durnel"})
+        fs::copy_file(fs::path(std::getenv("VALMORA_BIN_DIR")) / engine, fs::path(root) / "Bin" / engine,
+                      fs::copy_options::overwrite_existing);
+    const std::string simulate = root + "/simulate";
+    ASSERT_EQ(launcher.started().size(), 1u);
+    const std::string run =
+        "cd '" + simulate + "' && '" + launcher.started()[0].program + "' /c Kasyo.Bat < /dev/null > run.txt 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    ASSERT_EQ(cond->ResultExist(), 31) << testsupport::ReadFile(simulate + "/run.txt");
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+
+    const std::optional<runoutcome::Ended> ended = riverbedrun::Word(simulate, *cond);
+    ASSERT_TRUE(ended);
+    FormKekkaKasyo form(nullptr);
+    form.TypeRes(1);
+    ASSERT_TRUE(form.Doc(*ended, *cond));
+    const std::string said = "計算時間ステップ 1 つがハイドロブロック全体にわたり、ブロックはその末尾の流量だけで計算されます "
+                             "SUB:CALCU ブロック=1 時間ステップ(秒)=" +
+                             cp932::padLeft(std::to_string(seconds) + ".000", 10) + " 計算年=1";
+    EXPECT_EQ(form.List.StepOverABlock, said);
+    EXPECT_EQ(form.LabelStepOverABlock->text().toStdString(), said);
+    EXPECT_FALSE(form.LabelStepOverABlock->isHidden());
+    const std::string header = form.List.PageHeader("    1");
+    EXPECT_TRUE(header.ends_with("\r\n" + said + "\r\n")) << header;
 }
 
 // What the riverbed engine would stop on is named, with its river and distance, before the
@@ -360,7 +412,7 @@ public:
             });
         EXPECT_TRUE(dialog.OK());
     }
-    void Time(const std::string& caption, clsKasyoCond& set, std::function<std::string(std::int32_t)>) override
+    void Time(const std::string& caption, clsKasyoCond& set) override
     {
         EXPECT_EQ(caption, "計算時間設定");
         KasyoTimeRules dialog(set);

@@ -379,11 +379,6 @@ bool KasyoTimeRules::OK()
         warn("結果出力ステップ が計算年(ハイドロサイクル回数) を超えています。");
         return false;
     }
-    if (TimeStep == 2 && StepPastTheHydrograph)
-        if (const std::string past = StepPastTheHydrograph(dt); !past.empty()) {
-            warn(past);
-            return false;
-        }
     if (set_.KeisanTimeStep(std::int16_t(TimeStep)) != 0 || set_.KeisanTimeStep_Dt(dt) != 0 ||
         set_.KeisanNen(std::int16_t(nen)) != 0 || set_.KekkaSyuturyokuStep(std::int16_t(step)) != 0) {
         warn("河床変動計算条件の書き込みに失敗しました。");

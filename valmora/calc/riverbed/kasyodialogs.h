@@ -115,8 +115,6 @@ public:
     int TimeStep = 1; // 1 automatic, 2 fixed, 3 the hydrograph's step
     std::string Dt, Nen, Step;
     bool Ok = false;
-    // A fixed step the run cannot take whole: the refusal to show, or "" when it may be stored.
-    std::function<std::string(std::int32_t dt)> StepPastTheHydrograph;
 
     [[nodiscard]] bool OK();
 

@@ -4,6 +4,7 @@
 #include "platform/msg/errors.h"
 #include "platform/files/files.h"
 #include "valmora/calc/riverbed/kasyocond.h"
+#include "valmora/calc/riverbed/riverbedrun.h"
 #include "platform/files/lines.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
@@ -107,13 +108,15 @@ std::string KasyoResultList::Caption() const { return "河床変動計算結果�
 
 std::string KasyoResultList::PageHeader(const std::string& stepText) const
 {
-    return Caption() + "\r\nタイトル : " + Title + "\r\n計算年   : " + stepText + "\r\n";
+    return Caption() + "\r\nタイトル : " + Title + "\r\n計算年   : " + stepText + "\r\n" +
+           (StepOverABlock.empty() ? std::string() : StepOverABlock + "\r\n");
 }
 
 std::int16_t KasyoResultList::Load(const runoutcome::Ended& ended, int kind, clsKasyoCond& set)
 {
     TypeRes = kind;
     Title = set.Title();
+    StepOverABlock.clear();
     Steps.clear();
     Rows.clear();
     lines_.clear();
@@ -135,6 +138,9 @@ std::int16_t KasyoResultList::Load(const runoutcome::Ended& ended, int kind, cls
     for (std::string line; files::ReadLine(in, line);) {
         lines_.push_back(std::move(line));
     }
+    // A set lies in its case's folder, whose data root holds the simulate folder of its run.
+    const std::string caseDir = std::filesystem::path(path_).parent_path().parent_path().string();
+    StepOverABlock = riverbedrun::StepOverABlock(runoutcome::SimulateOfCase(caseDir), set);
     return walk(-1);
 }
 

@@ -44,11 +44,15 @@ public:
 
     // "河床変動計算結果リスト - <kind>".
     std::string Caption() const;
-    // The printed page's header for the list text of the chosen step.
+    // The printed page's header for the list text of the chosen step, StepOverABlock after it.
     std::string PageHeader(const std::string& stepText) const;
 
     int TypeRes = 1;
     std::string Title;
+    // What the set's run said of a step that took a whole hydrograph block (Load fills it from
+    // the run's log), "" for none: the list shows it once, above the steps, and its printed
+    // pages carry it, since the results resolve the hydrograph no finer than its blocks then.
+    std::string StepOverABlock;
     std::vector<Column> Cols;
     std::vector<Step> Steps;
     std::vector<std::vector<std::string>> Rows;

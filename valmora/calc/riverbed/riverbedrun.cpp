@@ -1,5 +1,6 @@
 #include "valmora/calc/riverbed/riverbedrun.h"
 
+#include "engines/riverbed/messages.h"
 #include "engines/riverbed/structurefit.h"
 #include "platform/files/discard.h"
 #include "platform/files/files.h"
@@ -272,8 +273,6 @@ std::int16_t KasyoCalcValid(const std::string& root, std::int16_t caseNo, std::o
             return refuse({});
         if (isEmpty(river, "ハイドロ流量"))
             return refuse("ハイドロ データがありません。");
-        if (const std::string past = FixedStepPastTheHydrograph(cond, *kasen, river); !past.empty())
-            return refuse(past);
         kasen->DBClose();
 
         // Durnel reads the case's files as the last save wrote them, not the work database
@@ -314,49 +313,7 @@ std::vector<std::string> resultsOf(clsKasyoCond& set)
     return results;
 }
 
-// The step against the main river's hydrograph; "" when it is shorter, or when the river has
-// no hydrograph and `absentIsShorter` (the run's check names that on its own).
-std::string stepPastTheHydrograph(std::int32_t dt, clsKasenMasterMdb& kasen, jet::Database& river, bool absentIsShorter)
-{
-    clsHydro hydro;
-    hydro.ID = kasen.HydroID(kasen.HonryuName);
-    if (mdlHydro::HydroLoad(hydro, river) != 0) {
-        if (absentIsShorter)
-            return {};
-        throw jet::noCurrentRecord(" ハイドロ ID=" + std::to_string(hydro.ID));
-    }
-    const std::int32_t values = mdlHydro::HydroMaxOrder(hydro.ID, river);
-    // From the first value to the last, in the run's steps of a minute.
-    const std::int64_t seconds = std::int64_t(std::max(values - 1, 0)) * hydro.Interval * 60;
-    if (values < 2 || dt < seconds)
-        return {};
-    return std::string(kTimeScreen) + " の dt (" + std::to_string(dt) + " 秒) が本川 " + kasen.HonryuName +
-           " のハイドロの長さ (" + std::to_string(seconds) + " 秒: データ数 " + std::to_string(values) +
-           ", インターバル " + std::to_string(hydro.Interval) +
-           " 分) 以上です。ハイドロ全体が 1 ステップになり河床が変動しません。dt をハイドロの長さより短くしてください。";
-}
-
 } // namespace
-
-std::string FixedStepPastTheHydrograph(clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& river)
-{
-    if (cond.KeisanTimeStep() != 2)
-        return {};
-    return stepPastTheHydrograph(cond.KeisanTimeStep_Dt(), kasen, river, false);
-}
-
-std::string FixedStepPastTheHydrograph(std::int32_t dt, clsKasenMasterMdb& kasen)
-{
-    jet::Database& river = kasen.DBOpen();
-    try {
-        std::string past = stepPastTheHydrograph(dt, kasen, river, true);
-        kasen.DBClose();
-        return past;
-    } catch (...) {
-        kasen.DBClose();
-        throw;
-    }
-}
 
 runoutcome::Outcome Outcome(const std::string& simulateDir, clsKasyoCond& set)
 {
@@ -376,6 +333,17 @@ std::string refusal(clsKasyoCond& set, const runoutcome::Outcome& outcome)
 } // namespace
 
 std::string Refusal(const std::string& simulateDir, clsKasyoCond& set) { return refusal(set, Outcome(simulateDir, set)); }
+
+std::string StepOverABlock(const std::string& simulateDir, clsKasyoCond& set)
+{
+    if (!Outcome(simulateDir, set).lastRun)
+        return {};
+    std::ifstream log(files::resolve(simulateDir + "/Durnel.log"), std::ios::binary);
+    for (std::string line; files::ReadLine(log, line);)
+        if (const std::string text = cp932::toUtf8(line); text.rfind(durnel::msg::kStepOverBlock, 0) == 0)
+            return text.substr(1);
+    return {};
+}
 
 std::optional<runoutcome::Ended> Word(const std::string& simulateDir, clsKasyoCond& set)
 {

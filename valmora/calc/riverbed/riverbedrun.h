@@ -35,16 +35,6 @@ clsKasenMasterMdb* KasenOf(clsDoc& doc);
 [[nodiscard]] std::int16_t KasyoCalcValid(const std::string& root, std::int16_t caseNo, std::optional<SectionKind> kind,
                                           clsDoc& doc);
 
-// The set's fixed time step against the hydrograph Durnel runs through, the main river's,
-// which the run writes as one block: a step as long as the block takes it whole as one step
-// at its last discharge, past the flood, and the bed does not move. The refusal naming dt and
-// the hydrograph, or "" when the step is shorter or not fixed. Errors reach the caller.
-std::string FixedStepPastTheHydrograph(clsKasyoCond& cond, clsKasenMasterMdb& kasen, jet::Database& river);
-// The same for a fixed step typed in 計算時間設定, before it is stored, over the river database
-// (opened and closed here); "" also while the main river has no hydrograph, which the run's
-// check names.
-std::string FixedStepPastTheHydrograph(std::int32_t dt, clsKasenMasterMdb& kasen);
-
 // Before the batch: the last riverbed batch's results go when it did not end, the engines'
 // logs, markers and control files go, and so do the set's results and work files, so that
 // what a list, chart or log shows afterwards is this run's, or nothing.
@@ -68,6 +58,11 @@ void WriteRiverbedControlFiles(const RiverbedRun& run, clsKasyoCond& cond, const
 runoutcome::Outcome Outcome(const std::string& simulateDir, clsKasyoCond& set);
 // "" when the set's last run ended, else what they say instead.
 std::string Refusal(const std::string& simulateDir, clsKasyoCond& set);
+// What the set's last run said of a step that took a whole hydrograph block at the block
+// end's discharge (its line of Durnel.log, without the leading blank), so that a list of its
+// results says how finely they resolve the hydrograph; "" when the run said nothing of the
+// kind or the simulate folder's log is another run's.
+std::string StepOverABlock(const std::string& simulateDir, clsKasyoCond& set);
 // The word that the set's last run ended, or none after the warning box of the refusal.
 std::optional<runoutcome::Ended> Word(const std::string& simulateDir, clsKasyoCond& set);
 

@@ -362,10 +362,10 @@ TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopThe
 
 } // namespace
 
-// A fixed step as long as the main river's hydrograph, from its first value to its last, is
-// refused naming both; a shorter one, or a step that is not fixed, passes. 25 hourly values
-// last a day.
-TEST_F(RiverbedFilesTest, AFixedStepAsLongAsTheHydrographIsRefusedNamingBoth)
+// 計算時間設定 stores every fixed step of a minute or more, however long against the main
+// river's hydrograph (25 hourly values, a day): the run takes a step past the hydrograph's end
+// at its last discharge.
+TEST_F(RiverbedFilesTest, TheTimeBoxStoresAFixedStepAsLongAsTheHydrographOrLonger)
 {
     jet::Database& db = kasen->DBOpen();
     const std::int32_t hydro = kasen->HydroID("鳴瀬川");
@@ -373,39 +373,15 @@ TEST_F(RiverbedFilesTest, AFixedStepAsLongAsTheHydrographIsRefusedNamingBoth)
     db.execute("INSERT INTO ハイドロ区間 VALUES (1, ?, 10.0, 14.0)", {hydro});
     for (int t = 1; t <= 25; ++t)
         db.execute("INSERT INTO ハイドロ流量 VALUES (?, 1, 300)", {t});
-    const struct {
-        std::int16_t mode;
-        std::int32_t dt;
-        bool refused;
-    } cases[] = {{2, 86340, false}, {2, 86400, true}, {2, 16777216, true}, {1, 16777216, false}, {3, 86400, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.dt));
-        ASSERT_EQ(cond->KeisanTimeStep(c.mode), 0);
-        ASSERT_EQ(cond->KeisanTimeStep_Dt(c.dt), 0);
-        const std::string refusal = riverbedrun::FixedStepPastTheHydrograph(*cond, *kasen, db);
-        EXPECT_EQ(!refusal.empty(), c.refused) << refusal;
-        if (c.refused) {
-            EXPECT_EQ(refusal, "河床変動計算条件 計算時間設定 の dt (" + std::to_string(c.dt) +
-                                   " 秒) が本川 鳴瀬川 のハイドロの長さ (86400 秒: データ数 25, インターバル 60 分) "
-                                   "以上です。ハイドロ全体が 1 ステップになり河床が変動しません。"
-                                   "dt をハイドロの長さより短くしてください。");
-        }
-    }
     kasen->DBClose();
-
-    // 計算時間設定 refuses such a step when it is typed, and stores nothing of the box.
-    ASSERT_EQ(cond->KeisanTimeStep_Dt(600), 0);
-    KasyoTimeRules time(*cond);
-    time.StepPastTheHydrograph = [&](std::int32_t dt) { return riverbedrun::FixedStepPastTheHydrograph(dt, *kasen); };
-    time.TimeStep = 2;
-    time.Nen = time.Step = "1";
-    msg::ScriptedMessages boxes;
-    time.Dt = "86400";
-    EXPECT_FALSE(time.OK());
-    EXPECT_NE(boxes.last().prompt.find("dt (86400 秒) が本川 鳴瀬川 のハイドロの長さ (86400 秒"), std::string::npos)
-        << boxes.last().prompt;
-    EXPECT_EQ(cond->KeisanTimeStep_Dt(), 600);
-    time.Dt = "86340";
-    EXPECT_TRUE(time.OK());
-    EXPECT_EQ(cond->KeisanTimeStep_Dt(), 86340);
+    for (const char* dt : {"60", "86340", "86400", "86460", "16777216"}) {
+        SCOPED_TRACE(dt);
+        KasyoTimeRules time(*cond);
+        time.TimeStep = 2;
+        time.Nen = time.Step = "1";
+        time.Dt = dt;
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(time.OK()) << boxes.last().prompt;
+        EXPECT_EQ(std::to_string(cond->KeisanTimeStep_Dt()), dt);
+    }
 }

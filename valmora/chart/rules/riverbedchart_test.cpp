@@ -120,7 +120,7 @@ TEST(RiverbedChart, FrictionVelocityAndTractiveForceStartAtZero)
         ASSERT_EQ(KasyoRes01Dat_Seek(state, kFixture + "expected/Kasyores01.Dat", chart), 0);
         EXPECT_EQ(keys(chart.Group("1")), (std::vector<std::string>{"1 年", "2 年"}));
         EXPECT_EQ(chart.Group("2").Count(), 0);
-        EXPECT_FLOAT_EQ(chart.Group("1").Item(1)->Series(0).Y, mode == 2 ? 0.28226f : 0.39952f);
+        EXPECT_FLOAT_EQ(chart.Group("1").Item(1)->Series(0).Y, mode == 2 ? 0.28226f : 0.39951f);
         SetupChart(state, chart, "t", "青葉川");
         EXPECT_EQ(chart.Axis("Y").Min.Value, 0);
         EXPECT_FALSE(chart.Axis("Y2").IsShowing);
