@@ -79,8 +79,8 @@ private:
 
 PavlekModel channel(int sections = 5)
 {
-    return kit::makeChannel(sections, 100.0f, 0.001f, {{20, 0.5f, 0.04f, true}, {30, 0, 0.03f}, {20, 0.5f, 0.04f, false, true}},
-                            200.0f, 4.0f);
+    return kit::makeChannel(sections, 100.0, 0.001, {{20, 0.5, 0.04, true}, {30, 0, 0.03}, {20, 0.5, 0.04, false, true}},
+                            200.0, 4.0);
 }
 
 } // namespace
@@ -124,8 +124,8 @@ TEST(Run, InputChecksStopWithTheirMessageAndKeepTheMarker)
         void (*spoil)(PavlekModel&);
         const char* message;
     } checks[] = {
-        {"discharge", [](PavlekModel& m) { m.ReachTable[1].ReachDischarge = 0.04f; }, text::kDischargeTooSmall},
-        {"discount", [](PavlekModel& m) { m.coefficients.DiscountRate[2] = 0.5f; }, text::kDiscountSubmerged},
+        {"discharge", [](PavlekModel& m) { m.ReachTable[1].ReachDischarge = 0.04; }, text::kDischargeTooSmall},
+        {"discount", [](PavlekModel& m) { m.coefficients.DiscountRate[2] = 0.5; }, text::kDiscountSubmerged},
         {"reversed", [](PavlekModel& m) { std::swap(m.ReachTable[1].ReachFirstSection, m.ReachTable[1].ReachLastSection); },
          text::kReachReversed},
         {"outside", [](PavlekModel& m) { m.ReachTable[1].ReachLastSection = 6; }, text::kReachBadSection},
@@ -154,12 +154,12 @@ TEST(Run, AValuePastTheRealsStopsAtItsSection)
     Case c("not_finite");
     RunResult r = c.run(channel(), {}, {}, [](const Case& k) {
         std::vector<std::string> table = k.lines("table.wrk");
-        table[2].replace(48, 8, "  1.0E30");   // the reach's discharge, columns 49-56
+        table[2].replace(48, 8, " 1.0E300");   // the reach's discharge, columns 49-56
         k.write("table.wrk", table);
     });
     EXPECT_EQ(r.exitCode, eng::kExitStopped) << r.console;
     EXPECT_TRUE(c.exists("Pavlek.err"));
-    EXPECT_NE(r.console.find(std::string(text::kNotFinite) + "     0.000(km) 流量=1E+30 水位="), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(std::string(text::kNotFinite) + "     0.000(km) 流量=1E+300 水位="), std::string::npos) << r.console;
     EXPECT_FALSE(c.exists("flow.dsk"));
 }
 
@@ -169,7 +169,7 @@ TEST(Run, TheDischargeStopWritesOneLineToConsoleAndLog)
 {
     Case c("discharge_line");
     PavlekModel m = channel();
-    m.ReachTable[1].ReachDischarge = 0.04f;
+    m.ReachTable[1].ReachDischarge = 0.04;
     RunResult r = c.run(m, {}, {}, [](const Case& k) {
         std::vector<std::string> table = k.lines("table.wrk");
         table[2].replace(48, 8, "   0.050"); // a discharge an import keeps, written as stored
@@ -187,8 +187,8 @@ TEST(Run, BorderlineInputsPass)
         const char* name;
         void (*set)(PavlekModel&);
     } borders[] = {
-        {"discharge", [](PavlekModel& m) { m.ReachTable[1].ReachDischarge = 0.1f; }},
-        {"discount", [](PavlekModel& m) { m.coefficients.DiscountRate = {0, -30.0f, 0.0f}; }},
+        {"discharge", [](PavlekModel& m) { m.ReachTable[1].ReachDischarge = 0.1; }},
+        {"discount", [](PavlekModel& m) { m.coefficients.DiscountRate = {0, -30.0, 0.0}; }},
     };
     for (const auto& b : borders) {
         Case c(std::string("border_") + b.name);
@@ -224,9 +224,9 @@ TEST(Run, WeirRaisesTheLevelAtItsSection)
     RunResult r = c.run(m, {weir.text()});
     ASSERT_EQ(r.exitCode, eng::kExitNormal) << r.console;
     auto results = c.lines("data7311.dat");
-    const float level = std::stof(results[3].substr(54, 10));
-    const float Hf = std::cbrt(std::pow(200.0f / (0.35f * 60), 2.0f) / 19.6f);
-    EXPECT_NEAR(level, 3.2f + Hf, 2e-3);
+    const double level = std::stof(results[3].substr(54, 10));
+    const double Hf = std::cbrt(std::pow(200.0 / (0.35 * 60), 2.0) / 19.6);
+    EXPECT_NEAR(level, 3.2 + Hf, 2e-3);
     EXPECT_NE(c.text("Pavlek.log").find(text::kWeir), std::string::npos);
 }
 
@@ -242,8 +242,8 @@ TEST(ResultFiles, BankCodeNoteAndBendRise)
         {{0, 0, 0, 2, 3}, " 12or34 code error"},
         {{0, 1, 2, 0, 5}, ""},
     };
-    m.sec(1).SectionLevel = 10.0f;
-    m.sec(1).bendRise = 0.25f;
+    m.sec(1).SectionLevel = 10.0;
+    m.sec(1).bendRise = 0.25;
     Case c("layout");
     for (const auto& k : cases) {
         m.sec(1).StripIndexOfCode = k.c;
