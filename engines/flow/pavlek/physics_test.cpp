@@ -62,21 +62,23 @@ TEST(Physics, LongRectangularChannelApproachesManningNormalDepth)
     EXPECT_NEAR(m.sec(150).SectionVelocity, 500.0 / (50 * hn), 0.01);
 }
 
+// The same at every datum, below it and far above it.
 TEST(Physics, SteepChannelIsHeldAtTheFroudeLimit)
 {
     // At slope 1/50 the normal depth is supercritical.
     const double hn = normalDepth(50, 0.03, 0.02, 500);
     const double hLimit = froudeDepth(50, 500, 0.95);
     ASSERT_LT(hn, hLimit);
-    PavlekModel m = kit::makeChannel(20, 100.0, 0.02, {{50, 0, 0.03, true, true}}, 500.0,
-                                     static_cast<double>(hLimit) + 0.5);
-    kit::Frame f("steep");
-    m.frame = &f.frame;
-    CALC(m);
-    EXPECT_NE(f.console.str().find(text::kSupercritical), std::string::npos);
-    for (int i : {10, 20}) {
-        EXPECT_NEAR(depthAt(m, i), hLimit, 0.005) << "section " << i;
-        EXPECT_NEAR(m.sec(i).SectionFroude, 0.95, 1e-3) << "section " << i;
+    for (double datum : {0.0, -100.0, 100.0, 5000.0}) {
+        PavlekModel m = kit::makeChannel(20, 100.0, 0.02, {{50, datum, 0.03, true, true}}, 500.0, datum + hLimit + 0.5);
+        kit::Frame f("steep");
+        m.frame = &f.frame;
+        CALC(m);
+        EXPECT_NE(f.console.str().find(text::kSupercritical), std::string::npos) << datum;
+        for (int i : {10, 20}) {
+            EXPECT_NEAR(depthAt(m, i), hLimit, 0.005) << "datum " << datum << ", section " << i;
+            EXPECT_NEAR(m.sec(i).SectionFroude, 0.95, 1e-3) << "datum " << datum << ", section " << i;
+        }
     }
 }
 
@@ -94,27 +96,32 @@ TEST(Physics, SupercriticalFlagSilencesTheMessageButNotTheLimit)
     EXPECT_NEAR(depthAt(m, 3), hLimit, 0.005);
 }
 
+// The same at every datum, below it and far above it.
 TEST(Physics, StripsOfEqualRoughnessWithoutExchangeGiveTheLevelOfOneStrip)
 {
-    // Walls without friction, so that every strip has the hydraulic radius of the whole.
-    const double start = 6.0;
-    PavlekModel whole = kit::makeChannel(40, 200.0, 0.001, {{60, 0, 0.03}}, 400.0, start);
-    PavlekModel split =
-        kit::makeChannel(40, 200.0, 0.001, {{15, 0, 0.03}, {30, 0, 0.03}, {15, 0, 0.03}}, 400.0, start);
-    kit::Frame f("split");
-    whole.frame = &f.frame;
-    split.frame = &f.frame;
-    CALC(whole);
-    CALC(split);
-    // The strips carry the discharge to within the section solution's 0.5 %, a few mm of level.
-    for (int i = 1; i <= 40; ++i) {
-        EXPECT_NEAR(split.sec(i).SectionLevel, whole.sec(i).SectionLevel, 0.01) << "section " << i;
-        EXPECT_NEAR(split.sec(i).StripVelocity[1], split.sec(i).StripVelocity[2], 0.01) << "section " << i;
-    }
     // Wide channel: far upstream the depth is Manning's with R = h.
     const double hn = bisect([](double h) { return 60 * h * std::pow(h, 2.0 / 3) * std::sqrt(0.001) / 0.03 - 400; },
                              0.01, 50);
-    EXPECT_NEAR(depthAt(whole, 40), hn, 0.02);
+    for (double datum : {0.0, -100.0, 100.0, 5000.0}) {
+        // Walls without friction, so that every strip has the hydraulic radius of the whole.
+        const double start = datum + 6.0;
+        PavlekModel whole = kit::makeChannel(40, 200.0, 0.001, {{60, datum, 0.03}}, 400.0, start);
+        PavlekModel split = kit::makeChannel(40, 200.0, 0.001, {{15, datum, 0.03}, {30, datum, 0.03}, {15, datum, 0.03}},
+                                             400.0, start);
+        kit::Frame f("split");
+        whole.frame = &f.frame;
+        split.frame = &f.frame;
+        CALC(whole);
+        CALC(split);
+        // The strips carry the discharge to within the section solution's 0.5 %, a few mm of level.
+        for (int i = 1; i <= 40; ++i) {
+            EXPECT_NEAR(split.sec(i).SectionLevel, whole.sec(i).SectionLevel, 0.01) << "datum " << datum << ", section " << i;
+            EXPECT_NEAR(split.sec(i).StripVelocity[1], split.sec(i).StripVelocity[2], 0.01)
+                << "datum " << datum << ", section " << i;
+        }
+        EXPECT_NEAR(depthAt(whole, 40), hn, 0.02) << datum;
+        EXPECT_NEAR(depthAt(split, 40), hn, 0.02) << datum;
+    }
 }
 
 TEST(Physics, SupercriticalStartLevelIsRaisedWithoutAMessage)
