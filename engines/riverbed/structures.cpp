@@ -2,7 +2,7 @@
 // level rise a structure causes in the profile.
 #include "engines/riverbed/durnel.h"
 #include "engines/riverbed/messages.h"
-#include "engines/riverbed/structurefit.h"
+#include "engines/common/structurefit.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +41,7 @@ float IterateRise(Model& m, int I, const char* capMessage, float first, Rise ris
 // turns the profile, and every bed change after it, into numbers of no river.
 std::string Misfit(const Model& m, int I, int J)
 {
-    SectionHeights heights{m.ZPT(1, I), m.ZPT(1, I)};
+    eng::SectionHeights heights{m.ZPT(1, I), m.ZPT(1, I)};
     for (int P = 2; P <= m.NPT(I); ++P) {
         heights.lowest = std::min(heights.lowest, m.ZPT(P, I));
         heights.highest = std::max(heights.highest, m.ZPT(P, I));
@@ -49,7 +49,7 @@ std::string Misfit(const Model& m, int I, int J)
     std::array<float, 7> PSTR{};
     for (int P = 1; P <= 7; ++P)
         PSTR[static_cast<std::size_t>(P - 1)] = m.PSTR(P, J);
-    return StructureMisfit(m.KSTR(J), PSTR, heights);
+    return eng::StructureMisfit(m.KSTR(J), PSTR, heights);
 }
 
 } // namespace

@@ -159,6 +159,11 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
         WANKYK(m, i, x.ReachFirstSection, x.ReachLastSection, f.V, x.BendSwitch);
     }
     stopUnlessFinite(m, i, Qr, H, {H, f.A, f.D, f.V, f.Fr});
+    // A level this far above the section's highest point is no river's: a structure or an input
+    // the section cannot hold lifted it.
+    if (const double top = SectionHeightsOf(s).highest + eng::kRiseOverSection; H > top)
+        stopAfter(m, {text::kLevelAboveSection + riverOf(m, r) + " " + text::kKm + " " + s.KmLabel + "(km) 水位=" +
+                      eng::fmtPlain(H) + " 上限=" + eng::fmtPlain(top)});
     latest = f;
     s.SectionLevel = H;
     s.SectionDepth = f.D;

@@ -4,6 +4,7 @@
 // levels, reaches and rivers are numbered from 1 as in the work files (slot 0 unused), and so
 // are the small per-item arrays (banks, junction widths, coefficients).
 #include "engines/common/runframe.h"
+#include "engines/common/structurefit.h"
 
 #include <array>
 #include <initializer_list>
@@ -244,6 +245,9 @@ double CALMIX(PavlekModel& m, const std::array<double, 3>& angle, const std::arr
              double Q3, double h);
 
 // Structures.
+// The heights a structure and a computed level are held to: the deepest bed (`StageLevel`(1))
+// and the highest edge of the section's strips.
+eng::SectionHeights SectionHeightsOf(const Section& s);
 double STRACT(PavlekModel& m, int i, const std::string& river, const std::string& kmLabel, double H, double Q, double A,
              double D, double Fr, const std::array<int, 4>& switches);
 // A weir's level above it; `width` above 0 (STRACT stops on a weir or drop structure without

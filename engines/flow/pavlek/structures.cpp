@@ -2,6 +2,7 @@
 #include "engines/flow/pavlek/messages.h"
 #include "engines/flow/pavlek/pavlek.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pavlek {
@@ -28,7 +29,30 @@ bool settled(double previous, double next)
     return step <= 0.0001 || (previous != 0.0 && step / previous <= 0.000001);
 }
 
+// The parameters as the structure file numbers them, PSTR(1) .. PSTR(7): the reals, and the
+// number of piers fifth for a pier, seventh for a submerged bridge.
+std::array<float, 7> fileParameters(const Structure& s)
+{
+    std::array<float, 7> PSTR{};
+    for (std::size_t k = 1; k <= 6; ++k)
+        PSTR[k - 1] = static_cast<float>(s.p[k]);
+    if (s.kind == 2)
+        PSTR[4] = static_cast<float>(s.pierCount);
+    else if (s.kind == 3)
+        PSTR[6] = static_cast<float>(s.pierCount);
+    return PSTR;
+}
+
 } // namespace
+
+eng::SectionHeights SectionHeightsOf(const Section& s)
+{
+    eng::SectionHeights heights{static_cast<float>(s.StageLevel[1]), static_cast<float>(s.StageLevel[1])};
+    for (int j = 1; j <= s.StripCount; ++j)
+        for (double edge : {s.StripLeftEdgeHeight[static_cast<std::size_t>(j)], s.StripRightEdgeHeight[static_cast<std::size_t>(j)]})
+            heights.highest = std::max(heights.highest, static_cast<float>(edge));
+    return heights;
+}
 
 double SEKI(double Q, double H, double crest, double width)
 {
@@ -132,21 +156,30 @@ double STRACT(PavlekModel& m, int i, const std::string& river, const std::string
     const int off = s.kind == 1 ? switches[1] : s.kind == 2 ? switches[2] : (s.kind == 3 || s.kind == 4) ? switches[3] : 0;
     if (off == 1)
         return 0.0;
+    // A structure its section cannot hold lifts the flow to levels no river has.
+    const auto heldToTheSection = [&](const char* kind) {
+        const std::string misfit = eng::StructureMisfit(s.kind, fileParameters(s), SectionHeightsOf(m.sec(i)));
+        if (!misfit.empty())
+            stopAfter(m, {text::kStructureMisfit + structurePlace(kind, s) + " " + misfit});
+    };
     double dH = 0.0;
     switch (s.kind) {
     case 1:
         logLine(m, structureLine(text::kWeir, s));
         if (!(s.p[5] > 0.0))
             stopAfter(m, {text::kWeirWidth + structurePlace(text::kWeir, s)});
+        heldToTheSection(text::kWeir);
         dH = SEKI(Q, H, s.p[1], s.p[5]) - H;
         break;
     case 2:
         logLine(m, structureLine(text::kPier, s));
+        heldToTheSection(text::kPier);
         if (Fr < 0.6)
             dH = PEAR(m, Q, D, s);
         break;
     case 3:
         logLine(m, structureLine(text::kBridge, s));
+        heldToTheSection(text::kBridge);
         if (Fr < 0.6)
             dH = BRIDGE(m, Q, B, D, A, s);
         break;
@@ -154,6 +187,7 @@ double STRACT(PavlekModel& m, int i, const std::string& river, const std::string
         logLine(m, structureLine(text::kDrop, s));
         if (!(s.p[2] > 0.0))
             m.frame->StopWithText(text::kDropData + structurePlace(text::kDrop, s));
+        heldToTheSection(text::kDrop);
         dH = SEKI(Q, H, m.sec(i).StageLevel[1] + s.p[1], s.p[2]) - H;
         break;
     }
