@@ -2,7 +2,9 @@
 // Pavlek: steady non-uniform quasi two-dimensional flow over strips of the cross-sections.
 // One model state holds the whole run; every routine takes it first. Sections, strips, stage
 // levels, reaches and rivers are numbered from 1 as in the work files (slot 0 unused), and so
-// are the small per-item arrays (banks, junction widths, coefficients).
+// are the small per-item arrays (banks, junction widths, coefficients). Reals are doubles: a
+// single holds a level of some thousand metres to half a millimetre, and the head iteration's
+// millimetre would then hang on where the river sits.
 #include "engines/common/runframe.h"
 #include "engines/common/structurefit.h"
 
