@@ -585,6 +585,14 @@ Formatted fmtE(double value, int width, int decimals)
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
+std::string fmtPlain(double value)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+    const std::string s = (std::fabs(value) < 1.0e15 ? fmtF(value, 20, 3) : fmtE(value, 12, 5)).text();
+    return s.substr(s.find_first_not_of(' '));
+}
+
 std::string fmtA(std::string_view utf8, int width)
 {
     return cp932::padRight(utf8, static_cast<std::size_t>(width));

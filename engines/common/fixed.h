@@ -168,6 +168,9 @@ Formatted fmtFAtLeast(double value, int width, int decimals);
 Formatted fmtFFitted(double value, int width, int decimals, int most);
 // Ew.d: ".36000E+04" right-aligned, a minus sign when negative.
 Formatted fmtE(double value, int width, int decimals);
+// A real as a message names it: three decimals without padding, the E form from 1E15 up, and a
+// value past the reals by name, so a value too wide for any field is named all the same.
+std::string fmtPlain(double value);
 // Aw: the text blank-padded on the right (cut, never inside a character) to `width` CP932 bytes.
 std::string fmtA(std::string_view utf8, int width);
 // Aw as Fortran writes a shorter variable: right-aligned after blanks.

@@ -59,11 +59,7 @@ std::string Num(int v)
 
 std::string Num(double v)
 {
-    // A value too wide for the fixed form, or past the reals, is named all the same.
-    if (!std::isfinite(v))
-        return std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity";
-    const std::string s = (std::fabs(v) < 1.0e15 ? eng::fmtF(v, 20, 3) : eng::fmtE(v, 12, 5)).text();
-    return s.substr(s.find_first_not_of(' '));
+    return eng::fmtPlain(v);
 }
 
 std::string FitF(double v, int width, int decimals)

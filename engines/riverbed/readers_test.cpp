@@ -104,7 +104,7 @@ TEST(Sections, CloseUncodedPointsAreDroppedExceptInTheFirstSection)
                 lowest = std::min(lowest, run.m->ZPT(P, I));
                 highest = std::max(highest, run.m->ZPT(P, I));
             }
-            const SectionHeights heights = KeptHeights(raw, I == 1);
+            const eng::SectionHeights heights = KeptHeights(raw, I == 1);
             EXPECT_EQ(heights.lowest, lowest) << I;
             EXPECT_EQ(heights.highest, highest) << I;
         }

@@ -1,7 +1,5 @@
 #include "engines/riverbed/structurefit.h"
 
-#include "engines/riverbed/messages.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,54 +10,17 @@ bool CloseToThePointBefore(const SectionPointYZ& before, const SectionPointYZ& p
     return std::fabs(point.y - before.y) < 1.0f && std::fabs(point.z - before.z) < 1.0f && point.code == 0;
 }
 
-SectionHeights KeptHeights(const std::vector<SectionPointYZ>& points, bool keepAll)
+eng::SectionHeights KeptHeights(const std::vector<SectionPointYZ>& points, bool keepAll)
 {
     if (points.empty())
         return {};
-    SectionHeights heights{points[0].z, points[0].z};
+    eng::SectionHeights heights{points[0].z, points[0].z};
     for (std::size_t j = 1; j < points.size(); ++j)
         if (keepAll || !CloseToThePointBefore(points[j - 1], points[j])) {
             heights.lowest = std::min(heights.lowest, points[j].z);
             heights.highest = std::max(heights.highest, points[j].z);
         }
     return heights;
-}
-
-std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, SectionHeights section)
-{
-    struct Parameter {
-        int index;
-        const char* name;
-    };
-    static const std::vector<Parameter> kNonNegative[] = {
-        {},
-        {{5, "堰幅"}},
-        {{2, "ピアの上流側の水路幅"}, {4, "ピア１基の幅"}, {5, "ピア本数"}},
-        {{1, "橋脚１基の投影幅"}, {3, "橋脚の長さ"}, {4, "桁の厚さ"}, {5, "桁の長さ"}, {7, "橋脚本数"}},
-        {{1, "段差"}, {2, "幅"}},
-    };
-    if (kind < 1 || kind > 4)
-        return {};
-    const auto P = [&](int index) { return PSTR[static_cast<std::size_t>(index - 1)]; };
-    for (const Parameter& p : kNonNegative[kind])
-        if (P(p.index) < 0)
-            return std::string(p.name) + "=" + Num(P(p.index));
-    if (kind == 1 && P(5) == 0)
-        return "堰幅=" + Num(P(5));
-    if (kind == 4 && P(2) == 0)
-        return "幅=" + Num(P(2));
-    if (kind == 1 && P(1) < section.lowest)
-        return "堰天端高=" + Num(P(1)) + " 最深河床高=" + Num(section.lowest);
-    const float top = section.highest + kRiseOverSection;
-    if (kind == 1 && !(P(1) <= top))
-        return "堰天端高=" + Num(P(1)) + " 上限=" + Num(top);
-    // A step or a girder stood on the lowest point reaches no higher than a crest may.
-    if (kind == 3 || kind == 4) {
-        const Parameter height = kind == 4 ? Parameter{1, "段差"} : Parameter{4, "桁の厚さ"};
-        if (!(P(height.index) <= top - section.lowest))
-            return std::string(height.name) + "=" + Num(P(height.index)) + " 上限=" + Num(top - section.lowest);
-    }
-    return {};
 }
 
 } // namespace durnel

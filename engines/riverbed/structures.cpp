@@ -2,7 +2,7 @@
 // level rise a structure causes in the profile.
 #include "engines/riverbed/durnel.h"
 #include "engines/riverbed/messages.h"
-#include "engines/riverbed/structurefit.h"
+#include "engines/common/structurefit.h"
 
 #include <algorithm>
 #include <array>
@@ -46,11 +46,11 @@ std::string Misfit(const Model& m, int I, int J)
         lowest = std::min(lowest, m.ZPT(P, I));
         highest = std::max(highest, m.ZPT(P, I));
     }
-    const SectionHeights heights{static_cast<float>(lowest), static_cast<float>(highest)};
+    const eng::SectionHeights heights{static_cast<float>(lowest), static_cast<float>(highest)};
     std::array<float, 7> PSTR{};
     for (int P = 1; P <= 7; ++P)
         PSTR[static_cast<std::size_t>(P - 1)] = m.PSTR(P, J);
-    return StructureMisfit(m.KSTR(J), PSTR, heights);
+    return eng::StructureMisfit(m.KSTR(J), PSTR, heights);
 }
 
 } // namespace

@@ -82,6 +82,13 @@ TEST(Refusals, WhatTheProgramsStoreRunsOrIsRefusedAtItsBox)
          " 堰幅が有効ではありません。 河川：本川 堰：第一橋, 距離標：0.40000"},
         {"pavlek", "落差工 幅", flow, {{"data716.dat", 1, 51, 10, "4"}, {"data716.dat", 1, 71, 10, "0.000"}}, "落差工 幅",
          " 落差工データ Err !!!! 河川：本川 落差工：第一橋, 距離標：0.40000"},
+        // A drop structure steps down; its box takes no step below 0.
+        {"pavlek", "落差工 段差", flow, {{"data716.dat", 1, 51, 10, "4"}, {"data716.dat", 1, 61, 10, "-1.000"}}, "落差工 段差",
+         " data716.dat 1 行目 61-70 桁: 第一橋               の段差が負です"},
+        // A weir a millimetre wide, which its box takes, lifts the flow kilometres above the banks.
+        {"pavlek", "堰幅", flow,
+         {{"data716.dat", 1, 51, 10, "1"}, {"data716.dat", 1, 61, 10, "12.000"}, {"data716.dat", 1, 101, 10, "0.001"}},
+         kStopped, " 計算水位が断面の最高点を越えすぎています: 河川=本川"},
         // Junctions.
         {"selmar", "合流幅", {network}, {{"data721.dat", 7, 54, 10, "0.0"}}, "", ""},
         {"selmar", "合流幅", {network}, {{"data721.dat", 7, 54, 10, "-1.0"}}, "流量配分 合流幅 (取込み)",

@@ -11,14 +11,14 @@ namespace flowfiles {
 // One section line of flow.dsk (90 columns).
 struct FlowDskSection {
     std::string kmLabel;      // 10 characters
-    float level = 0;          // non-uniform flow level
-    float highWaterLevel = 0;
-    float crownLeft = 0;
-    float crownRight = 0;
-    float freeboard = 0;
-    float computedLevel = 0;  // level plus bend rise
-    float bedHeight = 0;
-    float energyLevel = 0;
+    double level = 0;         // non-uniform flow level
+    double highWaterLevel = 0;
+    double crownLeft = 0;
+    double crownRight = 0;
+    double freeboard = 0;
+    double computedLevel = 0; // level plus bend rise
+    double bedHeight = 0;
+    double energyLevel = 0;
 };
 
 struct FlowDskRiver {

@@ -64,7 +64,7 @@ int GLU(double* A, int n, int lda, double* b, double eps, int* pivots)
     return 0;
 }
 
-void RGET(const float x[3], const float y[3], float& cx, float& cy, float& r)
+void RGET(const double x[3], const double y[3], double& cx, double& cy, double& r)
 {
     double A[9];
     double b[3];
@@ -78,18 +78,18 @@ void RGET(const float x[3], const float y[3], float& cx, float& cy, float& r)
     int error = GLU(A, 3, 3, b, 0.0, pivots);
     const double r2 = b[0] * b[0] + b[1] * b[1] - b[2];
     if (error != 0 || r2 <= 0.0) {
-        cx = cy = r = 9999.0f;
+        cx = cy = r = 9999.0;
         return;
     }
-    cx = static_cast<float>(-b[0]);
-    cy = static_cast<float>(-b[1]);
-    r = static_cast<float>(std::sqrt(r2));
+    cx = -b[0];
+    cy = -b[1];
+    r = std::sqrt(r2);
 }
 
-void WANKYK(PavlekModel& m, int I, int first, int last, float V, int bendSwitch)
+void WANKYK(PavlekModel& m, int I, int first, int last, double V, int bendSwitch)
 {
     Section& s = m.sec(I);
-    s.bendRise = 0.0f;
+    s.bendRise = 0.0;
     if (bendSwitch == 1 || I == first || I == last)
         return;
     int i1 = 0, i2 = 0, i3 = 0;
@@ -97,24 +97,24 @@ void WANKYK(PavlekModel& m, int I, int first, int last, float V, int bendSwitch)
     if (i2 == i1 || i3 == i2)
         return;
     const int idx[3] = {i1, i2, i3};
-    float x[3], y[3], width[3];
+    double x[3], y[3], width[3];
     for (int k = 0; k < 3; ++k) {
         const Section& c = m.sec(idx[k]);
-        x[k] = (c.PileX[1] + c.PileX[2]) / 2.0f;
-        y[k] = (c.PileY[1] + c.PileY[2]) / 2.0f;
-        const float dx = c.PileX[2] - c.PileX[1], dy = c.PileY[2] - c.PileY[1];
+        x[k] = (c.PileX[1] + c.PileX[2]) / 2.0;
+        y[k] = (c.PileY[1] + c.PileY[2]) / 2.0;
+        const double dx = c.PileX[2] - c.PileX[1], dy = c.PileY[2] - c.PileY[1];
         width[k] = std::sqrt(dx * dx + dy * dy);
     }
-    float cx = 0, cy = 0, r = 0;
+    double cx = 0, cy = 0, r = 0;
     RGET(x, y, cx, cy, r);
-    if (!(r > 100.0f && r <= 9000.0f))
+    if (!(r > 100.0 && r <= 9000.0))
         return;
-    const float Bm = (width[0] + width[1] + width[2]) * 0.33333f;
+    const double Bm = (width[0] + width[1] + width[2]) * 0.33333;
     s.bendWidth = Bm;
     s.bendRadius = r;
-    if (I != i2 || Bm == 0.0f || r / Bm >= 10.0f)
+    if (I != i2 || Bm == 0.0 || r / Bm >= 10.0)
         return;
-    s.bendRise = V * V * Bm * 0.5f / (9.8f * r);
+    s.bendRise = V * V * Bm * 0.5 / (9.8 * r);
 }
 
 void CALH03(PavlekModel& m)
@@ -128,8 +128,8 @@ void CALH03(PavlekModel& m)
             GET_DN(m, I, river.RiverFirstSection, river.RiverLastSection, i1, i2, i3);
             if (i2 == i1)
                 continue;
-            const float t = static_cast<float>(I - i1) / static_cast<float>(i2 - i1);
-            m.sec(I).bendRise = m.sec(i2).bendRise * t + (1.0f - t) * m.sec(i1).bendRise;
+            const double t = static_cast<double>(I - i1) / static_cast<double>(i2 - i1);
+            m.sec(I).bendRise = m.sec(i2).bendRise * t + (1.0 - t) * m.sec(i1).bendRise;
         }
     }
 }

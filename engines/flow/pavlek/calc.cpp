@@ -7,11 +7,11 @@
 
 namespace pavlek {
 
-int HCHK(PavlekModel& m, int k, float Eref, float Ec, float& H, float Hlow)
+int HCHK(PavlekModel& m, int k, double Eref, double Ec, double& H, double Hlow)
 {
     auto& st = m.hchk;
-    const float d = Ec - Eref;
-    if (std::fabs(d) <= 0.001f)
+    const double d = Ec - Eref;
+    if (std::fabs(d) <= 0.001)
         return 1;
     if (k == 1) {
         st.phase = 0;
@@ -23,23 +23,23 @@ int HCHK(PavlekModel& m, int k, float Eref, float Ec, float& H, float Hlow)
         return 0;
     }
     if (st.phase == 0) {
-        if (d * st.firstResidual > 0.0f) {
+        if (d * st.firstResidual > 0.0) {
             st.lower = H;
-            H = st.firstResidual >= 0.0f ? H - 0.1f : H + 0.1f;
-            H = std::max(H, Hlow + 0.1f);
+            H = st.firstResidual >= 0.0 ? H - 0.1 : H + 0.1;
+            H = std::max(H, Hlow + 0.1);
             st.upper = H;
             return 0;
         }
-        H = (st.upper + st.lower) * 0.5f;
+        H = (st.upper + st.lower) * 0.5;
         st.phase = 1;
         return 0;
     }
-    if (d * st.firstResidual > 0.0f)
+    if (d * st.firstResidual > 0.0)
         st.lower = H;
     else
         st.upper = H;
-    H = (st.upper + st.lower) * 0.5f;
-    H = std::max(H, Hlow + 0.001f);
+    H = (st.upper + st.lower) * 0.5;
+    H = std::max(H, Hlow + 0.001);
     return 0;
 }
 
@@ -55,7 +55,7 @@ void startMessages(PavlekModel& m, int r)
     const Reach& x = m.reach(r);
     m.frame->WriteConsole("");
     std::string discharge = (text::kDischarge + eng::fmtF(x.ReachDischarge, 10, 3) + " (m3/s)").text();
-    if (x.StartLevel != 0.0f)
+    if (x.StartLevel != 0.0)
         say(m, {discharge, (text::kDownstreamLevel + eng::fmtF(x.StartLevel, 10, 3) + " (m)").text()});
     else
         say(m, {discharge, text::kLevelFromBelow});
@@ -66,26 +66,26 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
 {
     Reach& x = m.reach(r);
     Section& s = m.sec(i);
-    const float Qr = m.dischargeOf(r);
+    const double Qr = m.dischargeOf(r);
     const int N = s.StripCount;
     say(m, {" " + riverOf(m, r) + " " + text::kKm + " " + s.KmLabel + text::kComputing});
-    s.StripVelocity.fill(0.0f);
-    float H = 0.0f;
+    s.StripVelocity.fill(0.0);
+    double H = 0.0;
     FroudeValues f;
-    if (i == x.ReachFirstSection && x.StartLevel != 0.0f) {
+    if (i == x.ReachFirstSection && x.StartLevel != 0.0) {
         H = x.StartLevel;
         SETU0(m, i, Qr, H);
         TERM(m, i, N, H);
         f = FROUDE(m, i, N, H, Qr);
-        if (f.Fr >= 0.95f) {
-            f.Fr = 0.95f;
-            FR2H(m, i, N, 0.95f, Qr, H);
+        if (f.Fr >= 0.95) {
+            f.Fr = 0.95;
+            FR2H(m, i, N, 0.95, Qr, H);
             SETU0(m, i, Qr, H);
             f = FROUDE(m, i, N, H, Qr);
         }
     } else {
         int d = i - 1;
-        float Qd = Qr;
+        double Qd = Qr;
         const bool first = i == x.ReachFirstSection;
         if (first) {
             d = x.JunctionSection;
@@ -99,23 +99,23 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
         const Section& below = m.sec(d);
         LossTerms ref = TERM(m, d, below.StripCount, below.SectionLevel);
         stopUnlessFinite(m, d, Qd, below.SectionLevel, {ref.velocityHead, ref.frictionSlope, ref.treeSlope});
-        const float Eref = below.SectionLevel + ref.velocityHead +
-                           (ref.frictionSlope + ref.treeSlope) * m.sec(d + 1).IntervalDistance * 0.5f;
+        const double Eref = below.SectionLevel + ref.velocityHead +
+                           (ref.frictionSlope + ref.treeSlope) * m.sec(d + 1).IntervalDistance * 0.5;
 
-        float bestResidual = 100.0f;
+        double bestResidual = 100.0;
         StripRow bestVelocity{};
         bool converged = false;
-        H = below.SectionLevel + 0.5f;
-        float bestLevel = std::max(H, s.StageLevel[1] + 0.0001f);
+        H = below.SectionLevel + 0.5;
+        double bestLevel = std::max(H, s.StageLevel[1] + 0.0001);
         for (int k = 1; k <= 50; ++k) {
             if (s.StageLevel[1] >= H)
-                H = s.StageLevel[1] + 0.0001f;
-            const float H0 = H;
-            float Hd = below.SectionLevel;
+                H = s.StageLevel[1] + 0.0001;
+            const double H0 = H;
+            double Hd = below.SectionLevel;
             DANMEN(m, i, d, Qr, H, Hd);
             LossTerms cur = TERM(m, i, N, H);
             stopUnlessFinite(m, i, Qr, H, {cur.velocityHead, cur.frictionSlope, cur.treeSlope});
-            const float Ec = H + cur.velocityHead - (cur.frictionSlope + cur.treeSlope) * s.IntervalDistance * 0.5f;
+            const double Ec = H + cur.velocityHead - (cur.frictionSlope + cur.treeSlope) * s.IntervalDistance * 0.5;
             if (std::fabs(Ec - Eref) < bestResidual) {
                 bestResidual = std::fabs(Ec - Eref);
                 bestLevel = H;
@@ -134,7 +134,7 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
             H = bestLevel;
             for (int k = 1; k <= N; ++k)
                 s.StripVelocity[static_cast<std::size_t>(k)] = bestVelocity[static_cast<std::size_t>(k)];
-            if (bestResidual == 100.0f) // no trial gave a usable head
+            if (bestResidual == 100.0) // no trial gave a usable head
                 SETU0(m, i, Qr, H);
         }
 
@@ -147,11 +147,11 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
         }
         H += STRACT(m, i, riverOf(m, r), s.KmLabel, H, Qr, latest.A, latest.D, latest.Fr, x.StructureSwitch);
         f = FROUDE(m, i, N, H, Qr);
-        if (f.Fr >= 0.95f) {
+        if (f.Fr >= 0.95) {
             if (s.SupercriticalFlag == 0)
                 say(m, {std::string(text::kSupercritical) + " " + s.KmLabel + "(km)"});
-            f.Fr = 0.95f;
-            FR2H(m, i, N, 0.95f, Qr, H);
+            f.Fr = 0.95;
+            FR2H(m, i, N, 0.95, Qr, H);
             SETU0(m, i, Qr, H);
             f = FROUDE(m, i, N, H, Qr);
             logLine(m, std::string(text::kComputedLevel) + eng::fmtF(H, 10, 3) + "(m)");
@@ -159,6 +159,11 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
         WANKYK(m, i, x.ReachFirstSection, x.ReachLastSection, f.V, x.BendSwitch);
     }
     stopUnlessFinite(m, i, Qr, H, {H, f.A, f.D, f.V, f.Fr});
+    // A level this far above the section's highest point is no river's: a structure or an input
+    // the section cannot hold lifted it.
+    if (const double top = SectionHeightsOf(s).highest + eng::kRiseOverSection; H > top)
+        stopAfter(m, {text::kLevelAboveSection + riverOf(m, r) + " " + text::kKm + " " + s.KmLabel + "(km) 水位=" +
+                      eng::fmtPlain(H) + " 上限=" + eng::fmtPlain(top)});
     latest = f;
     s.SectionLevel = H;
     s.SectionDepth = f.D;
@@ -181,7 +186,7 @@ void computeReach(PavlekModel& m, int r, FroudeValues& latest)
 void CALC(PavlekModel& m)
 {
     for (int r = 1; r <= m.ReachCount; ++r)
-        m.reach(r).DischargeCorrection = 0.0f;
+        m.reach(r).DischargeCorrection = 0.0;
     FroudeValues latest;
     int r = 1;
     while (r <= m.ReachCount) {
@@ -197,64 +202,64 @@ void CALC(PavlekModel& m)
     }
 }
 
-void HAIBUN(PavlekModel& m, int IU, float HA, float HB, float& QA, float& QB)
+void HAIBUN(PavlekModel& m, int IU, double HA, double HB, double& QA, double& QB)
 {
     const int N = m.sec(IU).StripCount;
-    const float Hm = (HA + HB) * 0.5f;
-    const float AA = FROUDE(m, IU, N, HA, QA).A;
-    const float AB = FROUDE(m, IU, N, HB, QB).A;
-    const float AM = FROUDE(m, IU, N, Hm, QA).A;
-    const float total = QA + QB;
+    const double Hm = (HA + HB) * 0.5;
+    const double AA = FROUDE(m, IU, N, HA, QA).A;
+    const double AB = FROUDE(m, IU, N, HB, QB).A;
+    const double AM = FROUDE(m, IU, N, Hm, QA).A;
+    const double total = QA + QB;
     if (HB < HA) {
-        if (AA > 0.0f)
+        if (AA > 0.0)
             QA = QA * AM / AA;
         QB = total - QA;
     } else {
-        if (AB > 0.0f)
+        if (AB > 0.0)
             QB = QB * AM / AB;
         QA = total - QB;
     }
 }
 
-float CALNEW(PavlekModel& m, int I, float Q, float H, float X, int IU, float QU)
+double CALNEW(PavlekModel& m, int I, double Q, double H, double X, int IU, double QU)
 {
     SETU0(m, I, Q, H);
     LossTerms below = TERM(m, I, m.sec(I).StripCount, H);
-    const float E1 = H + below.velocityHead + (below.frictionSlope + below.treeSlope) * X * 0.5f;
+    const double E1 = H + below.velocityHead + (below.frictionSlope + below.treeSlope) * X * 0.5;
     const int NU = m.sec(IU).StripCount;
-    const float Hlow = m.sec(IU).StageLevel[1];
+    const double Hlow = m.sec(IU).StageLevel[1];
     // The section solution takes this as the discharge through the section below.
     m.DownstreamDischarge = Q;
-    float HU = H + 2.0f;
+    double HU = H + 2.0;
     for (int k = 1; k <= 50; ++k) {
-        float Hd = H;
+        double Hd = H;
         DANMEN(m, IU, I, QU, HU, Hd);
         LossTerms up = TERM(m, IU, NU, HU);
-        const float E2 = HU + up.velocityHead - (up.frictionSlope + up.treeSlope) * X * 0.5f;
+        const double E2 = HU + up.velocityHead - (up.frictionSlope + up.treeSlope) * X * 0.5;
         if (HCHK(m, k, E1, E2, HU, Hlow) == 1)
             break;
     }
-    if (FROUDE(m, IU, NU, HU, QU).Fr >= 0.95f) {
-        FR2H(m, IU, NU, 0.95f, QU, HU);
+    if (FROUDE(m, IU, NU, HU, QU).Fr >= 0.95) {
+        FR2H(m, IU, NU, 0.95, QU, HU);
         SETU0(m, IU, QU, HU);
     }
     return HU;
 }
 
-int BUNCHK(PavlekModel& m, int r, float X)
+int BUNCHK(PavlekModel& m, int r, double X)
 {
     const Reach& x = m.reach(r);
     const int IU = x.UpstreamLinkSection;
     const int I1 = IU - 1;
-    const float Q1 = m.dischargeOf(r - 1);
-    const float H1 = m.sec(I1).SectionLevel;
+    const double Q1 = m.dischargeOf(r - 1);
+    const double H1 = m.sec(I1).SectionLevel;
     m.AdjustmentPassCount += 1;
     const int I2 = x.ReachLastSection;
-    const float Q2 = m.dischargeOf(r);
-    const float H2 = m.sec(I2).SectionLevel;
+    const double Q2 = m.dischargeOf(r);
+    const double H2 = m.sec(I2).SectionLevel;
     // The common section carries the discharge of the reach that holds it upstream of the
     // split; without one, the two branches together.
-    float QU = Q1 + Q2;
+    double QU = Q1 + Q2;
     for (int q = 1; q <= m.ReachCount; ++q) {
         const Reach& y = m.reach(q);
         if (q != r && q != r - 1 && y.ReachFirstSection <= IU && IU <= y.ReachLastSection) {
@@ -262,10 +267,10 @@ int BUNCHK(PavlekModel& m, int r, float X)
             break;
         }
     }
-    const float HU1 = CALNEW(m, I1, Q1, H1, X, IU, QU);
-    const float HU2 = CALNEW(m, I2, Q2, H2, X, IU, QU);
-    const float D = HU1 - HU2;
-    if (std::fabs(HU2 - HU1) <= 0.02f) {
+    const double HU1 = CALNEW(m, I1, Q1, H1, X, IU, QU);
+    const double HU2 = CALNEW(m, I2, Q2, H2, X, IU, QU);
+    const double D = HU1 - HU2;
+    if (std::fabs(HU2 - HU1) <= 0.02) {
         m.AdjustmentPassCount = 0;
         return 1;
     }
@@ -274,7 +279,7 @@ int BUNCHK(PavlekModel& m, int r, float X)
         logLine(m, std::string(text::kDistributionNotConverged) + " " + freeReal(D));
         return 1;
     }
-    float QA = Q1, QB = Q2;
+    double QA = Q1, QB = Q2;
     HAIBUN(m, IU, HU1, HU2, QA, QB);
     m.reach(r - 1).DischargeCorrection = QA - m.reach(r - 1).ReachDischarge;
     m.reach(r).DischargeCorrection = QB - m.reach(r).ReachDischarge;

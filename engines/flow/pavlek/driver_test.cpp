@@ -79,8 +79,8 @@ private:
 
 PavlekModel channel(int sections = 5)
 {
-    return kit::makeChannel(sections, 100.0f, 0.001f, {{20, 0.5f, 0.04f, true}, {30, 0, 0.03f}, {20, 0.5f, 0.04f, false, true}},
-                            200.0f, 4.0f);
+    return kit::makeChannel(sections, 100.0, 0.001, {{20, 0.5, 0.04, true}, {30, 0, 0.03}, {20, 0.5, 0.04, false, true}},
+                            200.0, 4.0);
 }
 
 } // namespace
@@ -124,8 +124,8 @@ TEST(Run, InputChecksStopWithTheirMessageAndKeepTheMarker)
         void (*spoil)(PavlekModel&);
         const char* message;
     } checks[] = {
-        {"discharge", [](PavlekModel& m) { m.ReachTable[1].ReachDischarge = 0.04f; }, text::kDischargeTooSmall},
-        {"discount", [](PavlekModel& m) { m.coefficients.DiscountRate[2] = 0.5f; }, text::kDiscountSubmerged},
+        {"discharge", [](PavlekModel& m) { m.ReachTable[1].ReachDischarge = 0.04; }, text::kDischargeTooSmall},
+        {"discount", [](PavlekModel& m) { m.coefficients.DiscountRate[2] = 0.5; }, text::kDiscountSubmerged},
         {"reversed", [](PavlekModel& m) { std::swap(m.ReachTable[1].ReachFirstSection, m.ReachTable[1].ReachLastSection); },
          text::kReachReversed},
         {"outside", [](PavlekModel& m) { m.ReachTable[1].ReachLastSection = 6; }, text::kReachBadSection},
@@ -145,10 +145,9 @@ TEST(Run, InputChecksStopWithTheirMessageAndKeepTheMarker)
     }
 }
 
-// A discharge past what the fixed forms write (read as it stands, 1E+30) overflows the loss
-// terms of the first section once the next takes them for its energy balance: the run stops
-// there, naming the section and the discharge, instead of running on to a result file it
-// cannot write.
+// A discharge past what the fixed forms write (read as it stands, 1E+30) lifts the first
+// section's level to the Froude limit far above its banks: the run stops there, naming the
+// section and the level, instead of running on to a result file it cannot write.
 TEST(Run, AValuePastTheRealsStopsAtItsSection)
 {
     Case c("not_finite");
@@ -159,7 +158,9 @@ TEST(Run, AValuePastTheRealsStopsAtItsSection)
     });
     EXPECT_EQ(r.exitCode, eng::kExitStopped) << r.console;
     EXPECT_TRUE(c.exists("Pavlek.err"));
-    EXPECT_NE(r.console.find(std::string(text::kNotFinite) + "     0.000(km) 流量=1E+30 水位="), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(std::string(text::kLevelAboveSection) + eng::fmtA("試験川", 19) + " 距離標      0.000(km) 水位="),
+              std::string::npos)
+        << r.console;
     EXPECT_FALSE(c.exists("flow.dsk"));
 }
 
@@ -169,7 +170,7 @@ TEST(Run, TheDischargeStopWritesOneLineToConsoleAndLog)
 {
     Case c("discharge_line");
     PavlekModel m = channel();
-    m.ReachTable[1].ReachDischarge = 0.04f;
+    m.ReachTable[1].ReachDischarge = 0.04;
     RunResult r = c.run(m, {}, {}, [](const Case& k) {
         std::vector<std::string> table = k.lines("table.wrk");
         table[2].replace(48, 8, "   0.050"); // a discharge an import keeps, written as stored
@@ -187,8 +188,8 @@ TEST(Run, BorderlineInputsPass)
         const char* name;
         void (*set)(PavlekModel&);
     } borders[] = {
-        {"discharge", [](PavlekModel& m) { m.ReachTable[1].ReachDischarge = 0.1f; }},
-        {"discount", [](PavlekModel& m) { m.coefficients.DiscountRate = {0, -30.0f, 0.0f}; }},
+        {"discharge", [](PavlekModel& m) { m.ReachTable[1].ReachDischarge = 0.1; }},
+        {"discount", [](PavlekModel& m) { m.coefficients.DiscountRate = {0, -30.0, 0.0}; }},
     };
     for (const auto& b : borders) {
         Case c(std::string("border_") + b.name);
@@ -224,10 +225,50 @@ TEST(Run, WeirRaisesTheLevelAtItsSection)
     RunResult r = c.run(m, {weir.text()});
     ASSERT_EQ(r.exitCode, eng::kExitNormal) << r.console;
     auto results = c.lines("data7311.dat");
-    const float level = std::stof(results[3].substr(54, 10));
-    const float Hf = std::cbrt(std::pow(200.0f / (0.35f * 60), 2.0f) / 19.6f);
-    EXPECT_NEAR(level, 3.2f + Hf, 2e-3);
+    const double level = std::stof(results[3].substr(54, 10));
+    const double Hf = std::cbrt(std::pow(200.0 / (0.35 * 60), 2.0) / 19.6);
+    EXPECT_NEAR(level, 3.2 + Hf, 2e-3);
     EXPECT_NE(c.text("Pavlek.log").find(text::kWeir), std::string::npos);
+}
+
+// A structure its section cannot hold stops the run naming it, as the riverbed run stops on the
+// same structure; so does a level lifted more than 100 m above the section's highest point by a
+// structure too narrow to pass the flow. The run never ends normally with such a level. Here
+// the section at km 0.200 reaches from 0.200 m to 0.700 m.
+TEST(Run, AStructureOrALevelNoRiverHasStopsNamingIt)
+{
+    const auto structure = [](int kind, std::initializer_list<double> parameters) {
+        eng::Formatted line = " " + eng::fmtA("試験川", 19) + eng::fmtA("構造物", 20) + eng::fmtF(0.2, 10, 3) +
+                              eng::fmtI(kind, 10);
+        for (double p : parameters)
+            line = line + eng::fmtF(p, 10, 3);
+        return line.text();
+    };
+    const std::string misfit = text::kStructureMisfit;
+    const std::string tooHigh = std::string(text::kLevelAboveSection) + eng::fmtA("試験川", 19) + " 距離標      0.200(km) 水位=";
+    const struct {
+        const char* name;
+        std::string structure;
+        std::vector<std::string> named; // on the console
+    } cases[] = {
+        {"weir 1 mm wide", structure(1, {3.2, 2, 0, 0, 0.001}), {tooHigh, " 上限=100.700"}},
+        {"weir 0.1 m wide", structure(1, {3.2, 2, 0, 0, 0.1}), {tooHigh, " 上限=100.700"}},
+        {"drop structure 1 mm wide", structure(4, {1, 0.001}), {tooHigh, " 上限=100.700"}},
+        {"step of 999.5 m", structure(4, {999.5, 60}), {misfit, "落差工：構造物", " 段差=999.500 上限=100.500"}},
+        {"crest above the bound", structure(1, {150, 2, 0, 0, 60}), {misfit, "堰：構造物", " 堰天端高=150.000 上限=100.700"}},
+        {"crest below the bed", structure(1, {-1, 2, 0, 0, 60}), {misfit, " 堰天端高=-1.000 最深河床高=0.200"}},
+        {"girder of 200 m", structure(3, {0.5, 1, 2, 200, 10, 1}) + "         1",
+         {misfit, "潜水橋：構造物", " 桁の厚さ=200.000 上限=100.500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Case run("misfit");
+        const RunResult r = run.run(channel(4), {c.structure});
+        EXPECT_EQ(r.exitCode, eng::kExitStopped) << r.console;
+        EXPECT_TRUE(run.exists("Pavlek.err"));
+        for (const std::string& part : c.named)
+            EXPECT_NE(r.console.find(part), std::string::npos) << part << "\n" << r.console;
+    }
 }
 
 TEST(ResultFiles, BankCodeNoteAndBendRise)
@@ -242,8 +283,8 @@ TEST(ResultFiles, BankCodeNoteAndBendRise)
         {{0, 0, 0, 2, 3}, " 12or34 code error"},
         {{0, 1, 2, 0, 5}, ""},
     };
-    m.sec(1).SectionLevel = 10.0f;
-    m.sec(1).bendRise = 0.25f;
+    m.sec(1).SectionLevel = 10.0;
+    m.sec(1).bendRise = 0.25;
     Case c("layout");
     for (const auto& k : cases) {
         m.sec(1).StripIndexOfCode = k.c;

@@ -6,42 +6,42 @@
 
 namespace pavlek {
 
-FroudeValues FROUDE(PavlekModel& m, int i, int N, float H, float Q)
+FroudeValues FROUDE(PavlekModel& m, int i, int N, double H, double Q)
 {
     FroudeValues f;
-    float W = 0.0f;
+    double W = 0.0;
     for (int k = 1; k <= N; ++k) {
         StripValues v = GETARS(m, i, k, H);
         f.A += v.A;
-        W += v.A * std::pow(v.R, 0.66667f);
+        W += v.A * std::pow(v.R, 0.66667);
     }
-    if (!(f.A > 0.0f) || !(W > 0.0f)) {
+    if (!(f.A > 0.0) || !(W > 0.0)) {
         logLine(m, std::string(text::kGuardNoArea) + " " + m.sec(i).KmLabel + "(km) " + freeReal(H));
-        f.A = 0.0f;
+        f.A = 0.0;
         return f;
     }
-    f.D = std::pow(W / f.A, 1.5f);
+    f.D = std::pow(W / f.A, 1.5);
     f.V = Q / f.A;
     f.Fr = f.V / std::sqrt(kGravity * f.D);
     return f;
 }
 
-void FR2H(PavlekModel& m, int i, int N, float T, float Q, float& H)
+void FR2H(PavlekModel& m, int i, int N, double T, double Q, double& H)
 {
-    const float Z = m.sec(i).StageLevel[1];
-    float Fr = FROUDE(m, i, N, H, Q).Fr;
-    float fast = H, slow = H;
-    float previous = 0.0f;
+    const double Z = m.sec(i).StageLevel[1];
+    double Fr = FROUDE(m, i, N, H, Q).Fr;
+    double fast = H, slow = H;
+    double previous = 0.0;
     // The Froude number falls as the depth grows, so the bracket is met within a few dozen
     // steps; the cap only keeps a section without a crossing from running for ever.
     constexpr int kBracketSteps = 200;
-    float bestLevel = H, bestMiss = std::fabs(Fr - T);
+    double bestLevel = H, bestMiss = std::fabs(Fr - T);
     int step = 1;
     for (;; ++step) {
-        const float d = Fr - T;
-        if (step > 1 && previous * d < 0.0f)
+        const double d = Fr - T;
+        if (step > 1 && previous * d < 0.0)
             break;
-        if (std::fabs(d) <= 1.0e-4f)
+        if (std::fabs(d) <= 1.0e-4)
             return;
         if (std::fabs(d) < bestMiss) {
             bestMiss = std::fabs(d);
@@ -52,12 +52,12 @@ void FR2H(PavlekModel& m, int i, int N, float T, float Q, float& H)
             H = bestLevel;
             return;
         }
-        if (d > 0.0f) {
+        if (d > 0.0) {
             fast = H;
-            H = Z + (H - Z) * 1.1f;
+            H = Z + (H - Z) * 1.1;
         } else {
             slow = H;
-            H = Z + (H - Z) * 0.98f;
+            H = Z + (H - Z) * 0.98;
         }
         previous = d;
         Fr = FROUDE(m, i, N, H, Q).Fr;
@@ -67,39 +67,39 @@ void FR2H(PavlekModel& m, int i, int N, float T, float Q, float& H)
             logLine(m, text::kSupercriticalNotConverged);
             return;
         }
-        const float d = Fr - T;
-        if (std::fabs(d) <= 1.0e-4f)
+        const double d = Fr - T;
+        if (std::fabs(d) <= 1.0e-4)
             return;
-        if (d >= 0.0f)
+        if (d >= 0.0)
             fast = H;
         else
             slow = H;
-        H = (fast + slow) * 0.5f;
+        H = (fast + slow) * 0.5;
         Fr = FROUDE(m, i, N, H, Q).Fr;
     }
 }
 
-LossTerms TERM(PavlekModel& m, int i, int N, float H)
+LossTerms TERM(PavlekModel& m, int i, int N, double H)
 {
     std::array<int, kMaxStrips + 1> kinds{};
     GETWET(m, i, H, N, kinds);
     const StripTable& t = m.LossStripTable;
     const Section& s = m.sec(i);
     LossTerms out;
-    if (!(t.TotalArea > 0.0f)) {
+    if (!(t.TotalArea > 0.0)) {
         logLine(m, std::string(text::kGuardNoArea) + " " + s.KmLabel + "(km) " + freeReal(H));
         return out;
     }
-    float head = 0.0f, friction = 0.0f, drag = 0.0f;
+    double head = 0.0, friction = 0.0, drag = 0.0;
     for (int k = 1; k <= N; ++k) {
         const auto x = static_cast<std::size_t>(k);
-        const float u2 = s.StripVelocity[x] * s.StripVelocity[x];
+        const double u2 = s.StripVelocity[x] * s.StripVelocity[x];
         head += u2 * t.Area[x];
         friction += u2 * t.WettedPerimeter[x] * t.BedFrictionFactor[x];
         drag += u2 * (t.LeftTreeFaceCoefficient[x] * t.LeftTreeFaceHeight[x] +
                       t.RightTreeFaceCoefficient[x] * t.RightTreeFaceHeight[x]);
     }
-    out.velocityHead = head / (2.0f * kGravity * t.TotalArea);
+    out.velocityHead = head / (2.0 * kGravity * t.TotalArea);
     out.frictionSlope = friction / t.TotalArea;
     out.treeSlope = drag / (kGravity * t.TotalArea);
     return out;

@@ -15,6 +15,8 @@ inline constexpr const char* kStructureLimit = " 構造物データ数が制限�
 inline constexpr const char* kWeirWidth = " 堰幅が有効ではありません。";
 inline constexpr const char* kDropData = " 落差工データ Err !!!!";
 inline constexpr const char* kNotFinite = " 計算値が有限の値になりません: 距離標 ";
+inline constexpr const char* kStructureMisfit = " 河川構造物の高さまたは幅が断面に合いません:";
+inline constexpr const char* kLevelAboveSection = " 計算水位が断面の最高点を越えすぎています: 河川=";
 
 // Progress and notices.
 inline constexpr const char* kDischarge = " 設定流量";

@@ -2,8 +2,11 @@
 // Pavlek: steady non-uniform quasi two-dimensional flow over strips of the cross-sections.
 // One model state holds the whole run; every routine takes it first. Sections, strips, stage
 // levels, reaches and rivers are numbered from 1 as in the work files (slot 0 unused), and so
-// are the small per-item arrays (banks, junction widths, coefficients).
+// are the small per-item arrays (banks, junction widths, coefficients). Reals are doubles: a
+// single holds a level of some thousand metres to half a millimetre, and the head iteration's
+// millimetre would then hang on where the river sits.
 #include "engines/common/runframe.h"
+#include "engines/common/structurefit.h"
 
 #include <array>
 #include <initializer_list>
@@ -19,10 +22,10 @@ constexpr int kLevels = 60;      // stage levels the lookups search
 constexpr int kMaxRivers = 100;
 constexpr int kMaxReaches = 100;
 constexpr int kMaxStructures = 500;
-constexpr float kGravity = 9.8f;
+constexpr double kGravity = 9.8;
 
-using LevelRow = std::array<float, kLevelSlots + 1>;
-using StripRow = std::array<float, kMaxStrips + 1>;
+using LevelRow = std::array<double, kLevelSlots + 1>;
+using StripRow = std::array<double, kMaxStrips + 1>;
 
 struct Reach {
     int ComputationRank = 0;
@@ -35,13 +38,13 @@ struct Reach {
     int PartnerReach = 0;
     int UpstreamLinkRiver = 0;
     int UpstreamLinkSection = 0;
-    float ReachDischarge = 0;
-    float StartLevel = 0;
-    std::array<float, 4> JunctionWidth{};
-    std::array<float, 3> JunctionAngle{};
+    double ReachDischarge = 0;
+    double StartLevel = 0;
+    std::array<double, 4> JunctionWidth{};
+    std::array<double, 3> JunctionAngle{};
     std::array<int, 4> StructureSwitch{};
     int BendSwitch = 0;
-    float DischargeCorrection = 0;
+    double DischargeCorrection = 0;
 };
 
 struct River {
@@ -51,37 +54,37 @@ struct River {
 };
 
 struct Coefficients {
-    float SubmergedTopRoughness = 0;
-    std::array<float, 5> MixingCoefficient{};
-    std::array<float, 4> TreeBoundaryCoefficient{};
-    std::array<float, 3> DiscountRate{};
+    double SubmergedTopRoughness = 0;
+    std::array<double, 5> MixingCoefficient{};
+    std::array<double, 4> TreeBoundaryCoefficient{};
+    std::array<double, 3> DiscountRate{};
 };
 
 struct Section {
     std::string KmLabel;      // 10 characters
     std::string SegmentClass; // 4 characters
-    float IntervalDistance = 0;
+    double IntervalDistance = 0;
     int LevelCount = kLevels;
     int StripCount = 0;
     int InterpolatedFlag = 0;
-    std::array<float, 3> PileX{}, PileY{}; // m
-    float HighWaterLevel = 0;
-    std::array<float, 3> CrownHeight{};
-    float Freeboard = 0;
+    std::array<double, 3> PileX{}, PileY{}; // m
+    double HighWaterLevel = 0;
+    std::array<double, 3> CrownHeight{};
+    double Freeboard = 0;
     std::array<int, 3> DeadWaterFlag{};
-    float BedHeight = 0;
+    double BedHeight = 0;
     std::array<int, 5> StripIndexOfCode{};
     LevelRow StageLevel{};
     std::vector<LevelRow> StripArea, StripHydraulicRadius, StripWettedPerimeter, StripWidth; // strips 1..S
-    std::vector<float> StripLeftEdgeHeight, StripRightEdgeHeight, StripTreeLevel, StripRoughness;
+    std::vector<double> StripLeftEdgeHeight, StripRightEdgeHeight, StripTreeLevel, StripRoughness;
     std::vector<int> StripGrowthType;
     int SupercriticalFlag = 0;
 
     // Results of the flow computation and of the bend routine.
-    float SectionLevel = 0, SectionDepth = 0, SectionDischarge = 0, SectionArea = 0, SectionVelocity = 0,
+    double SectionLevel = 0, SectionDepth = 0, SectionDischarge = 0, SectionArea = 0, SectionVelocity = 0,
           SectionFroude = 0;
     StripRow StripVelocity{};
-    float bendRise = 0, bendWidth = 0, bendRadius = 0;
+    double bendRise = 0, bendWidth = 0, bendRadius = 0;
 
     // Sizes the strip arrays for `strips` strips, all zero.
     void resizeStrips(int strips);
@@ -90,9 +93,9 @@ struct Section {
 struct Structure {
     std::string river;         // 19 bytes
     std::string structureName; // 20 bytes
-    float km = 0;
+    double km = 0;
     int kind = 0;
-    std::array<float, 7> p{};  // p1..p6
+    std::array<double, 7> p{};  // p1..p6
     int pierCount = 0;
 };
 
@@ -102,8 +105,8 @@ struct StripTable {
     StripRow WettedPerimeter{};
     StripRow LeftTreeFaceCoefficient{}, LeftMixingCoefficient{}, RightTreeFaceCoefficient{}, RightMixingCoefficient{};
     StripRow BedFrictionFactor{}, Area{}, HydraulicRadius{}, Width{};
-    float TotalArea = 0;
-    float TotalHydraulicRadius = 0;
+    double TotalArea = 0;
+    double TotalHydraulicRadius = 0;
 };
 
 struct BoundaryTable {
@@ -112,15 +115,15 @@ struct BoundaryTable {
 };
 
 struct StripValues {
-    float A = 0, R = 0, P = 0, B = 0, n = 0;
+    double A = 0, R = 0, P = 0, B = 0, n = 0;
 };
 
 struct FroudeValues {
-    float Fr = 0, V = 0, A = 0, D = 0;
+    double Fr = 0, V = 0, A = 0, D = 0;
 };
 
 struct LossTerms {
-    float velocityHead = 0, frictionSlope = 0, treeSlope = 0;
+    double velocityHead = 0, frictionSlope = 0, treeSlope = 0;
 };
 
 struct ControlPaths {
@@ -147,29 +150,29 @@ struct PavlekModel {
     std::vector<Structure> structures; // 0-based, in file order
 
     // Shared between the flow loop and the section solution.
-    float DownstreamDischarge = 0;
-    float DrivingSlope = 0;
+    double DownstreamDischarge = 0;
+    double DrivingSlope = 0;
     StripTable SolverStripTable;
     StripTable LossStripTable;
 
     // State that the section solution keeps between calls.
     struct {
         int outerIteration = 0;
-        float previousTrialLevel = 0;
+        double previousTrialLevel = 0;
         int phase = 0, direction = 0;
-        float stepOrigin = 0, upper = 0, lower = 0;
+        double stepOrigin = 0, upper = 0, lower = 0;
     } danmen;
     // State of the head iteration's level update.
     struct {
         int phase = 0;
-        float firstResidual = 0, lower = 0, upper = 0;
+        double firstResidual = 0, lower = 0, upper = 0;
     } hchk;
     int AdjustmentPassCount = 0;
 
     Section& sec(int i) { return sections[static_cast<std::size_t>(i)]; }
     const Section& sec(int i) const { return sections[static_cast<std::size_t>(i)]; }
     Reach& reach(int r) { return ReachTable[static_cast<std::size_t>(r)]; }
-    float dischargeOf(int r) const
+    double dischargeOf(int r) const
     {
         const Reach& x = ReachTable[static_cast<std::size_t>(r)];
         return x.ReachDischarge + x.DischargeCorrection;
@@ -182,10 +185,10 @@ void logLine(PavlekModel& m, const eng::Formatted& line);
 // The lines on console and log, then the stop line; the marker stays.
 [[noreturn]] void stopAfter(PavlekModel& m, const std::vector<std::string>& lines);
 // A real among free-format items.
-std::string freeReal(float v);
+std::string freeReal(double v);
 // Stops at a value of section i that is not finite, naming the section, its discharge and the
 // level tried: a discharge or a table no river has would otherwise run on to a later symptom.
-void stopUnlessFinite(PavlekModel& m, int i, float Q, float H, std::initializer_list<double> values);
+void stopUnlessFinite(PavlekModel& m, int i, double Q, double H, std::initializer_list<double> values);
 
 // Driver and inputs.
 void FILSET(PavlekModel& m);
@@ -201,12 +204,12 @@ void RunPavlek(eng::RunFrame& frame);
 // The stage-table interpolation: unlike the section builder's HOKAN, which gives nothing
 // outside its table, it answers outside too (flag 1): the lowest row below the table, the
 // last segment extended above it with the top value as a floor.
-float HOKANExtended(const float* X, const float* Y, int N, float x, int& flag);
-StripValues GETARS(const PavlekModel& m, int i, int j, float H);
-void SETU0(PavlekModel& m, int i, float Q, float H);
+double HOKANExtended(const double* X, const double* Y, int N, double x, int& flag);
+StripValues GETARS(const PavlekModel& m, int i, int j, double H);
+void SETU0(PavlekModel& m, int i, double Q, double H);
 BoundaryTable GETPTN(const PavlekModel& m, int i, int N);
-void PARAM(PavlekModel& m, int i, float H, int N);
-void GETWET(PavlekModel& m, int i, float H, int N, std::array<int, kMaxStrips + 1>& treeKinds);
+void PARAM(PavlekModel& m, int i, double H, int N);
+void GETWET(PavlekModel& m, int i, double H, int N, std::array<int, kMaxStrips + 1>& treeKinds);
 
 // Strip velocities of a section.
 using NewtonMatrix = std::array<std::array<double, kMaxStrips + 1>, kMaxStrips + 1>;
@@ -214,43 +217,46 @@ using NewtonVector = std::array<double, kMaxStrips + 1>;
 void JACOBI(const PavlekModel& m, int i, NewtonMatrix& matrix, NewtonVector& residual);
 void SWEEP(int n, NewtonMatrix& matrix, NewtonVector& residual, StripRow& correction);
 int UCHK(PavlekModel& m, int i, int n, const StripRow& X);
-int QCHK111(PavlekModel& m, int i, int n, float Q, float& Ht, float Hlow, float& ratio);
-void DANMEN(PavlekModel& m, int i, int d, float Q, float& H, float Hd);
+int QCHK111(PavlekModel& m, int i, int n, double Q, double& Ht, double Hlow, double& ratio);
+void DANMEN(PavlekModel& m, int i, int d, double Q, double& H, double Hd);
 
 // Section quantities.
-FroudeValues FROUDE(PavlekModel& m, int i, int N, float H, float Q);
-void FR2H(PavlekModel& m, int i, int N, float target, float Q, float& H);
-LossTerms TERM(PavlekModel& m, int i, int N, float H);
+FroudeValues FROUDE(PavlekModel& m, int i, int N, double H, double Q);
+void FR2H(PavlekModel& m, int i, int N, double target, double Q, double& H);
+LossTerms TERM(PavlekModel& m, int i, int N, double H);
 
 // Flow computation.
 void CALC(PavlekModel& m);
-int HCHK(PavlekModel& m, int k, float Eref, float Ec, float& H, float Hlow);
-int BUNCHK(PavlekModel& m, int r, float X);
-void HAIBUN(PavlekModel& m, int IU, float HA, float HB, float& QA, float& QB);
-float CALNEW(PavlekModel& m, int I, float Q, float H, float X, int IU, float QU);
+int HCHK(PavlekModel& m, int k, double Eref, double Ec, double& H, double Hlow);
+int BUNCHK(PavlekModel& m, int r, double X);
+void HAIBUN(PavlekModel& m, int IU, double HA, double HB, double& QA, double& QB);
+double CALNEW(PavlekModel& m, int I, double Q, double H, double X, int IU, double QU);
 
 // Bends.
-void WANKYK(PavlekModel& m, int I, int first, int last, float V, int bendSwitch);
+void WANKYK(PavlekModel& m, int I, int first, int last, double V, int bendSwitch);
 void GET_DN(const PavlekModel& m, int I, int first, int last, int& i1, int& i2, int& i3);
-void RGET(const float x[3], const float y[3], float& cx, float& cy, float& r);
+void RGET(const double x[3], const double y[3], double& cx, double& cy, double& r);
 int GLU(double* A, int n, int lda, double* b, double eps, int* pivots);
 void CALH03(PavlekModel& m);
 
 // Confluences.
-float FX(float a, float b, float c, float x);
-float DFX(float a, float b, float c, float x);
-float CALFR(float h, float B, float Q);
-float CALMIX(PavlekModel& m, const std::array<float, 3>& angle, const std::array<float, 4>& width, float Q1, float Q2,
-             float Q3, float h);
+double FX(double a, double b, double c, double x);
+double DFX(double a, double b, double c, double x);
+double CALFR(double h, double B, double Q);
+double CALMIX(PavlekModel& m, const std::array<double, 3>& angle, const std::array<double, 4>& width, double Q1, double Q2,
+             double Q3, double h);
 
 // Structures.
-float STRACT(PavlekModel& m, int i, const std::string& river, const std::string& kmLabel, float H, float Q, float A,
-             float D, float Fr, const std::array<int, 4>& switches);
+// The heights a structure and a computed level are held to: the deepest bed (`StageLevel`(1))
+// and the highest edge of the section's strips.
+eng::SectionHeights SectionHeightsOf(const Section& s);
+double STRACT(PavlekModel& m, int i, const std::string& river, const std::string& kmLabel, double H, double Q, double A,
+             double D, double Fr, const std::array<int, 4>& switches);
 // A weir's level above it; `width` above 0 (STRACT stops on a weir or drop structure without
 // one, naming it).
-float SEKI(float Q, float H, float crest, float width);
-float PEAR(PavlekModel& m, float Q, float D, const Structure& s);
-float BRIDGE(PavlekModel& m, float Q, float B, float D, float A, const Structure& s);
+double SEKI(double Q, double H, double crest, double width);
+double PEAR(PavlekModel& m, double Q, double D, const Structure& s);
+double BRIDGE(PavlekModel& m, double Q, double B, double D, double A, const Structure& s);
 
 // Result files.
 void OUTDSK(const PavlekModel& m, eng::LineWriter& out);

@@ -17,14 +17,14 @@ fs::path writeCase(int sections, int floodplainStrips)
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::vector<pavlek::kit::StripSpec> strips;
-    const float width = 40.0f / static_cast<float>(floodplainStrips);
+    const double width = 40.0 / static_cast<double>(floodplainStrips);
     for (int k = 0; k < floodplainStrips; ++k)
-        strips.push_back({width, 2.0f, 0.05f, k == 0});
-    strips.push_back({30, 0.0f, 0.03f});
+        strips.push_back({width, 2.0, 0.05, k == 0});
+    strips.push_back({30, 0.0, 0.03});
     for (int k = 0; k < floodplainStrips; ++k)
-        strips.push_back({width, 2.0f, 0.05f, false, k == floodplainStrips - 1});
-    pavlek::PavlekModel m = pavlek::kit::makeChannel(sections, 100.0f, 0.001f, strips, 300.0f, 4.0f);
-    m.coefficients.MixingCoefficient = {0, 0.1f, 0.1f, 0.1f, 0.1f};
+        strips.push_back({width, 2.0, 0.05, false, k == floodplainStrips - 1});
+    pavlek::PavlekModel m = pavlek::kit::makeChannel(sections, 100.0, 0.001, strips, 300.0, 4.0);
+    m.coefficients.MixingCoefficient = {0, 0.1, 0.1, 0.1, 0.1};
     pavlek::kit::writePavlekWrk(m, (dir / "pavlek.wrk").string());
     pavlek::kit::writeTableWrk(m, (dir / "table.wrk").string());
     for (const char* empty : {"data716.dat", "data71.dat"})

@@ -26,20 +26,20 @@ void stopAfter(PavlekModel& m, const std::vector<std::string>& lines)
     m.frame->StopAfterLines();
 }
 
-std::string freeReal(float v)
+std::string freeReal(double v)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.5f", static_cast<double>(v));
+    std::snprintf(buf, sizeof buf, "%.5f", v);
     return buf;
 }
 
-void stopUnlessFinite(PavlekModel& m, int i, float Q, float H, std::initializer_list<double> values)
+void stopUnlessFinite(PavlekModel& m, int i, double Q, double H, std::initializer_list<double> values)
 {
     for (double v : values)
         if (!std::isfinite(v)) {
             // The inputs may be past the fixed forms: named in full all the same.
             char inputs[64];
-            std::snprintf(inputs, sizeof inputs, " 流量=%.6G 水位=%.6G", static_cast<double>(Q), static_cast<double>(H));
+            std::snprintf(inputs, sizeof inputs, " 流量=%.6G 水位=%.6G", Q, H);
             stopAfter(m, {text::kNotFinite + m.sec(i).KmLabel + "(km)" + inputs});
         }
 }
@@ -51,7 +51,7 @@ void Section::resizeStrips(int strips)
     for (auto* rows : {&StripArea, &StripHydraulicRadius, &StripWettedPerimeter, &StripWidth})
         rows->assign(n, LevelRow{});
     for (auto* row : {&StripLeftEdgeHeight, &StripRightEdgeHeight, &StripTreeLevel, &StripRoughness})
-        row->assign(n, 0.0f);
+        row->assign(n, 0.0);
     StripGrowthType.assign(n, 0);
 }
 
@@ -108,16 +108,16 @@ void REDTBL(PavlekModel& m, FixedFile& in)
         l.integer(37, 4); // partner's first section: read, not used
         x.UpstreamLinkRiver = l.integer(41, 4);
         x.UpstreamLinkSection = l.integer(45, 4);
-        x.ReachDischarge = l.real(49, 8, 1);
-        x.StartLevel = l.real(57, 8, 3);
+        x.ReachDischarge = l.real8(49, 8, 1);
+        x.StartLevel = l.real8(57, 8, 3);
         for (int k = 1; k <= 3; ++k) {
-            x.JunctionWidth[static_cast<std::size_t>(k)] = l.real(65 + 7 * (k - 1), 7, 1);
+            x.JunctionWidth[static_cast<std::size_t>(k)] = l.real8(65 + 7 * (k - 1), 7, 1);
             // A width of 0 leaves the confluence without its rise; below 0 it has no meaning.
-            if (x.JunctionWidth[static_cast<std::size_t>(k)] < 0.0f)
+            if (x.JunctionWidth[static_cast<std::size_t>(k)] < 0.0)
                 refuseField(m, l, 65 + 7 * (k - 1), 7, text::kNegativeJunctionWidth);
         }
         for (int k = 1; k <= 2; ++k)
-            x.JunctionAngle[static_cast<std::size_t>(k)] = l.real(86 + 6 * (k - 1), 6, 1);
+            x.JunctionAngle[static_cast<std::size_t>(k)] = l.real8(86 + 6 * (k - 1), 6, 1);
         for (int k = 1; k <= 3; ++k)
             x.StructureSwitch[static_cast<std::size_t>(k)] = l.integer(98 + 2 * (k - 1), 2);
         x.BendSwitch = l.integer(104, 2);
@@ -127,17 +127,17 @@ void REDTBL(PavlekModel& m, FixedFile& in)
 namespace {
 
 // A labelled row: `count` values of `width` columns from column 5.
-void readRow(const FixedRecord& l, float* to, int count, int width, int decimals)
+void readRow(const FixedRecord& l, double* to, int count, int width, int decimals)
 {
     for (int k = 1; k <= count; ++k)
-        to[k] = l.real(5 + width * (k - 1), width, decimals);
+        to[k] = l.real8(5 + width * (k - 1), width, decimals);
 }
 
 // A row of areas, radii, perimeters or widths of a strip: none of them is below 0.
-void refuseNegative(PavlekModel& m, const FixedRecord& l, const float* row, int count, int width)
+void refuseNegative(PavlekModel& m, const FixedRecord& l, const double* row, int count, int width)
 {
     for (int k = 1; k <= count; ++k)
-        if (row[k] < 0.0f)
+        if (row[k] < 0.0)
             refuseField(m, l, 5 + width * (k - 1), width, l.text(1, 4) + text::kNegativeStripValue);
 }
 
@@ -146,9 +146,9 @@ void readSection(PavlekModel& m, FixedFile& in, Section& s)
     const FixedRecord& head = in.next();
     s.KmLabel = head.text(1, 10);
     s.SegmentClass = head.text(11, 4);
-    s.IntervalDistance = head.real(15, 10, 3);
+    s.IntervalDistance = head.real8(15, 10, 3);
     // The reach length of the energy equation: 0 has its guard, below 0 a loss would be a gain.
-    if (s.IntervalDistance < 0.0f)
+    if (s.IntervalDistance < 0.0)
         refuseField(m, head, 15, 10, text::kNegativeInterval);
     s.LevelCount = head.integer(25, 5);
     const int strips = head.integer(30, 5);
@@ -161,20 +161,20 @@ void readSection(PavlekModel& m, FixedFile& in, Section& s)
     s.resizeStrips(strips);
 
     const FixedRecord& piles = in.next();
-    s.PileX[1] = piles.real(1, 10, 3) * 1000.0f;
-    s.PileY[1] = piles.real(11, 10, 3) * 1000.0f;
-    s.PileX[2] = piles.real(21, 10, 3) * 1000.0f;
-    s.PileY[2] = piles.real(31, 10, 3) * 1000.0f;
+    s.PileX[1] = piles.real8(1, 10, 3) * 1000.0;
+    s.PileY[1] = piles.real8(11, 10, 3) * 1000.0;
+    s.PileX[2] = piles.real8(21, 10, 3) * 1000.0;
+    s.PileY[2] = piles.real8(31, 10, 3) * 1000.0;
 
     const FixedRecord& levels = in.next();
-    s.HighWaterLevel = levels.real(1, 7, 2);
-    s.CrownHeight[1] = levels.real(8, 7, 2);
-    s.CrownHeight[2] = levels.real(15, 7, 2);
-    s.Freeboard = levels.real(22, 7, 2);
-    levels.real(29, 7, 2); // low-water channel width: read, not used
+    s.HighWaterLevel = levels.real8(1, 7, 2);
+    s.CrownHeight[1] = levels.real8(8, 7, 2);
+    s.CrownHeight[2] = levels.real8(15, 7, 2);
+    s.Freeboard = levels.real8(22, 7, 2);
+    levels.real8(29, 7, 2); // low-water channel width: read, not used
     s.DeadWaterFlag[1] = levels.integer(36, 10);
     s.DeadWaterFlag[2] = levels.integer(46, 10);
-    s.BedHeight = levels.real(56, 8, 3);
+    s.BedHeight = levels.real8(56, 8, 3);
 
     const FixedRecord& codes = in.next();
     for (int k = 1; k <= 4; ++k) {
@@ -193,7 +193,7 @@ void readSection(PavlekModel& m, FixedFile& in, Section& s)
         const int decimals = rows == &s.StripArea ? 2 : 3;
         for (int j = 1; j <= strips; ++j) {
             const FixedRecord& l = in.next();
-            float* row = (*rows)[static_cast<std::size_t>(j)].data();
+            double* row = (*rows)[static_cast<std::size_t>(j)].data();
             readRow(l, row, s.LevelCount, 8, decimals);
             refuseNegative(m, l, row, s.LevelCount, 8);
         }
@@ -203,7 +203,7 @@ void readSection(PavlekModel& m, FixedFile& in, Section& s)
     const FixedRecord& trees = in.next();
     for (int j = 1; j <= strips; ++j) {
         s.StripGrowthType[static_cast<std::size_t>(j)] = trees.integer(5 + 9 * (j - 1), 1);
-        s.StripTreeLevel[static_cast<std::size_t>(j)] = trees.real(6 + 9 * (j - 1), 8, 3);
+        s.StripTreeLevel[static_cast<std::size_t>(j)] = trees.real8(6 + 9 * (j - 1), 8, 3);
     }
     readRow(in.next(), s.StripRoughness.data(), strips, 6, 3);
 }
@@ -235,14 +235,14 @@ void DREAD(PavlekModel& m, FixedFile& in)
     }
     const FixedRecord& c = in.next();
     Coefficients& k = m.coefficients;
-    k.SubmergedTopRoughness = c.real(1, 8, 3);
+    k.SubmergedTopRoughness = c.real8(1, 8, 3);
     for (int j = 1; j <= 4; ++j)
-        k.MixingCoefficient[static_cast<std::size_t>(j)] = c.real(1 + 8 * j, 8, 3);
+        k.MixingCoefficient[static_cast<std::size_t>(j)] = c.real8(1 + 8 * j, 8, 3);
     for (int j = 1; j <= 3; ++j)
-        k.TreeBoundaryCoefficient[static_cast<std::size_t>(j)] = c.real(41 + 8 * (j - 1), 8, 3);
+        k.TreeBoundaryCoefficient[static_cast<std::size_t>(j)] = c.real8(41 + 8 * (j - 1), 8, 3);
     for (int j = 1; j <= 2; ++j)
-        k.DiscountRate[static_cast<std::size_t>(j)] = c.real(65 + 8 * (j - 1), 8, 3);
-    if (k.DiscountRate[1] > 0.0f || k.DiscountRate[2] > 0.0f)
+        k.DiscountRate[static_cast<std::size_t>(j)] = c.real8(65 + 8 * (j - 1), 8, 3);
+    if (k.DiscountRate[1] > 0.0 || k.DiscountRate[2] > 0.0)
         stopAfter(m, {text::kDiscountPositive, std::string(text::kDiscountBetween) + freeReal(k.DiscountRate[1]),
                       std::string(text::kDiscountSubmerged) + freeReal(k.DiscountRate[2])});
     m.sections.assign(static_cast<std::size_t>(m.SectionCount + 1), Section{});
@@ -260,7 +260,7 @@ void REDSTR(PavlekModel& m, FixedFile& in)
         const FixedRecord& l = in.next();
         Structure s;
         try {
-            s.km = l.real(41, 10, 0);
+            s.km = l.real8(41, 10, 0);
             s.kind = l.integer(51, 10);
         } catch (const eng::InputError&) {
             break; // a record that cannot be read ends the list
@@ -269,7 +269,7 @@ void REDSTR(PavlekModel& m, FixedFile& in)
         s.structureName = l.text(21, 20);
         const int reals = s.kind == 1 || s.kind == 4 ? 5 : s.kind == 2 ? 4 : s.kind == 3 ? 6 : 0;
         for (int k = 1; k <= reals; ++k)
-            s.p[static_cast<std::size_t>(k)] = l.real(61 + 10 * (k - 1), 10, 0);
+            s.p[static_cast<std::size_t>(k)] = l.real8(61 + 10 * (k - 1), 10, 0);
         if (s.kind == 2 || s.kind == 3)
             s.pierCount = l.integer(61 + 10 * reals, 10);
         // Widths, lengths, the number of piers and a drop's step that no structure has below 0.
@@ -280,7 +280,7 @@ void REDSTR(PavlekModel& m, FixedFile& in)
         static const Measure kMeasures[] = {{2, 2, "ピアの上流側の水路幅"}, {2, 4, "ピア１基の幅"}, {3, 1, "橋脚１基の投影幅"},
                                             {3, 3, "橋脚の長さ"},           {3, 4, "桁の厚さ"},      {4, 1, "段差"}};
         for (const Measure& k : kMeasures)
-            if (k.kind == s.kind && s.p[static_cast<std::size_t>(k.parameter)] < 0.0f)
+            if (k.kind == s.kind && s.p[static_cast<std::size_t>(k.parameter)] < 0.0)
                 refuseField(m, l, 61 + 10 * (k.parameter - 1), 10, s.structureName + " の" + k.name + "が負です");
         if ((s.kind == 2 || s.kind == 3) && s.pierCount < 0)
             refuseField(m, l, 61 + 10 * reals, 10, s.structureName + " のピア本数が負です");
@@ -313,7 +313,7 @@ void checkReachTable(PavlekModel& m)
         const std::string reach = std::to_string(r);
         bool sound = x.ReachRiver >= 1 && x.ReachRiver <= m.RiverCount && inSections(x.ReachFirstSection) &&
                      inSections(x.ReachLastSection) && x.PartnerReach >= 0 && x.PartnerReach <= m.ReachCount;
-        if (sound && x.StartLevel == 0.0f)
+        if (sound && x.StartLevel == 0.0)
             sound = x.DownstreamReach >= 1 && x.DownstreamReach <= m.ReachCount && inSections(x.JunctionSection) &&
                     x.JunctionSection < m.SectionCount;
         if (sound && m.DistributionSwitch == 1 && x.UpstreamLinkFlag == 1 && r > 1)
@@ -327,9 +327,9 @@ void checkReachTable(PavlekModel& m)
                           "(km)"});
         // Never rounded up to the least the computation takes: the stored discharge is refused
         // with its river and distances.
-        if (!(x.ReachDischarge >= 0.1f)) {
+        if (!(x.ReachDischarge >= 0.1)) {
             char discharge[32];
-            std::snprintf(discharge, sizeof discharge, "%g", static_cast<double>(x.ReachDischarge));
+            std::snprintf(discharge, sizeof discharge, "%g", x.ReachDischarge);
             stopAfter(m, {text::kDischargeTooSmall + river + " " + m.sec(x.ReachFirstSection).KmLabel + "(km) - " +
                           m.sec(x.ReachLastSection).KmLabel + "(km) 流量=" + discharge});
         }

@@ -11,12 +11,12 @@ using eng::fmtF;
 
 namespace {
 
-float energyLevel(const Section& s)
+double energyLevel(const Section& s)
 {
-    return s.SectionLevel + s.SectionVelocity * s.SectionVelocity / (2.0f * kGravity);
+    return s.SectionLevel + s.SectionVelocity * s.SectionVelocity / (2.0 * kGravity);
 }
 
-float computedLevel(const Section& s)
+double computedLevel(const Section& s)
 {
     return s.SectionLevel + s.bendRise;
 }

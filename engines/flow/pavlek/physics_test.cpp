@@ -37,7 +37,7 @@ double froudeDepth(double B, double Q, double Fr)
     return bisect([&](double h) { return Q / (B * h * std::sqrt(9.8 * B * h / (B + 2 * h))) - Fr; }, 0.01, 50);
 }
 
-float depthAt(const PavlekModel& m, int i)
+double depthAt(const PavlekModel& m, int i)
 {
     return m.sec(i).SectionLevel - m.sec(i).StageLevel[1];
 }
@@ -49,8 +49,8 @@ TEST(Physics, LongRectangularChannelApproachesManningNormalDepth)
     const double hn = normalDepth(50, 0.03, 0.001, 500);
     EXPECT_NEAR(hn, 4.10, 0.01);
     // The downstream end is held 1 m above normal depth; the backwater dies out upstream.
-    PavlekModel m = kit::makeChannel(150, 100.0f, 0.001f, {{50, 0, 0.03f, true, true}}, 500.0f,
-                                     static_cast<float>(hn) + 1.0f);
+    PavlekModel m = kit::makeChannel(150, 100.0, 0.001, {{50, 0, 0.03, true, true}}, 500.0,
+                                     static_cast<double>(hn) + 1.0);
     kit::Frame f("normal");
     m.frame = &f.frame;
     CALC(m);
@@ -58,33 +58,35 @@ TEST(Physics, LongRectangularChannelApproachesManningNormalDepth)
         EXPECT_NEAR(depthAt(m, i), hn, 0.02) << "section " << i;
     // The backwater curve falls monotonically towards normal depth.
     for (int i = 2; i <= 150; ++i)
-        EXPECT_LE(depthAt(m, i), depthAt(m, i - 1) + 1e-3f) << "section " << i;
+        EXPECT_LE(depthAt(m, i), depthAt(m, i - 1) + 1e-3) << "section " << i;
     EXPECT_NEAR(m.sec(150).SectionVelocity, 500.0 / (50 * hn), 0.01);
 }
 
+// The same at every datum, below it and far above it.
 TEST(Physics, SteepChannelIsHeldAtTheFroudeLimit)
 {
     // At slope 1/50 the normal depth is supercritical.
     const double hn = normalDepth(50, 0.03, 0.02, 500);
     const double hLimit = froudeDepth(50, 500, 0.95);
     ASSERT_LT(hn, hLimit);
-    PavlekModel m = kit::makeChannel(20, 100.0f, 0.02f, {{50, 0, 0.03f, true, true}}, 500.0f,
-                                     static_cast<float>(hLimit) + 0.5f);
-    kit::Frame f("steep");
-    m.frame = &f.frame;
-    CALC(m);
-    EXPECT_NE(f.console.str().find(text::kSupercritical), std::string::npos);
-    for (int i : {10, 20}) {
-        EXPECT_NEAR(depthAt(m, i), hLimit, 0.005) << "section " << i;
-        EXPECT_NEAR(m.sec(i).SectionFroude, 0.95f, 1e-3) << "section " << i;
+    for (double datum : {0.0, -100.0, 100.0, 5000.0}) {
+        PavlekModel m = kit::makeChannel(20, 100.0, 0.02, {{50, datum, 0.03, true, true}}, 500.0, datum + hLimit + 0.5);
+        kit::Frame f("steep");
+        m.frame = &f.frame;
+        CALC(m);
+        EXPECT_NE(f.console.str().find(text::kSupercritical), std::string::npos) << datum;
+        for (int i : {10, 20}) {
+            EXPECT_NEAR(depthAt(m, i), hLimit, 0.005) << "datum " << datum << ", section " << i;
+            EXPECT_NEAR(m.sec(i).SectionFroude, 0.95, 1e-3) << "datum " << datum << ", section " << i;
+        }
     }
 }
 
 TEST(Physics, SupercriticalFlagSilencesTheMessageButNotTheLimit)
 {
     const double hLimit = froudeDepth(50, 500, 0.95);
-    PavlekModel m = kit::makeChannel(3, 100.0f, 0.02f, {{50, 0, 0.03f, true, true}}, 500.0f,
-                                     static_cast<float>(hLimit) + 0.5f);
+    PavlekModel m = kit::makeChannel(3, 100.0, 0.02, {{50, 0, 0.03, true, true}}, 500.0,
+                                     static_cast<double>(hLimit) + 0.5);
     for (int i = 1; i <= 3; ++i)
         m.sec(i).SupercriticalFlag = 1;
     kit::Frame f("flagged");
@@ -94,34 +96,39 @@ TEST(Physics, SupercriticalFlagSilencesTheMessageButNotTheLimit)
     EXPECT_NEAR(depthAt(m, 3), hLimit, 0.005);
 }
 
+// The same at every datum, below it and far above it.
 TEST(Physics, StripsOfEqualRoughnessWithoutExchangeGiveTheLevelOfOneStrip)
 {
-    // Walls without friction, so that every strip has the hydraulic radius of the whole.
-    const float start = 6.0f;
-    PavlekModel whole = kit::makeChannel(40, 200.0f, 0.001f, {{60, 0, 0.03f}}, 400.0f, start);
-    PavlekModel split =
-        kit::makeChannel(40, 200.0f, 0.001f, {{15, 0, 0.03f}, {30, 0, 0.03f}, {15, 0, 0.03f}}, 400.0f, start);
-    kit::Frame f("split");
-    whole.frame = &f.frame;
-    split.frame = &f.frame;
-    CALC(whole);
-    CALC(split);
-    // The strips carry the discharge to within the section solution's 0.5 %, a few mm of level.
-    for (int i = 1; i <= 40; ++i) {
-        EXPECT_NEAR(split.sec(i).SectionLevel, whole.sec(i).SectionLevel, 0.01) << "section " << i;
-        EXPECT_NEAR(split.sec(i).StripVelocity[1], split.sec(i).StripVelocity[2], 0.01) << "section " << i;
-    }
     // Wide channel: far upstream the depth is Manning's with R = h.
     const double hn = bisect([](double h) { return 60 * h * std::pow(h, 2.0 / 3) * std::sqrt(0.001) / 0.03 - 400; },
                              0.01, 50);
-    EXPECT_NEAR(depthAt(whole, 40), hn, 0.02);
+    for (double datum : {0.0, -100.0, 100.0, 5000.0}) {
+        // Walls without friction, so that every strip has the hydraulic radius of the whole.
+        const double start = datum + 6.0;
+        PavlekModel whole = kit::makeChannel(40, 200.0, 0.001, {{60, datum, 0.03}}, 400.0, start);
+        PavlekModel split = kit::makeChannel(40, 200.0, 0.001, {{15, datum, 0.03}, {30, datum, 0.03}, {15, datum, 0.03}},
+                                             400.0, start);
+        kit::Frame f("split");
+        whole.frame = &f.frame;
+        split.frame = &f.frame;
+        CALC(whole);
+        CALC(split);
+        // The strips carry the discharge to within the section solution's 0.5 %, a few mm of level.
+        for (int i = 1; i <= 40; ++i) {
+            EXPECT_NEAR(split.sec(i).SectionLevel, whole.sec(i).SectionLevel, 0.01) << "datum " << datum << ", section " << i;
+            EXPECT_NEAR(split.sec(i).StripVelocity[1], split.sec(i).StripVelocity[2], 0.01)
+                << "datum " << datum << ", section " << i;
+        }
+        EXPECT_NEAR(depthAt(whole, 40), hn, 0.02) << datum;
+        EXPECT_NEAR(depthAt(split, 40), hn, 0.02) << datum;
+    }
 }
 
 TEST(Physics, SupercriticalStartLevelIsRaisedWithoutAMessage)
 {
     const double hn = normalDepth(50, 0.03, 0.02, 500);
     const double hLimit = froudeDepth(50, 500, 0.95);
-    PavlekModel m = kit::makeChannel(2, 100.0f, 0.02f, {{50, 0, 0.03f, true, true}}, 500.0f, static_cast<float>(hn));
+    PavlekModel m = kit::makeChannel(2, 100.0, 0.02, {{50, 0, 0.03, true, true}}, 500.0, static_cast<double>(hn));
     kit::Frame f("start");
     m.frame = &f.frame;
     CALC(m);
@@ -134,8 +141,8 @@ TEST(Physics, SupercriticalStartLevelIsRaisedWithoutAMessage)
 TEST(Physics, StepUpIsPassedAtTheFroudeLimit)
 {
     // Section 3 stands 5 m above section 2: the flow passes it near critical depth.
-    PavlekModel m = kit::makeChannel(3, 100.0f, 0.001f, {{50, 0, 0.03f, true, true}}, 200.0f, 3.0f);
-    m.sec(3) = kit::makeSection("0.200", 100.0f, {{50, 5.2f, 0.03f, true, true}});
+    PavlekModel m = kit::makeChannel(3, 100.0, 0.001, {{50, 0, 0.03, true, true}}, 200.0, 3.0);
+    m.sec(3) = kit::makeSection("0.200", 100.0, {{50, 5.2, 0.03, true, true}});
     kit::Frame f("step");
     m.frame = &f.frame;
     CALC(m);

@@ -18,21 +18,21 @@ void JACOBI(const PavlekModel& m, int i, NewtonMatrix& matrix, NewtonVector& res
         for (int c = 1; c <= N; ++c)
             matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 0.0;
     }
-    auto U = [&](int k) { return static_cast<double>(s.StripVelocity[static_cast<std::size_t>(k)]); };
+    auto U = [&](int k) { return s.StripVelocity[static_cast<std::size_t>(k)]; };
     for (int k = 1; k <= N; ++k) {
         const auto x = static_cast<std::size_t>(k);
-        double TL = double(t.LeftTreeFaceCoefficient[x]) * t.LeftTreeFaceHeight[x] / g;
-        double TR = double(t.RightTreeFaceCoefficient[x]) * t.RightTreeFaceHeight[x] / g;
-        double ML = double(t.LeftMixingCoefficient[x]) * t.LeftOpenFaceHeight[x] / g;
-        double MR = double(t.RightMixingCoefficient[x]) * t.RightOpenFaceHeight[x] / g;
-        double E = double(t.WettedPerimeter[x]) * t.BedFrictionFactor[x];
+        double TL = t.LeftTreeFaceCoefficient[x] * t.LeftTreeFaceHeight[x] / g;
+        double TR = t.RightTreeFaceCoefficient[x] * t.RightTreeFaceHeight[x] / g;
+        double ML = t.LeftMixingCoefficient[x] * t.LeftOpenFaceHeight[x] / g;
+        double MR = t.RightMixingCoefficient[x] * t.RightOpenFaceHeight[x] / g;
+        double E = t.WettedPerimeter[x] * t.BedFrictionFactor[x];
         // Along a dead-water zone the wetted side shears against still water, not the bed.
         if (k == 1 && s.DeadWaterFlag[1] == 1)
-            E = (double(t.WettedPerimeter[x]) - t.LeftOpenFaceHeight[x]) * t.BedFrictionFactor[x] + ML;
+            E = (t.WettedPerimeter[x] - t.LeftOpenFaceHeight[x]) * t.BedFrictionFactor[x] + ML;
         else if (k == N && s.DeadWaterFlag[2] == 1)
-            E = (double(t.WettedPerimeter[x]) - t.RightOpenFaceHeight[x]) * t.BedFrictionFactor[x] + MR;
+            E = (t.WettedPerimeter[x] - t.RightOpenFaceHeight[x]) * t.BedFrictionFactor[x] + MR;
         const double u = U(k);
-        double F = u * u * (E + TL + TR) - double(t.Area[x]) * m.DrivingSlope;
+        double F = u * u * (E + TL + TR) - t.Area[x] * m.DrivingSlope;
         double diag = u * (E + TL + TR);
         if (k > 1) {
             double du = u - U(k - 1);
@@ -53,7 +53,7 @@ void JACOBI(const PavlekModel& m, int i, NewtonMatrix& matrix, NewtonVector& res
 
 void SWEEP(int n, NewtonMatrix& a, NewtonVector& b, StripRow& correction)
 {
-    const double threshold = static_cast<double>(1.0e-6f);
+    const double threshold = 1.0e-6;
     for (int k = 1; k <= n; ++k) {
         const auto x = static_cast<std::size_t>(k);
         double p = a[x][x];
@@ -77,7 +77,7 @@ void SWEEP(int n, NewtonMatrix& a, NewtonVector& b, StripRow& correction)
         }
     }
     for (int k = 1; k <= n; ++k)
-        correction[static_cast<std::size_t>(k)] = static_cast<float>(b[static_cast<std::size_t>(k)]);
+        correction[static_cast<std::size_t>(k)] = b[static_cast<std::size_t>(k)];
 }
 
 int UCHK(PavlekModel& m, int i, int n, const StripRow& X)
@@ -87,98 +87,102 @@ int UCHK(PavlekModel& m, int i, int n, const StripRow& X)
     for (int j = 1; j <= n; ++j) {
         const auto x = static_cast<std::size_t>(j);
         s.StripVelocity[x] = s.StripVelocity[x] - X[x];
-        if (s.StripVelocity[x] < 0.0f)
-            s.StripVelocity[x] = 0.0f;
-        if (!(std::fabs(X[x]) <= 0.01f))
+        if (s.StripVelocity[x] < 0.0)
+            s.StripVelocity[x] = 0.0;
+        if (!(std::fabs(X[x]) <= 0.01))
             converged = 0;
     }
     return converged;
 }
 
-int QCHK111(PavlekModel& m, int i, int n, float Q, float& Ht, float Hlow, float& ratio)
+int QCHK111(PavlekModel& m, int i, int n, double Q, double& Ht, double Hlow, double& ratio)
 {
     const Section& s = m.sec(i);
     auto& st = m.danmen;
-    float carried = 0.0f;
+    double carried = 0.0;
     for (int j = 1; j <= n; ++j)
         carried += s.StripVelocity[static_cast<std::size_t>(j)] * m.SolverStripTable.Area[static_cast<std::size_t>(j)];
     ratio = carried / Q;
-    if (std::fabs(ratio - 1.0f) <= 0.005f)
+    if (std::fabs(ratio - 1.0) <= 0.005)
         return 1;
     if (st.outerIteration == 1) {
         st.phase = 0;
-        st.upper = st.lower = 0.0f;
-        st.direction = ratio > 1.0f ? 1 : 2;
+        st.upper = st.lower = 0.0;
+        st.direction = ratio > 1.0 ? 1 : 2;
     }
-    if (st.phase == 0 && st.direction == 1 && ratio < 1.0f) {
+    if (st.phase == 0 && st.direction == 1 && ratio < 1.0) {
         st.phase = 1;
         st.upper = st.stepOrigin;
         st.lower = Ht;
-        Ht = (st.upper + st.lower) * 0.5f;
+        Ht = (st.upper + st.lower) * 0.5;
         return 0;
     }
-    if (st.phase == 0 && st.direction == 2 && ratio > 1.0f) {
+    if (st.phase == 0 && st.direction == 2 && ratio > 1.0) {
         st.phase = 1;
         st.lower = st.stepOrigin;
         st.upper = Ht;
-        Ht = (st.upper + st.lower) * 0.5f;
+        Ht = (st.upper + st.lower) * 0.5;
         return 0;
     }
     if (st.phase == 1) {
-        if (ratio <= 1.0f)
+        if (ratio <= 1.0)
             st.lower = Ht;
         else
             st.upper = Ht;
-        Ht = (st.upper + st.lower) * 0.5f;
+        Ht = (st.upper + st.lower) * 0.5;
         return 0;
     }
     st.stepOrigin = Ht;
-    if (ratio > 1.0f) {
-        Ht = std::max(Ht * 0.95f, Hlow + 0.3f);
+    // The steps scale the depth over the section's deepest bed: 5 per cent of the level itself
+    // would hang on the datum, and below it would step the wrong way. Up from a trial level
+    // within 0.3 m of the bed, the step is that of 0.3 m, the floor of the steps down.
+    const double depth = Ht - Hlow;
+    if (ratio > 1.0) {
+        Ht = Hlow + std::max(depth * 0.95, 0.3);
         st.upper = st.stepOrigin;
         st.lower = Ht;
     } else {
-        Ht = Ht * 1.05f;
+        Ht = Hlow + std::max(depth, 0.3) * 1.05;
         st.upper = Ht;
         st.lower = st.stepOrigin;
     }
     return 0;
 }
 
-void DANMEN(PavlekModel& m, int i, int d, float Q, float& H, float Hd)
+void DANMEN(PavlekModel& m, int i, int d, double Q, double& H, double Hd)
 {
-    const float g = kGravity;
+    const double g = kGravity;
     Section& s = m.sec(i);
     const int n = s.StripCount;
     const int nd = m.sec(d).StripCount;
-    float Ht = H;
-    const float Hs = H;
-    const float Hlow = s.StageLevel[1];
-    if (!(s.IntervalDistance > 0.0f)) {
+    double Ht = H;
+    const double Hs = H;
+    const double Hlow = s.StageLevel[1];
+    if (!(s.IntervalDistance > 0.0)) {
         // No distance to the section below: no slope to search, the conveyance split stands.
         logLine(m, std::string(text::kGuardInterval) + " " + s.KmLabel + "(km)");
         SETU0(m, i, Q, Hs);
         return;
     }
-    float Ad = 0.0f;
+    double Ad = 0.0;
     for (int k = 1; k <= nd; ++k)
         Ad += GETARS(m, d, k, Hd).A;
-    if (!(Ad > 0.00001f))
-        Ad = 0.00001f;
+    if (!(Ad > 0.00001))
+        Ad = 0.00001;
     NewtonMatrix matrix;
     NewtonVector residual;
     StripRow X{};
     for (int it = 1; it <= 300; ++it) {
         m.danmen.outerIteration = it;
-        float A = 0.0f;
+        double A = 0.0;
         for (int k = 1; k <= n; ++k)
             A += GETARS(m, i, k, Ht).A;
-        if (!(A > 0.00001f))
-            A = 0.00001f;
-        const float vu = Q / A, vd = m.DownstreamDischarge / Ad;
-        m.DrivingSlope = ((Ht - Hd) + (vu * vu - vd * vd) / (2.0f * g)) / s.IntervalDistance;
+        if (!(A > 0.00001))
+            A = 0.00001;
+        const double vu = Q / A, vd = m.DownstreamDischarge / Ad;
+        m.DrivingSlope = ((Ht - Hd) + (vu * vu - vd * vd) / (2.0 * g)) / s.IntervalDistance;
         stopUnlessFinite(m, i, Q, Ht, {m.DrivingSlope});
-        if (m.DrivingSlope > 0.0f) {
+        if (m.DrivingSlope > 0.0) {
             PARAM(m, i, Hs, n);
             SETU0(m, i, Q, Hs);
             if (n != 1) {
@@ -193,9 +197,9 @@ void DANMEN(PavlekModel& m, int i, int d, float Q, float& H, float Hd)
             }
         } else {
             for (int k = 1; k <= n; ++k)
-                s.StripVelocity[static_cast<std::size_t>(k)] = 0.00001f;
+                s.StripVelocity[static_cast<std::size_t>(k)] = 0.00001;
         }
-        float ratio = 0.0f;
+        double ratio = 0.0;
         if (QCHK111(m, i, n, Q, Ht, Hlow, ratio) == 1) {
             H = Hs;
             return;

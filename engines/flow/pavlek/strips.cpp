@@ -7,11 +7,11 @@
 
 namespace pavlek {
 
-float HOKANExtended(const float* X, const float* Y, int N, float x, int& flag)
+double HOKANExtended(const double* X, const double* Y, int N, double x, int& flag)
 {
     flag = 0;
     for (int k = 2; k <= N; ++k) {
-        if ((x - X[k - 1]) * (X[k] - x) >= 0.0f) {
+        if ((x - X[k - 1]) * (X[k] - x) >= 0.0) {
             if (X[k] == X[k - 1]) // both levels equal x
                 return Y[k - 1];
             return Y[k - 1] + (Y[k] - Y[k - 1]) * (x - X[k - 1]) / (X[k] - X[k - 1]);
@@ -21,7 +21,7 @@ float HOKANExtended(const float* X, const float* Y, int N, float x, int& flag)
     // Below the deepest level the strip is dry: the lowest row, not the top one.
     if (x < X[1])
         return Y[1];
-    float y = Y[N];
+    double y = Y[N];
     if (X[N] != X[N - 1])
         y = Y[N - 1] + (Y[N] - Y[N - 1]) * (x - X[N - 1]) / (X[N] - X[N - 1]);
     return y < Y[N] ? Y[N] : y;
@@ -30,7 +30,7 @@ float HOKANExtended(const float* X, const float* Y, int N, float x, int& flag)
 namespace {
 
 // Level of the boundary between strips k and k+1 as the width transfer sees it.
-float transferBoundary(const Section& s, int k)
+double transferBoundary(const Section& s, int k)
 {
     if (k == 1)
         return s.StripLeftEdgeHeight[2];
@@ -38,7 +38,7 @@ float transferBoundary(const Section& s, int k)
                     s.StripLeftEdgeHeight[static_cast<std::size_t>(k + 1)]);
 }
 
-float lookup(const Section& s, const LevelRow& row, float H)
+double lookup(const Section& s, const LevelRow& row, double H)
 {
     int flag = 0;
     return HOKANExtended(s.StageLevel.data(), row.data(), kLevels, H, flag);
@@ -46,7 +46,7 @@ float lookup(const Section& s, const LevelRow& row, float H)
 
 } // namespace
 
-StripValues GETARS(const PavlekModel& m, int i, int j, float H)
+StripValues GETARS(const PavlekModel& m, int i, int j, double H)
 {
     const Section& s = m.sec(i);
     const auto sj = static_cast<std::size_t>(j);
@@ -56,15 +56,15 @@ StripValues GETARS(const PavlekModel& m, int i, int j, float H)
     v.R = lookup(s, s.StripHydraulicRadius[sj], H);
     v.P = lookup(s, s.StripWettedPerimeter[sj], H);
     v.B = lookup(s, s.StripWidth[sj], H);
-    const float f = -m.coefficients.DiscountRate[2] / 100.0f;
-    if (v.P > 0.0f) {
+    const double f = -m.coefficients.DiscountRate[2] / 100.0;
+    if (v.P > 0.0) {
         if (s.StripGrowthType[sj] == 0) {
             bool transferred = false;
-            auto takeFrom = [&](int nb, float z) {
+            auto takeFrom = [&](int nb, double z) {
                 const auto sn = static_cast<std::size_t>(nb);
                 if (s.StripGrowthType[sn] != 1 || !(s.StripTreeLevel[sn] < H))
                     return;
-                float dW = f * s.StripWidth[sn][kLevels] * 0.5f;
+                double dW = f * s.StripWidth[sn][kLevels] * 0.5;
                 v.A = v.A + (H - z) * dW;
                 v.P = v.P + dW;
                 v.B = v.B + dW;
@@ -75,45 +75,45 @@ StripValues GETARS(const PavlekModel& m, int i, int j, float H)
             if (j < s.StripCount)
                 takeFrom(j + 1, transferBoundary(s, j));
             if (transferred)
-                v.R = v.P > 0.0f ? v.A / v.P : 0.0f;
+                v.R = v.P > 0.0 ? v.A / v.P : 0.0;
         } else if (s.StripGrowthType[sj] == 1 && s.StripTreeLevel[sj] < H) {
-            float T = s.StripTreeLevel[sj];
-            float d = f * v.B;
+            double T = s.StripTreeLevel[sj];
+            double d = f * v.B;
             v.B = v.B - d;
             v.A = v.A - (H - T) * d;
             v.P = v.P - d;
-            v.R = v.P > 0.0f ? v.A / v.P : 0.0f;
+            v.R = v.P > 0.0 ? v.A / v.P : 0.0;
         }
     }
-    if (!(v.A > 0.0f))
-        v.A = 0.0f;
-    if (!(v.P > 0.0f))
-        v.P = 0.0f;
-    if (!(v.R > 0.0f))
-        v.R = 0.0f;
-    if (!(v.B > 0.0f))
-        v.B = 0.0f;
+    if (!(v.A > 0.0))
+        v.A = 0.0;
+    if (!(v.P > 0.0))
+        v.P = 0.0;
+    if (!(v.R > 0.0))
+        v.R = 0.0;
+    if (!(v.B > 0.0))
+        v.B = 0.0;
     return v;
 }
 
-void SETU0(PavlekModel& m, int i, float Q, float H)
+void SETU0(PavlekModel& m, int i, double Q, double H)
 {
     Section& s = m.sec(i);
-    float K = 0.0f;
+    double K = 0.0;
     for (int k = 1; k <= s.StripCount; ++k) {
         StripValues v = GETARS(m, i, k, H);
-        if (!(v.n > 0.0f))
+        if (!(v.n > 0.0))
             stopAfter(m, {std::string(" ") + text::kRoughness + " 距離標 " + s.KmLabel + "(km) 分割 " +
                           std::to_string(k)});
-        if (v.A > 0.0f) {
-            float c = std::pow(v.R, 0.66667f) / v.n;
+        if (v.A > 0.0) {
+            double c = std::pow(v.R, 0.66667) / v.n;
             s.StripVelocity[static_cast<std::size_t>(k)] = Q * c;
-            K = K + v.A * std::pow(v.R, 0.66667f) / v.n;
+            K = K + v.A * std::pow(v.R, 0.66667) / v.n;
         } else {
-            s.StripVelocity[static_cast<std::size_t>(k)] = 0.0f;
+            s.StripVelocity[static_cast<std::size_t>(k)] = 0.0;
         }
     }
-    if (K > 0.0f)
+    if (K > 0.0)
         for (int k = 1; k <= s.StripCount; ++k)
             s.StripVelocity[static_cast<std::size_t>(k)] /= K;
 }
@@ -125,7 +125,7 @@ BoundaryTable GETPTN(const PavlekModel& m, int i, int N)
     for (int k = 1; k <= N - 1; ++k) {
         const auto a = static_cast<std::size_t>(k), b = a + 1;
         t.BoundaryBedLevel[a] = std::min(s.StripRightEdgeHeight[a], s.StripLeftEdgeHeight[b]);
-        if (s.StripTreeLevel[a] > -900.0f || s.StripTreeLevel[b] > -900.0f) {
+        if (s.StripTreeLevel[a] > -900.0 || s.StripTreeLevel[b] > -900.0) {
             t.BoundaryTreeLevelLeft[a] = s.StripTreeLevel[a];
             t.BoundaryTreeLevelRight[a] = s.StripTreeLevel[b];
         } else {
@@ -134,7 +134,7 @@ BoundaryTable GETPTN(const PavlekModel& m, int i, int N)
         }
     }
     for (int k = 1; k <= N; ++k)
-        t.StripTreeKind[static_cast<std::size_t>(k)] = s.StripTreeLevel[static_cast<std::size_t>(k)] > -900.0f ? 1 : 0;
+        t.StripTreeKind[static_cast<std::size_t>(k)] = s.StripTreeLevel[static_cast<std::size_t>(k)] > -900.0 ? 1 : 0;
     for (int k = 2; k <= N - 1; ++k)
         if (t.StripTreeKind[static_cast<std::size_t>(k)] == 1)
             t.StripTreeKind[static_cast<std::size_t>(k)] = 2;
@@ -143,15 +143,15 @@ BoundaryTable GETPTN(const PavlekModel& m, int i, int N)
 
 namespace {
 
-float max0(float x)
+double max0(double x)
 {
-    return x > 0.0f ? x : 0.0f;
+    return x > 0.0 ? x : 0.0;
 }
 
 // Face heights and coefficients of strips 1..N at level H, the same rules for the solver's
 // table and the loss table; `forLoss` picks the loss table's coefficient at tree-group ends.
 // A single-strip section has no strip boundaries: its faces and coefficients stay zero.
-void fillFaces(const PavlekModel& m, int i, float H, int N, float widthSum, const BoundaryTable& bt,
+void fillFaces(const PavlekModel& m, int i, double H, int N, double widthSum, const BoundaryTable& bt,
                StripTable& t, bool forLoss)
 {
     const Section& s = m.sec(i);
@@ -170,15 +170,15 @@ void fillFaces(const PavlekModel& m, int i, float H, int N, float widthSum, cons
     const auto& kind = bt.StripTreeKind;
     for (int k = 1; k <= N; ++k) {
         const auto x = static_cast<std::size_t>(k);
-        if (!(t.Area[x] > 0.0f))
+        if (!(t.Area[x] > 0.0))
             continue;
         if (k == 1 && s.DeadWaterFlag[1] == 1 && BTL[1] < H)
             t.LeftOpenFaceHeight[x] = H - BTL[1];
         if (k == N && s.DeadWaterFlag[2] == 1 && BTR[x - 1] < H)
             t.RightOpenFaceHeight[x] = H - BTR[x - 1];
         if (k < N) {
-            float own = BTL[x], other = BTR[x];
-            float Z = std::max(BBL[x], own);
+            double own = BTL[x], other = BTR[x];
+            double Z = std::max(BBL[x], own);
             if (other > own && other <= H) {
                 t.RightOpenFaceHeight[x] = max0(H - other);
                 t.RightTreeFaceHeight[x] = other - Z;
@@ -189,8 +189,8 @@ void fillFaces(const PavlekModel& m, int i, float H, int N, float widthSum, cons
             }
         }
         if (k > 1) {
-            float own = BTR[x - 1], other = BTL[x - 1];
-            float Z = std::max(BBL[x - 1], own);
+            double own = BTR[x - 1], other = BTL[x - 1];
+            double Z = std::max(BBL[x - 1], own);
             if (other > own && other <= H) {
                 t.LeftOpenFaceHeight[x] = max0(H - other);
                 t.LeftTreeFaceHeight[x] = other - Z;
@@ -202,16 +202,16 @@ void fillFaces(const PavlekModel& m, int i, float H, int N, float widthSum, cons
         }
     }
     auto classCoefficient = [&](int k) {
-        float ratio = t.Width[static_cast<std::size_t>(k)] / widthSum;
-        if (ratio < 0.6f)
+        double ratio = t.Width[static_cast<std::size_t>(k)] / widthSum;
+        if (ratio < 0.6)
             return c.MixingCoefficient[2];
-        if (ratio < 0.8f)
+        if (ratio < 0.8)
             return c.MixingCoefficient[3];
         return c.MixingCoefficient[4];
     };
     for (int k = 1; k <= N; ++k) {
         const auto x = static_cast<std::size_t>(k);
-        const float C = classCoefficient(k);
+        const double C = classCoefficient(k);
         if (kind[x] == 0) {
             t.LeftMixingCoefficient[x] = t.RightMixingCoefficient[x] = C;
             if (k > 1 && kind[x - 1] != 0)
@@ -222,7 +222,7 @@ void fillFaces(const PavlekModel& m, int i, float H, int N, float widthSum, cons
             t.LeftMixingCoefficient[x] = t.RightMixingCoefficient[x] = c.TreeBoundaryCoefficient[3];
         }
         t.LeftTreeFaceCoefficient[x] = t.RightTreeFaceCoefficient[x] = c.TreeBoundaryCoefficient[1];
-        const float endCoefficient = forLoss ? c.MixingCoefficient[3] : C;
+        const double endCoefficient = forLoss ? c.MixingCoefficient[3] : C;
         if (k == 1) {
             if (s.DeadWaterFlag[1] == 1)
                 t.LeftMixingCoefficient[x] = c.MixingCoefficient[1];
@@ -250,17 +250,17 @@ void fillFaces(const PavlekModel& m, int i, float H, int N, float widthSum, cons
     }
 }
 
-float bedFriction(float n, float R)
+double bedFriction(double n, double R)
 {
-    return R == 0.0f ? 0.0f : n * n / std::pow(R, 0.33333f);
+    return R == 0.0 ? 0.0 : n * n / std::pow(R, 0.33333);
 }
 
 } // namespace
 
-void PARAM(PavlekModel& m, int i, float H, int N)
+void PARAM(PavlekModel& m, int i, double H, int N)
 {
     StripTable& t = m.SolverStripTable;
-    float areaSum = 0.0f, widthSum = 0.0f;
+    double areaSum = 0.0, widthSum = 0.0;
     for (int k = 1; k <= N; ++k) {
         const auto x = static_cast<std::size_t>(k);
         StripValues v = GETARS(m, i, k, H);
@@ -272,7 +272,7 @@ void PARAM(PavlekModel& m, int i, float H, int N)
         areaSum += v.A;
         widthSum += v.B;
     }
-    if (widthSum * areaSum == 0.0f) {
+    if (widthSum * areaSum == 0.0) {
         std::string head = std::string(" ") + text::kNoArea;
         m.frame->WriteConsole(head);
         logLine(m, head + " " + freeReal(H) + " " + freeReal(areaSum) + " " + freeReal(widthSum) + " 距離標 " +
@@ -282,12 +282,12 @@ void PARAM(PavlekModel& m, int i, float H, int N)
     fillFaces(m, i, H, N, widthSum, GETPTN(m, i, N), t, false);
 }
 
-void GETWET(PavlekModel& m, int i, float H, int N, std::array<int, kMaxStrips + 1>& treeKinds)
+void GETWET(PavlekModel& m, int i, double H, int N, std::array<int, kMaxStrips + 1>& treeKinds)
 {
     StripTable& t = m.LossStripTable;
-    float widthSum = 0.0f;
-    t.TotalArea = 0.0f;
-    t.TotalHydraulicRadius = 0.0f;
+    double widthSum = 0.0;
+    t.TotalArea = 0.0;
+    t.TotalHydraulicRadius = 0.0;
     for (int k = 1; k <= N; ++k) {
         const auto x = static_cast<std::size_t>(k);
         StripValues v = GETARS(m, i, k, H);
@@ -307,7 +307,7 @@ void GETWET(PavlekModel& m, int i, float H, int N, std::array<int, kMaxStrips + 
     }
     BoundaryTable bt = GETPTN(m, i, N);
     treeKinds = bt.StripTreeKind;
-    if (t.TotalHydraulicRadius * t.TotalArea * widthSum == 0.0f) {
+    if (t.TotalHydraulicRadius * t.TotalArea * widthSum == 0.0) {
         m.frame->WriteConsole(" " + m.sec(i).KmLabel + text::kSectionUncomputable);
         m.frame->StopAfterLines();
     }

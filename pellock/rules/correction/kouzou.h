@@ -18,8 +18,8 @@ struct KouzouItem {
     const char* unit;
     std::size_t item; // 0-based: 項目１ is 0, 項目７ (an integer count) is 6
     const char* message;
-    bool size = false;  // a width or length: never negative
-    bool level = false; // a crown or a step height: a level, in the range the other program takes
+    bool size = false;  // a width, a length or a drop's step: never negative
+    bool level = false; // a crest height: a level, in the range the other program takes
     // Neither (nor the count, item 7): a drag coefficient or a weir's gradient.
     bool width = false; // a weir's or drop structure's width: above 0, or no water passes
 };

@@ -46,9 +46,9 @@ std::vector<StructurePair> readPairs(const std::vector<std::string>& lines, cons
 }
 
 // What an item of a structure's type holds, as the type's boxes in both programs take it:
-// a crest height or a drop's step is a level, the widths, lengths and thicknesses sizes, the
-// drag coefficients and a weir's gradients coefficients, item 7 a count. The items of a type
-// without boxes (unclassified, a bed sill) are measures.
+// a crest height is a level; a drop's step (a fall, never below 0), the widths, lengths and
+// thicknesses are sizes; the drag coefficients and a weir's gradients coefficients, item 7 a
+// count. The items of a type without boxes (unclassified, a bed sill) are measures.
 FieldKind ItemKind(const StructurePair& p, std::size_t item)
 {
     using enum FieldKind;
@@ -62,7 +62,7 @@ FieldKind ItemKind(const StructurePair& p, std::size_t item)
     case 3:
         return item == 1 || item == 5 ? Coefficient : StructureSize;
     case 4:
-        return item == 0 ? Level : StructureSize;
+        return StructureSize;
     default:
         return Measure;
     }

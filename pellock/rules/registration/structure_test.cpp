@@ -150,7 +150,7 @@ TEST(Structure, AWeirOrDropStructureOfWidthZeroIsRefusedNamingIt)
 }
 
 // Each item of each type is imported as its box takes it, in this program's editor and in
-// the other's forms: a crest height and a drop's step as levels, the widths and lengths as
+// the other's forms: a crest height as a level, a drop's step and the widths and lengths as
 // sizes, the coefficients as coefficients, the piers as a count; each item tried at its
 // quantity's ends and past them.
 TEST(Structure, EachItemIsImportedAsItsBoxTakesIt)
@@ -163,7 +163,7 @@ TEST(Structure, EachItemIsImportedAsItsBoxTakesIt)
         {1, {&Level, &Offset, &StructureWidth, &StructureCoefficient, &StructureCoefficient}},
         {2, {&StructureCoefficient, &Offset, &Offset, &Offset, &Count}},
         {3, {&Offset, &StructureCoefficient, &Offset, &Offset, &Offset, &StructureCoefficient, &Count}},
-        {4, {&Level, &StructureWidth}},
+        {4, {&Offset, &StructureWidth}},
     };
     KindFiles f;
     pellock::StructureImport kind;

@@ -247,7 +247,7 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "構造物フラグ", nullptr, kCode},
         // A structure's items by its kind; its import checks them only on [-1000000, 1000000].
         {"河川構造物テーブル", "項目１", &Level, "堰 forms, structure import", "Valmora 堰 堰天端高|Pellock 堰 堰天端高|Pellock 取込 水位", "堰 堰天端高"},
-        {"河川構造物テーブル", "項目１", &Level, "落差工 forms, structure import", "Valmora 落差工 段差|Pellock 落差工 段差|Pellock 取込 水位", "落差工 段差"},
+        {"河川構造物テーブル", "項目１", &Offset, "落差工 forms, structure import", "Valmora 落差工 段差|Pellock 落差工 段差|Pellock 取込 構造物の寸法", "落差工 段差"},
         {"河川構造物テーブル", "項目１", &StructureCoefficient, "橋脚 forms, structure import", "Valmora 橋脚 抗力係数|Pellock 橋脚 抗力係数|Pellock 取込 構造物の係数", "橋脚 抗力係数"},
         {"河川構造物テーブル", "項目１", &Offset, "潜水橋 forms, structure import", "Valmora 潜水橋 橋脚１基の投影幅|Pellock 潜水橋 橋脚１基の投影幅|Pellock 取込 構造物の寸法", "潜水橋 橋脚１基の投影幅"},
         {"河川構造物テーブル", "項目２", &Offset, "堰 forms, structure import", "Valmora 堰 堰天端幅|Pellock 堰 堰天端幅|Pellock 取込 構造物の寸法", "堰 堰天端幅"},

@@ -177,7 +177,7 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
         for (const Section& s : written) {
             if (s.river != river || std::fabs(s.km - km) > 0.01f)
                 continue;
-            const std::string misfit = durnel::StructureMisfit(structureKind, PSTR, heights(s));
+            const std::string misfit = eng::StructureMisfit(structureKind, PSTR, heights(s));
             if (!misfit.empty())
                 misfits.push_back(river + " 距離標 " + numbers::Format(s.km, "0.000") + " " + rs["構造物名"].toString() + " " +
                                   misfit);

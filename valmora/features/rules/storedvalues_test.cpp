@@ -683,7 +683,7 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         {quantities::PatchPosition, {{"植生 繁茂範囲", patchBox(-1)}}},
         {quantities::Offset,
          {{"植生 枝下高さ", patchBox(3)}, {"河床材料 採取位置", samplePosition},
-          {"堰 堰天端幅", structureBox(Weir(), 2)},
+          {"堰 堰天端幅", structureBox(Weir(), 2)}, {"落差工 段差", structureBox(DropStructure(), 1)},
           {"橋脚 水路幅", structureBox(Pier(), 2)}, {"橋脚 全水路幅", structureBox(Pier(), 3)},
           {"橋脚 ピア１基の幅", structureBox(Pier(), 4)},
           {"潜水橋 橋脚１基の投影幅", structureBox(SubmergedBridge(), 1)},
@@ -742,7 +742,7 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
           {"計画断面 計画左岸堤内地比高", panelLevel(SectionKind::Planned, 10)},
           {"計画断面 計画右岸堤内地比高", panelLevel(SectionKind::Planned, 11)},
           {"計画断面 計画左岸高水敷高", panelLevel(SectionKind::Planned, 12)}, {"堰 堰天端高", structureBox(Weir(), 1)},
-          {"落差工 段差", structureBox(DropStructure(), 1)}, {"河川条件 水位", distributionLevel}}},
+          {"河川条件 水位", distributionLevel}}},
     };
     std::vector<std::pair<std::string, const quantities::Quantity*>> screens;
     for (const Quantity& q : table)

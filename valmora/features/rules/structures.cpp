@@ -162,7 +162,7 @@ const StructureKind& DropStructure()
                                  3,
                                  0x20,
                                  "Fm22",
-                                 {{"項目１", "落差工", "段差", "ｍ", Level}, {"項目２", "幅", "幅", "ｍ", StructureWidth}}};
+                                 {{"項目１", "落差工", "段差", "ｍ", Offset}, {"項目２", "幅", "幅", "ｍ", StructureWidth}}};
     return k;
 }
 

@@ -8,29 +8,29 @@
 
 namespace pavlek::kit {
 
-Section makeSection(const std::string& km, float interval, const std::vector<StripSpec>& strips)
+Section makeSection(const std::string& km, double interval, const std::vector<StripSpec>& strips)
 {
     Section s;
     s.KmLabel = eng::fmtAR(km, 10);
     s.SegmentClass = "1   ";
     s.IntervalDistance = interval;
     s.resizeStrips(static_cast<int>(strips.size()));
-    float lowest = strips.front().bed;
+    double lowest = strips.front().bed;
     for (const auto& st : strips)
         lowest = std::min(lowest, st.bed);
     for (int m = 1; m <= kLevelSlots; ++m)
-        s.StageLevel[static_cast<std::size_t>(m)] = lowest + 0.5f * static_cast<float>(m - 1);
+        s.StageLevel[static_cast<std::size_t>(m)] = lowest + 0.5 * static_cast<double>(m - 1);
     for (std::size_t j = 1; j <= strips.size(); ++j) {
         const StripSpec& st = strips[j - 1];
         for (int m = 1; m <= kLevelSlots; ++m) {
             const auto x = static_cast<std::size_t>(m);
-            const float h = std::max(0.0f, s.StageLevel[x] - st.bed);
-            const float A = st.width * h;
-            const float P = h > 0 ? st.width + h * (float(st.leftWall) + float(st.rightWall)) : 0.0f;
+            const double h = std::max(0.0, s.StageLevel[x] - st.bed);
+            const double A = st.width * h;
+            const double P = h > 0 ? st.width + h * (double(st.leftWall) + double(st.rightWall)) : 0.0;
             s.StripArea[j][x] = A;
             s.StripWettedPerimeter[j][x] = P;
-            s.StripHydraulicRadius[j][x] = P > 0 ? A / P : 0.0f;
-            s.StripWidth[j][x] = h > 0 ? st.width : 0.0f;
+            s.StripHydraulicRadius[j][x] = P > 0 ? A / P : 0.0;
+            s.StripWidth[j][x] = h > 0 ? st.width : 0.0;
         }
         s.StripLeftEdgeHeight[j] = st.bed;
         s.StripRightEdgeHeight[j] = st.bed;
@@ -38,7 +38,7 @@ Section makeSection(const std::string& km, float interval, const std::vector<Str
         s.StripGrowthType[j] = st.growthType;
         s.StripTreeLevel[j] = st.treeLevel;
     }
-    float x = 0;
+    double x = 0;
     for (const auto& st : strips)
         x += st.width;
     s.PileX[1] = 0;
@@ -50,8 +50,8 @@ Section makeSection(const std::string& km, float interval, const std::vector<Str
     return s;
 }
 
-PavlekModel makeChannel(int sections, float dx, float slope, const std::vector<StripSpec>& strips, float Q,
-                        float startLevel)
+PavlekModel makeChannel(int sections, double dx, double slope, const std::vector<StripSpec>& strips, double Q,
+                        double startLevel)
 {
     PavlekModel m;
     m.CaseLine = "試験水路";
@@ -65,15 +65,15 @@ PavlekModel makeChannel(int sections, float dx, float slope, const std::vector<S
     for (int i = 1; i <= sections; ++i) {
         std::vector<StripSpec> raised = strips;
         for (auto& st : raised) {
-            st.bed += slope * dx * static_cast<float>(i - 1);
+            st.bed += slope * dx * static_cast<double>(i - 1);
             if (st.treeLevel > -900)
-                st.treeLevel += slope * dx * static_cast<float>(i - 1);
+                st.treeLevel += slope * dx * static_cast<double>(i - 1);
         }
         char km[16];
-        std::snprintf(km, sizeof km, "%.3f", dx * static_cast<float>(i - 1) / 1000.0f);
-        m.sec(i) = makeSection(km, i == 1 ? 0.0f : dx, raised);
+        std::snprintf(km, sizeof km, "%.3f", dx * static_cast<double>(i - 1) / 1000.0);
+        m.sec(i) = makeSection(km, i == 1 ? 0.0 : dx, raised);
         // Piles on a straight line across the flow, marching along x.
-        m.sec(i).PileX[1] = m.sec(i).PileX[2] = dx * static_cast<float>(i - 1);
+        m.sec(i).PileX[1] = m.sec(i).PileX[2] = dx * static_cast<double>(i - 1);
     }
     m.ReachCount = 1;
     m.ReachTable.resize(2);
@@ -90,7 +90,7 @@ PavlekModel makeChannel(int sections, float dx, float slope, const std::vector<S
 Coefficients noExchange()
 {
     Coefficients c;
-    c.SubmergedTopRoughness = 0.04f;
+    c.SubmergedTopRoughness = 0.04;
     return c;
 }
 

@@ -11,23 +11,23 @@
 namespace pavlek::kit {
 
 struct StripSpec {
-    float width = 10;
-    float bed = 0;
-    float roughness = 0.03f;
+    double width = 10;
+    double bed = 0;
+    double roughness = 0.03;
     bool leftWall = false;  // a vertical wall adds the depth to the wetted perimeter
     bool rightWall = false;
     int growthType = 0;
-    float treeLevel = -999;
+    double treeLevel = -999;
 };
 
 // A section of rectangular strips side by side; the stage levels start at the lowest bed
 // and rise 0.5 m a level.
-Section makeSection(const std::string& km, float interval, const std::vector<StripSpec>& strips);
+Section makeSection(const std::string& km, double interval, const std::vector<StripSpec>& strips);
 
 // One river, one reach starting from `startLevel` at its downstream end; section i (from 1)
 // has every bed raised by slope x dx x (i - 1).
-PavlekModel makeChannel(int sections, float dx, float slope, const std::vector<StripSpec>& strips, float Q,
-                        float startLevel);
+PavlekModel makeChannel(int sections, double dx, double slope, const std::vector<StripSpec>& strips, double Q,
+                        double startLevel);
 
 // Coefficients with the exchange between strips switched off.
 Coefficients noExchange();

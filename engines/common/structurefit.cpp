@@ -1,0 +1,46 @@
+#include "engines/common/structurefit.h"
+
+#include "engines/common/fixed.h"
+
+#include <vector>
+
+namespace eng {
+
+std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, SectionHeights section)
+{
+    struct Parameter {
+        int index;
+        const char* name;
+    };
+    static const std::vector<Parameter> kNonNegative[] = {
+        {},
+        {{5, "堰幅"}},
+        {{2, "ピアの上流側の水路幅"}, {4, "ピア１基の幅"}, {5, "ピア本数"}},
+        {{1, "橋脚１基の投影幅"}, {3, "橋脚の長さ"}, {4, "桁の厚さ"}, {5, "桁の長さ"}, {7, "橋脚本数"}},
+        {{1, "段差"}, {2, "幅"}},
+    };
+    if (kind < 1 || kind > 4)
+        return {};
+    const auto P = [&](int index) { return PSTR[static_cast<std::size_t>(index - 1)]; };
+    for (const Parameter& p : kNonNegative[kind])
+        if (P(p.index) < 0)
+            return std::string(p.name) + "=" + fmtPlain(P(p.index));
+    if (kind == 1 && P(5) == 0)
+        return "堰幅=" + fmtPlain(P(5));
+    if (kind == 4 && P(2) == 0)
+        return "幅=" + fmtPlain(P(2));
+    if (kind == 1 && P(1) < section.lowest)
+        return "堰天端高=" + fmtPlain(P(1)) + " 最深河床高=" + fmtPlain(section.lowest);
+    const float top = section.highest + kRiseOverSection;
+    if (kind == 1 && !(P(1) <= top))
+        return "堰天端高=" + fmtPlain(P(1)) + " 上限=" + fmtPlain(top);
+    // A step or a girder stood on the lowest point reaches no higher than a crest may.
+    if (kind == 3 || kind == 4) {
+        const Parameter height = kind == 4 ? Parameter{1, "段差"} : Parameter{4, "桁の厚さ"};
+        if (!(P(height.index) <= top - section.lowest))
+            return std::string(height.name) + "=" + fmtPlain(P(height.index)) + " 上限=" + fmtPlain(top - section.lowest);
+    }
+    return {};
+}
+
+} // namespace eng
