@@ -7,6 +7,8 @@
 #include "shared/testing/windowmanager.h"
 
 #include "valmora/app/consolewindow.h"
+#include "shared/widgets/choicelists.h"
+#include "valmora/shell/forms/dialogs.h"
 #include "valmora/archive/forms/FormBkupDb.h"
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 #include "valmora/calc/forms/ryukaforms.h"
@@ -1384,6 +1386,45 @@ TEST_F(ManagedMainWindow, TheRunConsoleClosesOnItsKeys)
         if (console)
             console->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Settle();
+    }
+}
+
+// The saved cases' grid, tabbed into at each opening, has no case chosen: the first Down
+// chooses the first case, the next the second.
+TEST_F(ManagedMainWindow, TheFirstDownInTheCaseGridChoosesTheFirstCase)
+{
+    testapp::StartedWithReach program("managedcasegrid");
+    program.start();
+    fmdiMain& window = program.window;
+    testapp::SaveCase(window, 1);
+    testapp::SaveCase(window, 2);
+    for (const char* opening : {"first opening", "second opening"}) {
+        std::vector<int> chosen;
+        {
+            msg::ScriptedMessages messages;
+            testapp::OnActiveModal([&](QWidget& select) {
+                auto* which = dynamic_cast<fdlgOpenSelect*>(&select);
+                ASSERT_TRUE(which);
+                testapp::OnActiveModal([&](QWidget& shown) {
+                    auto* d = dynamic_cast<fdlgOpenBkup*>(&shown);
+                    ASSERT_TRUE(d);
+                    for (int tabs = 0; tabs < 5 && (tabs == 0 || QApplication::focusWidget() != d->Grid1); ++tabs)
+                        ASSERT_TRUE(testapp::PressKeys({"Tab"}));
+                    ASSERT_EQ(QApplication::focusWidget(), d->Grid1);
+                    for (int down = 0; down < 2; ++down) {
+                        ASSERT_TRUE(testapp::PressKeys({"Down"}));
+                        chosen.push_back(choicelists::ChosenRow(*d->Grid1));
+                    }
+                    // The first opening opens the case chosen; the dialog is kept for the next.
+                    (opening == std::string("first opening") ? d->Command1 : d->Command2)->click();
+                });
+                which->Option1[1]->setChecked(true);
+                which->cmdOK->click();
+            });
+            window.RunCommand("menuRead");
+        }
+        EXPECT_EQ(chosen, (std::vector<int>{0, 1})) << opening;
         Settle();
     }
 }

@@ -110,10 +110,10 @@ Module3::CaseRuns CaseRuns(const std::string& caseDir)
     const runoutcome::Outcome flow = runoutcome::Flow(simulate, caseDir);
     const runoutcome::Outcome capacity = runoutcome::Capacity(simulate, caseDir);
     Module3::CaseRuns runs{mark(flow, stopped(caseDir, flow)), mark(capacity, enginesStopped(capacity))};
-    // The capacity list takes its levels from the case's flow run: ended only with it, and
-    // stopped with it, as the list says.
-    if (runs.capacity == Module3::RunMark::Ended && runs.flow != Module3::RunMark::Ended)
-        runs.capacity = runs.flow == Module3::RunMark::Stopped ? Module3::RunMark::Stopped : Module3::RunMark::None;
+    // The capacity list takes its levels from the case's flow run and refuses while that run
+    // stands stopped: the capacity run is marked stopped with it, as the list says.
+    if (runs.capacity == Module3::RunMark::Ended && runs.flow == Module3::RunMark::Stopped)
+        runs.capacity = Module3::RunMark::Stopped;
     return runs;
 }
 

@@ -265,9 +265,9 @@ TEST_F(KadoCommTest, ACapacityRunAndItsPlotGoAheadWithoutTheCasesFlowRun)
         EXPECT_NE(boxes.last().prompt.find("ケース 1 の不等流計算の結果がありません。"), std::string::npos) << boxes.last().prompt;
     }
 
-    // The case lists mark the capacity run as its list tells it: not ended without the flow
-    // run's levels, stopped with a flow run that stopped, ended with one that ended.
-    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).capacity, Module3::RunMark::None);
+    // The case lists mark the capacity run ended, beside no flow run; stopped once the case's
+    // flow run stopped, as its list then says; ended again with the flow run ended.
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).capacity, Module3::RunMark::Ended);
     {
         msg::ScriptedMessages boxes;
         ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
