@@ -385,8 +385,7 @@ std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
         return run + "は、終了する前にコンソールが閉じられたため中止されました。" + name + "を実行し直してください。";
     if (o.running)
         return run + "は実行中です。コンソールに終了が表示されてから開いてください。";
-    // Every flow engine ended, yet the results are gone: the case's save removed them, its
-    // inputs having changed since the run.
+    // Every flow engine ended, yet the results are gone: a save of the case removed them.
     if (batch == Batch::Flow && o.engine.empty() && !o.empty)
         return whose + RemovedBySaveText(batch);
     const std::string text = run + "が終了していません。";

@@ -53,7 +53,7 @@ std::string Path(const std::string& caseDir) { return caseDir + "/flowstop.txt";
 void Keep(const std::string& caseDir, const runoutcome::Outcome& outcome)
 {
     // Every engine ended and the results are gone: the case's save removed them.
-    if (!outcome.closed && outcome.engine.empty() && !outcome.empty) {
+    if (!outcome.closed && !outcome.running && outcome.engine.empty() && !outcome.empty) {
         KeepRemovedBySave(caseDir);
         return;
     }
