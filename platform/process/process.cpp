@@ -188,6 +188,8 @@ bool groupRuns(pid_t group)
 
 } // namespace
 
+bool GroupRuns(std::int64_t group) { return group > 0 && groupRuns(pid_t(group)); }
+
 void PipedProgram::end()
 {
     if (waited_)

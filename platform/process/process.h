@@ -56,6 +56,10 @@ private:
     int code_ = -1;
 };
 
+// Whether a program of the process group with that id (a PipedProgram's, which leads its
+// group) still runs, in this program or after it.
+bool GroupRuns(std::int64_t group);
+
 class Launcher {
 public:
     virtual ~Launcher() = default;

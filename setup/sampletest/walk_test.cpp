@@ -633,8 +633,8 @@ TEST_F(SampleWalk, AChangedCasesCapacityListTakesTheLevelsOfItsOwnFlowRun)
         window.RunCommand("menuKekaRyuka");
         EXPECT_EQ(messages.prompts(),
                   std::vector<std::string>{"計算リストを開けません。流下能力計算結果リストの計算水位は、ケース 1 の不等流計算の"
-                                           "結果から求めます。ケース 1 の不等流計算は終了しましたが、その後ケースが保存されて入力が変わった"
-                                           "ため、その結果は削除されました。不等流計算を実行し直してください。"});
+                                           "結果から求めます。ケース 1 の不等流計算は終了しましたが、その後ケースが保存され、その保存で"
+                                           "結果が削除されました。不等流計算を実行し直してください。"});
     }
 
     EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});

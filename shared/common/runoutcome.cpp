@@ -5,6 +5,7 @@
 #include "platform/files/lines.h"
 #include "platform/files/replace.h"
 #include "platform/msg/errors.h"
+#include "platform/process/process.h"
 #include "platform/text/cp932.h"
 #include "shared/common/apppaths.h"
 
@@ -91,6 +92,14 @@ void findStop(const std::string& folder, const std::vector<std::string>& engines
     }
 }
 
+// The running record names a process group that still runs.
+bool runs(const std::string& record)
+{
+    std::ifstream in(files::resolve(record), std::ios::binary);
+    std::int64_t group = 0;
+    return in >> group && group > 0 && process::GroupRuns(group);
+}
+
 Outcome outcomeOf(const std::string& simulateDir, Batch batch, const std::vector<std::string>& engines,
                   const std::string& control, const std::string& own, const std::vector<std::string>& results)
 {
@@ -99,16 +108,12 @@ Outcome outcomeOf(const std::string& simulateDir, Batch batch, const std::vector
     if (o.lastRun) {
         findStop(simulateDir, engines, o);
         o.closed = files::exists(ClosedRecord(simulateDir, batch));
+        o.running = !o.closed && runs(RunningRecord(simulateDir, batch));
     }
     findMissing(results, o);
-    if (o.engine.empty() && o.missing.empty() && !o.closed)
+    if (o.engine.empty() && o.missing.empty() && !o.closed && !o.running)
         o.ended = Owner::Word(fs::path(own).parent_path().string());
     return o;
-}
-
-std::string runName(Batch batch)
-{
-    return batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
 }
 
 // The capacity batch's sample markers in the simulate folder: <sample>.<engine>.err.
@@ -255,18 +260,52 @@ std::string ClosedRecord(const std::string& simulateDir, Batch batch)
     return in(simulateDir, batch == Batch::Flow ? "flow.closed" : batch == Batch::Capacity ? "capacity.closed" : "riverbed.closed");
 }
 
-std::string RecordClosed(const std::string& folder, const std::string& batchFile)
+std::optional<Batch> RunOf(const std::string& batchFile)
 {
     // The batches the runs start; the capacity run over several cases runs the H-Q batch alone.
     static const std::pair<const char*, Batch> runs[] = {
         {"Flowbat.bat", Batch::Flow}, {"VistelM.bat", Batch::Capacity}, {"vistel.bat", Batch::Capacity}, {"Kasyo.Bat", Batch::Riverbed}};
     const std::string name = fs::path(batchFile).filename().string();
     for (const auto& [file, batch] : runs)
-        if (files::sameIgnoringCase(name, file)) {
-            const std::string record = ClosedRecord(folder, batch);
-            return files::replaceFile(record, [](std::ostream&) {}) == files::Replaced::Done ? std::string() : record;
-        }
-    return {};
+        if (files::sameIgnoringCase(name, file))
+            return batch;
+    return std::nullopt;
+}
+
+std::string RunName(Batch batch)
+{
+    return batch == Batch::Flow ? "不等流計算" : batch == Batch::Capacity ? "流下能力計算" : "河床変動計算";
+}
+
+std::string RecordClosed(const std::string& folder, const std::string& batchFile)
+{
+    const std::optional<Batch> batch = RunOf(batchFile);
+    if (!batch)
+        return {};
+    RecordEnded(folder, batchFile);
+    const std::string record = ClosedRecord(folder, *batch);
+    return files::replaceFile(record, [](std::ostream&) {}) == files::Replaced::Done ? std::string() : record;
+}
+
+std::string RunningRecord(const std::string& simulateDir, Batch batch)
+{
+    return in(simulateDir, batch == Batch::Flow ? "flow.running" : batch == Batch::Capacity ? "capacity.running" : "riverbed.running");
+}
+
+std::string RecordRunning(const std::string& folder, const std::string& batchFile, std::int64_t group)
+{
+    const std::optional<Batch> batch = RunOf(batchFile);
+    if (!batch)
+        return {};
+    const std::string record = RunningRecord(folder, *batch);
+    return files::replaceFile(record, [&](std::ostream& out) { out << group; }) == files::Replaced::Done ? std::string() : record;
+}
+
+void RecordEnded(const std::string& folder, const std::string& batchFile)
+{
+    if (const std::optional<Batch> batch = RunOf(batchFile))
+        // One that stays tells nothing once its group has ended.
+        discard(files::remove(RunningRecord(folder, *batch)), "read only while its process group runs");
 }
 
 std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch)
@@ -304,7 +343,7 @@ Outcome Capacity(const std::string& simulateDir, const std::string& resultDir)
     const std::vector<std::string> lines = controlLines(in(simulateDir, "VISTEL.INP"));
     const std::string ryukaDat = in(resultDir, "ryuka.dat");
     Outcome o = outcomeOf(simulateDir, Batch::Capacity, {}, "VISTEL.INP", ryukaDat, {ryukaDat, in(resultDir, "hq.dsk")});
-    if (o.ended || !o.lastRun || o.closed)
+    if (o.ended || !o.lastRun || o.closed || o.running)
         return o;
     bool inputsThere = true;
     for (std::size_t i = 2; i + 3 < lines.size() && o.engine.empty(); i += 2) {
@@ -334,8 +373,10 @@ std::string NoLogText(const std::string& simulateDir, const std::string& engine)
 
 std::string RemovedBySaveText(Batch batch)
 {
-    const std::string name = runName(batch);
-    return name + "は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。" + name +
+    const std::string name = RunName(batch);
+    // A save removes the case's results whether or not its inputs changed: the text says so
+    // and guesses no reason.
+    return name + "は終了しましたが、その後ケースが保存され、その保存で結果が削除されました。" + name +
            "を実行し直してください。";
 }
 
@@ -356,12 +397,13 @@ std::string Refusal(Batch batch, const Outcome& o, const std::string& whose)
                            : "河床変動計算結果が存在しません。\r\n河床変動計算を実行して下さい。\r\n" + o.missing;
         }
     }
-    const std::string name = runName(batch);
+    const std::string name = RunName(batch);
     const std::string run = whose + name;
     if (o.closed)
         return run + "は、終了する前にコンソールが閉じられたため中止されました。" + name + "を実行し直してください。";
-    // Every flow engine ended, yet the results are gone: the case's save removed them, its
-    // inputs having changed since the run.
+    if (o.running)
+        return run + "は実行中です。コンソールに終了が表示されてから開いてください。";
+    // Every flow engine ended, yet the results are gone: a save of the case removed them.
     if (batch == Batch::Flow && o.engine.empty() && !o.empty)
         return whose + RemovedBySaveText(batch);
     const std::string text = run + "が終了していません。";

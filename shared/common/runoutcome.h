@@ -79,6 +79,20 @@ std::string ClosedRecord(const std::string& simulateDir, Batch batch);
 // else "".
 [[nodiscard]] std::string RecordClosed(const std::string& folder, const std::string& batchFile);
 
+// The run a batch file starts (Flowbat.bat, VistelM.bat, vistel.bat, Kasyo.Bat); none for a
+// batch of no run (a plot's).
+std::optional<Batch> RunOf(const std::string& batchFile);
+// "不等流計算", "流下能力計算", "河床変動計算".
+std::string RunName(Batch batch);
+// The record that a console runs the batch, in the simulate folder: the process group that
+// runs it. It tells only while that group runs, so one a crash left behind tells nothing.
+std::string RunningRecord(const std::string& simulateDir, Batch batch);
+// Records that the console runs the batch file in its folder as the process group `group`
+// (a batch of no run is recorded nowhere): the record that could not be written, else "".
+[[nodiscard]] std::string RecordRunning(const std::string& folder, const std::string& batchFile, std::int64_t group);
+// The batch has ended, of itself or by its console's close: its running record goes.
+void RecordEnded(const std::string& folder, const std::string& batchFile);
+
 struct Outcome {
     // The owner's word, when the run ended.
     std::optional<Ended> ended;
@@ -95,6 +109,8 @@ struct Outcome {
     bool empty = false;
     // The engineer closed the batch's console before it ended (ClosedRecord).
     bool closed = false;
+    // The batch is still going (RunningRecord): what its engines left so far is no result yet.
+    bool running = false;
 };
 
 // The flow run of a case.
@@ -108,8 +124,8 @@ Outcome Riverbed(const std::string& simulateDir, const std::vector<std::string>&
 // "" when it has. `whose` names the run's case where there is one (OfCase), so that a box
 // opened from another case's list says which run it speaks of.
 std::string Refusal(Batch batch, const Outcome& outcome, const std::string& whose = {});
-// What a list says of a run that ended and whose results a later save of its case removed,
-// its inputs having changed since; OfCase goes before it.
+// What a list says of a run that ended and whose results a later save of its case removed;
+// OfCase goes before it.
 std::string RemovedBySaveText(Batch batch);
 // "ケース 2 の", which a box puts before the run it speaks of.
 std::string OfCase(std::int16_t caseNo);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <unistd.h>
 #include <filesystem>
 #include <vector>
 
@@ -380,4 +381,69 @@ TEST(RunOutcome, ARunWhoseConsoleWasClosedIsNamedAsStoppedByTheEngineer)
     EXPECT_TRUE(fs::is_empty(r.simulate));
     // A record that cannot be written is named.
     EXPECT_EQ(runoutcome::RecordClosed(r.simulate + "/none", "Flowbat.bat"), r.simulate + "/none/flow.closed");
+}
+
+// A batch still going is told apart from one that stopped: while the process group its record
+// names runs, whatever its engines left so far is no result, and its lists say it is going.
+// A record whose group ended (the program that started it was killed) tells nothing.
+TEST(RunOutcome, ARunStillGoingIsNamedSoWhileItsProcessGroupRuns)
+{
+    const std::string going = std::to_string(::getpgrp());
+    struct Case {
+        const char* batchFile;
+        runoutcome::Batch batch;
+        const char* text;
+    } cases[] = {
+        {"Flowbat.bat", runoutcome::Batch::Flow, "ケース 1 の不等流計算は実行中です。コンソールに終了が表示されてから開いてください。"},
+        {"VistelM.bat", runoutcome::Batch::Capacity, "ケース 1 の流下能力計算は実行中です。コンソールに終了が表示されてから開いてください。"},
+        {"vistel.bat", runoutcome::Batch::Capacity, nullptr},
+        {"Kasyo.Bat", runoutcome::Batch::Riverbed, "ケース 1 の河床変動計算は実行中です。コンソールに終了が表示されてから開いてください。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batchFile);
+        FlowRoot r;
+        const std::vector<std::string> riverbed = {r.caseDir + "/ZvC00001/Kasyores01.Dat"};
+        r.file(r.simulate + "/SELMAR.INP", cp932::fromUtf8(r.caseDir + "/data721.dat\r\n"));
+        r.file(r.simulate + "/VISTEL.INP", cp932::fromUtf8("0\r\n0\r\n" + r.caseDir + "/hq.dsk\r\n" + r.caseDir + "/ryuka.dat\r\n"));
+        r.file(r.simulate + "/DURNEL.INP", cp932::fromUtf8(riverbed[0] + "\r\n"));
+        // Every result whole and every engine's log there, as Durnel leaves them between steps.
+        for (const std::string& result : {runoutcome::Data7311Dat(r.caseDir), r.caseDir + "/ryuka.dat", r.caseDir + "/hq.dsk", riverbed[0]})
+            r.file(result);
+        for (const char* engine : {"Selmar", "Ruvane", "Pavlek", "Tobrin", "Ostrin", "Durnel"})
+            r.file(r.simulate + "/" + engine + ".log");
+        const auto outcome = [&](runoutcome::Batch batch) {
+            return batch == runoutcome::Batch::Flow       ? runoutcome::Flow(r.simulate, r.caseDir)
+                   : batch == runoutcome::Batch::Capacity ? runoutcome::Capacity(r.simulate, r.caseDir)
+                                                          : runoutcome::Riverbed(r.simulate, riverbed);
+        };
+        ASSERT_EQ(runoutcome::RecordRunning(r.simulate, r.simulate + "/" + c.batchFile, std::stoll(going)), "");
+        for (const auto batch : {runoutcome::Batch::Flow, runoutcome::Batch::Capacity, runoutcome::Batch::Riverbed}) {
+            const runoutcome::Outcome o = outcome(batch);
+            EXPECT_EQ(o.running, batch == c.batch) << int(batch);
+            EXPECT_EQ(o.ended.has_value(), batch != c.batch) << int(batch);
+        }
+        if (c.text) {
+            EXPECT_EQ(runoutcome::Refusal(c.batch, outcome(c.batch), runoutcome::OfCase(1)), c.text);
+        }
+        // The console closed on it: stopped, no longer going.
+        ASSERT_EQ(runoutcome::RecordClosed(r.simulate, c.batchFile), "");
+        EXPECT_FALSE(outcome(c.batch).running);
+        EXPECT_TRUE(outcome(c.batch).closed);
+        fs::remove(runoutcome::ClosedRecord(r.simulate, c.batch));
+        // Ended of itself: its record goes and the results speak.
+        ASSERT_EQ(runoutcome::RecordRunning(r.simulate, c.batchFile, std::stoll(going)), "");
+        runoutcome::RecordEnded(r.simulate, c.batchFile);
+        EXPECT_FALSE(fs::exists(runoutcome::RunningRecord(r.simulate, c.batch)));
+        EXPECT_TRUE(outcome(c.batch).ended);
+        // A record left by a program killed with its batch names a group that runs no more.
+        r.file(runoutcome::RunningRecord(r.simulate, c.batch), "999999999");
+        EXPECT_FALSE(outcome(c.batch).running);
+        EXPECT_TRUE(outcome(c.batch).ended);
+    }
+
+    FlowRoot r;
+    for (const char* plot : {"Jyudan.bat", "ryuka.bat"})
+        EXPECT_EQ(runoutcome::RecordRunning(r.simulate, plot, std::stoll(going)), "") << plot;
+    EXPECT_TRUE(fs::is_empty(r.simulate));
+    EXPECT_EQ(runoutcome::RecordRunning(r.simulate + "/none", "Kasyo.Bat", std::stoll(going)), r.simulate + "/none/riverbed.running");
 }

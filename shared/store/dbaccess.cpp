@@ -301,7 +301,13 @@ std::vector<CaseLine> CaseLines(jet::Database& index)
 
 std::string RunMarkText(RunMark run)
 {
-    return run == RunMark::Ended ? "○" : run == RunMark::Stopped ? "止" : "";
+    switch (run) {
+    case RunMark::Ended: return "○";
+    case RunMark::Stopped: return "止";
+    case RunMark::Running: return "中";
+    case RunMark::None: break;
+    }
+    return "";
 }
 
 std::string CaseListLine(const CaseLine& line, const CaseRuns& runs, const TextWidth& width)

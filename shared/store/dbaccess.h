@@ -130,13 +130,13 @@ struct CaseLine {
 std::vector<CaseLine> CaseLines(jet::Database& index);
 
 // What the flow and flow-capacity columns say of the case's last run of each.
-enum class RunMark { None, Ended, Stopped };
+enum class RunMark { None, Ended, Stopped, Running };
 struct CaseRuns {
     RunMark flow = RunMark::None;
     RunMark capacity = RunMark::None;
 };
 
-// A run's mark in the case lists: "○" ended, "止" stopped (or not ended yet), "" none.
+// A run's mark in the case lists: "○" ended, "止" stopped, "中" still going, "" none.
 std::string RunMarkText(RunMark run);
 // The line of a case whose runs are as given.
 std::string CaseListLine(const CaseLine& line, const CaseRuns& runs, const TextWidth& width = {});

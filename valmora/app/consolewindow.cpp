@@ -22,6 +22,10 @@
 ConsoleWindow::ConsoleWindow(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setObjectName("ConsoleWindow");
+    // A window manager keeps only an owned dialog over the window it belongs to: a plain window
+    // went under the main window as soon as that was clicked or opened a screen.
+    if (owner)
+        ownedwindow::Own(*this, *owner->window());
     setAttribute(Qt::WA_DeleteOnClose);
     Output = new QPlainTextEdit(this);
     Output->setReadOnly(true);
@@ -47,8 +51,19 @@ std::string ConsoleWindow::stop()
     finished_ = true;
     // Everything the batch started has ended before the record: nothing of it writes after.
     program_->end();
-    return runoutcome::RecordClosed(command_.workingDir, command_.arguments.empty() ? command_.program
-                                                                                     : command_.arguments.back());
+    return runoutcome::RecordClosed(command_.workingDir, batchFile());
+}
+
+std::string ConsoleWindow::batchFile() const
+{
+    return command_.arguments.empty() ? command_.program : command_.arguments.back();
+}
+
+std::optional<runoutcome::Batch> ConsoleWindow::RunGoing() const
+{
+    if (!program_ || finished_)
+        return std::nullopt;
+    return runoutcome::RunOf(batchFile());
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event)
@@ -75,6 +90,7 @@ void ConsoleWindow::readOutput()
                                       : QString::fromUtf8("――― 異常終了しました ―――"));
     setWindowTitle(windowTitle() + QString::fromUtf8(" - 終了"));
     finished_ = true;
+    runoutcome::RecordEnded(command_.workingDir, batchFile());
     if (ended_)
         ended_();
 }
@@ -132,6 +148,11 @@ void ConsoleWindow::Show(const process::Command& command, std::unique_ptr<proces
         return;
     }
     window->program_ = std::move(program);
+    // Without the record the marks read the run as not ended, which it is not yet: the window says why.
+    if (const std::string record = runoutcome::RecordRunning(command.workingDir, window->batchFile(), window->program_->id());
+        !record.empty())
+        window->Output->appendPlainText(QString::fromUtf8("実行中の記録を書けません: ") +
+                                        QString::fromStdString(files::notWrittenText(record, errno)));
     window->output_ = new QSocketNotifier(window->program_->output(), QSocketNotifier::Read, window);
     connect(window->output_, &QSocketNotifier::activated, window, [window] { window->readOutput(); });
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The output window of a console program the main program starts (a batch and its engines):
 // the program's output as it comes, in the IPA font, then the line that says it ended. It
-// stays until the user closes it, keeping the whole run.
+// stays until the user closes it, keeping the whole run, and stays over its owner (the main
+// window), whatever screen opens there or is clicked, so a run going is never hidden.
 #include "platform/process/process.h"
+#include "shared/common/runoutcome.h"
 
 #include <QRect>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPlainTextEdit;
@@ -16,16 +19,19 @@ class QSocketNotifier;
 
 class ConsoleWindow : public QWidget {
 public:
-    // Shows in a new window over `owner` the output of `program`, which the launcher started
+    // Shows in a new window owned by `owner` the output of `program`, which the launcher started
     // for `command`; without a program, the window says why it could not be started (`error`).
-    // Closing the window ends the program and all it started, and a run's batch ended so is
-    // recorded as stopped by the engineer. `ended` is called once the program has ended, of
-    // itself or by the close (not when the owner's end takes the window).
+    // A run's batch is recorded as going while it runs (runoutcome::RecordRunning). Closing the
+    // window ends the program and all it started, and a run's batch ended so is recorded as
+    // stopped by the engineer. `ended` is called once the program has ended, of itself or by
+    // the close (not when the owner's end takes the window).
     static void Show(const process::Command& command, std::unique_ptr<process::PipedProgram> program,
                      const std::string& error, QWidget* owner, std::function<void()> ended = {});
 
     QPlainTextEdit* Output;
     bool Finished() const { return finished_; }
+    // The run whose batch the window still runs; none once it ended, or for a batch of no run.
+    std::optional<runoutcome::Batch> RunGoing() const;
 
     // The window's frame: centred over the owner's frame, at most the size wanted and never
     // beyond the screen's free area, so that its title bar and its end can be reached.
@@ -44,6 +50,9 @@ private:
     void append(bool all);
     // Takes what the program wrote; at its output's end, its last line and how it ended.
     void readOutput();
+
+    // The batch file the program runs (its last argument), else the program.
+    std::string batchFile() const;
 
     process::Command command_;
     std::function<void()> ended_;

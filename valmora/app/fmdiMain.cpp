@@ -332,7 +332,8 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
         Qt::QueuedConnection);
     previousConsole_ = process::setConsoleWindow(
         [this](const process::Command& command, std::unique_ptr<process::PipedProgram> program, const std::string& error) {
-            ConsoleWindow::Show(command, std::move(program), error, this, [this] { RunEnded(); });
+            ConsoleWindow::Show(command, std::move(program), error, this, [this] { RunsChanged(); });
+            RunsChanged();
         });
 }
 
@@ -588,7 +589,16 @@ bool fmdiMain::OpenNaisoTool(const NaisoSource& source) { return sections_->Open
 
 bool fmdiMain::ShowSelectSyokusei() { return sections_->ShowSelectSyokusei(); }
 
-void fmdiMain::RunEnded()
+std::vector<std::string> fmdiMain::RunsGoing() const
+{
+    std::vector<std::string> runs;
+    for (const ConsoleWindow* console : findChildren<ConsoleWindow*>("ConsoleWindow"))
+        if (const auto run = console->RunGoing())
+            runs.push_back(runoutcome::RunName(*run));
+    return runs;
+}
+
+void fmdiMain::RunsChanged()
 {
     const auto refill = [](QWidget* form, QListWidget* list, const std::function<void()>& fill) {
         if (!form || !form->isVisible())

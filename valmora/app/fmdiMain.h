@@ -158,6 +158,7 @@ public:
     ShisuiScreens* Shisui() const { return shisui_.get(); }
     std::shared_ptr<clsKadoComm> MakeKadoComm(Shell& shell) override;
     void InitReadDialogs() override;
+    std::vector<std::string> RunsGoing() const override;
 
     // The screen inside the client area that has the keyboard (the index map is none), or null.
     QMdiSubWindow* ScreenWithKeyboard() const;
@@ -169,9 +170,9 @@ private:
     // Stacks the screens as they stand now: the one with the keyboard in front, the rest by
     // their layers, the index map behind.
     void Restack();
-    // A run's batch ended (of itself, or its console was closed): the open screens that mark
-    // each case's runs show them as they now are, the chosen row kept.
-    void RunEnded();
+    // A run's batch started or ended (of itself, or its console was closed): the open screens
+    // that mark each case's runs show them as they now are, the chosen row kept.
+    void RunsChanged();
     // The layer a screen of the client area stacks in while it does not have the keyboard.
     screens::Layer layerOf(const QMdiSubWindow* frame) const;
     // Sizes the frame to its form, within the client area, and centres it in the main window.

@@ -7,6 +7,9 @@
 #include "shared/testing/windowmanager.h"
 
 #include "valmora/app/consolewindow.h"
+#include "shared/widgets/choicelists.h"
+#include "valmora/shell/forms/dialogs.h"
+#include "valmora/archive/forms/FormBkupDb.h"
 #include "valmora/calc/forms/FormBkupSelFutou.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/calc/forms/condforms.h"
@@ -1385,6 +1388,83 @@ TEST_F(ManagedMainWindow, TheRunConsoleClosesOnItsKeys)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Settle();
     }
+}
+
+// The saved cases' grid, tabbed into at each opening, has no case chosen: the first Down
+// chooses the first case, the next the second.
+TEST_F(ManagedMainWindow, TheFirstDownInTheCaseGridChoosesTheFirstCase)
+{
+    testapp::StartedWithReach program("managedcasegrid");
+    program.start();
+    fmdiMain& window = program.window;
+    testapp::SaveCase(window, 1);
+    testapp::SaveCase(window, 2);
+    for (const char* opening : {"first opening", "second opening"}) {
+        std::vector<int> chosen;
+        {
+            msg::ScriptedMessages messages;
+            testapp::OnActiveModal([&](QWidget& select) {
+                auto* which = dynamic_cast<fdlgOpenSelect*>(&select);
+                ASSERT_TRUE(which);
+                testapp::OnActiveModal([&](QWidget& shown) {
+                    auto* d = dynamic_cast<fdlgOpenBkup*>(&shown);
+                    ASSERT_TRUE(d);
+                    for (int tabs = 0; tabs < 5 && (tabs == 0 || QApplication::focusWidget() != d->Grid1); ++tabs)
+                        ASSERT_TRUE(testapp::PressKeys({"Tab"}));
+                    ASSERT_EQ(QApplication::focusWidget(), d->Grid1);
+                    for (int down = 0; down < 2; ++down) {
+                        ASSERT_TRUE(testapp::PressKeys({"Down"}));
+                        chosen.push_back(choicelists::ChosenRow(*d->Grid1));
+                    }
+                    // The first opening opens the case chosen; the dialog is kept for the next.
+                    (opening == std::string("first opening") ? d->Command1 : d->Command2)->click();
+                });
+                which->Option1[1]->setChecked(true);
+                which->cmdOK->click();
+            });
+            window.RunCommand("menuRead");
+        }
+        EXPECT_EQ(chosen, (std::vector<int>{0, 1})) << opening;
+        Settle();
+    }
+}
+
+// The run console stays over the main window while its batch runs: a click on the main window,
+// the main window taking the keyboard or a screen opened there leaves it in view.
+TEST_F(ManagedMainWindow, TheRunConsoleStaysOverTheMainWindow)
+{
+    testapp::StartedWithReach program("managedconsoleover");
+    ASSERT_NO_FATAL_FAILURE(testapp::StartQuietly(program.shell, program.window));
+    Settle();
+    fmdiMain& window = program.window;
+    process::Command run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", "echo 河床変動計算; sleep 120"};
+    run.console = true;
+    ASSERT_NE(process::SystemLauncher().start(run), 0);
+    const QPointer<ConsoleWindow> console = window.findChild<ConsoleWindow*>("ConsoleWindow");
+    ASSERT_TRUE(console);
+    ASSERT_TRUE(testapp::WaitUntil([&] { return console && testapp::ActiveOnTop(*console); }));
+    const auto consoleAbove = [&] {
+        const auto order = Display().Stacking();
+        const auto at = [&order](const QWidget& w) { return std::find(order.begin(), order.end(), w.winId()) - order.begin(); };
+        return console && at(*console) < std::ptrdiff_t(order.size()) && at(*console) > at(window);
+    };
+    const QRect frame = window.frameGeometry();
+    ASSERT_TRUE(testapp::Click(QPoint(frame.left() + 40, frame.bottom() - 40)));
+    Settle();
+    EXPECT_TRUE(consoleAbove()) << "a click on the main window";
+    window.activateWindow();
+    window.raise();
+    Settle();
+    EXPECT_TRUE(consoleAbove()) << "the main window raised";
+    window.RunCommand("menuDataSyori");
+    Settle();
+    EXPECT_TRUE(window.Archives() && window.Archives()->isVisible());
+    EXPECT_TRUE(consoleAbove()) << "保存データ処理 opened";
+    if (console)
+        console->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ManagedMainWindow, TheRunConsoleFitsTheScreenAndKeepsTheWholeRun)

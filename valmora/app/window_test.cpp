@@ -620,6 +620,16 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
         return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
     };
     ASSERT_TRUE(running(engine));
+    // While the batch runs, the archive marks the run as going, not as stopped, and the quit
+    // question names the run it would stop.
+    EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("中"))) << archives->List1->item(0)->text().toStdString();
+    const auto quitQuestion = [&] {
+        msg::ScriptedMessages asked;
+        asked.answer(msg::No);
+        EXPECT_FALSE(s.window.Commands().ConfirmQuit());
+        return asked.shown().empty() ? std::string() : asked.last().prompt;
+    };
+    EXPECT_EQ(quitQuestion(), "不等流計算が実行中です。終了すると不等流計算は中止され、その結果は失われます。\r\nValmoraを終了しますか ?");
 
     console->show();
     console->activateWindow();
@@ -633,6 +643,7 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("止"))) << archives->List1->item(0)->text().toStdString();
     EXPECT_EQ(archives->List1->currentRow(), 0);
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_EQ(quitQuestion(), "Valmoraを終了しますか ?");
 
     // What the engine and the batch were still to write never comes.
     waited.restart();

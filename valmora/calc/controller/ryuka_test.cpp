@@ -610,7 +610,7 @@ TEST_F(RyukaTest, AListWithoutTheFlowRunsLevelsIsRefusedNamingTheRun)
     } rows[] = {
         {"never ran", false, false, false, levels + "ケース 1 の不等流計算の結果がありません。不等流計算を実行してください。"},
         {"removed by the case's save", true, false, false,
-         levels + "ケース 1 の不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+         levels + "ケース 1 の不等流計算は終了しましたが、その後ケースが保存され、その保存で結果が削除されました。"
                   "不等流計算を実行し直してください。"},
         {"stopped", true, true, false,
          levels + "ケース 1 の不等流計算が終了していません。Pavlek が途中で止まりました。止まった理由は simulate フォルダの Pavlek.log にあります。"},

@@ -324,13 +324,13 @@ std::string clsKadoComm::RyukaDatOfLastRun() const
 namespace {
 
 // What the list and plot of a capacity run say instead of its results. A case's results gone
-// after its last batch ended (no engine stopped, none under way) were removed by the case's
-// save, its inputs having changed since.
+// after its last batch ended (no engine stopped, none under way) were removed by a save of
+// the case.
 std::string capacityRefusal(const std::string& root, const std::string& resultDir, const runoutcome::Outcome& o)
 {
     const std::int16_t caseNo = RyukaResultCase(resultDir);
     const std::string whose = caseNo != 0 ? runoutcome::OfCase(caseNo) : std::string();
-    if (!o.ended && o.lastRun && !o.closed && o.engine.empty() && !o.empty && caseNo != 0 && !files::exists(ryuka::MarkerPath(root)))
+    if (!o.ended && o.lastRun && !o.closed && !o.running && o.engine.empty() && !o.empty && caseNo != 0 && !files::exists(ryuka::MarkerPath(root)))
         return whose + runoutcome::RemovedBySaveText(runoutcome::Batch::Capacity);
     return runoutcome::Refusal(runoutcome::Batch::Capacity, o, whose);
 }

@@ -15,11 +15,13 @@ namespace {
 // whose results a save removed.
 bool enginesStopped(const runoutcome::Outcome& run)
 {
-    return !run.ended && run.lastRun && (!run.engine.empty() || run.empty || run.closed);
+    return !run.ended && !run.running && run.lastRun && (!run.engine.empty() || run.empty || run.closed);
 }
 
 Module3::RunMark mark(const runoutcome::Outcome& run, bool stopped)
 {
+    if (run.running)
+        return Module3::RunMark::Running;
     return run.ended ? Module3::RunMark::Ended : stopped ? Module3::RunMark::Stopped : Module3::RunMark::None;
 }
 
@@ -51,7 +53,7 @@ std::string Path(const std::string& caseDir) { return caseDir + "/flowstop.txt";
 void Keep(const std::string& caseDir, const runoutcome::Outcome& outcome)
 {
     // Every engine ended and the results are gone: the case's save removed them.
-    if (!outcome.closed && outcome.engine.empty() && !outcome.empty) {
+    if (!outcome.closed && !outcome.running && outcome.engine.empty() && !outcome.empty) {
         KeepRemovedBySave(caseDir);
         return;
     }
@@ -74,8 +76,8 @@ void KeepRemovedBySave(const std::string& caseDir) { record(caseDir, removedBySa
 
 bool Ended(const std::string& caseDir, const runoutcome::Outcome& flow)
 {
-    if (flow.ended)
-        return true;
+    if (flow.ended || flow.running)
+        return flow.ended.has_value();
     if (flow.lastRun)
         return !enginesStopped(flow);
     return Text(caseDir) == removedBySave();
@@ -83,8 +85,14 @@ bool Ended(const std::string& caseDir, const runoutcome::Outcome& flow)
 
 std::string Text(const std::string& caseDir)
 {
+    // Earlier versions recorded a save's removal as caused by changed inputs, which a save of
+    // an unchanged case removes all the same: such a record reads as today's.
+    static const std::string earlierRemovedBySave =
+        "不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+        "不等流計算を実行し直してください。";
     std::ifstream in(files::resolve(Path(caseDir)), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return text == earlierRemovedBySave ? removedBySave() : text;
 }
 
 std::string Refusal(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow)
@@ -101,7 +109,12 @@ Module3::CaseRuns CaseRuns(const std::string& caseDir)
     const std::string simulate = runoutcome::SimulateOfCase(caseDir);
     const runoutcome::Outcome flow = runoutcome::Flow(simulate, caseDir);
     const runoutcome::Outcome capacity = runoutcome::Capacity(simulate, caseDir);
-    return {mark(flow, stopped(caseDir, flow)), mark(capacity, enginesStopped(capacity))};
+    Module3::CaseRuns runs{mark(flow, stopped(caseDir, flow)), mark(capacity, enginesStopped(capacity))};
+    // The capacity list takes its levels from the case's flow run and refuses while that run
+    // stands stopped: the capacity run is marked stopped with it, as the list says.
+    if (runs.capacity == Module3::RunMark::Ended && runs.flow == Module3::RunMark::Stopped)
+        runs.capacity = Module3::RunMark::Stopped;
+    return runs;
 }
 
 } // namespace stoppedrun

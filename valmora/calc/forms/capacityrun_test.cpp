@@ -12,6 +12,7 @@
 #include "valmora/calc/document/zvcommon.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/forms/flowcommands.h"
+#include "valmora/calc/flow/stoppedrun.h"
 #include "valmora/calc/forms/ryukacommands.h"
 #include "valmora/calc/forms/ryukaforms.h"
 #include "valmora/cases/forms/caselist.h"
@@ -263,6 +264,31 @@ TEST_F(KadoCommTest, ACapacityRunAndItsPlotGoAheadWithoutTheCasesFlowRun)
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_NE(boxes.last().prompt.find("ケース 1 の不等流計算の結果がありません。"), std::string::npos) << boxes.last().prompt;
     }
+
+    // The case lists mark the capacity run ended, beside no flow run; stopped once the case's
+    // flow run stopped, as its list then says; ended again with the flow run ended.
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).capacity, Module3::RunMark::Ended);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    }
+    ASSERT_TRUE(fs::exists(caseDir(1) + "/hq.dsk")) << "the flow run leaves the capacity results";
+    for (const char* file : {"Selmar.log", "Selmar.err"})
+        testsupport::WriteFile(simulateDir() + "/" + file, "");
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Stopped);
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).capacity, Module3::RunMark::Stopped);
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
+        EXPECT_TRUE(!commands.List() || !commands.List()->isVisible());
+        EXPECT_NE(boxes.last().prompt.find("Selmar が途中で止まりました"), std::string::npos) << boxes.last().prompt;
+    }
+    fs::remove(simulateDir() + "/Selmar.err");
+    for (const char* file : {"Ruvane.log", "Pavlek.log"})
+        testsupport::WriteFile(simulateDir() + "/" + file, "");
+    testsupport::WriteFile(runoutcome::Data7311Dat(caseDir(1)), "levels\r\n");
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Ended);
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).capacity, Module3::RunMark::Ended);
 }
 
 // A capacity run removes the case's earlier capacity results before its batch starts: until
@@ -285,8 +311,8 @@ TEST_F(KadoCommTest, TheCapacityListOfARunThatHasNotEndedSaysSo)
     fs::remove(ryuka::MarkerPath(root));
     EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
     EXPECT_FALSE(commands.List());
-    EXPECT_EQ(boxes.last().prompt, "ケース 1 の流下能力計算は終了しましたが、その後ケースが保存されて入力が変わったため、"
-                                   "その結果は削除されました。流下能力計算を実行し直してください。");
+    EXPECT_EQ(boxes.last().prompt, "ケース 1 の流下能力計算は終了しましたが、その後ケースが保存され、"
+                                   "その保存で結果が削除されました。流下能力計算を実行し直してください。");
 }
 
 // Either list of the multiple-case picker (one shows at a time) stands under the case lists'

@@ -471,7 +471,7 @@ TEST_F(KadoCommTest, TheFlowListOfACaseSavedOverAfterItsRunSaysTheSaveRemovedThe
         msg::ScriptedMessages boxes;
         ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
     };
-    const std::string removed = "ケース 1 の不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、その結果は削除されました。"
+    const std::string removed = "ケース 1 の不等流計算は終了しましたが、その後ケースが保存され、その保存で結果が削除されました。"
                                 "不等流計算を実行し直してください。";
     const auto listSays = [&](const std::string& text) {
         msg::ScriptedMessages boxes;
@@ -486,6 +486,11 @@ TEST_F(KadoCommTest, TheFlowListOfACaseSavedOverAfterItsRunSaysTheSaveRemovedThe
     readAndSave(2);
     startFlow(2);
     openSavedCase(1);
+    listSays(removed);
+    EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::None);
+    // A record in the earlier versions' words, which blamed changed inputs, reads the same.
+    testsupport::WriteFile(stoppedrun::Path(caseDir(1)), "不等流計算は終了しましたが、その後ケースが保存されて入力が変わったため、"
+                                                         "その結果は削除されました。不等流計算を実行し直してください。");
     listSays(removed);
     EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::None);
 

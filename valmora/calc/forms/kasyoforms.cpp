@@ -49,7 +49,7 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
     ListView1->setColumnWidth(0, int(0.9 * 480 * 3 / 4));
     for (const auto& row : rules.Rows())
         ListView1->addTopLevelItem(
-            new QTreeWidgetItem({QString::fromStdString(row.title), QString::fromUtf8(row.results ? "○" : "×")}));
+            new QTreeWidgetItem({QString::fromStdString(row.title), QString::fromStdString(row.run == Module3::RunMark::None ? "×" : Module3::RunMarkText(row.run))}));
     txtTitle = new QLineEdit(QString::fromStdString(rules.TitleBox), this);
     txtTitle->setMaxLength(255);
     auto* title = new QHBoxLayout;

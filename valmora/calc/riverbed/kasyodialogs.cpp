@@ -8,6 +8,7 @@
 #include "shared/common/numbers.h"
 #include "platform/text/trim.h"
 #include "valmora/calc/document/zvcommon.h"
+#include "valmora/calc/riverbed/riverbedrun.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +30,18 @@ bool sameFolder(const std::string& a, const std::string& b)
     return fs::equivalent(files::resolve(a), files::resolve(b), ec);
 }
 
+// The set's mark from its last run's outcome, as the lists and the chart ask for it: files a
+// stopped or unfinished run left are no results.
+Module3::RunMark runMark(const std::string& simulateDir, clsKasyoCond& set)
+{
+    const runoutcome::Outcome run = riverbedrun::Outcome(simulateDir, set);
+    if (run.running)
+        return Module3::RunMark::Running;
+    if (run.ended)
+        return Module3::RunMark::Ended;
+    return run.lastRun || run.empty ? Module3::RunMark::Stopped : Module3::RunMark::None;
+}
+
 } // namespace
 
 // ---- fdlgKasyoFile ----
@@ -44,6 +57,7 @@ void KasyoFileRules::Fill(Mode mode)
     rows_.clear();
     sets_.clear();
     const std::string caseDir = files::resolve(apppaths::GetCaseDir(env_.folders.gstrRootDir, caseNo_));
+    const std::string simulate = runoutcome::SimulateOfCase(caseDir);
     const std::string& prefix = env_.app.FileName_KasyoCondPrefix;
     std::vector<std::string> folders;
     std::error_code ec;
@@ -57,7 +71,7 @@ void KasyoFileRules::Fill(Mode mode)
     for (const std::string& folder : folders) {
         auto set = std::make_shared<clsKasyoCond>(env_);
         const bool loaded = set->DBLoad(caseDir + "/" + folder + "/" + env_.app.FileName_KasyoCond) == 0;
-        rows_.push_back({loaded ? set->Title() : std::string(), loaded && set->ResultExist() != 0});
+        rows_.push_back({loaded ? set->Title() : std::string(), loaded ? runMark(simulate, *set) : Module3::RunMark::None});
         sets_.push_back(set);
     }
 }

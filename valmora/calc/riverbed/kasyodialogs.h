@@ -5,6 +5,7 @@
 // and leaves every value as typed; only a passed OK writes into the set's working copy.
 #include "valmora/calc/riverbed/kasen.h"
 #include "valmora/calc/riverbed/kasyocond.h"
+#include "shared/store/dbaccess.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,8 @@ public:
     enum class Mode { New = 0, Open = 1, Save = 2 };
     struct Row {
         std::string title;
-        bool results = false;
+        // What the set's last run did or is doing: ended, stopped, still going, or none to show.
+        Module3::RunMark run = Module3::RunMark::None;
     };
 
     // The sets of the case `caseNo`.

@@ -2,8 +2,12 @@
 #include "shared/common/testing/quantityprobes.h"
 #include "valmora/calc/riverbed/kasyodialogs.h"
 #include "platform/msg/testing/msg_script.h"
+#include "shared/common/runoutcome.h"
+#include "platform/text/cp932.h"
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <map>
 
 using calctest::RootTest;
@@ -74,13 +78,14 @@ TEST_F(KasyoDialogsTest, OpenFindsATitleTypedWithBlanksAndListsResults)
 {
     createSet("T1");
     auto withResults = createSet("T2");
-    touch(withResults->Path_Kasyores03Dat());
+    for (int i = 1; i <= 5; ++i)
+        touch(withResults->Path_KasyoresDat(i));
     KasyoFileRules dialog(env(), 2);
     dialog.Selected = std::make_shared<clsKasyoCond>(env());
     dialog.ShowOpen();
     ASSERT_EQ(dialog.Rows().size(), 2u);
-    EXPECT_FALSE(dialog.Rows()[0].results);
-    EXPECT_TRUE(dialog.Rows()[1].results);
+    EXPECT_EQ(dialog.Rows()[0].run, Module3::RunMark::None);
+    EXPECT_EQ(dialog.Rows()[1].run, Module3::RunMark::Ended);
     msg::ScriptedMessages boxes;
     dialog.TitleBox = "T3";
     EXPECT_FALSE(dialog.OK());
@@ -90,7 +95,58 @@ TEST_F(KasyoDialogsTest, OpenFindsATitleTypedWithBlanksAndListsResults)
     ASSERT_TRUE(dialog.OK());
     EXPECT_TRUE(dialog.Ok);
     EXPECT_EQ(dialog.Selected->DirSrc(), withResults->DirSrc());
-    EXPECT_EQ(dialog.Selected->ResultExist(), 4);
+    EXPECT_EQ(dialog.Selected->ResultExist(), 31);
+}
+
+// A set is marked by what its last run did, not by the files it left: a run whose console was
+// closed after Durnel wrote all five files is stopped, one still going is marked so.
+TEST_F(KasyoDialogsTest, OpenMarksEachSetByItsLastRun)
+{
+    auto earlier = createSet("earlier");
+    auto part = createSet("part");
+    auto last = createSet("last");
+    for (int i = 1; i <= 5; ++i) {
+        touch(earlier->Path_KasyoresDat(i));
+        touch(last->Path_KasyoresDat(i));
+    }
+    touch(part->Path_Kasyores03Dat());
+    const std::string simulate = runoutcome::SimulateOfCase(caseDir(2));
+    fs::create_directories(simulate);
+    {
+        std::ofstream control(simulate + "/DURNEL.INP");
+        for (int i = 1; i <= 5; ++i)
+            control << cp932::fromUtf8(last->Path_KasyoresDat(i)) << "\r\n";
+    }
+    const std::string ourGroup = std::to_string(::getpgrp());
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files; // simulate folder's name, bytes
+        Module3::RunMark last;
+    } rows[] = {
+        {"ended", {}, Module3::RunMark::Ended},
+        {"console closed", {{"riverbed.closed", ""}}, Module3::RunMark::Stopped},
+        {"Durnel stopped", {{"Durnel.err", ""}}, Module3::RunMark::Stopped},
+        {"going", {{"riverbed.running", ourGroup}}, Module3::RunMark::Running},
+        {"going and its marker kept", {{"riverbed.running", ourGroup}, {"Durnel.err", ""}}, Module3::RunMark::Running},
+        {"a crash left its running record", {{"riverbed.running", "999999999"}}, Module3::RunMark::Ended},
+    };
+    for (const auto& row : rows) {
+        for (const char* name : {"riverbed.closed", "riverbed.running", "Durnel.err"})
+            fs::remove(simulate + "/" + name);
+        for (const char* engine : {"Tobrin", "Ostrin", "Durnel"})
+            touch(simulate + "/" + engine + ".log");
+        for (const auto& [name, bytes] : row.files)
+            std::ofstream(simulate + "/" + name) << bytes;
+        KasyoFileRules dialog(env(), 2);
+        dialog.Selected = std::make_shared<clsKasyoCond>(env());
+        dialog.ShowOpen();
+        std::map<std::string, Module3::RunMark> marks;
+        for (const auto& shown : dialog.Rows())
+            marks[shown.title] = shown.run;
+        EXPECT_EQ(marks["earlier"], Module3::RunMark::Ended) << row.what;
+        EXPECT_EQ(marks["part"], Module3::RunMark::None) << row.what;
+        EXPECT_EQ(marks["last"], row.last) << row.what;
+    }
 }
 
 TEST_F(KasyoDialogsTest, SaveOverwritesOnlyItsOwnFolderAndANewTitleMakesANewSet)

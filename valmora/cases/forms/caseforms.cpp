@@ -207,6 +207,8 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgOpenBkup.Command1_Click", [this] {
                 if (rules_.Ok())
                     hide();
+                else if (!rules_.highlight)
+                    Grid1->setFocus(); // the refusal names the list: the keys go there to choose
             }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 }

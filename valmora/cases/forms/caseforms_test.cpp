@@ -9,6 +9,7 @@
 #include "shared/testing/testapp.h"
 #include "shared/testing/choosing.h"
 
+#include "shared/widgets/choicelists.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -227,6 +228,46 @@ TEST_F(CaseTest, TheCaseDrawnAsChosenIsTheOneOpened)
     open.Command1->click();
     ASSERT_FALSE(doc->calls.empty());
     EXPECT_NE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 3"), doc->calls.end());
+}
+
+// Tabbed into, the case grid has no case chosen: the first Down chooses the first case, the
+// next the second; ＯＫ before any choice says what to choose and opens nothing.
+TEST_F(CaseTest, TheFirstDownInTheCaseGridChoosesTheFirstCase)
+{
+    testapp::Application();
+    readReach(2010, SectionKind::Present);
+    msg::ScriptedMessages boxes;
+    for (const char* number : {"1", "2"}) {
+        Form6Rules save(databases(), shared(), *writers, *doc);
+        ASSERT_TRUE(save.Fm6_Disp());
+        save.CaseNumberChanged(number);
+        boxes.answer(msg::Yes);
+        save.Ok();
+    }
+    fdlgOpenBkupRules openRules(databases(), shared(), *doc);
+    fdlgOpenBkup open(openRules);
+    open.Fm5_GDisp();
+    open.show();
+    open.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&open));
+    const std::size_t calls = doc->calls.size();
+    open.Command1->click();
+    EXPECT_EQ(boxes.last().prompt, "読み込むケースを一覧から選択してください。");
+    EXPECT_TRUE(open.isVisible());
+    EXPECT_EQ(doc->calls.size(), calls) << "nothing opened";
+
+    QTableWidget* grid = open.Grid1;
+    // Round the dialog by Tab, away from the grid and back into it.
+    for (int tabs = 0; tabs < 5 && (tabs == 0 || QApplication::focusWidget() != grid); ++tabs)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &open, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(choicelists::ChosenRow(*grid), 0);
+    EXPECT_EQ(selCaseNo, 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(choicelists::ChosenRow(*grid), 1);
+    EXPECT_EQ(selCaseNo, 2);
+    open.hide();
 }
 
 TEST_F(CaseTest, CasePickerHeadingsStandOverTheirColumnsAndTheWindowResizes)

@@ -133,8 +133,10 @@ int fdlgOpenBkupRules::WokRestor()
 bool fdlgOpenBkupRules::Ok()
 {
     const std::int16_t n = state_.gintSelCaseNo;
-    if (n == -1)
+    if (n == -1) {
+        mdlMsgBox::MsgWarning("読み込むケースを一覧から選択してください。", 0, {});
         return false;
+    }
     doc_.SetBusy(true);
     struct Busy {
         CaseDocument& doc;

@@ -30,7 +30,8 @@ public:
     void Fm5_GDisp();
     // A click on a row: beyond the listed cases it keeps the previous choice.
     void SelChange(int row);
-    // ＯＫ: true when the case was opened (the dialog hides).
+    // ＯＫ: true when the case was opened (the dialog hides); with no case chosen it says what
+    // to choose.
     [[nodiscard]] bool Ok();
     // Restores the chosen case's database over the work database; 0 or 1.
     [[nodiscard]] int WokRestor();

@@ -247,8 +247,12 @@ TEST_F(CaseOpen, GridListsTheCasesAndKeepsTheChoiceOnEmptyRows)
     EXPECT_EQ(dialog->rows[5][0], "");
     EXPECT_EQ(selCaseNo, -1);
 
-    // OK before any choice does nothing.
-    EXPECT_FALSE(dialog->Ok());
+    // OK before any choice opens nothing and says what to choose.
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(dialog->Ok());
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"読み込むケースを一覧から選択してください。"});
+    }
     EXPECT_EQ(caseOpened(), 0);
     dialog->SelChange(1);
     EXPECT_EQ(selCaseNo, 5);

@@ -338,6 +338,10 @@ std::vector<std::string> SectionEditor::RiverChoices() const
 
 bool SectionEditor::PickDistance(const std::string& river, const std::string& chosen)
 {
+    if (chosen.empty()) {
+        warning("距離標を一覧から選択してください。");
+        return false;
+    }
     const auto km = numbers::Convert(chosen);
     if (!km)
         return false;
@@ -351,8 +355,10 @@ bool SectionEditor::PickDistance(const std::string& river, const std::string& ch
 
 bool SectionEditor::PickRiver(const std::string& river)
 {
-    if (river.empty())
+    if (river.empty()) {
+        warning("河川名を一覧から選択してください。");
         return false;
+    }
     const int flag = sectionkind::ToFlag(kind_);
     jet::Database& result = db_.result();
     const jet::Value first =

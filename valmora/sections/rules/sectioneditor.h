@@ -94,7 +94,7 @@ public:
     // is not shown for an empty distance list or fewer than two rivers.
     std::vector<std::string> DistanceChoices() const;
     std::vector<std::string> RiverChoices() const;
-    // The pickers' OK: true when the picker closes.
+    // The pickers' OK: true when the picker closes; with nothing chosen ("") it says what to choose.
     [[nodiscard]] bool PickDistance(const std::string& river, const std::string& chosen);
     [[nodiscard]] bool PickRiver(const std::string& river);
 

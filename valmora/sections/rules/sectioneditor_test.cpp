@@ -291,6 +291,10 @@ TEST_F(SectionEditorTest, DistanceWindowAndSteppingByRecordId)
     EXPECT_EQ(present->Section().recordId, 9003);
     EXPECT_FALSE(present->PickDistance(kRiver, "13"));
     EXPECT_EQ(boxes.last().prompt, "該当するレコードがありません。");
+    // ＯＫ with no distance chosen says what to choose and stays on the section.
+    EXPECT_FALSE(present->PickDistance(kRiver, ""));
+    EXPECT_EQ(boxes.last().prompt, "距離標を一覧から選択してください。");
+    EXPECT_EQ(present->Section().recordId, 9003);
 
     // The river picker opens the most downstream section, the first read of two there.
     addSection(9005, 11.2f, 100);
@@ -300,6 +304,9 @@ TEST_F(SectionEditorTest, DistanceWindowAndSteppingByRecordId)
     EXPECT_EQ(present->Section().recordId, 9001);
     EXPECT_FALSE(present->PickRiver("無い川"));
     EXPECT_EQ(boxes.last().prompt, "該当するレコードがありません。");
+    EXPECT_EQ(present->Section().recordId, 9001);
+    EXPECT_FALSE(present->PickRiver(""));
+    EXPECT_EQ(boxes.last().prompt, "河川名を一覧から選択してください。");
     EXPECT_EQ(present->Section().recordId, 9001);
 }
 

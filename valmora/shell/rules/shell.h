@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class clsKadoComm;
 
@@ -83,6 +84,9 @@ public:
     }
     // The fixed state of the reach and case dialogs, once the databases are open.
     virtual void InitReadDialogs() {}
+    // The runs whose batches the program's consoles still run, by name ("河床変動計算"): the
+    // program's end stops them.
+    virtual std::vector<std::string> RunsGoing() const { return {}; }
 };
 
 namespace inifile {
@@ -107,8 +111,9 @@ std::int16_t StoreCurrentYear();
 
 // The main window without widgets.
 namespace fmdiMainRules {
-// Asks "Valmoraを終了しますか ?", after a line saying so when the work database holds changes
-// its case's files do not (`OpenCase::Changed`); on Yes ends the program's work (the open document and the
+// Asks "Valmoraを終了しますか ?", after a line naming each run still going that the end stops
+// (`StartupHost::RunsGoing`) and a line saying so when the work database holds changes its
+// case's files do not (`OpenCase::Changed`); on Yes ends the program's work (the open document and the
 // controller released, forms unloaded, index and result databases closed and compacted)
 // and returns true. Any other answer changes nothing.
 bool ConfirmQuit(Shell& shell, StartupHost& host);

@@ -286,8 +286,11 @@ namespace fmdiMainRules {
 bool ConfirmQuit(Shell& shell, StartupHost& host)
 {
     // The caption's " *": what was read or changed since the last save goes with the program.
+    std::string going;
+    for (const std::string& run : host.RunsGoing())
+        going += run + "が実行中です。終了すると" + run + "は中止され、その結果は失われます。" + CrLf;
     const std::string unsaved = shell.state.openCase.Changed() ? std::string("保存されていない変更があります。") + CrLf : "";
-    if (mdlMsgBox::MsgQuestion(unsaved + "Valmoraを終了しますか ?", msg::YesNo) != msg::Yes)
+    if (mdlMsgBox::MsgQuestion(going + unsaved + "Valmoraを終了しますか ?", msg::YesNo) != msg::Yes)
         return false;
     shell.state.SectionEditMode = -1;
     // The controller's release closes its open document first.
