@@ -102,7 +102,7 @@ TEST_F(DbTest, NamedQueriesTablesAndTransactions)
         db->execute("DELETE FROM 属性テーブル");
         jet::Transaction inner(ws, jet::lockingEveryFile);
         EXPECT_EQ(ws.depth(), 2);
-        inner.commit();
+        EXPECT_TRUE(inner.commit().stored());
     }
     EXPECT_EQ(ws.depth(), 0);
     EXPECT_EQ(count(*db, "属性テーブル"), 4);

@@ -431,7 +431,7 @@ TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
             db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '新青葉堰' WHERE 構造物名 = '青葉堰'");
             held();
             ::usleep(useconds_t(heldMs) * 1000);
-            trans.commit();
+            EXPECT_TRUE(trans.commit().stored());
         });
     };
     // Committing: the file is the other program's alone until `heldMs` have passed.
@@ -442,7 +442,7 @@ TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
             jet::testing::Pragma(*db, "locking_mode = EXCLUSIVE");
             jet::Transaction trans(*db);
             db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '青葉堰' WHERE 構造物名 = '新青葉堰'");
-            trans.commit();
+            EXPECT_TRUE(trans.commit().stored());
             held();
             ::usleep(useconds_t(heldMs) * 1000);
         });
