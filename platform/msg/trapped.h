@@ -49,7 +49,8 @@ public:
     {
         return CommitOutcome(State::NotDurable, file, diskText, {});
     }
-    static CommitOutcome notCommitted(const TrappedError& error) { return CommitOutcome(State::NotCommitted, {}, {}, error); }
+    // `error`: why; none pending when the action itself refused, having said why.
+    static CommitOutcome notCommitted(const TrappedError& error = {}) { return CommitOutcome(State::NotCommitted, {}, {}, error); }
 
     State state() const { return state_; }
     bool stored() const { return state_ != State::NotCommitted; }

@@ -70,7 +70,7 @@ bool inLevel(jet::Database& db, const std::function<bool()>& write)
     jet::Transaction level(db);
     if (!write())
         return false;
-    level.commit();
+    mdlMsgBox::NotDurableWarning(level.commit());
     return true;
 }
 
