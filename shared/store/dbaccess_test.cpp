@@ -166,6 +166,40 @@ TEST_F(DbTest, AnActionIsToldWhatItsCommitStored)
     }
 }
 
+// The same at every file call of an action over two databases, before and after its commit
+// point: whatever call fails, the action is told stored if and only if both databases hold the
+// change after they are opened again, and its box says so.
+TEST_F(DbTest, AnActionFailingAtAnyCallIsToldWhatItsDatabasesHold)
+{
+    make(DbKind::Work, "work.mdb")->close();
+    make(DbKind::Result, "result.mdb")->close();
+    bool walked = false;
+    for (int n = 1; !walked; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        msg::ScriptedMessages boxes;
+        jet::CommitOutcome outcome = jet::CommitOutcome::committed();
+        {
+            jet::Workspace ws;
+            auto work = ws.openDatabase(file("work.mdb"));
+            auto result = ws.openDatabase(file("result.mdb"));
+            jet::testing::FailingFileCall fault(n);
+            outcome = mdlDb::RunAction(ws, "Test Cmd1", [&] {
+                work->execute("INSERT INTO 係数テーブル (項目1) VALUES (?)", {n});
+                result->execute("INSERT INTO 本川計算区間テーブル (支流河川名) VALUES (?)", {"call" + std::to_string(n)});
+            }, {work.get(), result.get()});
+            walked = fault.calls() < n;
+            EXPECT_EQ(fault.failedCall().empty(), walked);
+        }
+        const bool inWork = jet::Database::open(file("work.mdb"))->scalar("SELECT COUNT(*) FROM 係数テーブル WHERE 項目1 = ?", {n}).toLong() == 1;
+        const bool inResult =
+            jet::Database::open(file("result.mdb"))->scalar("SELECT COUNT(*) FROM 本川計算区間テーブル WHERE 支流河川名 = ?", {"call" + std::to_string(n)}).toLong() == 1;
+        EXPECT_EQ(inWork, inResult) << "one commit over both files";
+        EXPECT_EQ(outcome.stored(), inWork);
+        const bool saidStored = boxes.prompts().empty() || boxes.last().prompt.find("保存されました") != std::string::npos;
+        EXPECT_EQ(saidStored, inWork) << (boxes.prompts().empty() ? std::string() : boxes.last().prompt);
+    }
+}
+
 TEST_F(DbTest, IndexDatabaseReaders)
 {
     auto index = make(DbKind::Index, "index.mdb");

@@ -28,6 +28,23 @@ FailingCommitFlush::~FailingCommitFlush()
     files::observeChanges({});
 }
 
+FailingJournalFlush::FailingJournalFlush(std::string database, int error) : database_(std::move(database)), error_(error)
+{
+    files::observeChanges({[this](const files::ChangeEvent& e) {
+                               if (e.what != files::Change::Flushed || failed_ > 0 ||
+                                   std::filesystem::path(e.path).filename().string() != database_ + "-journal")
+                                   return 0;
+                               ++failed_;
+                               return error_;
+                           },
+                           {}});
+}
+
+FailingJournalFlush::~FailingJournalFlush()
+{
+    files::observeChanges({});
+}
+
 FailingFileCall::FailingFileCall(int nth, int error) : nth_(nth), error_(error)
 {
     files::observeChanges({[this](const files::ChangeEvent& e) {

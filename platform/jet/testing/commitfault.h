@@ -26,6 +26,23 @@ private:
     int failed_ = 0;
 };
 
+// While it lives, the first flush of a database's journal (`database` the file's name, without
+// its folder) fails with `error`: before the commit point, so SQLite rolls the commit back and
+// nothing of it is stored.
+class FailingJournalFlush {
+public:
+    explicit FailingJournalFlush(std::string database, int error = EIO);
+    ~FailingJournalFlush();
+    FailingJournalFlush(const FailingJournalFlush&) = delete;
+    FailingJournalFlush& operator=(const FailingJournalFlush&) = delete;
+    int failed() const { return failed_; }
+
+private:
+    std::string database_;
+    int error_;
+    int failed_ = 0;
+};
+
 // While it lives, the `nth` file call (from 1) this process asks the file layer for fails with
 // `error`: every write, flush, removal and rename of the programs' own files, and each write,
 // flush and removal of a database file or journal while a commit is under way. A test walks

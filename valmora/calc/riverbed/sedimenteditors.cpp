@@ -102,7 +102,7 @@ bool tiles(const ReportRows<Row>& list, float Owner::*from, float min, float max
 void commitLevel(Level& level)
 {
     if (level) {
-        level->commit();
+        mdlMsgBox::NotDurableWarning(level->commit());
         level.reset();
     }
 }
