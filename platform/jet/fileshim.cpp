@@ -65,20 +65,26 @@ void refused(const char* path, int error)
     }
 }
 
-// A write or flush of a commit is asked of the file layer first, so that a test can fail each
-// one; the changes are the databases' own, not a file changed inside a transaction.
-bool mayDuringCommit(files::Change what, const char* path)
+// A write, truncation or flush of a commit (`call`, SQLite's own) is asked of the file layer
+// first, so that a test can fail each one; the changes are the databases' own, not a file
+// changed inside a transaction. A refusal is noted with its cause, a full disk told to SQLite as
+// such (`ioError` otherwise).
+template <class Call>
+int duringCommit(sqlite3_file* f, files::Change what, int ioError, Call call)
 {
-    if (!underWay.begun || !path)
-        return true;
-    const files::DatabasesOwnWork own;
-    return files::mayChange(what, path);
-}
-
-// What SQLite hears of a call refused with errno `error`: a full disk as such.
-int refusal(int error, int ioError)
-{
-    return error == ENOSPC ? SQLITE_FULL : ioError;
+    const char* path = told(f).path;
+    if (underWay.begun && path) {
+        const files::DatabasesOwnWork own;
+        if (!files::mayChange(what, path)) {
+            const int error = errno;
+            refused(path, error);
+            return error == ENOSPC ? SQLITE_FULL : ioError;
+        }
+    }
+    const int rc = call();
+    if (rc != SQLITE_OK)
+        refused(path, rc == SQLITE_FULL ? ENOSPC : errno);
+    return rc;
 }
 
 sqlite3_vfs* baseVfs()
@@ -89,44 +95,24 @@ sqlite3_vfs* baseVfs()
 
 int toldWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
-    const char* path = told(f).path;
-    if (!mayDuringCommit(files::Change::Written, path)) {
-        refused(path, errno);
-        return refusal(errno, SQLITE_IOERR_WRITE);
-    }
-    const int rc = realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
-    if (rc != SQLITE_OK)
-        refused(path, rc == SQLITE_FULL ? ENOSPC : errno);
-    return rc;
+    return duringCommit(f, files::Change::Written, SQLITE_IOERR_WRITE,
+                        [&] { return realOf(f)->pMethods->xWrite(realOf(f), b, n, o); });
 }
 
 int toldTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
-    const char* path = told(f).path;
-    if (!mayDuringCommit(files::Change::Written, path)) {
-        refused(path, errno);
-        return refusal(errno, SQLITE_IOERR_TRUNCATE);
-    }
-    const int rc = realOf(f)->pMethods->xTruncate(realOf(f), size);
-    if (rc != SQLITE_OK)
-        refused(path, rc == SQLITE_FULL ? ENOSPC : errno);
-    return rc;
+    return duringCommit(f, files::Change::Written, SQLITE_IOERR_TRUNCATE,
+                        [&] { return realOf(f)->pMethods->xTruncate(realOf(f), size); });
 }
 
 int toldSync(sqlite3_file* f, int flags)
 {
     if (told(f).path && files::inTreeBeingMade(told(f).path))
         return SQLITE_OK; // its tree goes to the disk in one pass
-    const char* path = told(f).path;
-    if (!mayDuringCommit(files::Change::Flushed, path)) {
-        refused(path, errno);
-        return refusal(errno, SQLITE_IOERR_FSYNC);
-    }
-    const int rc = realOf(f)->pMethods->xSync(realOf(f), flags);
+    const int rc = duringCommit(f, files::Change::Flushed, SQLITE_IOERR_FSYNC,
+                                [&] { return realOf(f)->pMethods->xSync(realOf(f), flags); });
     ToldFile& t = told(f);
-    if (rc != SQLITE_OK)
-        refused(path, rc == SQLITE_FULL ? ENOSPC : errno);
-    else if (t.path) {
+    if (rc == SQLITE_OK && t.path) {
         files::changed(files::Change::Flushed, t.path);
         if (t.folderToFlush)
             files::changed(files::Change::Flushed, fs::path(t.path).parent_path().string());
