@@ -446,7 +446,7 @@ TEST(PellockForms, AKanjiNameRefillThatFailsShowsTheCommandsBox)
         db.execute("INSERT INTO 新表 SELECT ローマ字, 漢字, 本流名 FROM 漢字河川名テーブル");
         db.execute("DROP TABLE 漢字河川名テーブル");
         db.execute("ALTER TABLE 新表 RENAME TO 漢字河川名テーブル");
-        change.commit();
+        EXPECT_TRUE(change.commit().stored());
     }
     names.Text1->setText("KURO");
     names.Text2->setText("黒川");
@@ -595,7 +595,7 @@ TEST(PellockForms, AnErrorBehindAHandlerShowsOneBoxNamingTheProcedure)
             {
                 jet::Transaction change(*p.r.state.gdbMaster);
                 p.r.state.gdbMaster->execute("ALTER TABLE 河川マスターテーブル RENAME TO 別名");
-                change.commit();
+                EXPECT_TRUE(change.commit().stored());
             }
             msg::ScriptedMessages boxes;
             c.act(dialog);

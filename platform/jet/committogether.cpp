@@ -144,7 +144,7 @@ void finishCutCommit(const std::string& file)
 
 using namespace detail;
 
-void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
+CommitOutcome Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
 {
     const files::DatabasesOwnWork own;
     // The names SQLite gives its journals: the files' full paths as it resolved them.
@@ -215,7 +215,9 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
     }
     try {
         for (; committed < dbs.size(); ++committed) {
-            dbs[committed]->commitTrans();
+            // Its journal held, no file's commit takes effect by itself: the removal of the
+            // first held journal below does.
+            discard(dbs[committed]->commitTrans(), "the commit point is the first held journal's removal");
             if (afterEachCommit_)
                 afterEachCommit_(paths[committed]);
         }
@@ -254,8 +256,7 @@ void Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs
     const bool durable = files::flushNameOf(paths.front());
     const int error = errno;
     finishCommit(paths.front());
-    if (!durable)
-        throw NotDurable(paths.front(), error);
+    return durable ? CommitOutcome::committed() : NotDurable(paths.front(), error).outcome();
 }
 
 } // namespace jet

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <tuple>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -50,7 +51,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
         Transaction trans(ws, lockingEveryFile);
         addRiver(*master, id, "flow", 1);
         addRiver(*result, id, "flow", 1);
-        trans.commit();
+        EXPECT_TRUE(trans.commit().stored());
     };
     const auto rows = [&](const std::string& name) { return count(*Database::open(file(name)), "河川"); };
     // SQLite's own journals aside (a cold one may stay after a kill).
@@ -121,7 +122,7 @@ TEST_F(JetTest, APowerCutAnywhereInACommitOverTwoDatabasesLeavesBothOldOrBothNew
         Transaction trans(ws, lockingEveryFile);
         addRiver(*master, 1, "flow", 1);
         addRiver(*result, 1, "flow", 1);
-        trans.commit();
+        EXPECT_TRUE(trans.commit().stored());
         states = recorded.states();
     }
     std::cout << "a commit over two databases: " << states.size() << " crash states\n";
@@ -164,7 +165,7 @@ TEST_F(JetTest, ACommitThatReturnedSurvivesAPowerCut)
             addRiver(*master, both ? 2 : 1, "flow", 1);
             if (both)
                 addRiver(*result, 2, "flow", 1);
-            trans.commit();
+            EXPECT_TRUE(trans.commit().stored());
             states = recorded.statesNow();
         }
         testsupport::ScratchDir crash("crash");
@@ -217,7 +218,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesGoesThroughWhileOtherProgramsHoldThem)
         Transaction trans(ws, lockingEveryFile);
         addRiver(*master, id, "flow", 1);
         addRiver(*result, id, "flow", 1);
-        ASSERT_NO_THROW(trans.commit()) << id;
+        ASSERT_NO_THROW(std::ignore = trans.commit()) << id;
     }
     std::ofstream(stop).put('x');
     int status = 0;
@@ -276,7 +277,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesAndAReaderOfBothInOneTransactionBothFinis
                     Transaction trans(ws, lockingEveryFile);
                     addRiver(*master, rows + 1, "flow", 1);
                     addRiver(*result, rows + 1, "flow", 1);
-                    trans.commit();
+                    EXPECT_TRUE(trans.commit().stored());
                 }
             } catch (const Error& e) {
                 ADD_FAILURE() << "commit " << rows + 1 << ": " << e.what();
@@ -341,7 +342,7 @@ TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
     Transaction trans(ws, lockingEveryFile);
     addRiver(*master, 1, "flow", 1);
     addRiver(*result, 1, "flow", 1);
-    trans.commit();
+    EXPECT_TRUE(trans.commit().stored());
     if (!ended)
         ::waitpid(reader, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader read " << committedFirst << " before the commit was through";
@@ -384,7 +385,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesCutByAKillIsUndoneForAProgramThatHadThemO
             Transaction trans(ws, lockingEveryFile);
             addRiver(*master, 1, "flow", 1);
             addRiver(*result, 1, "flow", 1);
-            trans.commit();
+            EXPECT_TRUE(trans.commit().stored());
             ::_exit(0);
         }
         int status = 0;
@@ -456,7 +457,7 @@ TEST_F(JetTest, OpenRemovesTheSuperJournalOfAKilledCommitOverAttachedFiles)
             Transaction trans(*db);
             addRiver(*db, 1, "本川", 1);
             db->execute("INSERT INTO 河川 IN " + quoteFile(file("other.MDB")) + " (レコード情報, 支流名) VALUES (1, 'x')");
-            trans.commit();
+            EXPECT_TRUE(trans.commit().stored());
         } catch (...) {
         }
         ::_exit(0);

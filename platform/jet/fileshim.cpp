@@ -23,7 +23,13 @@ struct CommitUnderWay {
     std::string superJournal; // the one it made, when it writes several files
     bool superRemoved = false;
     std::string journalOf; // the database whose journal went first
-    int error = 0;
+    int error = 0;         // the first refusal of the disk after the commit point
+    // The first write, flush or removal of the commit that the disk refused before its commit
+    // point. SQLite then rolls the commit back, and the journals its rollback removes mark no
+    // commit: a removal is the commit point only with every call before it done.
+    int failed = 0;
+    std::string failedFile;
+    bool pointPassed() const { return superJournal.empty() ? !journalOf.empty() : superRemoved; }
 };
 thread_local CommitUnderWay underWay;
 
@@ -35,7 +41,7 @@ void superJournalMade(const char* path)
 
 void removed(const std::string& path)
 {
-    if (!underWay.begun)
+    if (!underWay.begun || underWay.failed)
         return;
     static const std::string journal = "-journal";
     if (path == underWay.superJournal)
@@ -44,10 +50,41 @@ void removed(const std::string& path)
         underWay.journalOf = path.substr(0, path.size() - journal.size());
 }
 
-void refused(int error)
+// A call of the commit that the disk refused with `error` (an errno).
+void refused(const char* path, int error)
 {
-    if (underWay.begun && underWay.error == 0)
-        underWay.error = error ? error : EIO;
+    if (!underWay.begun)
+        return;
+    error = error ? error : EIO;
+    if (underWay.pointPassed()) {
+        if (underWay.error == 0)
+            underWay.error = error;
+    } else if (underWay.failed == 0) {
+        underWay.failed = error;
+        underWay.failedFile = path ? path : "";
+    }
+}
+
+// A write, truncation or flush of a commit (`call`, SQLite's own) is asked of the file layer
+// first, so that a test can fail each one; the changes are the databases' own, not a file
+// changed inside a transaction. A refusal is noted with its cause, a full disk told to SQLite as
+// such (`ioError` otherwise).
+template <class Call>
+int duringCommit(sqlite3_file* f, files::Change what, int ioError, Call call)
+{
+    const char* path = told(f).path;
+    if (underWay.begun && path) {
+        const files::DatabasesOwnWork own;
+        if (!files::mayChange(what, path)) {
+            const int error = errno;
+            refused(path, error);
+            return error == ENOSPC ? SQLITE_FULL : ioError;
+        }
+    }
+    const int rc = call();
+    if (rc != SQLITE_OK)
+        refused(path, rc == SQLITE_FULL ? ENOSPC : errno);
+    return rc;
 }
 
 sqlite3_vfs* baseVfs()
@@ -56,11 +93,24 @@ sqlite3_vfs* baseVfs()
     return base;
 }
 
+int toldWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+{
+    return duringCommit(f, files::Change::Written, SQLITE_IOERR_WRITE,
+                        [&] { return realOf(f)->pMethods->xWrite(realOf(f), b, n, o); });
+}
+
+int toldTruncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    return duringCommit(f, files::Change::Written, SQLITE_IOERR_TRUNCATE,
+                        [&] { return realOf(f)->pMethods->xTruncate(realOf(f), size); });
+}
+
 int toldSync(sqlite3_file* f, int flags)
 {
     if (told(f).path && files::inTreeBeingMade(told(f).path))
         return SQLITE_OK; // its tree goes to the disk in one pass
-    const int rc = realOf(f)->pMethods->xSync(realOf(f), flags);
+    const int rc = duringCommit(f, files::Change::Flushed, SQLITE_IOERR_FSYNC,
+                                [&] { return realOf(f)->pMethods->xSync(realOf(f), flags); });
     ToldFile& t = told(f);
     if (rc == SQLITE_OK && t.path) {
         files::changed(files::Change::Flushed, t.path);
@@ -130,8 +180,8 @@ const sqlite3_io_methods toldMethods = {
         return rc;
     },
     [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), b, n, o); },
-    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xWrite(realOf(f), b, n, o); },
-    [](sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); },
+    toldWrite,
+    toldTruncate,
     toldSync,
     [](sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); },
     toldLock,
@@ -182,7 +232,7 @@ int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
                                                                                           : SQLITE_IOERR_DELETE;
     }
     if (!files::mayChange(files::Change::Removed, path)) {
-        refused(errno);
+        refused(path, errno);
         return SQLITE_IOERR_DELETE;
     }
     // A journal's removal is on the disk before the commit returns, for an attached file too:
@@ -194,14 +244,14 @@ int holdingDelete(sqlite3_vfs*, const char* path, int syncDir)
         syncDir = 1;
     const int rc = baseVfs()->xDelete(baseVfs(), path, 0);
     if (rc != SQLITE_OK) {
-        refused(errno);
+        refused(path, errno);
         return rc;
     }
     files::changed(files::Change::Removed, path);
     removed(path);
     // What lies in a tree being made goes to the disk with the tree, in one pass.
     if (syncDir && !files::inTreeBeingMade(path) && !files::flushNameOf(path)) {
-        refused(errno);
+        refused(fs::path(path).parent_path().c_str(), errno);
         return SQLITE_IOERR_DIR_FSYNC;
     }
     return SQLITE_OK;
@@ -225,14 +275,14 @@ CommitPoint commitEnded()
     CommitPoint point;
     // A commit over several files takes effect as its super-journal goes; the journals of its
     // files go after it, or, rolled back before it, as each file is put back.
-    if (underWay.superJournal.empty())
-        point.passed = !underWay.journalOf.empty();
-    else
-        point.passed = underWay.superRemoved;
+    point.passed = underWay.pointPassed();
     if (point.passed) {
         const std::string& named = underWay.superJournal.empty() ? underWay.journalOf : underWay.superJournal;
         point.file = underWay.superJournal.empty() ? named : named.substr(0, named.rfind("-mj"));
         point.error = underWay.error;
+    } else if (underWay.failed) {
+        point.failed = underWay.failed;
+        point.failedFile = underWay.failedFile;
     }
     underWay = CommitUnderWay{};
     return point;

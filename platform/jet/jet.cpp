@@ -994,25 +994,25 @@ void Database::endReading()
     }
 }
 
-void Database::commitTrans()
+CommitOutcome Database::commitTrans()
 {
     if (depth_ == 0)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
     if (lost_)
         throw Error(ErrEngine, detail::kLostTransaction);
+    CommitOutcome outcome = CommitOutcome::committed();
     try {
         executeForGuard(depth_ == 1 ? std::string("COMMIT") : "RELEASE jet_trans" + std::to_string(depth_));
-    } catch (const NotDurable&) {
+    } catch (const NotDurable& kept) {
         // Kept: the transaction is over, nothing is left to roll back.
-        depth_ = 0;
+        depth_ = 1;
         lost_ = false;
-        endReading();
-        detachIdle();
-        throw;
+        outcome = kept.outcome();
     }
     --depth_;
     endReading();
     detachIdle();
+    return outcome;
 }
 
 void Database::rollback()
@@ -1096,30 +1096,27 @@ void Workspace::beginTrans(const std::vector<Database*>* writes)
     ++depth_;
 }
 
-void Workspace::commitTrans()
+CommitOutcome Workspace::commitTrans()
 {
     if (depth_ == 0)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
     std::vector<std::shared_ptr<Database>> writing;
+    CommitOutcome outcome = CommitOutcome::committed();
     for (auto& weak : databases_)
         if (auto db = weak.lock(); db && db->isOpen() && db->transactionDepth() > 0) {
             if (depth_ == 1 && db->written())
                 writing.push_back(db);
             else
-                db->commitTrans();
+                outcome = outcome.then(db->commitTrans());
         }
     // Locked in the order the transaction began in.
     std::sort(writing.begin(), writing.end(), [](const auto& a, const auto& b) { return a->path() < b->path(); });
-    try {
-        if (writing.size() == 1)
-            writing.front()->commitTrans();
-        else if (writing.size() > 1)
-            commitTogether(writing);
-    } catch (const NotDurable&) {
-        --depth_;
-        throw;
-    }
+    if (writing.size() == 1)
+        outcome = outcome.then(writing.front()->commitTrans());
+    else if (writing.size() > 1)
+        outcome = outcome.then(commitTogether(writing));
     --depth_;
+    return outcome;
 }
 
 
@@ -1164,20 +1161,13 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::commit()
+CommitOutcome Transaction::commit()
 {
     if (!open_)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
-    try {
-        if (db_)
-            db_->commitTrans();
-        else
-            ws_->commitTrans();
-    } catch (const NotDurable&) {
-        open_ = false;
-        throw;
-    }
+    CommitOutcome outcome = db_ ? db_->commitTrans() : ws_->commitTrans();
     open_ = false;
+    return outcome;
 }
 
 void Transaction::rollback()

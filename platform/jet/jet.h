@@ -77,10 +77,13 @@ public:
 // 3021 with the error table's text, followed by `detail` as given.
 Error noCurrentRecord(const std::string& detail = {});
 
-// A commit that the database kept, although the disk reported an error as the commit was made
-// durable (the flush of the folder once the journal was gone): the change is stored, not rolled
-// back, and the transaction has ended. A power cut before the disk recovers may still take it
-// back. A caller finishes its action as stored and says so, with what the disk reported.
+// What a commit left in the databases (see msg::CommitOutcome): a guard's commit returns it.
+using CommitOutcome = msg::CommitOutcome;
+
+// A statement that commits by itself, outside any transaction, and that the database kept
+// although the disk reported an error as the commit was made durable (the flush of the folder
+// once the journal was gone): the change is stored, not rolled back. A guard's commit returns
+// this as its outcome instead (Transaction::commit).
 class NotDurable : public Error {
 public:
     // `file`: the database whose commit it was; `error`: the errno the disk reported.
@@ -88,6 +91,7 @@ public:
     const std::string& file() const { return file_; }
     // What the disk reported, for a box that first says what was stored.
     const std::string& diskText() const { return diskText_; }
+    CommitOutcome outcome() const { return CommitOutcome::notDurable(file_, diskText_); }
 
 private:
     std::string file_;
@@ -358,7 +362,7 @@ private:
     void endReading();
     // Whether the open transaction changed the file (it holds the write lock from its start).
     bool written() const;
-    void commitTrans();
+    [[nodiscard]] CommitOutcome commitTrans();
     void rollback();
     // Once the engine has rolled back the transaction itself (a full disk, say), no statement
     // runs until the guard ends it: outside the transaction it would be kept.
@@ -474,8 +478,8 @@ private:
     void beginTrans(const std::vector<Database*>* writes = nullptr);
     // The outermost commit over several files takes effect in all of them or in none, also
     // when the process is killed midway: see finishCommit in committogether.cpp.
-    void commitTrans();
-    void commitTogether(const std::vector<std::shared_ptr<Database>>& dbs);
+    [[nodiscard]] CommitOutcome commitTrans();
+    [[nodiscard]] CommitOutcome commitTogether(const std::vector<std::shared_ptr<Database>>& dbs);
     void rollback();
     std::vector<std::weak_ptr<Database>> databases_;
     int depth_ = 0;
@@ -508,10 +512,12 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Ends the transaction keeping its writes; a failing commit leaves it open, so that the
-    // guard still rolls it back. A commit the database kept although the disk then failed to
-    // make it durable ends it all the same, and throws NotDurable.
-    void commit();
+    // Ends the transaction keeping its writes: Committed, or NotDurable when the database kept
+    // the commit although the disk then failed to make it durable (the transaction has ended
+    // all the same; the caller finishes its action as stored and shows the warning). A commit
+    // that did not take effect throws, naming the file and the disk's cause, and leaves the
+    // transaction open, so that the guard still rolls it back: the action's failure path.
+    [[nodiscard]] CommitOutcome commit();
     // Ends it undoing its writes now rather than at the end of the scope.
     void rollback();
     bool open() const { return open_; }

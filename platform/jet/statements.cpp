@@ -222,9 +222,14 @@ bool Statement::step()
     if (rc == SQLITE_DONE)
         return false;
     // The database's own state tells a commit kept from one undone: the transaction has ended
-    // and its journal went. What failed after that was making it durable.
+    // and its journal went with every call before it done. What failed after that was making it
+    // durable.
     if (commit.passed && sqlite3_get_autocommit(db_))
         throw NotDurable(commit.file, commit.error ? commit.error : sqlite3_system_errno(db_) ? sqlite3_system_errno(db_) : EIO);
+    // Undone: the box names the file the disk refused and its own cause (a full disk is one,
+    // whatever code SQLite's rollback left behind).
+    if (commit.failed && !commit.failedFile.empty())
+        throw Error(ErrEngine, files::notWrittenText(commit.failedFile, commit.failed));
     throw engineError(db_, rc, sqlite3_sql(stmt_));
 }
 

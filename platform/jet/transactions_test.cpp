@@ -7,7 +7,13 @@
 #include "platform/testing/synccalls.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -43,8 +49,8 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
             inner.rollback();
         }
         addRiver(*b, 4, "kept", 0);
-        outer.commit();
-        EXPECT_THROW(outer.commit(), Error);
+        EXPECT_TRUE(outer.commit().stored());
+        EXPECT_THROW(std::ignore = outer.commit(), Error);
     }
     EXPECT_EQ(ws.depth(), 0);
     EXPECT_EQ(count(*a, "河川"), 1);
@@ -58,7 +64,7 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
         addRiver(*a, 5, "gone", 0);
         Transaction inner(*a);
         addRiver(*a, 6, "gone", 0);
-        inner.commit();
+        EXPECT_TRUE(inner.commit().stored());
     }
     EXPECT_EQ(count(*a, "河川"), 1);
 
@@ -102,7 +108,7 @@ TEST_F(JetTest, AFullDiskInsideATransactionKeepsNothingOfIt)
         }
         EXPECT_THROW(addRiver(*db, 200000, "after", 0), Error);
         EXPECT_THROW(db->execute("DELETE FROM 河川"), Error);
-        EXPECT_THROW(trans.commit(), Error);
+        EXPECT_THROW(std::ignore = trans.commit(), Error);
     }
     EXPECT_EQ(db->transactionDepth(), 0);
     EXPECT_EQ(count(*db, "河川"), 1);
@@ -110,55 +116,87 @@ TEST_F(JetTest, AFullDiskInsideATransactionKeepsNothingOfIt)
     EXPECT_EQ(count(*db, "河川"), 2) << "the next transaction works as ever";
 }
 
-// A commit whose journal has gone is kept, whatever the disk reports as the removal is made
-// durable: the caller hears so (NotDurable) with the file, the guard has nothing left to roll
-// back, and the next transaction works. A removal the disk refuses leaves the commit undone.
+// A commit is reported as what the database kept. Its journal gone with every call before it
+// done, it is kept whatever the disk reports as the removal is made durable: NotDurable with the
+// file, the guard has nothing left to roll back. A write, flush or removal that the disk refuses
+// before that point has SQLite roll the commit back and remove the journal itself: not
+// committed, the file named with the disk's own cause. Either way the next transaction works.
 TEST_F(JetTest, ACommitIsReportedAsWhatTheDatabaseKept)
 {
     struct Case {
         const char* what;
-        const char* failing; // the file whose commit flush fails
-        std::function<void(Workspace&, Database&, Database&)> write;
+        const char* failing; // the file whose commit meets the fault
+        std::vector<const char*> written;
+        std::function<CommitOutcome(Workspace&, Database&, Database&)> write;
     };
     const std::string other = file("other.mdb");
+    // A statement that commits by itself hears of a commit kept but not made durable as an error.
+    const auto byItself = [](const std::function<void()>& statement) {
+        try {
+            statement();
+            return CommitOutcome::committed();
+        } catch (const NotDurable& kept) {
+            return kept.outcome();
+        }
+    };
     const Case cases[] = {
-        {"a transaction of one database", "a.mdb",
+        {"a transaction of one database", "a.mdb", {"a.mdb"},
          [](Workspace&, Database& a, Database&) {
              Transaction trans(a);
              a.execute("UPDATE 河川 SET 支流名 = 'new'");
-             trans.commit();
+             return trans.commit();
          }},
-        {"a statement outside any transaction", "a.mdb",
-         [](Workspace&, Database& a, Database&) { a.execute("UPDATE 河川 SET 支流名 = 'new'"); }},
-        {"a workspace's transaction writing one file", "b.mdb",
+        {"a statement outside any transaction", "a.mdb", {"a.mdb"},
+         [&](Workspace&, Database& a, Database&) { return byItself([&] { a.execute("UPDATE 河川 SET 支流名 = 'new'"); }); }},
+        {"a workspace's transaction writing one file", "b.mdb", {"b.mdb"},
          [](Workspace& ws, Database&, Database& b) {
              Transaction trans(ws, std::vector<Database*>{&b});
              b.execute("UPDATE 河川 SET 支流名 = 'new'");
-             trans.commit();
+             return trans.commit();
          }},
-        {"a workspace's commit over two files", "a.mdb",
+        {"a workspace's commit over two files", "a.mdb", {"a.mdb", "b.mdb"},
          [](Workspace& ws, Database& a, Database& b) {
              Transaction trans(ws, std::vector<Database*>{&a, &b});
              a.execute("UPDATE 河川 SET 支流名 = 'new'");
              b.execute("UPDATE 河川 SET 支流名 = 'new'");
-             trans.commit();
+             return trans.commit();
          }},
         // The attached file is made durable as the main one is.
-        {"a write through an attached file", "other.mdb",
-         [&](Workspace&, Database& a, Database&) { a.execute("UPDATE 河川 IN " + quoteFile(other) + " SET 支流名 = 'new'"); }},
+        {"a write through an attached file", "other.mdb", {"other.mdb"},
+         [&](Workspace&, Database& a, Database&) {
+             return byItself([&] { a.execute("UPDATE 河川 IN " + quoteFile(other) + " SET 支流名 = 'new'"); });
+         }},
         // Its commit point is the removal of the super-journal named after the main file.
-        {"a commit over a file and an attached one", "a.mdb",
+        {"a commit over a file and an attached one", "a.mdb", {"a.mdb", "other.mdb"},
          [&](Workspace&, Database& a, Database&) {
              Transaction trans(a);
              a.execute("UPDATE 河川 SET 支流名 = 'new'");
              a.execute("UPDATE 河川 IN " + quoteFile(other) + " SET 支流名 = 'new'");
-             trans.commit();
+             return trans.commit();
          }},
+    };
+    // Each fault fails the first call of its kind on the failing file's name (its own, its
+    // journal's, or any of the names its commit point may take); none but the first is after
+    // the commit point.
+    struct Fault {
+        const char* what;
+        files::Change call;
+        std::vector<std::string> suffixes; // of the failing file's path
+        int error;
+        const char* cause; // what the box says of it
+    };
+    const Fault faults[] = {
+        {"the folder's flush once the journal has gone", files::Change::Flushed, {}, EIO, "デバイス I/O エラーです。"},
+        {"the journal's removal", files::Change::Removed, {"-journal", "-journal.held", "-mj"}, EIO, "デバイス I/O エラーです。"},
+        {"the journal's flush", files::Change::Flushed, {"-journal"}, EIO, "デバイス I/O エラーです。"},
+        {"the database's flush", files::Change::Flushed, {""}, EIO, "デバイス I/O エラーです。"},
+        {"a full disk as the database grows", files::Change::Written, {""}, ENOSPC, "ディスクの空き領域が不足しています。"},
     };
     const jet::testing::LockWaitLimit limit(std::chrono::milliseconds(500));
     for (const Case& c : cases)
-        for (const bool removalRefused : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (removalRefused ? ", the journal's removal refused" : ""));
+        for (const Fault& fault : faults) {
+            const bool afterPoint = &fault == &faults[0];
+            SCOPED_TRACE(std::string(c.what) + ", " + fault.what);
             for (const char* name : {"a.mdb", "b.mdb", "other.mdb"}) {
                 std::filesystem::remove(file(name));
                 auto db = riverDb(name);
@@ -169,43 +207,104 @@ TEST_F(JetTest, ACommitIsReportedAsWhatTheDatabaseKept)
             auto b = ws.openDatabase(file("b.mdb"));
             const std::string failing = file(c.failing);
             try {
-                if (removalRefused) {
+                std::optional<CommitOutcome> outcome;
+                if (afterPoint) {
+                    jet::testing::FailingCommitFlush failure(c.failing);
+                    outcome = c.write(ws, *a, *b);
+                    EXPECT_GE(failure.failed(), 1);
+                } else {
+                    int met = 0;
                     files::observeChanges({[&](const files::ChangeEvent& e) {
-                                               const bool commitPoint = e.path == failing + "-journal" ||
-                                                                        e.path == failing + "-journal.held" ||
-                                                                        e.path.rfind(failing + "-mj", 0) == 0;
-                                               return e.what == files::Change::Removed && commitPoint ? EIO : 0;
+                                               const bool named = std::any_of(
+                                                   fault.suffixes.begin(), fault.suffixes.end(), [&](const std::string& suffix) {
+                                                       return suffix == "-mj" ? e.path.rfind(failing + suffix, 0) == 0
+                                                                              : e.path == failing + suffix;
+                                                   });
+                                               return e.what == fault.call && named && met++ == 0 ? fault.error : 0;
                                            },
                                            {}});
-                    EXPECT_THROW(c.write(ws, *a, *b), Error);
+                    outcome = c.write(ws, *a, *b);
                     files::observeChanges({});
-                } else {
-                    FailingCommitFlush fault(c.failing);
-                    c.write(ws, *a, *b);
-                    ADD_FAILURE() << "no fault reported";
+                    EXPECT_EQ(met, 0) << "the commit met no such call";
                 }
-            } catch (const NotDurable& e) {
-                EXPECT_FALSE(removalRefused);
-                EXPECT_EQ(e.file(), failing);
-                EXPECT_EQ(e.diskText(), "ただし、その書き込みでディスクがエラーを報告しました。デバイス I/O エラーです。"
-                                        "ディスクが直るまでに電源が切れると、この変更が失われることがあります。");
+                EXPECT_EQ(outcome->state(), afterPoint ? CommitOutcome::State::NotDurable : CommitOutcome::State::Committed);
+                EXPECT_EQ(outcome->file(), afterPoint ? failing : "");
+                EXPECT_EQ(outcome->diskText(), afterPoint ? std::string("ただし、その書き込みでディスクがエラーを報告しました。") + fault.cause +
+                                                                "ディスクが直るまでに電源が切れると、この変更が失われることがあります。"
+                                                          : "");
+            } catch (const Error& e) {
+                files::observeChanges({});
+                EXPECT_FALSE(afterPoint) << e.what();
+                const std::string text = e.what();
+                EXPECT_EQ(text.find("保存されました"), std::string::npos) << text;
+                EXPECT_NE(text.find(fault.cause), std::string::npos) << text;
+                EXPECT_NE(text.find("ファイル '" + failing), std::string::npos) << text;
             }
-            files::observeChanges({});
             EXPECT_EQ(ws.depth(), 0);
             EXPECT_EQ(a->transactionDepth(), 0);
             EXPECT_EQ(b->transactionDepth(), 0);
-            const char* const stored = removalRefused ? "old" : "new";
-            EXPECT_EQ(Database::open(failing)->scalar("SELECT 支流名 FROM 河川").toString(), stored);
+            const char* const stored = afterPoint ? "new" : "old";
+            for (const char* name : c.written)
+                EXPECT_EQ(Database::open(file(name))->scalar("SELECT 支流名 FROM 河川").toString(), stored) << name;
             try {
                 Transaction next(ws, lockingEveryFile);
                 addRiver(*a, 2, "next", 0);
                 addRiver(*b, 2, "next", 0);
-                next.commit();
+                EXPECT_TRUE(next.commit().stored());
             } catch (const Error& e) {
                 ADD_FAILURE() << e.what();
             }
             EXPECT_EQ(count(*a, "河川"), 2) << "the next transaction works as ever";
         }
+}
+
+// The same on a real small file system, where the superuser may mount one (in a child of its
+// own mount namespace, so nothing stays mounted whatever happens): a commit the full disk cuts
+// short is rolled back by SQLite, which removes its journal; that is no commit, and the box
+// says the disk is full, whatever room was left for the journal.
+TEST_F(JetTest, ACommitOnAFullDiskIsNotCommitted)
+{
+    enum { Refused = 0, NotPermitted = 77, Stored = 1, WrongCause = 2, Changed = 3, NoOutcome = 4 };
+    fs::create_directories(file("small"));
+    for (const unsigned long roomLeft : {0ul, 16ul << 10, 64ul << 10, 256ul << 10}) {
+        SCOPED_TRACE(std::to_string(roomLeft) + " bytes left");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string small = file("small");
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=2m") != 0)
+                ::_exit(NotPermitted);
+            auto db = riverDb("small/a.mdb");
+            addRiver(*db, 1, "old", 0);
+            // The rest of the disk taken but for `roomLeft`.
+            struct statvfs disk {};
+            ::statvfs(small.c_str(), &disk);
+            const unsigned long free = disk.f_bavail * disk.f_frsize;
+            std::ofstream(small + "/filler", std::ios::binary) << std::string(free > roomLeft ? free - roomLeft : 0, 'f');
+            try {
+                Transaction trans(*db);
+                for (int id = 2; id <= 3000; ++id)
+                    db->execute("INSERT INTO 河川 (レコード情報, 支流名, メモ) VALUES (?, 'new', ?)", {id, std::string(250, 'm')});
+                // Told it was stored, whether or not it was.
+                ::_exit(trans.commit().stored() ? Stored : NoOutcome);
+            } catch (const NotDurable&) {
+                ::_exit(Stored);
+            } catch (const Error& e) {
+                if (std::string(e.what()) != "ファイル '" + small + "/a.mdb' に書き込めません。ディスクの空き領域が不足しています。")
+                    ::_exit(WrongCause);
+            }
+            db->close();
+            ::_exit(count(*Database::open(small + "/a.mdb"), "河川") == 1 ? Refused : Changed);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == NotPermitted)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_EQ(WEXITSTATUS(status), Refused)
+            << "1 reported as stored, 2 not reported as a full disk, 3 the database changed, 4 neither stored nor refused";
+    }
 }
 
 // Only the guard opens a transaction: one left open by a forgotten commit or rollback could
@@ -244,7 +343,7 @@ TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
          [&] {
              Transaction trans(*work);
              count(*work, "河川");
-             trans.commit();
+             EXPECT_TRUE(trans.commit().stored());
          },
          {}},
         {"an update that matched no row", [&] { work->execute("UPDATE 河川 SET 標高 = 1 WHERE レコード情報 = 99"); }, {}},
@@ -262,7 +361,7 @@ TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
              Transaction trans(ws, lockingEveryFile);
              addRiver(*work, 4, "d", 4);
              addRiver(*result, 4, "d", 4);
-             trans.commit();
+             EXPECT_TRUE(trans.commit().stored());
          },
          {{"work.MDB"}, {"result.MDB"}}},
         {"every row deleted", [&] { work->execute("DELETE * FROM 河川"); }, {{"work.MDB"}}},
@@ -270,7 +369,7 @@ TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
          [&] {
              Transaction trans(*work);
              work->execute("DELETE * FROM 河川" + resultIn);
-             trans.commit();
+             EXPECT_TRUE(trans.commit().stored());
          },
          {{"result.MDB"}}},
         {"an empty table emptied", [&] { work->execute("DELETE * FROM 河川"); }, {}},
@@ -308,7 +407,7 @@ TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
         addRiver(*a, 1, "gone", 0);
         addRiver(*b, 1, "gone", 0);
         addRiver(*b, 1, "duplicate", 0);
-        trans.commit();
+        EXPECT_TRUE(trans.commit().stored());
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), ErrDuplicateKey);
@@ -325,12 +424,13 @@ TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
             Transaction inner(*a);
             addRiver(*a, 3, "inner", 0);
             EXPECT_EQ(a->transactionDepth(), 2);
-            if (keepInner)
-                inner.commit();
+            if (keepInner) {
+                EXPECT_TRUE(inner.commit().stored());
+            }
         }
-        outer.commit();
+        EXPECT_TRUE(outer.commit().stored());
         EXPECT_FALSE(outer.open());
-        EXPECT_THROW(outer.commit(), Error);
+        EXPECT_THROW(std::ignore = outer.commit(), Error);
     };
     write(false);
     EXPECT_EQ(count(*a, "河川"), 1);
@@ -412,7 +512,7 @@ TEST_F(JetTest, ALargeTransactionOverExistingPagesSyncsItsJournalOnlyAtItsCommit
         db->execute("DELETE FROM 河川");
         for (int id = 1; id <= rows; ++id)
             addRiver(*db, id, std::string(200, 'x'), id);
-        trans.commit();
+        EXPECT_TRUE(trans.commit().stored());
     };
     fill(40000); // about 10 MB, five times the page cache
     const auto journalSyncs = [&](int rows) {
@@ -436,7 +536,7 @@ TEST_F(JetTest, ACommitInATreeBeingMadeWaitsForNoFlush)
         const testsupport::SyncCalls calls([&](const testsupport::SyncCall&) { ++syncs; });
         Transaction trans(db);
         addRiver(db, 1, "本川", 1);
-        trans.commit();
+        EXPECT_TRUE(trans.commit().stored());
         return syncs;
     };
     auto making = riverDb("root.making-Ab12cD/making.mdb");
@@ -503,7 +603,7 @@ TEST_F(JetTest, AWriteOutsideTheOpenTransactionOfAnotherFileIsRefused)
         EXPECT_EQ(count(*b, "河川"), 1);
         createTemporaryTable(*b, "控え", {{"番号", "LONG"}});
         EXPECT_NO_THROW(b->execute("INSERT INTO 控え (番号) VALUES (1)"));
-        trans.commit();
+        EXPECT_TRUE(trans.commit().stored());
     }
     addRiver(*b, 2, "after", 0);
     EXPECT_EQ(count(*b, "河川"), 2);
@@ -553,7 +653,7 @@ TEST_F(JetTest, AnOpenTransactionKeepsItsLockWhateverElseOpensAndClosesItsFile)
         ASSERT_TRUE(writeLockHeld());
         action();
         EXPECT_TRUE(writeLockHeld()) << what;
-        trans.commit();
+        EXPECT_TRUE(trans.commit().stored());
     }
     EXPECT_EQ(count(*db, "河川"), written);
     db->close();
@@ -593,7 +693,7 @@ TEST_F(JetTest, AFileChangedInsideATransactionIsRefused)
         bool elsewhere = false;
         std::thread([&] { elsewhere = files::makeDirectories(file("elsewhere")); }).join();
         EXPECT_TRUE(elsewhere);
-        trans.commit(); // a commit over both files, its records written and removed
+        EXPECT_TRUE(trans.commit().stored()); // a commit over both files, its records written and removed
     }
     EXPECT_EQ(ReadFile(kept), "before");
     EXPECT_FALSE(fs::exists(file("made")));

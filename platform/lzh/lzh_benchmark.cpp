@@ -6,6 +6,7 @@
 // written, unless told "quiet".
 //   lzh-benchmark [folder to build it in] [quiet]
 #include "platform/files/files.h"
+#include "platform/files/discard.h"
 #include "platform/jet/jet.h"
 #include "platform/lzh/lzh.h"
 #include "platform/testing/busydisk.h"
@@ -41,7 +42,7 @@ void MakeDatabase(const fs::path& path, int sections)
                          jet::Value(s % 5 == 0 ? 1 : 0), jet::Value(std::string(s % 5 == 0 ? "白沢川" : "青葉川"))});
         }
     }
-    trans.commit();
+    discard(trans.commit(), "a scratch database for measuring, stored either way");
 }
 
 void MakeDataFile(const fs::path& path, int lines, unsigned seed)

@@ -32,6 +32,12 @@ std::int16_t MsgQuestion(const std::string& text, std::int32_t flags)
     return msg::box(text, msg::Question + flags, std::string("選択"));
 }
 
+void NotDurableWarning(const msg::CommitOutcome& outcome)
+{
+    if (outcome.state() == msg::CommitOutcome::State::NotDurable)
+        MsgWarning(outcome.storedText(), 0, {});
+}
+
 void RunErrorBox(const std::string& label, const std::string& title, const msg::TrappedError& err)
 {
     msg::box("実行中にエラー (No." + std::to_string(err.number) + ") が発生しました。" + label + CrLf + err.description,

@@ -21,6 +21,9 @@ std::int16_t MsgWarning(const std::string& text, std::int32_t flags = 0,
 // Title "選択", question icon plus `flags` (mostly 260: Yes/No, No the default).
 std::int16_t MsgQuestion(const std::string& text, std::int32_t flags = 0);
 
+// A commit stored but not made durable: the warning that says it was stored and what the disk
+// reported; nothing for any other outcome.
+void NotDurableWarning(const msg::CommitOutcome& outcome);
 // The box of a procedure's error trap: "実行中にエラー (No.<n>) が発生しました。<label>",
 // CR LF, the description; exclamation icon, the procedure's title ("警告" or "エラー").
 // Handlers show it through Trapped; it is open for the few boxes that add to the error.
@@ -31,25 +34,36 @@ void RunErrorBox(const std::string& label, const std::string& title,
 // `title`, and the procedure ends there, so that no error ends the program. What the action
 // changed before the error is its own to undo (transactions, stages, `undo`). True when the
 // action ran through; an action that answers bool answers for itself (false: refused).
+// An action that commits answers with its commit's outcome, and so does the trap: NotCommitted
+// after an error and its box, else the action's own, so that the caller finishes a change that
+// was stored as stored, and says what the disk reported (NotDurableWarning or its own box).
 template <class Action>
-bool Trapped(const std::string& procedure, const std::string& title, Action&& action,
+auto Trapped(const std::string& procedure, const std::string& title, Action&& action,
              const std::function<void()>& undo = {})
 {
     using Result = std::invoke_result_t<Action&>;
-    static_assert(std::is_void_v<Result> || std::is_same_v<Result, bool>, "a trapped action answers bool or nothing");
+    constexpr bool commits = std::is_same_v<Result, msg::CommitOutcome>;
+    static_assert(std::is_void_v<Result> || std::is_same_v<Result, bool> || commits,
+                  "a trapped action answers bool, its commit's outcome or nothing");
+    using Answer = std::conditional_t<commits, msg::CommitOutcome, bool>;
     try {
         if constexpr (std::is_void_v<Result>) {
             action();
-            return true;
+            return Answer(true);
+        } else if constexpr (commits) {
+            return msg::CommitOutcome(action());
         } else {
-            return action();
+            return Answer(action());
         }
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
         if (undo)
             undo();
         RunErrorBox(procedure, title, err);
-        return false;
+        if constexpr (commits)
+            return msg::CommitOutcome::notCommitted(err);
+        else
+            return false;
     }
 }
 // Confirmation: title "確認", question icon, Yes and No; true only for Yes.

@@ -117,6 +117,39 @@ TEST(MdlMsgBox, TrappedShowsTheProcedureUnderItsTitleAfterTheUndo)
     EXPECT_EQ(boxes.shown().size(), 3u);
 }
 
+// An action that commits answers with its commit's outcome, and the trap with it: a change
+// stored but not made durable comes back as stored, with no undo and no error box (its caller
+// finishes it and shows the warning); an error comes back as not committed, with its error,
+// after the undo and the box.
+TEST(MdlMsgBox, TrappedAnswersWithTheCommitsOutcome)
+{
+    WatchedBoxes boxes;
+    bool undone = false;
+    const auto notDurable = msg::CommitOutcome::notDurable("work.MDB", "ただし、…");
+    const msg::CommitOutcome kept = mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] { return notDurable; }, [&] { undone = true; });
+    EXPECT_EQ(kept.state(), msg::CommitOutcome::State::NotDurable);
+    EXPECT_TRUE(kept.stored());
+    EXPECT_FALSE(undone);
+    EXPECT_TRUE(boxes.shown().empty());
+    mdlMsgBox::NotDurableWarning(kept);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt, "ファイル 'work.MDB' への変更は保存されました。ただし、…");
+    EXPECT_EQ(boxes.last().title, "警告");
+
+    const msg::CommitOutcome failed = mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&]() -> msg::CommitOutcome {
+        throw msg::NumberedError(3000, "ファイル 'work.MDB' に書き込めません。ディスクの空き領域が不足しています。");
+    }, [&] { undone = true; });
+    EXPECT_EQ(failed.state(), msg::CommitOutcome::State::NotCommitted);
+    EXPECT_FALSE(failed.stored());
+    EXPECT_EQ(failed.error().number, 3000);
+    EXPECT_TRUE(undone);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.3000) が発生しました。Fm29 Cmd1\r\n", 0), 0u);
+    mdlMsgBox::NotDurableWarning(failed);
+    mdlMsgBox::NotDurableWarning(msg::CommitOutcome::committed());
+    EXPECT_EQ(boxes.shown().size(), 2u) << "a warning for nothing but a change not made durable";
+}
+
 TEST(ClszvErr, CommonErrorBoxShowsNumberDescriptionAndTag)
 {
     msg::ScriptedMessages script;

@@ -123,7 +123,7 @@ void Remove(const std::string& rootDir, std::int16_t caseNo)
                                                     "finishes it again.");
 }
 
-void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
+jet::CommitOutcome Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
 {
     jet::Transaction trans(index);
     const bool exists = index.scalar("SELECT COUNT(*) FROM バックアップテーブル WHERE ケース番号 = ?", {row.caseNo}).toLong() > 0;
@@ -138,16 +138,16 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
                       values);
     if (kind == Entry::Kind::Save)
         index.execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = ? WHERE 支流河川名 = ?", {row.caseNo, row.river});
-    trans.commit();
+    return trans.commit();
 }
 
 namespace {
 
-void unregister(jet::Database& index, std::int16_t caseNo)
+jet::CommitOutcome unregister(jet::Database& index, std::int16_t caseNo)
 {
     jet::Transaction trans(index);
     index.execute("DELETE FROM バックアップテーブル WHERE ケース番号 = ?", {caseNo});
-    trans.commit();
+    return trans.commit();
 }
 
 // The steps of a delete after its record, again from the start as often as needed: the
@@ -158,7 +158,8 @@ bool finishDelete(jet::Database& index, casefolder::Stage& stage, const std::str
     std::error_code ec;
     if (!stage.AsideName().empty() && fs::exists(fs::symlink_status(folder, ec)))
         stage.SetAside();
-    unregister(index, caseNo);
+    // Stored either way: a start has no one to tell that the disk did not make it durable.
+    discard(unregister(index, caseNo), "a start finishes the delete whatever the disk said");
     return stage.DropAside();
 }
 
@@ -196,12 +197,8 @@ Deleted Delete(jet::Database& index, const std::string& rootDir, std::int16_t ca
     Deleted deleted;
     try {
         stage.SetAside();
-        try {
-            unregister(index, caseNo);
-        } catch (const jet::NotDurable& kept) {
-            // The row is gone: the delete goes on.
-            deleted.diskFault = kept.diskText();
-        }
+        // The row is gone, made durable or not: the delete goes on.
+        deleted.stored = unregister(index, caseNo);
     } catch (...) {
         // Nothing deleted yet: the case stays as it was.
         stage.Rollback();
@@ -273,7 +270,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
             if (entry.kind == Entry::Kind::Delete) {
                 done = finishDelete(index, stage, apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.row.caseNo);
             } else if (entry.phase == Entry::Phase::Written) {
-                Register(index, entry.row, entry.kind);
+                discard(Register(index, entry.row, entry.kind), "a start finishes the save whatever the disk said");
                 done = entry.kind == Entry::Kind::Save ? bool(stage.Commit()) : stage.DropAside();
             } else {
                 errno = 0;

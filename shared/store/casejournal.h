@@ -6,14 +6,11 @@
 // list and the case folders always agree and no saved case is lost. An import does the
 // same with the folder it extracted in place of the new folder.
 #include "shared/store/casefolder.h"
+#include "platform/jet/jet.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace jet {
-class Database;
-}
 
 namespace casejournal {
 
@@ -49,7 +46,8 @@ void Remove(const std::string& rootDir, std::int16_t caseNo);
 
 // Registers a saved case in one transaction: its registry row, and (for a save) its number
 // in the main river's calculation ranges. Applying it twice changes nothing more.
-void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind = Entry::Kind::Save);
+[[nodiscard]] jet::CommitOutcome Register(jet::Database& index, const RegistryRow& row,
+                                         Entry::Kind kind = Entry::Kind::Save);
 
 // Deletes a case as one step: its folder set aside in one rename under a record, its
 // registry row deleted, the folder removed, the record removed, each on the disk before the
@@ -58,10 +56,11 @@ void Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind = E
 // cannot be taken back either: the next start finishes the delete); after that the case is
 // deleted, and what a kill leaves of it is finished by sweepLeftovers. Returns the set-aside
 // folder and the cause when it could not be removed (its record stays for the next start), and
-// what the disk reported when the deletion of the row, kept, could not be made durable.
+// the outcome of the row's deletion: stored, and NotDurable with what the disk reported when it
+// could not be made durable.
 struct Deleted {
     files::Removal left;
-    std::string diskFault; // empty when the disk reported nothing
+    jet::CommitOutcome stored = jet::CommitOutcome::committed();
 };
 [[nodiscard]] Deleted Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo);
 

@@ -1,6 +1,7 @@
 // Copies a reach of 1,500 present sections with 300 points each from one database into
 // another, through the layer's IN "<file>" copies in one transaction.
 #include "fixtures/river/river.h"
+#include "platform/files/discard.h"
 #include "shared/store/schema.h"
 
 #include <benchmark/benchmark.h>
@@ -64,7 +65,7 @@ void LayerCopy(benchmark::State& state)
                             "SELECT 現況横断面図座標テーブル.* FROM 河川マスターテーブル, 現況横断面図座標テーブル "
                             "WHERE 河川マスターテーブル.レコード情報 = 現況横断面図座標テーブル.レコード情報 AND 支流名 = ?",
                         {kRiver});
-        trans.commit();
+        discard(trans.commit(), "a scratch database for measuring, stored either way");
     }
     state.counters["rows"] = kSections * (kPoints + 2);
 }

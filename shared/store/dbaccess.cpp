@@ -51,14 +51,16 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
     return ExecuteNamedQuery(db, name, sql, params);
 }
 
-bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes,
-               const std::vector<jet::Database*>& writing)
+msg::CommitOutcome RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes,
+                             const std::vector<jet::Database*>& writing)
 {
-    return mdlMsgBox::Trapped(tag, msg::programTitle(), [&] {
+    const msg::CommitOutcome outcome = mdlMsgBox::Trapped(tag, msg::programTitle(), [&] {
         jet::Transaction trans(ws, writing);
         writes();
-        trans.commit();
+        return trans.commit();
     });
+    mdlMsgBox::NotDurableWarning(outcome);
+    return outcome;
 }
 
 bool DB_Compact(const std::string& path, msg::TrappedError* failure)

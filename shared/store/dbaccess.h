@@ -29,10 +29,12 @@ long ExecuteNamedQueryAfresh(jet::Database& db, const std::string& name, const s
                              const std::vector<jet::Value>& params = {});
 
 // Runs the writes of one user action as one transaction over every open database: a
-// failure rolls all of them back and shows the procedure's error box with `tag`. Only the
-// write locks of `writing`, the databases the action writes, are taken: the action never
-// waits for another program writing a file it only reads.
-[[nodiscard]] bool RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes,
+// failure rolls all of them back and shows the procedure's error box with `tag` (NotCommitted);
+// a commit stored but not made durable shows the warning (NotDurable). Whatever was stored()
+// the caller finishes as stored: refreshes, captions, lists. Only the write locks of `writing`,
+// the databases the action writes, are taken: the action never waits for another program
+// writing a file it only reads.
+[[nodiscard]] msg::CommitOutcome RunAction(jet::Workspace& ws, const std::string& tag, const std::function<void()>& writes,
                              const std::vector<jet::Database*>& writing);
 
 // Compacts a closed database file; false after the "mdlDb.DB_Compact" warning, with its error

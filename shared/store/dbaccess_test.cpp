@@ -1,9 +1,12 @@
 #include "shared/store/dbaccess.h"
+#include "platform/files/files.h"
+#include "platform/jet/testing/commitfault.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/testing/testdb.h"
 #include "platform/testing/scratch.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace store;
@@ -102,10 +105,99 @@ TEST_F(DbTest, NamedQueriesTablesAndTransactions)
         db->execute("DELETE FROM 属性テーブル");
         jet::Transaction inner(ws, jet::lockingEveryFile);
         EXPECT_EQ(ws.depth(), 2);
-        inner.commit();
+        EXPECT_TRUE(inner.commit().stored());
     }
     EXPECT_EQ(ws.depth(), 0);
     EXPECT_EQ(count(*db, "属性テーブル"), 4);
+}
+
+// An action is told what its commit left in the database: stored (and durable or not, the
+// warning saying which file was stored) or not stored (the error box, the old data); the box
+// says stored if and only if the database holds the change.
+TEST_F(DbTest, AnActionIsToldWhatItsCommitStored)
+{
+    struct Case {
+        const char* what;
+        const char* failingFlush; // of "work.mdb" + this, before the commit point; null for none
+        bool afterPoint;          // the folder's flush once the journal has gone fails
+        jet::CommitOutcome::State outcome;
+        const char* box; // a part of the one box shown, "" for none
+    };
+    const char* const refused = "実行中にエラー (No.3000) が発生しました。Test Cmd1";
+    const Case cases[] = {
+        {"nothing fails", nullptr, false, jet::CommitOutcome::State::Committed, ""},
+        {"the journal's flush fails", "-journal", false, jet::CommitOutcome::State::NotCommitted, refused},
+        {"the database's flush fails", "", false, jet::CommitOutcome::State::NotCommitted, refused},
+        {"the folder's flush after the journal's removal fails", nullptr, true, jet::CommitOutcome::State::NotDurable,
+         "への変更は保存されました。ただし、その書き込みでディスクがエラーを報告しました。"},
+    };
+    make(DbKind::Work, "work.mdb")->close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg::ScriptedMessages boxes;
+        jet::Workspace ws;
+        auto work = ws.openDatabase(file("work.mdb"));
+        work->execute("DELETE FROM 係数テーブル");
+        jet::CommitOutcome outcome = jet::CommitOutcome::committed();
+        {
+            std::optional<jet::testing::FailingCommitFlush> afterPoint;
+            if (c.afterPoint)
+                afterPoint.emplace("work.mdb");
+            else if (c.failingFlush)
+                files::observeChanges({[&](const files::ChangeEvent& e) {
+                                           return e.what == files::Change::Flushed && e.path == file("work.mdb") + c.failingFlush ? EIO : 0;
+                                       },
+                                       {}});
+            outcome = mdlDb::RunAction(ws, "Test Cmd1", [&] { work->execute("INSERT INTO 係数テーブル (項目1) VALUES (7)"); },
+                                       {work.get()});
+            files::observeChanges({});
+        }
+        EXPECT_EQ(outcome.state(), c.outcome);
+        work->close();
+        const bool held = count(*jet::Database::open(file("work.mdb")), "係数テーブル") == 1;
+        EXPECT_EQ(held, outcome.stored());
+        if (*c.box) {
+            ASSERT_EQ(boxes.prompts().size(), 1u);
+            EXPECT_NE(boxes.last().prompt.find(c.box), std::string::npos) << boxes.last().prompt;
+            EXPECT_EQ(boxes.last().prompt.find("保存されました") != std::string::npos, held) << boxes.last().prompt;
+        } else {
+            EXPECT_TRUE(boxes.prompts().empty());
+        }
+    }
+}
+
+// The same at every file call of an action over two databases, before and after its commit
+// point: whatever call fails, the action is told stored if and only if both databases hold the
+// change after they are opened again, and its box says so.
+TEST_F(DbTest, AnActionFailingAtAnyCallIsToldWhatItsDatabasesHold)
+{
+    make(DbKind::Work, "work.mdb")->close();
+    make(DbKind::Result, "result.mdb")->close();
+    bool walked = false;
+    for (int n = 1; !walked; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        msg::ScriptedMessages boxes;
+        jet::CommitOutcome outcome = jet::CommitOutcome::committed();
+        {
+            jet::Workspace ws;
+            auto work = ws.openDatabase(file("work.mdb"));
+            auto result = ws.openDatabase(file("result.mdb"));
+            jet::testing::FailingFileCall fault(n);
+            outcome = mdlDb::RunAction(ws, "Test Cmd1", [&] {
+                work->execute("INSERT INTO 係数テーブル (項目1) VALUES (?)", {n});
+                result->execute("INSERT INTO 本川計算区間テーブル (支流河川名) VALUES (?)", {"call" + std::to_string(n)});
+            }, {work.get(), result.get()});
+            walked = fault.calls() < n;
+            EXPECT_EQ(fault.failedCall().empty(), walked);
+        }
+        const bool inWork = jet::Database::open(file("work.mdb"))->scalar("SELECT COUNT(*) FROM 係数テーブル WHERE 項目1 = ?", {n}).toLong() == 1;
+        const bool inResult =
+            jet::Database::open(file("result.mdb"))->scalar("SELECT COUNT(*) FROM 本川計算区間テーブル WHERE 支流河川名 = ?", {"call" + std::to_string(n)}).toLong() == 1;
+        EXPECT_EQ(inWork, inResult) << "one commit over both files";
+        EXPECT_EQ(outcome.stored(), inWork);
+        const bool saidStored = boxes.prompts().empty() || boxes.last().prompt.find("保存されました") != std::string::npos;
+        EXPECT_EQ(saidStored, inWork) << (boxes.prompts().empty() ? std::string() : boxes.last().prompt);
+    }
 }
 
 TEST_F(DbTest, IndexDatabaseReaders)

@@ -49,7 +49,7 @@ bool clsKeisanKukan::DBList1_Click(const std::string& river)
                                                "   WHERE (本流名 = ?      OR 支流名 = ?)   AND 情報管理フラグ = 3"
                                                "   GROUP BY 支流名   ORDER BY 支流名",
                                            {river, river});
-            fill.commit();
+            mdlMsgBox::NotDurableWarning(fill.commit());
         }))
         return false;
     return step([&] {

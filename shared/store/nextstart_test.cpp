@@ -25,7 +25,7 @@ TEST_F(NextStart, EveryRecordTheNextStartFinishesGoesThroughTheOneList)
     const std::string caseDir4 = apppaths::GetCaseDir(root, 4), caseDir5 = apppaths::GetCaseDir(root, 5);
     testsupport::WriteFile(caseDir4 + ".delete/Data711.dat", "deleted");
     const casejournal::RegistryRow four{4, "2024/05/01", 2010, "青葉川", 0.1f, 12.3f, 0, "four"};
-    casejournal::Register(*index, four);
+    EXPECT_TRUE(casejournal::Register(*index, four).stored());
     casejournal::Write(root, {casejournal::Entry::Phase::Written, "data_04.delete", four, casejournal::Entry::Kind::Delete});
     testsupport::WriteFile(caseDir5 + "/Data711.dat", "new, not whole");
     testsupport::WriteFile(caseDir5 + ".save1/Data711.dat", "kept");

@@ -1,5 +1,6 @@
 #include "shared/store/schema.h"
 
+#include "shared/common/messages.h"
 #include "shared/store/pellockqueries.h"
 
 #include <algorithm>
@@ -400,7 +401,7 @@ std::vector<std::string> addMissingColumns(jet::Database& db, DbKind kind)
             added.push_back(t.name + "." + c.name);
         }
     }
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
     return added;
 }
 
@@ -429,7 +430,7 @@ void createDatabase(DbKind kind, const std::string& path)
                         {std::string("粒径") + name, std::string(i <= 11 ? bounds[i - 1] : "-1")});
         }
     }
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
 }
 
 } // namespace store

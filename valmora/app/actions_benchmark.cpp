@@ -12,6 +12,7 @@
 // between figures measured under the same load. Boxes are answered by nobody; a box shown
 // is a fault of the run and stops it.
 #include "fixtures/river/river.h"
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/msg/testing/msg_script.h"
@@ -184,7 +185,7 @@ void buildReach(jet::Database& master, int sections, int points)
         v.push_back(kinds[k].first == 2 ? 4 : 0);
         master.execute("INSERT INTO 河川構造物テーブル VALUES (?,?,?,?,?,?,?,?,?,?,?)", v);
     }
-    write.commit();
+    discard(write.commit(), "a scratch database for measuring, stored either way");
 }
 
 // The floor of the read: the reach's rows copied from the master database through the
@@ -212,7 +213,7 @@ Timed bareCopy(const std::string& master, const std::string& target)
             db->execute(std::string("INSERT INTO ") + table + in + "SELECT " + table + ".* FROM 河川マスターテーブル, " + table +
                             " WHERE 河川マスターテーブル.レコード情報 = " + table + ".レコード情報 AND 支流名 = ?",
                         {kRiver});
-        write.commit();
+        discard(write.commit(), "a scratch database for measuring, stored either way");
     };
     copy(false);
     return timed([&] { copy(true); });
@@ -291,7 +292,7 @@ Timed durableSave(const std::string& root, jet::Database& work, const std::strin
             fail("cannot flush " + folder.string());
         jet::Transaction commit(registry);
         registry.execute("UPDATE registry SET memo = ? WHERE n = 1", {"run " + std::to_string(run)});
-        commit.commit();
+        discard(commit.commit(), "a scratch database for measuring, stored either way");
         if (!files::removeAll(replaced.string()) || !files::flushFolder(scratch.string()))
             fail("cannot remove " + replaced.string());
     });

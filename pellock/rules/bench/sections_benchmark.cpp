@@ -7,6 +7,7 @@
 // transaction over a database that holds them. The two kinds share the file's widths, so
 // one generated file serves both.
 #include "platform/jet/jet.h"
+#include "platform/files/discard.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "shared/store/schema.h"
@@ -115,7 +116,7 @@ void bareRuns(pellock::sections::SectionKind kind, const std::string& path, Time
     {
         jet::Transaction trans(*db);
         bareRows(*db, kind, 1);
-        trans.commit();
+        discard(trans.commit(), "a scratch database for measuring, stored either way");
     }
     fresh.take(insert);
     Clock again;
@@ -123,7 +124,7 @@ void bareRuns(pellock::sections::SectionKind kind, const std::string& path, Time
         jet::Transaction trans(*db);
         bareDelete(*db, kind);
         bareRows(*db, kind, Sections + 1);
-        trans.commit();
+        discard(trans.commit(), "a scratch database for measuring, stored either way");
     }
     replacing.take(again);
 }

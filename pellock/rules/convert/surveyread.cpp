@@ -294,12 +294,12 @@ void MakeTableJLength(jet::Database& work, const std::string& path, ConvertRepor
             else
                 report.Add(path, kUndefinedField + fields[0] + "'");
         }
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
     } catch (const IdFailure&) {
-        trans.commit(); // the rows read before the failure stay
+        mdlMsgBox::NotDurableWarning(trans.commit()); // the rows read before the failure stay
         FailureBox("MakeTableJLength", true);
     } catch (...) {
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
         FailureBox("MakeTableJLength", false);
     }
 }
@@ -322,19 +322,19 @@ void MakeTableJWidth(jet::Database& work, const std::string& directory, ConvertR
                 jet::Transaction oneFile(work);
                 ItemStream in(ItemsOf(riverfile::ReadWhole(location)));
                 ReadWidthFile(work, in, location, report, ids);
-                oneFile.commit();
+                mdlMsgBox::NotDurableWarning(oneFile.commit());
             } catch (const Truncated&) {
                 report.Add(location, "警告: 必要なﾌｨｰﾙﾄﾞが存在しません。このファイルは読み込まず、次のファイルに進みます。");
             } catch (const NotCp932& e) {
                 report.Add(location, e.row + " このファイルは読み込まず、次のファイルに進みます。");
             }
         }
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
     } catch (const IdFailure&) {
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
         FailureBox("MakeTableJWidth", true);
     } catch (...) {
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
         FailureBox("MakeTableJWidth", false);
     }
 }

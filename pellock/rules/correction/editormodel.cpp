@@ -1,5 +1,6 @@
 #include "pellock/rules/correction/editormodel.h"
 
+#include "shared/common/messages.h"
 #include "pellock/rules/correction/boxchecks.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
@@ -117,7 +118,7 @@ bool EditorModel::DeleteCurrent(const std::function<void(std::int32_t id)>& remo
         // A record editor's rows are the master database's.
         jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
         remove(id);
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
     }
     show(next);
     return true;

@@ -230,7 +230,7 @@ bool BermEditor::Insert(BermBoxes boxes)
                            "VALUES (?, ?, ?, ?, ?, ?)",
                            {record_, face_, place, *(*berm)[0], *(*berm)[1], *(*berm)[2]});
             storeCount();
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reload();
         Select(place - 1);
@@ -258,7 +258,7 @@ bool BermEditor::Update(BermBoxes boxes)
             jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             changed.Update(*state_.gdbMaster, "堤防横断面図小段テーブル", "レコード情報 = ? AND 小段位置 = ? AND 順序 = ?",
                            {record_, face_, *selected_ + 1});
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reload();
         return true;
@@ -283,7 +283,7 @@ bool BermEditor::Delete()
             master.execute("UPDATE 堤防横断面図小段テーブル SET 順序 = 順序 - 1 WHERE レコード情報 = ? AND 小段位置 = ? AND 順序 > ?",
                            {record_, face_, place});
             storeCount();
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reload();
         selected_.reset();

@@ -212,7 +212,7 @@ bool FumeiEditor::Ok(int position)
         {
             jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             state_.gdbMaster->execute("UPDATE 河川構造物テーブル SET 構造物フラグ = ? WHERE レコード情報 = ?", {type, id});
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         retyped_[id] = type;
         return true;

@@ -164,7 +164,7 @@ void KansokuEditor::storeSeries(const std::vector<float>& values)
     {
         jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
         ReplaceSeries(*state_.gdbMaster, id, values);
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
     }
     reopenShowing(id);
 }

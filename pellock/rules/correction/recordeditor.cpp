@@ -39,7 +39,7 @@ bool RecordEditor::run(Command command, const std::function<bool()>& check,
             if (added)
                 id = store::NextRecordId({{master, store::DbKind::Master}});
             write(master, *id);
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reopenShowing(id);
         return true;
@@ -97,7 +97,7 @@ bool RecordEditor::DeleteAll()
         {
             jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster});
             recordKind_.removeAll(*state_.gdbMaster, riverName_, ids);
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         return true;
     });

@@ -36,7 +36,7 @@ void RyuryoEditor::Open()
     {
         jet::Transaction trans(state_.gwsMain, {&*state_.gdbResult});
         RefreshResultCopy(state_, riverName_);
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
     }
 }
 
@@ -103,7 +103,7 @@ bool RyuryoEditor::New(RyuryoBoxes boxes)
                             {*division, range->start, range->end, range->flow,
                              *range->level});
             RefreshResultCopy(state_, riverName_);
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reopenShowing(std::nullopt);
         return true;
@@ -133,7 +133,7 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
                            {range->start, range->end, range->flow,
                             range->level ? jet::Value(*range->level) : jet::Value(), rowId});
             RefreshResultCopy(state_, riverName_);
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reopenShowing(id);
         return true;
@@ -164,7 +164,7 @@ bool RyuryoEditor::Delete()
             master.execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = 1", {id});
             master.execute("DELETE FROM 流量配分テーブル WHERE rowid = ?", {rowId});
             RefreshResultCopy(state_, riverName_);
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reopenShowing(next);
         return true;

@@ -259,15 +259,12 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         } else {
             kind_.UpdateLines(master, lines, storedName, lastId);
         }
-        try {
-            trans.commit();
-        } catch (const jet::NotDurable& kept) {
-            // Stored: the import ends as one that stored its file, and says what the disk reported.
-            stored_ = true;
-            msg::box("データを登録しました。\r\n" + kept.diskText(), msg::Exclamation, kProgramTitle);
-            return true;
-        }
+        const jet::CommitOutcome outcome = trans.commit();
         stored_ = true;
+        // Stored, not made durable: the import ends as one that stored its file, and says what
+        // the disk reported.
+        if (outcome.state() == jet::CommitOutcome::State::NotDurable)
+            msg::box("データを登録しました。\r\n" + outcome.diskText(), msg::Exclamation, kProgramTitle);
         return true;
     } catch (...) {
         msg::TrappedError err = msg::trappedError();

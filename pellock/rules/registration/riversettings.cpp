@@ -179,7 +179,7 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
                            withRiver);
         else
             master.execute("UPDATE 河川情報テーブル SET " + set + " WHERE 支流名 = ?", withRiver);
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
     }))
         return false;
     return true;

@@ -189,7 +189,7 @@ bool PointEditor::Insert(const PointBoxes& boxes)
                 master.execute("UPDATE " + table + " SET 順序 = ? WHERE レコード情報 = ? AND 順序 = ?", {n + 1, id_, n});
             PointWriter(master, kind_).Insert(id_, {*p}, order);
             setCount(master, int(points_.size()) + 1);
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reload(order - 1);
         return true;
@@ -214,7 +214,7 @@ bool PointEditor::Delete()
             for (int n = order + 1; n <= int(points_.size()); ++n)
                 master.execute("UPDATE " + table + " SET 順序 = ? WHERE レコード情報 = ? AND 順序 = ?", {n - 1, id_, n});
             setCount(master, int(points_.size()) - 1);
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         reload(order - 1);
         return true;

@@ -182,7 +182,7 @@ TEST_F(SectionImport, AnImportTheDatabaseKeptIsReportedStored)
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Ok);
     {
-        jet::FailingCommitFlush fault(std::filesystem::path(r.state.gdbMaster->path()).filename().string());
+        jet::testing::FailingCommitFlush fault(std::filesystem::path(r.state.gdbMaster->path()).filename().string());
         present->cmdOK_Click(file, "AOBA", true, "");
         EXPECT_EQ(fault.failed(), 1);
     }
@@ -196,6 +196,28 @@ TEST_F(SectionImport, AnImportTheDatabaseKeptIsReportedStored)
     EXPECT_EQ(m.transactionDepth(), 0);
     const std::string stored = records(SectionKind::Present);
     EXPECT_EQ(std::count(stored.begin(), stored.end(), ' '), 2) << stored;
+}
+
+// An import whose commit the disk cuts short before its commit point (the flush of the master's
+// journal) stores nothing, and says so: the database is unchanged, never that data was stored.
+TEST_F(SectionImport, AnImportTheDatabaseDidNotKeepIsReportedUnchanged)
+{
+    Sec a, b;
+    b.km = "2.000";
+    testsupport::WriteFile(file, sectiontest::file({a, b}));
+    const std::string before = records(SectionKind::Present);
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Ok);
+    {
+        jet::testing::FailingJournalFlush fault(std::filesystem::path(r.state.gdbMaster->path()).filename().string());
+        present->cmdOK_Click(file, "AOBA", true, "");
+        EXPECT_EQ(fault.failed(), 1);
+    }
+    for (const std::string& prompt : boxes.prompts())
+        EXPECT_EQ(prompt.find("データを登録しました。"), std::string::npos) << prompt;
+    EXPECT_NE(boxes.last().prompt.find("データベースは変更されていません。"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(r.state.gdbMaster->transactionDepth(), 0);
+    EXPECT_EQ(records(SectionKind::Present), before);
 }
 
 TEST_F(SectionImport, DialogChecks)

@@ -42,14 +42,19 @@ bool gate(int fd, short type);
 const char* holdingVfs();
 
 // Whether a commit made on this thread passed its commit point: the removal of its journal, or
-// of its super-journal when it wrote several files of one connection (the removals of a
-// rollback's journals come without it). Begun by the connection's commit hook; ended by the
+// of its super-journal when it wrote several files of one connection, with every write, flush
+// and removal of the commit before it done (the removals of a rollback's journals come without
+// it, or after a call the disk refused). Begun by the connection's commit hook; ended by the
 // statement that ran the commit, which tells a commit kept from one rolled back by it, not by
 // the error code, should the statement fail.
 struct CommitPoint {
     bool passed = false;
     std::string file; // the database whose journal went, once passed
-    int error = 0;    // the errno of the first removal or flush the disk refused meanwhile
+    int error = 0;    // the errno of the first removal or flush the disk refused after the point
+    // Not passed: the errno of the first call the disk refused before the point (0: none), and
+    // the file it was made on.
+    int failed = 0;
+    std::string failedFile;
 };
 void commitBegins();
 // Whether a commit began on this thread since the last commitEnded (cheap: a statement asks it

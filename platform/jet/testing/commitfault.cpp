@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace jet {
+namespace jet::testing {
 
 FailingCommitFlush::FailingCommitFlush(std::string database, int error) : database_(std::move(database)), error_(error)
 {
@@ -28,4 +28,38 @@ FailingCommitFlush::~FailingCommitFlush()
     files::observeChanges({});
 }
 
-} // namespace jet
+FailingJournalFlush::FailingJournalFlush(std::string database, int error) : database_(std::move(database)), error_(error)
+{
+    files::observeChanges({[this](const files::ChangeEvent& e) {
+                               if (e.what != files::Change::Flushed || failed_ > 0 ||
+                                   std::filesystem::path(e.path).filename().string() != database_ + "-journal")
+                                   return 0;
+                               ++failed_;
+                               return error_;
+                           },
+                           {}});
+}
+
+FailingJournalFlush::~FailingJournalFlush()
+{
+    files::observeChanges({});
+}
+
+FailingFileCall::FailingFileCall(int nth, int error) : nth_(nth), error_(error)
+{
+    files::observeChanges({[this](const files::ChangeEvent& e) {
+                               if (++calls_ != nth_)
+                                   return 0;
+                               static const char* const kinds[] = {"made", "written", "flushed", "renamed", "removed"};
+                               failed_ = std::string(kinds[int(e.what)]) + " " + e.path;
+                               return error_;
+                           },
+                           {}});
+}
+
+FailingFileCall::~FailingFileCall()
+{
+    files::observeChanges({});
+}
+
+} // namespace jet::testing

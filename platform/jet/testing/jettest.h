@@ -1,5 +1,6 @@
 #pragma once
 // The database layer's tests' scratch folder and river tables.
+#include "platform/files/discard.h"
 #include "platform/jet/jet.h"
 #include "platform/testing/scratch.h"
 
@@ -40,7 +41,7 @@ protected:
             jet::Transaction trans(*db);
             for (int id = 1; id <= 2000; ++id)
                 addRiver(*db, id, std::string(std::size_t(width), 'x'), id);
-            trans.commit();
+            discard(trans.commit(), "a test river written to a scratch folder");
         }
         db->execute("DELETE FROM 河川 WHERE レコード情報 > ?", {kept});
         db->createQueryDef("Q_kept", "SELECT * FROM 河川");

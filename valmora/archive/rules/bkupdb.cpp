@@ -416,8 +416,8 @@ bool FormBkupDbRules::Delete_Click(int selected)
             msg::box("ケース番号" + std::to_string(n) + "を削除しましたが、フォルダーを片付けられません。\r\n" +
                          files::notWrittenText(deleted.left.stayed, deleted.left.error),
                      msg::Exclamation, std::string("警告"));
-        if (!deleted.diskFault.empty())
-            msg::box("ケース番号" + std::to_string(n) + "を削除しました。\r\n" + deleted.diskFault, msg::Exclamation,
+        if (deleted.stored.state() == jet::CommitOutcome::State::NotDurable)
+            msg::box("ケース番号" + std::to_string(n) + "を削除しました。\r\n" + deleted.stored.diskText(), msg::Exclamation,
                      std::string("警告"));
     }))
         // The refusal ends the delete: the list stays as it was, and is not read again from an

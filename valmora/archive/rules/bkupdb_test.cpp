@@ -298,7 +298,7 @@ TEST_F(BkupDbTest, ADeleteTheIndexKeptIsFinishedWhateverItsFlushMeets)
     msg::ScriptedMessages boxes;
     boxes.answer(msg::Yes);
     {
-        jet::FailingCommitFlush fault("index.MDB");
+        jet::testing::FailingCommitFlush fault("index.MDB");
         EXPECT_TRUE(rules->Delete_Click(rowOf(5)));
         EXPECT_EQ(fault.failed(), 1);
     }
@@ -308,6 +308,32 @@ TEST_F(BkupDbTest, ADeleteTheIndexKeptIsFinishedWhateverItsFlushMeets)
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_TRUE(registryRow(5).empty());
         EXPECT_FALSE(fs::exists(fs::symlink_status(caseDir(5))));
+        EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 5)));
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
+    }
+}
+
+// 削除 whose deletion of the row the disk cuts short before its commit point (the flush of the
+// index's journal) deletes nothing: the row and the folder stay, the box names the journal and is
+// no deleted box, and a start finds nothing to finish.
+TEST_F(BkupDbTest, ADeleteTheIndexDidNotKeepLeavesTheCaseWhole)
+{
+    saveCase(5, 0, "five");
+    const auto registered = registryRow(5);
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    {
+        jet::testing::FailingJournalFlush fault("index.MDB");
+        EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+        EXPECT_EQ(fault.failed(), 1);
+    }
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.3000) が発生しました。Delete_Click\r\nファイル '", 0), 0u)
+        << boxes.last().prompt;
+    EXPECT_NE(boxes.last().prompt.find("index.MDB-journal' に書き込めません。デバイス I/O エラーです。"), std::string::npos)
+        << boxes.last().prompt;
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(registryRow(5), registered);
+        EXPECT_TRUE(fs::exists(caseDir(5)));
         EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 5)));
         EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
     }

@@ -139,7 +139,7 @@ bool CaseFiles::RebuildSections(std::initializer_list<SectionKind> kinds, Sectio
         jet::Transaction clear(work_);
         for (const SectionKind kind : kinds)
             rebuilt = rebuilt && AutoDanmen::App_ClearDBTable(work_, kind);
-        clear.commit();
+        mdlMsgBox::NotDurableWarning(clear.commit());
     }
     if (rebuilt) {
         // One commit for the copies: the output tables hold every point of the reach, or
@@ -149,7 +149,7 @@ bool CaseFiles::RebuildSections(std::initializer_list<SectionKind> kinds, Sectio
         for (const SectionKind kind : kinds)
             rebuilt = rebuilt && AutoDanmen::App_SetOutputDanmenDB(work_, kind);
         if (rebuilt)
-            copies.commit();
+            mdlMsgBox::NotDurableWarning(copies.commit());
     }
     // The rebuild has reported its own failure.
     return rebuilt;

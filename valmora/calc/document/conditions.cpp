@@ -95,7 +95,7 @@ std::int32_t CondSelectRules::Ok(CondState& state)
                     "VALUES (?, ?, ?, ?, ?, 0, 0, 0, 1, 1, 1, 1, ?, 0, 0, 0, 0, 1)",
                     {river, rs["区間始点"], rs["区間終点"], rs["測量年度"], rs["ケース番号"], distributions});
             }
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         return true;
     }))
@@ -172,7 +172,7 @@ bool CondDistributionRules::Read(const std::string& river)
             for (; !rows.isEOF(); rows.MoveNext())
                 result.execute("INSERT INTO 流量水位配分編集テーブル (区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?)",
                                {rows.field(0), rows.field(1), rows.field(2), rows.field(3)});
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         return true;
     }))
@@ -347,7 +347,7 @@ bool CondDistributionRules::Ok()
                 work.execute("INSERT INTO 支流条件流量配分テーブル (支流名, 区間始点, 区間終点, 流量, 水位) VALUES (?, ?, ?, ?, ?)",
                              {river_, r.from, r.to, r.discharge, r.level});
             clearScratch();
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
     }))
         return false;
@@ -459,30 +459,28 @@ bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& show
         msg::box(fault, msg::Exclamation, std::string("警告"));
         return false;
     }
-    std::string diskFault;
-    if (!mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] {
+    const jet::CommitOutcome stored = mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] {
+        jet::Transaction trans(work);
         const jet::Value first = work.scalar("SELECT MIN(rowid) FROM 係数テーブル");
-        try {
-            // A table emptied since the read gets the row rather than losing what was typed.
-            if (first.isNull()) {
-                std::vector<jet::Value> values;
-                for (const std::string& box : boxes)
-                    values.emplace_back(storedvalue::Typed(box));
-                work.execute("INSERT INTO 係数テーブル (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
-                return;
-            }
+        // A table emptied since the read gets the row rather than losing what was typed.
+        if (first.isNull()) {
+            std::vector<jet::Value> values;
+            for (const std::string& box : boxes)
+                values.emplace_back(storedvalue::Typed(box));
+            work.execute("INSERT INTO 係数テーブル (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
+        } else {
             store::ChangedColumns changed;
             for (std::size_t i = 0; i < boxes.size(); ++i)
                 changed.Box("項目" + std::to_string(i + 1), boxes[i], shown[i]);
             changed.Update(work, "係数テーブル", "rowid = ?", {first});
-        } catch (const jet::NotDurable& kept) {
-            diskFault = kept.diskText();
         }
-    }))
+        return trans.commit();
+    });
+    if (!stored.stored())
         return false;
     // Stored: the dialog closes as after any ＯＫ, and the box says what the disk reported.
-    if (!diskFault.empty())
-        msg::box("係数を保存しました。\r\n" + diskFault, msg::Exclamation, std::string("警告"));
+    if (stored.state() == jet::CommitOutcome::State::NotDurable)
+        msg::box("係数を保存しました。\r\n" + stored.diskText(), msg::Exclamation, std::string("警告"));
     return true;
 }
 

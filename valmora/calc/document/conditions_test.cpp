@@ -591,7 +591,7 @@ TEST_F(ConditionsTest, CoefficientsTheDatabaseKeptAreReportedStored)
     typed[0] = "0.1";
     msg::ScriptedMessages boxes;
     {
-        jet::FailingCommitFlush fault(std::filesystem::path(work().path()).filename().string());
+        jet::testing::FailingCommitFlush fault(std::filesystem::path(work().path()).filename().string());
         EXPECT_TRUE(cond::Form29Rules::Ok(work(), typed, *shown));
         EXPECT_EQ(fault.failed(), 1);
     }
@@ -599,6 +599,27 @@ TEST_F(ConditionsTest, CoefficientsTheDatabaseKeptAreReportedStored)
     EXPECT_EQ(boxes.last().prompt, "係数を保存しました。\r\nただし、その書き込みでディスクがエラーを報告しました。"
                                    "デバイス I/O エラーです。ディスクが直るまでに電源が切れると、この変更が失われることがあります。");
     EXPECT_EQ((*cond::Form29Rules::Read(*jet::Database::open(work().path())))[0], "0.1");
+}
+
+// An OK whose commit the disk cuts short before its commit point (the flush of the work
+// database's journal) stores nothing: the dialog stays open with the error box, never the
+// saved one, and the database keeps the old coefficient.
+TEST_F(ConditionsTest, CoefficientsTheDatabaseDidNotKeepAreNotReportedStored)
+{
+    const auto shown = cond::Form29Rules::Read(work());
+    ASSERT_TRUE(shown);
+    cond::Coefficients typed = *shown;
+    typed[0] = "0.1";
+    msg::ScriptedMessages boxes;
+    {
+        jet::testing::FailingJournalFlush fault(std::filesystem::path(work().path()).filename().string());
+        EXPECT_FALSE(cond::Form29Rules::Ok(work(), typed, *shown));
+        EXPECT_EQ(fault.failed(), 1);
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.3000) が発生しました。Fm29 Cmd1\r\n", 0), 0u) << boxes.last().prompt;
+    EXPECT_EQ(boxes.last().prompt.find("保存"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ((*cond::Form29Rules::Read(*jet::Database::open(work().path())))[0], (*shown)[0]);
 }
 
 // A coefficient the row cannot mean is refused, naming its box, and nothing is written.
@@ -728,7 +749,7 @@ TEST_F(ConditionsTest, StoringConditionsMarksTheOpenCaseChangedAndReadingThemDoe
     {
         jet::Transaction other(work());
         work().execute("UPDATE 支流条件流量配分テーブル SET 流量 = 901 WHERE 流量 = 900");
-        other.commit();
+        EXPECT_TRUE(other.commit().stored());
     }
     EXPECT_TRUE(open.ChangedBesidesConditions()) << "a commit of another screen";
 

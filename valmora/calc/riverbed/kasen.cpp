@@ -245,7 +245,7 @@ std::int16_t RyuryoSwap(clsHydroRyuryo& p, clsHydroRyuryo& q, jet::Database& db)
     });
     if (result != 0)
         return -1;
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
     p = newP;
     q = newQ;
     return 0;
@@ -390,7 +390,7 @@ std::int16_t clsKasenMasterMdb::DBNew()
             jet::Transaction trans(db);
             for (; !rivers.isEOF(); rivers.MoveNext())
                 db.execute("INSERT INTO 河川名 (河川名) VALUES (?)", {rivers["支流名"]});
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         }
         DBClose();
         updated_ = 0;
@@ -425,7 +425,7 @@ std::int16_t clsKasenMasterMdb::DBLoad(std::int16_t caseNo)
                     DBClose();
                     return -1;
                 }
-                trans.commit();
+                mdlMsgBox::NotDurableWarning(trans.commit());
             }
         }
         DBClose();

@@ -70,7 +70,7 @@ bool inLevel(jet::Database& db, const std::function<bool()>& write)
     jet::Transaction level(db);
     if (!write())
         return false;
-    level.commit();
+    mdlMsgBox::NotDurableWarning(level.commit());
     return true;
 }
 
@@ -102,7 +102,7 @@ bool tiles(const ReportRows<Row>& list, float Owner::*from, float min, float max
 void commitLevel(Level& level)
 {
     if (level) {
-        level->commit();
+        mdlMsgBox::NotDurableWarning(level->commit());
         level.reset();
     }
 }

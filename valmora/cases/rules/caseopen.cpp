@@ -48,7 +48,7 @@ void writeAll(jet::Database& db, const std::string& table, const Rows& rows)
     db.execute("DELETE FROM " + table);
     for (const auto& row : rows.values)
         db.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", row);
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
 }
 
 } // namespace

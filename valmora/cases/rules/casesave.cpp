@@ -399,16 +399,9 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
     // then besides the conditions stays unsaved in them.
     const bool keepsOtherChanges = f.CalcCheck && f.CalcCheckEnabled && state_.openCase.ChangedBesidesConditions();
     Undo undo;
-    // What the disk reported as a commit that the databases kept was made durable: the save
-    // goes on as stored, and says so at its end.
-    std::string diskFault;
-    const auto kept = [&](const std::function<void()>& commit) {
-        try {
-            commit();
-        } catch (const jet::NotDurable& stored) {
-            diskFault = stored.diskText();
-        }
-    };
+    // A commit that the databases kept although the disk then failed to make it durable: the
+    // save goes on as stored, and says what the disk reported at its end.
+    jet::CommitOutcome stored = jet::CommitOutcome::committed();
     const auto undoSave = [&] {
         Rollback(undo);
         StatusSet("");
@@ -423,7 +416,7 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
             state_.gintSelCaseNo = n;
             undo.rangesChanged = true;
             CopyRanges(n);
-            kept([&] { workWrites.commit(); });
+            stored = stored.then(workWrites.commit());
         }
         undo.folder.emplace(apppaths::GetCaseDir(db_.rootDir, n));
         casejournal::Entry journal{casejournal::Entry::Phase::Building, undo.folder->AsideName(), RegistryRowOf(n)};
@@ -449,7 +442,7 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
         undo.journal->phase = casejournal::Entry::Phase::Written;
         casejournal::Write(db_.rootDir, *undo.journal);
         StatusSet("ﾊﾞｯｸｱｯﾌﾟｹｰｽを登録しています...");
-        kept([&] { casejournal::Register(db_.index, undo.journal->row); });
+        stored = stored.then(casejournal::Register(db_.index, undo.journal->row));
         StatusSet("");
     } catch (const CaseFileNotWritten&) {
         undoSave();
@@ -479,7 +472,7 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
     casejournal::Remove(db_.rootDir, n);
     doc_.CaseSave();
     doc_.SetBusy(false);
-    if (!diskFault.empty())
-        msg::box("ケース番号" + std::to_string(n) + "を保存しました。\r\n" + diskFault, msg::Exclamation, std::string("WokBackup"));
+    if (stored.state() == jet::CommitOutcome::State::NotDurable)
+        msg::box("ケース番号" + std::to_string(n) + "を保存しました。\r\n" + stored.diskText(), msg::Exclamation, std::string("WokBackup"));
     return Outcome::Saved;
 }

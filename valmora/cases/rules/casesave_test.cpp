@@ -261,7 +261,7 @@ TEST_F(CaseSave, ARegistrationTheIndexKeptFinishesTheSaveWhateverItsFlushMeets)
     touch(caseDir(3) + "/Data7311.dat");
     boxes.answer(msg::Yes).answer(msg::Yes);
     {
-        jet::FailingCommitFlush fault("index.MDB");
+        jet::testing::FailingCommitFlush fault("index.MDB");
         ASSERT_EQ(save("3", "second"), Form6Rules::Outcome::Saved);
         EXPECT_EQ(fault.failed(), 1);
     }
@@ -274,6 +274,48 @@ TEST_F(CaseSave, ARegistrationTheIndexKeptFinishesTheSaveWhateverItsFlushMeets)
         EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
         EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
     }
+}
+
+// A commit of the save that the disk cuts short before its commit point (the flush of its
+// journal) stores nothing of it, the first commit (the work database's ranges) or the
+// registration alike: the save is undone whole, over an existing case or as a new one, the box
+// names the file and is no saved box, and the registry, the folders and the ranges keep what
+// they held, at once and after a start.
+TEST_F(CaseSave, ACommitCutShortBeforeItsPointUndoesTheSave)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    touch(caseDir(3) + "/Data7311.dat");
+    const auto before = tree(caseDir(3));
+    const auto registered = registry(3);
+    for (const char* database : {"work.MDB", "index.MDB"})
+        for (const char* number : {"3", "4"}) {
+            SCOPED_TRACE(std::string(database) + ", case " + number);
+            const bool over = number == std::string("3");
+            boxes.answer(msg::Yes);
+            if (over)
+                boxes.answer(msg::Yes);
+            {
+                jet::testing::FailingJournalFlush fault(database);
+                EXPECT_EQ(save(number, "second"), Form6Rules::Outcome::StaysOpen);
+                EXPECT_EQ(fault.failed(), 1);
+            }
+            EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.3000) が発生しました。Fm6 Cmd1\r\nファイル '", 0), 0u)
+                << boxes.last().prompt;
+            EXPECT_NE(boxes.last().prompt.find(std::string(database) + "-journal' に書き込めません。デバイス I/O エラーです。"),
+                      std::string::npos)
+                << boxes.last().prompt;
+            for (int pass = 0; pass < 2; ++pass) {
+                EXPECT_EQ(registry(3), registered);
+                EXPECT_EQ(tree(caseDir(3)), before);
+                EXPECT_TRUE(registry(4).empty());
+                EXPECT_FALSE(fs::exists(caseDir(4)));
+                EXPECT_EQ(indexCaseNo(), 3);
+                EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
+            }
+            EXPECT_TRUE(work->isOpen());
+        }
 }
 
 TEST_F(CaseSave, FailedCopyReopensTheWorkDatabase)

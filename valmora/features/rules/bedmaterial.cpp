@@ -72,7 +72,7 @@ bool Form18Rules::Close()
     const bool saved = mdlDb::RunAction(ws(), "Fm18 Cmd1", [&] {
         sample.Update(work(), "河床材料テーブル", "レコード情報 = ?", {glngKasyoRecInfo});
         features::MoveRecord(work(), 4, glngKasyoRecInfo, distance, shown_.distance);
-    }, {&work()});
+    }, {&work()}).stored();
     if (!saved)
         return false;
     state_.OpenViewFlags &= ~kBedMaterialViewBit;
@@ -86,7 +86,7 @@ bool Form18Rules::Delete()
     const bool deleted = mdlDb::RunAction(ws(), "Fm18 Cmd2", [&] {
         work().execute("DELETE FROM 河床材料テーブル WHERE レコード情報 = ?", {glngKasyoRecInfo});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 4 AND レコード情報 = ?", {glngKasyoRecInfo});
-    }, {&work()});
+    }, {&work()}).stored();
     if (!deleted)
         return false;
     state_.OpenViewFlags &= ~kBedMaterialViewBit;

@@ -86,7 +86,7 @@ void Form17Rules::Fm17_Disp(int listKind)
                                 info->structFlag != 0 ? row[4].toString() : std::string()});
             }
         }
-    }, {&index()});
+    }, {&index()}).stored();
     // The grid always shows this display's rows, none when the reach has no river. A table
     // that was rolled back holds the list shown before, whose rows a pick would read: after
     // the box, nothing is listed.
@@ -303,7 +303,7 @@ bool StructureEditorRules::Close()
     const bool saved = mdlDb::RunAction(ws(), std::string(kind.form) + " Cmd1", [&] {
         structure.Update(work(), "河川構造物テーブル", "レコード情報 = ?", {id()});
         features::MoveRecord(work(), 6, id(), distance, shownDistance_);
-    }, {&work()});
+    }, {&work()}).stored();
     if (!saved)
         return false;
     if (km != list_.ListKyori[std::size_t(kind.listKind)])
@@ -344,7 +344,7 @@ bool StructureEditorRules::New()
                       "項目３, 項目４, 項目５, 項目６, 項目７) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       row);
         features::InsertMasterRow(work(), *source, newId, float(BoxValue(distance)), 6);
-    }, {&work()});
+    }, {&work()}).stored();
     if (!added)
         return false;
     HeiReDraw();
@@ -359,7 +359,7 @@ bool StructureEditorRules::Delete()
     const bool deleted = mdlDb::RunAction(ws(), std::string(kind.form) + " Cmd3", [&] {
         work().execute("DELETE FROM 河川構造物テーブル WHERE レコード情報 = ?", {id()});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND レコード情報 = ?", {id()});
-    }, {&work()});
+    }, {&work()}).stored();
     if (!deleted)
         return false;
     HeiReDraw();

@@ -1,6 +1,7 @@
 #include "valmora/features/rules/structures.h"
 
 #include "valmora/calc/document/testing/reachshelltest.h"
+#include "platform/jet/testing/commitfault.h"
 #include "platform/jet/testing/heldelsewhere.h"
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/otherprogram.h"
@@ -205,6 +206,81 @@ TEST_F(StructuresTest, AFailedDeleteAndANewWithoutItsMasterRowWriteNothing)
     EXPECT_FALSE(e.New());
     EXPECT_EQ(boxes.last().prompt, "該当データがありません。");
     EXPECT_EQ(work().scalar("SELECT COUNT(*) FROM 河川構造物テーブル").toLong(), long(before.size()));
+}
+
+// A change stored while the disk refuses the flush that makes it durable is finished as stored:
+// the form closes, the plan views are redrawn, and the one box says what was stored and what
+// the disk reported, never that the action failed.
+TEST_F(StructuresTest, AChangeStoredButNotMadeDurableIsFinishedAsStored)
+{
+    std::int32_t id = 0; // the open record's
+    const auto masterRowsAt = [this](double km) {
+        return work().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 情報管理フラグ = 6 AND 距離標 = ?", {km}).toLong();
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(StructureEditorRules&)> act;
+        std::function<bool()> held; // whether the database holds the change
+        int redraws;
+        bool asks = false; // whether it asks first (answered yes)
+    };
+    const Case cases[] = {
+        {"登録 of a moved drop structure",
+         [](StructureEditorRules& e) {
+             e.distance = "7.25";
+             e.Changed();
+             return e.Close();
+         },
+         [&] { return masterRowsAt(7.25) == 1; }, 1},
+        {"新規",
+         [](StructureEditorRules& e) {
+             e.distance = "7.75";
+             return e.New();
+         },
+         [&] { return masterRowsAt(7.75) == 1; }, 1},
+        {"削除", [](StructureEditorRules& e) { return e.Delete(); },
+         [&] { return work().scalar("SELECT COUNT(*) FROM 河川構造物テーブル WHERE レコード情報 = ?", {id}).toLong() == 0; }, 1,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg::ScriptedMessages boxes;
+        auto e = open(DropStructure());
+        id = listState.ListRecInfo[3];
+        int redraws = 0;
+        e.HeiReDraw = [&] { ++redraws; };
+        if (c.asks)
+            boxes.answer(msg::Yes);
+        const auto shown = boxes.prompts().size() + (c.asks ? 1 : 0);
+        bool done = false;
+        {
+            jet::testing::FailingCommitFlush fault("work.MDB");
+            done = c.act(e);
+            EXPECT_EQ(fault.failed(), 1);
+        }
+        EXPECT_TRUE(done);
+        EXPECT_EQ(redraws, c.redraws);
+        EXPECT_TRUE(c.held());
+        ASSERT_EQ(boxes.prompts().size(), shown + 1);
+        EXPECT_NE(boxes.last().prompt.find("work.MDB' への変更は保存されました。ただし、"), std::string::npos) << boxes.last().prompt;
+        EXPECT_EQ(boxes.last().prompt.find("実行中にエラー"), std::string::npos) << boxes.last().prompt;
+    }
+}
+
+// The list's table filled while the index's last flush fails lists what it holds.
+TEST_F(StructuresTest, AListStoredButNotMadeDurableIsListed)
+{
+    msg::ScriptedMessages boxes;
+    auto l = list();
+    {
+        jet::testing::FailingCommitFlush fault("index.MDB");
+        l.Fm17_Disp(0);
+        EXPECT_EQ(fault.failed(), 1);
+    }
+    EXPECT_EQ(l.listed, 1);
+    EXPECT_EQ(l.grid[0][3], "青葉堰");
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    EXPECT_NE(boxes.last().prompt.find("index.MDB' への変更は保存されました。"), std::string::npos) << boxes.last().prompt;
 }
 
 } // namespace

@@ -206,7 +206,7 @@ bool Form19Rules::Close()
         patch.Update(work(), "植生テーブル", "レコード情報 = ?", {mlngSyokuRecInfo});
         for (jet::Database* db : {&work(), &result()})
             features::MoveRecord(*db, kFlag, mlngSyokuRecInfo, distance, shown_.distance);
-    }, {&work(), &result()});
+    }, {&work(), &result()}).stored();
     if (!saved)
         return false;
     finish();
@@ -268,7 +268,7 @@ bool Form19Rules::New()
         work().execute(std::string("INSERT INTO 植生テーブル (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       {id, int(gintSyokuHonsiKubun), p, sizes[1], sizes[0], sizes[2], sizes[3], densityKind, treeKind});
         features::InsertMasterRow(work(), *source, id, km, kFlag);
-    }, {&work()});
+    }, {&work()}).stored();
     if (!added)
         return false;
     finish();
@@ -282,7 +282,7 @@ bool Form19Rules::Delete()
     const bool deleted = mdlDb::RunAction(ws(), "Fm19 Cmd3", [&] {
         work().execute("DELETE FROM 植生テーブル WHERE レコード情報 = ?", {mlngSyokuRecInfo});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 5 AND レコード情報 = ?", {mlngSyokuRecInfo});
-    }, {&work()});
+    }, {&work()}).stored();
     if (!deleted)
         return false;
     finish();

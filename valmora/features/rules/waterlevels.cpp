@@ -123,7 +123,7 @@ bool fdlgKonsekiSuiiRules::Close()
     const bool saved = mdlDb::RunAction(ws(), "Fm24 Cmd1", [&] {
         level.Update(work(), "その他/痕跡水位テーブル", "レコード情報 = ?", {id()});
         features::MoveRecord(work(), 7, id(), distance, shownDistance_);
-    }, {&work()});
+    }, {&work()}).stored();
     if (!saved)
         return false;
     state_.OpenViewFlags &= ~0x100;
@@ -137,7 +137,7 @@ bool fdlgKonsekiSuiiRules::Delete()
     const bool deleted = mdlDb::RunAction(ws(), "Fm24 Cmd2", [&] {
         work().execute("DELETE FROM [その他/痕跡水位テーブル] WHERE レコード情報 = ?", {id()});
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 7 AND レコード情報 = ?", {id()});
-    }, {&work()});
+    }, {&work()}).stored();
     if (!deleted)
         return false;
     state_.OpenViewFlags &= ~0x100;
@@ -222,7 +222,7 @@ bool fdlgKansokuSuiiRules::Close()
     const bool saved = mdlDb::RunAction(ws(), "Fm25 Cmd1", [&] {
         level.Update(work(), "その他/観測水位・ハイドロテーブル", "レコード情報 = ?", {id()});
         features::MoveRecord(work(), 8, id(), distance, shownDistance_);
-    }, {&work()});
+    }, {&work()}).stored();
     if (!saved)
         return false;
     state_.OpenViewFlags &= ~0x200;
@@ -238,7 +238,7 @@ bool fdlgKansokuSuiiRules::Delete()
         work().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ = 8 AND レコード情報 = ?", {id()});
         // The series has no owner once its record is gone.
         work().execute("DELETE FROM 水位時系列テーブル WHERE レコード情報 = ?", {id()});
-    }, {&work()});
+    }, {&work()}).stored();
     if (!deleted)
         return false;
     state_.OpenViewFlags &= ~0x200;

@@ -56,14 +56,14 @@ bool addSavedSections(Databases db, SectionKind kind)
                     sectionSave(kind) + " ORDER BY rowid");
     db.work.execute("INSERT INTO " + pointWork(kind) + in + " (" + points + ") SELECT " + points + " FROM " + pointSave(kind) +
                     " ORDER BY rowid");
-    workTrans.commit();
+    mdlMsgBox::NotDurableWarning(workTrans.commit());
     // Later rows first, so that the first saved row of an id is written last; one write of
     // result.MDB.
     jet::Transaction resultTrans(db.result);
     for (const auto& [id, spacing] : spacings)
         db.result.execute(std::string("UPDATE ") + kMasterWork + " SET 区間距離 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
                           {spacing, id, flag});
-    resultTrans.commit();
+    mdlMsgBox::NotDurableWarning(resultTrans.commit());
     return true;
 }
 
@@ -82,7 +82,7 @@ bool addNotInsertedSections(Databases db, SectionKind kind)
                         columnList(sectionNames, "s.") + " FROM " + sectionNotInserted(kind) + " AS s INNER JOIN " +
                         kMasterNotInserted + " AS m ON m.レコード情報 = s.レコード情報 WHERE m.情報管理フラグ = ? ORDER BY s.rowid",
                     {flag});
-    workTrans.commit();
+    mdlMsgBox::NotDurableWarning(workTrans.commit());
     return true;
 }
 
@@ -203,7 +203,7 @@ bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
                 failedClear(failures[i]);
                 return false;
             }
-        resultTrans.commit();
+        mdlMsgBox::NotDurableWarning(resultTrans.commit());
     }
 
     // The copies run in the work database, writing into result.MDB, as one transaction.
@@ -236,7 +236,7 @@ bool App_SetWorkDB(Databases db, SectionKind kind, int insertMode)
                                        " AS m ON m.レコード情報 = p.レコード情報 "
                                        "WHERE m.情報管理フラグ = ? ORDER BY p.レコード情報, p.順序",
                                    {flag});
-    workTrans.commit();
+    mdlMsgBox::NotDurableWarning(workTrans.commit());
     if (db.result.scalar(std::string("SELECT COUNT(*) FROM ") + kMasterWork).toLong() == 0) {
         msg::box("河川マスターワークテーブルの設定に失敗しました", msg::Exclamation, "エラー");
         return false;

@@ -3,6 +3,7 @@
 // places a preview section every 2 km. Prints its time beside a bare INSERT ... SELECT of
 // the rows the run copies into the work tables.
 #include "valmora/interp/rules/insertdanmen.h"
+#include "platform/files/discard.h"
 #include "fixtures/river/river.h"
 #include "shared/store/schema.h"
 #include "platform/msg/unattended.h"
@@ -71,7 +72,7 @@ int main()
     work->execute("INSERT INTO 河川マスターワークテーブル" + in + " SELECT * FROM 河川マスターテーブル");
     work->execute("INSERT INTO 現況断面ワークテーブル" + in + " SELECT * FROM 現況河道断面テーブル");
     work->execute("INSERT INTO 現況座標ワークテーブル" + in + " SELECT * FROM 現況横断面図座標テーブル");
-    trans.commit();
+    discard(trans.commit(), "a scratch database for measuring, stored either way");
     const double bare = seconds(start);
 
     std::printf("automatic insertion, %d sections of %d points, %ld preview sections: %.3f s\n", kSections, kPoints, placed,

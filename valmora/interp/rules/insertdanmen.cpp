@@ -259,7 +259,7 @@ bool frmInsertDanmenRules::App_NoInsertDanmen(int c)
         jet::Transaction trans(db_.result);
         const bool placed = place(c);
         if (placed)
-            trans.commit();
+            mdlMsgBox::NotDurableWarning(trans.commit());
         return placed;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("実行中にエラー (No." + std::to_string(msg::trappedError().number) +

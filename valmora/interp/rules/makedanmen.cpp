@@ -211,7 +211,7 @@ bool App_MakeDanmen2(Databases db, SectionKind kind, const InsertRange& range, f
                               " FROM " + kMasterWork + " WHERE 情報管理フラグ = ? AND レコード情報 = ?",
                           {flag, uw->id});
     }
-    resultTrans.commit();
+    mdlMsgBox::NotDurableWarning(resultTrans.commit());
     return true;
 }
 

@@ -359,7 +359,7 @@ bool NaisoTool::create(int up, float kN, double kTyped, bool downstream)
         work.execute("INSERT INTO 射流内挿テーブル (レコード情報, 射流内挿断面フラグ, 射流内挿済みフラグ, 射流断面元レコード情報) "
                      "VALUES (?, 0, 0, -1)",
                      {id});
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
         return true;
     }))
         return false;

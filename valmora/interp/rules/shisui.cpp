@@ -1,5 +1,6 @@
 #include "valmora/interp/rules/shisui.h"
 
+#include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 #include "shared/common/basString2.h"
 #include "shared/common/numbers.h"
@@ -159,7 +160,7 @@ bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, SectionKin
     jet::Transaction trans(index);
     index.queryDef("Q_急拡急縮全データ削除").execute();
     if (rows.isEOF()) {
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
         return false;
     }
     auto append = index.prepare("INSERT INTO 急拡急縮地点テーブル (河川名, 距離標, 左右岸, 急拡縮, 死水域, レコード番号) "
@@ -207,7 +208,7 @@ bool SearchKyusyukuKyukaku(jet::Database& work, jet::Database& index, SectionKin
                 addPoint(river, pointKyori, bank, 'S');
         }
     }
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
     return true;
 }
 
@@ -260,7 +261,7 @@ void ChangeShisuiValue(jet::Workspace& ws, jet::Database& work, jet::Database& i
     index.execute("UPDATE 急拡急縮地点テーブル SET 死水域 = ? WHERE 河川名 = ? AND 距離標 BETWEEN ? AND ? AND 左右岸 = ? AND 急拡縮 = ?",
                   {on, point.river, point.kyori - 0.0001, point.kyori + 0.0001, std::string(1, point.bank),
                    std::string(1, point.kind)});
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
 }
 
 } // namespace shisui

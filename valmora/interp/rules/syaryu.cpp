@@ -244,7 +244,7 @@ void fdlgSyaryuRules::NaisoExec(int first, int last)
         mdlMsgBox::MsgWarning("内挿実行は取り消されました。", 0, {});
         return;
     }
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
     discard(SyaryuListDisp(), "The rows are stored; a list that cannot be shown again has shown its box.");
 }
 
@@ -264,7 +264,7 @@ void fdlgSyaryuRules::NaisoKaijo(int first, int last)
         mdlMsgBox::MsgWarning("内挿解除は取り消されました。", 0, {});
         return;
     }
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
     discard(SyaryuListDisp(), "The rows are stored; a list that cannot be shown again has shown its box.");
 }
 

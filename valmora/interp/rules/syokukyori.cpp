@@ -53,7 +53,7 @@ bool App_GetSyokuKyoriDB(Databases db)
             db.result.execute("INSERT INTO 植生距離テーブル (河川名, 植生始まり, 植生終わり, 死水域終わり, レコード情報) VALUES (?, ?, ?, ?, ?)",
                               {rs.field(0), s, RoundKm3(e), RoundKm3(d), rs.field(2)});
         }
-        resultTrans.commit();
+        mdlMsgBox::NotDurableWarning(resultTrans.commit());
         return true;
     });
 }

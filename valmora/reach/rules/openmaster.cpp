@@ -208,18 +208,20 @@ bool OpenMaster::Ok()
     // is read as it stands at one moment. Until the work database is free (another program
     // writing it) the read waits; a failure rolls it back and leaves the previous reach loaded.
     std::optional<std::string> refused;
-    if (!mdlMsgBox::Trapped("Command1_Click", "警告", [&] {
+    const jet::CommitOutcome read = mdlMsgBox::Trapped("Command1_Click", "警告", [&] {
         jet::Transaction trans(db_.work);
         bool tributary = false;
         refused = CheckReach(tributary);
         if (!refused && !Copy(tributary)) {
             state_ = before;
-            return false;
+            return jet::CommitOutcome::notCommitted();
         }
-        trans.commit();
-        return true;
-    }, [&] { state_ = before; }))
+        return trans.commit();
+    }, [&] { state_ = before; });
+    // Stored, made durable or not: the new reach is the one on screen.
+    if (!read.stored())
         return false;
+    mdlMsgBox::NotDurableWarning(read);
     if (refused) {
         warn(*refused);
         return false;

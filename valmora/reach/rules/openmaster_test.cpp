@@ -2,6 +2,7 @@
 
 #include "shared/store/keisankukan.h"
 
+#include "platform/jet/testing/commitfault.h"
 #include "platform/jet/testing/pragma.h"
 #include "platform/msg/testing/msg_script.h"
 #include "fixtures/river/river.h"
@@ -367,6 +368,28 @@ TEST_F(ReachRead, AReadThatFailsLeavesThePreviousReachLoaded)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 0);
 }
 
+// A read whose commit the databases kept while the disk refused to make it durable is the reach
+// on screen: the new reach, its kind and its year, with the one box that says it was stored.
+TEST_F(ReachRead, AReadStoredButNotMadeDurableIsTheReachOnScreen)
+{
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(read(kMainRiver, 2004, SectionKind::Present));
+    choose(kMainRiver, 2010, SectionKind::Planned);
+    const auto shown = boxes.shown().size();
+    {
+        jet::testing::FailingCommitFlush fault("work.MDB");
+        EXPECT_TRUE(dialog->Ok());
+        EXPECT_GE(fault.failed(), 1);
+    }
+    ASSERT_EQ(boxes.shown().size(), shown + 1);
+    EXPECT_NE(boxes.last().prompt.find("への変更は保存されました。ただし、"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(boxes.last().prompt.find("実行中にエラー"), std::string::npos) << boxes.last().prompt;
+    EXPECT_EQ(state.DanmenKind(), SectionKind::Planned);
+    EXPECT_GT(rows("SELECT COUNT(*) FROM 計画河道断面テーブル"), 0);
+    EXPECT_EQ(jet::Database::open(file("work.MDB"))->scalar("SELECT COUNT(*) FROM 計画河道断面テーブル").toLong(),
+              rows("SELECT COUNT(*) FROM 計画河道断面テーブル"));
+}
+
 // A read killed at any moment leaves the work and the index database with the reach before
 // or the new one, never a mix: the kills fall over the whole of the read.
 TEST_F(ReachRead, AReadKilledAnywhereLeavesTheOldReachOrTheNew)
@@ -431,7 +454,7 @@ TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
             db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '新青葉堰' WHERE 構造物名 = '青葉堰'");
             held();
             ::usleep(useconds_t(heldMs) * 1000);
-            trans.commit();
+            EXPECT_TRUE(trans.commit().stored());
         });
     };
     // Committing: the file is the other program's alone until `heldMs` have passed.
@@ -442,7 +465,7 @@ TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
             jet::testing::Pragma(*db, "locking_mode = EXCLUSIVE");
             jet::Transaction trans(*db);
             db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '青葉堰' WHERE 構造物名 = '新青葉堰'");
-            trans.commit();
+            EXPECT_TRUE(trans.commit().stored());
             held();
             ::usleep(useconds_t(heldMs) * 1000);
         });

@@ -185,7 +185,7 @@ bool SectionEditor::write(bool panelPart, bool pointsPart)
                 if (PatchEdited(v, storedPatches_))
                     UpdSyoku(work, v);
         }
-    }, {&db_.work()});
+    }, {&db_.work()}).stored();
     if (!ok)
         return false;
     if (panelPart)
@@ -490,7 +490,7 @@ DeleteResult SectionEditor::Delete()
             db->execute("DELETE FROM 河川マスターテーブル WHERE レコード情報 = ? AND 情報管理フラグ = ?", {id, sectionkind::ToFlag(kind_)});
         }
         work.execute("DELETE FROM 射流内挿テーブル WHERE レコード情報 = ?", {id});
-    }, {&db_.result(), &work});
+    }, {&db_.result(), &work}).stored();
     if (!ok)
         return DeleteResult::Failed;
     shell_.OpenViewFlags &= ~k.editorBit;
@@ -506,7 +506,7 @@ void SectionEditor::ComputeArea()
 
 bool SectionEditor::ScratchTransaction(const std::string& tag, const std::function<void(jet::Database&)>& work)
 {
-    return mdlDb::RunAction(db_.workspace(), tag, [&] { work(db_.result()); }, {&db_.result()});
+    return mdlDb::RunAction(db_.workspace(), tag, [&] { work(db_.result()); }, {&db_.result()}).stored();
 }
 
 bool SectionEditor::ReplaceScratchPoints(const std::vector<SectionPoint>& points, const std::string& tag)

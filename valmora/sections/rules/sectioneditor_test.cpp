@@ -8,6 +8,7 @@
 #include "shared/store/dbaccess.h"
 #include "shared/common/numbers.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/jet/testing/commitfault.h"
 #include "platform/jet/testing/heldelsewhere.h"
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/crashfiles.h"
@@ -481,6 +482,41 @@ TEST_F(SectionEditorTest, FailedSaveLeavesTheWorkDatabaseAsItWasAndTheFlagsSet)
     EXPECT_EQ(count(*work, "SELECT COUNT(*) FROM 現況横断面図座標テーブル WHERE レコード情報 = ?", {id}), 8);
     work->execute("DROP TRIGGER temp.injected");
     EXPECT_EQ(present->Save(), SaveResult::Saved);
+}
+
+// 保存 whose commit the disk fails before its commit point (the journal's flush) stores
+// nothing and says it failed, the flags kept; one whose last flush fails after it is saved, the
+// flags cleared, and its one box says what was stored. Either way the box says stored if and
+// only if the work database holds the new height.
+TEST_F(SectionEditorTest, ASaveIsReportedAsWhatTheWorkDatabaseKept)
+{
+    const std::string name = std::filesystem::path(work->path()).filename().string();
+    for (const bool afterPoint : {false, true}) {
+        SCOPED_TRACE(afterPoint ? "after the commit point" : "before the commit point");
+        msg::ScriptedMessages boxes;
+        present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+        const std::string height = afterPoint ? "7.25" : "7.75";
+        present->panel.attributes[4] = height;
+        present->PanelEdited();
+        SaveResult saved = SaveResult::Failed;
+        {
+            std::optional<jet::testing::FailingJournalFlush> before;
+            std::optional<jet::testing::FailingCommitFlush> after;
+            if (afterPoint)
+                after.emplace(name);
+            else
+                before.emplace(name);
+            saved = present->Save();
+        }
+        EXPECT_EQ(saved, afterPoint ? SaveResult::Saved : SaveResult::Failed);
+        EXPECT_EQ(present->Section().panelChanged, !afterPoint);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const std::string& box = boxes.last().prompt;
+        EXPECT_EQ(box.find("保存されました") != std::string::npos, afterPoint) << box;
+        EXPECT_EQ(box.find("実行中にエラー") != std::string::npos, !afterPoint) << box;
+        present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+        EXPECT_EQ(present->panel.attributes[4] == height, afterPoint) << present->panel.attributes[4];
+    }
 }
 
 TEST_F(SectionEditorTest, SaveStopsOnAFailedCheckAndTheQuestionKeepsTheSection)

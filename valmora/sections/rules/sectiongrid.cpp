@@ -60,7 +60,7 @@ void CoordinateGrid::Open()
     auto insert = index.prepare("INSERT INTO " + table + " (座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?)");
     for (const PointRow& p : points)
         insert.execute({p[0], p[1], p[2], p[3]});
-    trans.commit();
+    mdlMsgBox::NotDurableWarning(trans.commit());
     Read();
     shell.OpenViewFlags |= gridBit();
 }

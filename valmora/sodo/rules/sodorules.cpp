@@ -164,7 +164,7 @@ std::vector<ErrorRow> fdlgSodoRules::ChangeSections(Mode mode, const Input& inpu
                 }
             }
         }
-        trans.commit();
+        mdlMsgBox::NotDurableWarning(trans.commit());
     } catch (...) {
         mdlMsgBox::MsgWarning("一括変更に失敗しました。どの断面も変更されていません。");
         errors.push_back({"", "一括変更を取り消しました。"});
