@@ -13,11 +13,13 @@ void writeRiverList(eng::LineWriter& out, const SectionData& data)
 
 namespace {
 
-// Where a field has no room for its decimals, as many as it has: a level of 10000 m reaches the
-// plot engines as 10000.00 in eight columns.
+// A value as stored, to the three decimals the section file gives it where its field has room
+// for them, and where it has no room for `decimals`, as many as it has: a level of 10000 m
+// reaches the plot engines as 10000.00 in eight columns, a point 10 km from its pile as 10000.5
+// in seven.
 eng::Formatted carried(float value, int width, int decimals)
 {
-    return eng::fmtFFitted(value, width, decimals, decimals);
+    return eng::fmtFFitted(value, width, decimals, 3);
 }
 
 } // namespace
@@ -31,9 +33,8 @@ void writeOudanSection(eng::LineWriter& out, const Section& s)
     out.line(carried(s.DeadWaterWidth[0], 8, 3) + carried(s.DeadWaterWidth[1], 8, 3) + carried(s.ChannelWidth, 8, 3));
     eng::Formatted line;
     for (int j = 0; j < n; ++j) {
-        // Ten columns a value: a point 100 km before its pile is -100000.00.
-        line += carried(s.PointDistance[static_cast<std::size_t>(j)], 10, 2);
-        line += carried(s.PointHeight[static_cast<std::size_t>(j)], 10, 2);
+        line += carried(s.PointDistance[static_cast<std::size_t>(j)], 7, 2);
+        line += carried(s.PointHeight[static_cast<std::size_t>(j)], 7, 2);
         if ((j + 1) % 6 == 0) {
             out.line(line);
             line = {};
