@@ -531,6 +531,11 @@ Formatted fmtFFitted(double value, int width, int decimals, int most)
 {
     if (!std::isfinite(value) || most < decimals)
         return fmtF(value, width, decimals);
+    if (most == decimals) {
+        Formatted field = fmtF(value, width, decimals);
+        if (!field.overflowed())
+            return field;
+    }
     // The value rounded to `most` places, its trailing zeros dropped down to `decimals`: rounding
     // at fewer places gives the same digits then, as the value lies within half a unit of them.
     int wanted = most;

@@ -12,29 +12,22 @@ using eng::fmtA;
 using eng::fmtF;
 using eng::fmtI;
 
-// A level, a width or a discharge that the flow engine computes with: where its field has no
-// room for the decimals, as many as it has (10000 m as 10000.00 in eight columns), so that a
-// value the programs store reaches the engine as itself; `most` decimals where the input has them.
-eng::Formatted carried(float value, int w, int d, int most = 0)
+// A value the flow engine computes with, as the programs store it: up to `most` decimals (the
+// three of the section file, the five of a roughness) where its field has room for them, and
+// where the field has no room for `d`, as many as it has (10000 m as 10000.00 in eight columns).
+eng::Formatted carried(float value, int w, int d, int most = 3)
 {
     return eng::fmtFFitted(value, w, d, std::max(d, most));
 }
 
+// A row of values carried as the values of a line are: up to `d` decimals, fewer where a value
+// is too wide for them (a strip of a section 10 km wide is 10000.00 m wide in eight columns).
 template <typename Range>
 eng::Formatted row(const std::string& label, const Range& values, int w, int d)
 {
     eng::Formatted s = label;
     for (float v : values)
-        s += fmtF(v, w, d);
-    return s;
-}
-
-template <typename Range>
-eng::Formatted levelRow(const std::string& label, const Range& values)
-{
-    eng::Formatted s = label;
-    for (float v : values)
-        s += carried(v, 8, 3);
+        s += carried(v, w, d, d);
     return s;
 }
 
@@ -54,7 +47,7 @@ void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const Sect
     for (int c : t.StripIndexOfCode)
         attr += fmtI(c, 5);
     out.line(attr);
-    out.line(levelRow("水位", t.StageLevel));
+    out.line(row("水位", t.StageLevel, 8, 3));
     for (const StripTable& st : t.strips)
         out.line(row("河積", st.StripArea, 8, 2));
     for (const StripTable& st : t.strips)
@@ -65,10 +58,10 @@ void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const Sect
         out.line(row("川幅", st.StripWidth, 8, 3));
     eng::Formatted left = "左潤", right = "右潤", tree = "樹高", rough = "粗度";
     for (const StripTable& st : t.strips) {
-        left += fmtF(st.StripLeftEdgeHeight, 8, 3);
-        right += fmtF(st.StripRightEdgeHeight, 8, 3);
+        left += carried(st.StripLeftEdgeHeight, 8, 3);
+        right += carried(st.StripRightEdgeHeight, 8, 3);
         tree += fmtI(st.StripGrowthType, 1) + carried(st.StripTreeLevel, 8, 3);
-        rough += fmtF(st.StripRoughness, 6, 3);
+        rough += carried(st.StripRoughness, 6, 3, 5);
     }
     out.line(left);
     out.line(right);
