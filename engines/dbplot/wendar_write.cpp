@@ -46,7 +46,7 @@ void LIST(const WendarModel& m, eng::LineWriter& out)
         for (float v : {s.PileX[0], s.PileY[0], s.PileX[1], s.PileY[1], s.HighWaterLevel, s.Freeboard,
                         s.CrownHeight[0], s.CrownHeight[1], s.ChannelWidth, s.LowWaterChannelWidth, s.BedHeight})
             line += eng::fmtFFitted(v, 10, 3, 3);
-        out.line(line + eng::fmtF(m.FlowArea[i], 10, 1));
+        out.line(line + eng::fmtFFitted(m.FlowArea[i], 10, 1, 3));
     }
 }
 
