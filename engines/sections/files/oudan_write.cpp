@@ -1,5 +1,6 @@
 #include "engines/sections/files/oudan_write.h"
 
+#include "engines/common/workfields.h"
 #include "engines/sections/files/messages.h"
 
 namespace sect {
@@ -11,30 +12,21 @@ void writeRiverList(eng::LineWriter& out, const SectionData& data)
                  eng::fmtI(r.RiverLastSection + 1, 5));
 }
 
-namespace {
-
-// A value as stored, to the three decimals the section file gives it where its field has room
-// for them, and where it has no room for `decimals`, as many as it has: a level of 10000 m
-// reaches the plot engines as 10000.00 in eight columns, a point 10 km from its pile as 10000.5
-// in seven.
-eng::Formatted carried(float value, int width, int decimals)
-{
-    return eng::fmtFFitted(value, width, decimals, 3);
-}
-
-} // namespace
-
 void writeOudanSection(eng::LineWriter& out, const Section& s)
 {
     int n = s.SectionPointCount();
     out.line(eng::fmtA(s.KmLabel, 10) + eng::fmtA(s.SegmentClass, 4) + eng::fmtI(n, 5));
-    out.line(carried(s.HighWaterLevel, 8, 3) + carried(s.CrownHeight[0], 8, 3) + carried(s.CrownHeight[1], 8, 3) +
-             carried(s.Freeboard, 8, 3) + carried(s.BedHeight, 8, 3));
-    out.line(carried(s.DeadWaterWidth[0], 8, 3) + carried(s.DeadWaterWidth[1], 8, 3) + carried(s.ChannelWidth, 8, 3));
+    using eng::fields::OudanLevel;
+    out.line(eng::write(OudanLevel, s.HighWaterLevel) + eng::write(OudanLevel, s.CrownHeight[0]) +
+             eng::write(OudanLevel, s.CrownHeight[1]) + eng::write(OudanLevel, s.Freeboard) +
+             eng::write(OudanLevel, s.BedHeight));
+    out.line(eng::write(OudanLevel, s.DeadWaterWidth[0]) + eng::write(OudanLevel, s.DeadWaterWidth[1]) +
+             eng::write(OudanLevel, s.ChannelWidth));
     eng::Formatted line;
     for (int j = 0; j < n; ++j) {
-        line += carried(s.PointDistance[static_cast<std::size_t>(j)], 7, 2);
-        line += carried(s.PointHeight[static_cast<std::size_t>(j)], 7, 2);
+        // A point 10 km from its pile is 10000.5 in its seven columns.
+        line += eng::write(eng::fields::OudanPoint, s.PointDistance[static_cast<std::size_t>(j)]);
+        line += eng::write(eng::fields::OudanPoint, s.PointHeight[static_cast<std::size_t>(j)]);
         if ((j + 1) % 6 == 0) {
             out.line(line);
             line = {};
