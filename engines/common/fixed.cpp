@@ -531,10 +531,25 @@ Formatted fmtFFitted(double value, int width, int decimals, int most)
 {
     if (!std::isfinite(value) || most < decimals)
         return fmtF(value, width, decimals);
-    const std::string digits = roundedFixed(std::fabs(value), most);
+    if (most == decimals) {
+        Formatted field = fmtF(value, width, decimals);
+        if (!field.overflowed())
+            return field;
+    }
+    // The value rounded to `most` places, its trailing zeros dropped down to `decimals`: rounding
+    // at fewer places gives the same digits then, as the value lies within half a unit of them.
     int wanted = most;
-    while (wanted > decimals && digits[digits.size() - static_cast<std::size_t>(most - wanted) - 1] == '0')
-        --wanted;
+    unsigned long long scaled = 0;
+    if (roundedScaled(std::fabs(value), most, scaled)) {
+        while (wanted > decimals && scaled % 10 == 0) {
+            scaled /= 10;
+            --wanted;
+        }
+    } else {
+        const std::string digits = roundedFixed(std::fabs(value), most);
+        while (wanted > decimals && digits[digits.size() - static_cast<std::size_t>(most - wanted) - 1] == '0')
+            --wanted;
+    }
     for (int d = wanted; d >= 0; --d) {
         Formatted field = fmtF(value, width, d);
         if (!field.overflowed())

@@ -142,3 +142,32 @@ TEST_F(WendarRun, PileCoordinatesOfEveryStoredSizeAreListed)
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(float(section.real8(11 + 10 * k, 10)), float(want[k])) << section.raw(11 + 10 * k, 10);
 }
+
+// The section list carries a flow area with the decimals the section file gives it.
+TEST_F(WendarRun, FlowAreaKeepsItsDecimals)
+{
+    const struct {
+        double area;
+        const char* listed;
+    } areas[] = {{1234.567, "  1234.567"}, {0.149, "     0.149"}, {300.0, "     300.0"}, {99999.125, " 99999.125"}};
+    eng::Formatted text;
+    for (std::size_t i = 0; i < std::size(areas); ++i) {
+        text += "0" + cp932::fromUtf8(eng::fmtA("本川", 19)) + eng::fmtF(0.2 * double(i), 10, 3) + "\r\n" +
+                std::string(10, ' ') + eng::fmtF(15.0, 10, 3) + "\r\n" + eng::fmtF(100.0, 10, 3) + "\r\n" +
+                std::string(40, ' ') + eng::fmtF(areas[i].area, 10, 3) + std::string(10, ' ') + eng::fmtI(2, 10) +
+                "\r\n";
+        for (double x : {0.0, 100.0})
+            text += " 0" + eng::fmtF(x, 10, 3) + eng::fmtF(10.0, 10, 3) + eng::fmtF(0.03, 10, 3);
+        text += "\r\n";
+    }
+    testsupport::WriteFile(dir / "data712.dat", text.text());
+    std::string console;
+    ASSERT_EQ(run(console), eng::kExitNormal) << console;
+    std::istringstream list(testsupport::ReadFile(dir / "dbinf.dat"));
+    std::string line;
+    std::getline(list, line);
+    for (const auto& a : areas) {
+        ASSERT_TRUE(std::getline(list, line));
+        EXPECT_EQ(line.substr(120, 10), a.listed);
+    }
+}

@@ -1,4 +1,5 @@
 #include "engines/dbplot/wendar.h"
+#include "engines/common/workfields.h"
 
 #include "engines/flow/files/flowdsk.h"
 #include "engines/sections/files/oudan_write.h"
@@ -45,8 +46,8 @@ void LIST(const WendarModel& m, eng::LineWriter& out)
         // a thousand km from its zone's origin is written -1000000.0 as the section file holds it.
         for (float v : {s.PileX[0], s.PileY[0], s.PileX[1], s.PileY[1], s.HighWaterLevel, s.Freeboard,
                         s.CrownHeight[0], s.CrownHeight[1], s.ChannelWidth, s.LowWaterChannelWidth, s.BedHeight})
-            line += eng::fmtFFitted(v, 10, 3, 3);
-        out.line(line + eng::fmtF(m.FlowArea[i], 10, 1));
+            line += eng::write(eng::fields::ListValue, v);
+        out.line(line + eng::write(eng::fields::ListArea, m.FlowArea[i]));
     }
 }
 

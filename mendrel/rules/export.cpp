@@ -92,8 +92,7 @@ std::optional<std::string> MendrelExport::sectionBytes(jet::Database& db, const 
     std::string bytes;
     try {
         casefiles::WriteSectionLines(
-            db, kind, [&](const std::string& line) { bytes += cp932::fromUtf8(line) + "\r\n"; }, nullptr,
-            casefiles::RoughnessDecimals::Three);
+            db, kind, [&](const std::string& line) { bytes += cp932::fromUtf8(line) + "\r\n"; }, nullptr);
     } catch (const std::exception& e) {
         fail(kWriteFailed, path + "\r\n" + e.what());
         return std::nullopt;

@@ -82,34 +82,6 @@ public: // the failure table arranges its cases through these
     int run() { return mendrel::MendrelExport(argumentFile.string()).Run(); }
 };
 
-// Same lines, except that a point's roughness has 3 decimals in place of 5; the point
-// lines keep their width.
-// Returns the number of point lines compared.
-int expectSameButRoughness(const fs::path& mendrel, const fs::path& mainProgram)
-{
-    const auto got = linesOf(mendrel), want = linesOf(mainProgram);
-    EXPECT_EQ(got.size(), want.size()) << mendrel;
-    if (got.size() != want.size())
-        return 0;
-    int pointLines = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        if (got[i] == want[i])
-            continue;
-        EXPECT_EQ(got[i].size(), want[i].size()) << "line " << i + 1;
-        EXPECT_EQ(got[i].size() % 32, 0u) << "line " << i + 1 << " differs and is no point line";
-        if (got[i].size() != want[i].size() || got[i].size() % 32 != 0)
-            continue;
-        ++pointLines;
-        for (std::size_t p = 0; p < got[i].size(); p += 32) {
-            EXPECT_EQ(got[i].substr(p, 22), want[i].substr(p, 22)) << "line " << i + 1;
-            const std::string n3 = got[i].substr(p + 22, 10), n5 = want[i].substr(p + 22, 10);
-            EXPECT_EQ(n3.find('.'), 6u) << n3;
-            EXPECT_NEAR(std::stod(n3), std::stod(n5), 0.0005) << "line " << i + 1;
-        }
-    }
-    return pointLines;
-}
-
 struct SavedCase {
     SectionKind kindOption;
     const char* year;
@@ -118,7 +90,8 @@ struct SavedCase {
 
 class MendrelCaseTest : public MendrelTest, public ::testing::WithParamInterface<SavedCase> {};
 
-TEST_P(MendrelCaseTest, WritesTheMainProgramsSectionFilesButForTheRoughnessDecimals)
+// The same bytes as the case's own section files: a point's roughness keeps its five decimals.
+TEST_P(MendrelCaseTest, WritesTheMainProgramsSectionFiles)
 {
     saveCase(GetParam().kindOption, GetParam().year);
     const std::string before = testsupport::ReadFile(caseDb);
@@ -128,10 +101,8 @@ TEST_P(MendrelCaseTest, WritesTheMainProgramsSectionFilesButForTheRoughnessDecim
     EXPECT_EQ(boxes.last().prompt, "ファイル保存が終了しました");
     EXPECT_EQ(boxes.last().title, "Mendrel");
     EXPECT_FALSE(linesOf(out / GetParam().written).empty());
-    int pointLines = 0;
     for (const char* name : {"data712.dat", "data713.dat"})
-        pointLines += expectSameButRoughness(out / name, caseDir / name);
-    EXPECT_GT(pointLines, 0) << "the roughness decimals differ on every point line";
+        EXPECT_EQ(testsupport::ReadFile(out / name), testsupport::ReadFile(caseDir / name)) << name;
     EXPECT_EQ(testsupport::ReadFile(caseDb), before) << "the case database stays as it was";
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(out))

@@ -216,7 +216,7 @@ private:
 // section by its river, 距離標 and レコード情報.
 long writeSection(const std::function<void(const std::string&)>& out, LineFields& f, const jet::Recordset& rs,
                   const std::vector<std::vector<HeaderField>>& header, const SectionPoints& points,
-                  RoughnessDecimals roughness, const StoredValues& stored)
+                  const StoredValues& stored)
 {
     static const std::string codeTexts[] = {" 0", " 1", " 2", " 3", " 4"};
     const std::int64_t record = rs["レコード情報"].toLong();
@@ -261,10 +261,7 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
         f.Text(codeTexts[p.code])
             .C3(p.x, "距離")
             .C3(p.z, "高さ");
-        if (roughness == RoughnessDecimals::Five)
-            f.C5(p.n, "粗度係数");
-        else
-            f.C3(p.n, "粗度係数");
+        f.C5(p.n, "粗度係数");
         if (i % 4 == 3)
             emit();
     }
@@ -277,7 +274,7 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
 } // namespace
 
 void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<void(const std::string&)>& line,
-                       Progress* progress, RoughnessDecimals roughness)
+                       Progress* progress)
 {
     const std::string sections = kind == SectionKind::Planned ? "計画河道断面出力テーブル" : "現況河道断面出力テーブル";
     const std::string points = kind == SectionKind::Planned ? "計画横断面図座標出力テーブル" : "現況横断面図座標出力テーブル";
@@ -304,7 +301,7 @@ void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<
     long position = 0;
     for (rs.MoveFirst(); !rs.isEOF(); rs.MoveNext()) {
         report.Show(position);
-        position += writeSection(line, f, rs, header, sorted, roughness, stored);
+        position += writeSection(line, f, rs, header, sorted, stored);
     }
 }
 

@@ -17,15 +17,11 @@ public:
     virtual void StatusSet(const std::string& text) = 0;
 };
 
-// Decimals of a point's roughness in the section files: the case files carry 5, the
-// export tool 3.
-enum class RoughnessDecimals { Five, Three };
-
 // The planned (data712) or present (data713) section file of the output
 // tables and river conditions in `db`, line by line (UTF-8, without line end): main river
 // first, by river and distance, each section's points four to a line. Errors (a missing
 // table, a value too wide for its field) are thrown.
 void WriteSectionLines(jet::Database& db, SectionKind kind, const std::function<void(const std::string&)>& line,
-                       Progress* progress, RoughnessDecimals roughness);
+                       Progress* progress);
 
 } // namespace casefiles

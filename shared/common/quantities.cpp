@@ -43,6 +43,8 @@ using storedvalue::Range;
 
 constexpr EngineField kSectionRoughness = layout::Col5.in("data713.dat 粗度係数");
 
+using namespace eng::fields;
+
 } // namespace
 
 bool FieldHolds(double value, std::string_view text, int width)
@@ -63,14 +65,16 @@ std::string RangeText(const Quantity& quantity)
            (quantity.unit ? std::string(" (") + quantity.unit + ")" : "");
 }
 
-const Quantity Roughness{.name = "粗度係数", .range = Range::Between(0, 0.2), .field = kSectionRoughness};
-const Quantity ZoneRoughness{.name = "粗度係数", .range = Range::Inside(0, 0.2), .field = kSectionRoughness};
+const Quantity Roughness{.name = "粗度係数", .range = Range::Between(0, 0.2), .field = kSectionRoughness,
+                         .reaches = {&PavlekRoughness}};
+const Quantity ZoneRoughness{.name = "粗度係数", .range = Range::Inside(0, 0.2), .field = kSectionRoughness,
+                             .reaches = {&PavlekRoughness}};
 const Quantity TreeTopRoughness{.name = "粗度係数", .range = {.low = 0, .high = 0.2, .aboveLow = true},
-                                .field = layout::Fixed3.in("Data722.dat 項目1")};
+                                .field = layout::Fixed3.in("Data722.dat 項目1"), .reaches = {&PavlekCoefficient}};
 const Quantity MixingCoefficient{.name = "混合係数", .range = Range::Between(0, 999999),
-                                 .field = layout::Fixed3.in("Data722.dat 項目2-8")};
+                                 .field = layout::Fixed3.in("Data722.dat 項目2-8"), .reaches = {&PavlekCoefficient}};
 const Quantity ReductionRate{.name = "割引率", .range = Range::Between(-100, 0),
-                             .field = layout::Fixed3.in("Data722.dat 項目9-10")};
+                             .field = layout::Fixed3.in("Data722.dat 項目9-10"), .reaches = {&PavlekCoefficient}};
 const Quantity Porosity{.name = "空隙率", .range = {.low = 0, .high = 0.9, .aboveLow = true},
                         .field = layout::Col3.in("Kasyojou01.Dat λ, Dataku.Dat")};
 const Quantity ExchangeLayer{.name = "交換層厚", .range = {.low = 0, .high = 999999, .aboveLow = true}, .unit = "m",
@@ -82,7 +86,7 @@ const Quantity GrainClass{.name = "粒径範囲", .range = GrainSize.range, .uni
 const Quantity Density{.name = "密度", .range = Range::Between(0, 100000), .importWarnsBelow = true,
                        .field = layout::Fixed3.in("Data714.dat 密度")};
 const Quantity Discharge{.name = "流量", .range = Range::Between(0.1, 999999), .importWarnsBelow = true,
-                         .field = layout::Fixed3.in("Data721.dat 流量")};
+                         .field = layout::Fixed3.in("Data721.dat 流量"), .reaches = {&TableDischarge, &ResultDischarge}};
 const Quantity HydrographDischarge{.name = "流量", .range = Range::Between(0, 999999),
                                    .field = layout::Col3.in("Datahy.Dat 流量")};
 const Quantity Interval{.name = "インターバル", .range = Range::Between(1, 999999), .importWarnsBelow = true,
@@ -93,7 +97,8 @@ const Quantity HydrographInterval{.name = "インターバル", .range = Range::
 const Quantity Distance{.name = "距離標", .range = Range::Between(-1000, 1000), .unit = "km",
                         .field = layout::Col3.in("data713.dat 距離標")};
 const Quantity Level{.name = "高さ", .range = Range::Between(-1000, 10000), .unit = "m",
-                     .field = layout::Col3.in("data713.dat 高さ")};
+                     .field = layout::Col3.in("data713.dat 高さ"),
+                     .reaches = {&TableLevel, &PavlekHeaderLevel, &PavlekLevel, &OudanLevel, &OudanPoint, &ListValue}};
 const Quantity Size{.name = "寸法", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
                     .importWarnsBelow = true, .field = layout::Fixed3.in("Data715.dat 植生")};
 const Quantity TreeHeight{.name = "植生高さ", .range = {.low = 0, .high = 100, .aboveLow = true}, .unit = "m",
@@ -102,24 +107,25 @@ const Quantity PatchPosition{.name = "繁茂範囲", .range = Range::Between(0, 
                              .field = layout::Fixed3.in("Data715.dat 横断位置")};
 const Quantity Offset{.name = "距離", .range = Range::Between(0, 100000), .unit = "m", .importWarnsBelow = true,
                       .field = layout::Fixed3.in("Data714.dat 採取位置, Data715.dat 枝下高さ, Data716.dat, "
-                                                 "Data721.dat 水路幅")};
+                                                 "Data721.dat 水路幅"),
+                      .reaches = {&TableWidth, &PavlekHeaderLevel, &OudanLevel, &ListValue}};
 const Quantity StructureWidth{.name = "幅", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
                               .field = layout::Fixed3.in("Data716.dat 堰幅, 落差工 幅")};
 const Quantity JunctionAngle{.name = "合流角度", .range = Range::Between(0, 90),
-                             .field = layout::Fixed3.in("Data721.dat 合流角度")};
+                             .field = layout::Fixed3.in("Data721.dat 合流角度"), .reaches = {&TableAngle}};
 const Quantity StructureCoefficient{.name = "係数", .range = Range::Between(0, 999999),
                                     .field = layout::Fixed3.in("Data716.dat 抗力係数, 勾配")};
 const Quantity SectionArea{.name = "河積", .range = Range::Between(0, 999999), .unit = "m2",
-                           .field = layout::Fixed3.in("data713.dat 河積")};
+                           .field = layout::Fixed3.in("data713.dat 河積"), .reaches = {&ListArea}};
 const Quantity FlowCapacity{.name = "流下能力", .range = Range::Between(0, 999999),
                             .field = layout::Fixed3.in("data713.dat 現況流下能力")};
 const Quantity Velocity{.name = "平均流速", .range = Range::Between(0, 100), .unit = "m/s",
                         .field = layout::Fixed3.in("data713.dat 平均流速")};
 const Quantity BedSlope{.name = "河床勾配", .range = Range::Between(-1, 1), .field = layout::Slope.in("data713.dat 河床勾配")};
 const Quantity PileCoordinate{.name = "杭座標", .range = Range::Between(-1000000, 1000000), .unit = "m",
-                              .field = layout::Col3.in("data713.dat 杭座標")};
-const Quantity CrossPosition{.name = "距離", .range = Range::Between(-100000, 100000), .unit = "m",
-                             .field = layout::Col3.in("data713.dat 距離")};
+                              .field = layout::Col3.in("data713.dat 杭座標"), .reaches = {&PavlekInterval, &ListValue}};
+const Quantity CrossPosition{.name = "距離", .range = Range::Between(OudanPoint.lowest(), 100000), .unit = "m",
+                             .field = layout::Col3.in("data713.dat 距離"), .reaches = {&OudanPoint}};
 // 2^24: every whole number up to it is a single of its own.
 const Quantity TimeStep{.name = "dt", .range = Range::Between(60, 16777216),
                         .field = layout::Whole.in("Kasyojou02.Dat DTFIX"), .column = storedvalue::Column::Long};
@@ -190,6 +196,10 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
         return fault;
     const EngineField& field = quantity.field;
     const double stored = column == storedvalue::Column::Single ? double(float(value)) : value;
+    for (const eng::WorkField* later : quantity.reaches)
+        if (later && !eng::carries(*later, stored))
+            return eng::write(*later, stored).overflowed() ? storedvalue::Fault::OutOfRange
+                                                            : storedvalue::Fault::WrittenAsZero;
     if (!field.text || WrittenAsItIs(quantity, stored))
         return storedvalue::Fault::None;
     const std::string written = field.text(stored);

@@ -6,9 +6,11 @@
 // and what a river can have; the words of that range; that field.
 // An import that keeps older data stores a value below the low end with a warning in its
 // log where the quantity says so; every box and editor refuses it.
+#include "engines/common/workfields.h"
 #include "shared/common/basString2.h"
 #include "shared/common/storedvalue.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,10 @@ struct Quantity {
     bool importWarnsBelow = false; // an import stores a value below the low end, with a warning
     EngineField field = {};
     storedvalue::Column column = storedvalue::Column::Single; // the type of its columns
+    // The fields of the engines' later files the value reaches as it is stored (a point's
+    // height in pavlek.wrk and oudan.wrk): each must carry every value the range takes, so the
+    // range follows from them, and the check refuses a value one of them cannot carry.
+    std::array<const eng::WorkField*, 6> reaches{};
 };
 
 // The range as a box shows it: "0 < (粗度係数) ≦ 0.2", "0 ≦ (距離標) ≦ 1000 (km)"; a symbol
@@ -141,7 +147,8 @@ extern const Quantity BedSlope;
 // A pile's plane coordinate in m: within a thousand km of its zone's origin, wider than any zone.
 extern const Quantity PileCoordinate;
 // A point's distance across its section in m, from the left bank's pile (a point before the
-// pile is below 0): as wide as a size either side.
+// pile is below 0): as wide as a size, and before the pile as far as oudan.wrk's seven columns
+// hold (-99999.).
 extern const Quantity CrossPosition;
 // The riverbed run's fixed time step dt in seconds: from a minute, up to the largest whole
 // number below which the riverbed engine, that reads it as a single, reads every one as itself.

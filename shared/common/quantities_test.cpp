@@ -215,3 +215,40 @@ TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
         }
     }
 }
+
+// Every field of the engines' later files a quantity reaches carries each end its range takes,
+// and a value within the range that one of them cannot carry is refused: a point before its
+// pile further than oudan.wrk's seven columns hold.
+TEST(Quantities, TheFieldsAValueReachesCarryItsRange)
+{
+    for (const quantities::Quantity* q : quantities::All()) {
+        SCOPED_TRACE(quantities::RangeText(*q));
+        for (const eng::WorkField* field : q->reaches) {
+            if (!field)
+                continue;
+            for (const auto& [end, included] :
+                 {std::pair{q->range.low, !q->range.aboveLow}, {q->range.high, !q->range.belowHigh}})
+                if (included) {
+                    EXPECT_TRUE(eng::carries(*field, float(end))) << field->where << " " << end;
+                }
+        }
+    }
+    const struct {
+        const quantities::Quantity& quantity;
+        double value;
+        storedvalue::Fault fault;
+    } cases[] = {
+        {quantities::CrossPosition, -99999, storedvalue::Fault::None},
+        {quantities::CrossPosition, -99999.5, storedvalue::Fault::OutOfRange},
+        {quantities::CrossPosition, 99999.875, storedvalue::Fault::None},
+        {quantities::Level, 14.505, storedvalue::Fault::None},
+        {quantities::Level, -999.875, storedvalue::Fault::None},
+        {quantities::Roughness, 0.0004, storedvalue::Fault::None},
+        {quantities::Discharge, 0.149, storedvalue::Fault::None},
+        {quantities::MixingCoefficient, 999999, storedvalue::Fault::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quantities::Check(c.quantity, c.value), c.fault) << c.quantity.name << " " << c.value;
+    EXPECT_EQ(eng::write(eng::fields::OudanPoint, -99999.0).text(), "-99999.");
+    EXPECT_TRUE(eng::write(eng::fields::OudanPoint, -100000.0).overflowed());
+}

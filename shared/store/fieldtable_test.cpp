@@ -1,7 +1,9 @@
 #include "shared/store/testing/fieldtable.h"
 
 #include "engines/common/fixed.h"
+#include "engines/common/runframe.h"
 #include "engines/dbplot/wendar.h"
+#include "engines/flow/pavlek/pavlek.h"
 #include "engines/network/network.h"
 #include "engines/plot/engine/plotengine.h"
 #include "engines/plot/jyudan/jyudan.h"
@@ -19,11 +21,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -130,6 +135,56 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
                 out.push_back({"oudan.wrk 点の距離", lines[5].trimmed(1, 7), read.x.at(0)});
             }
         }
+    }
+
+    // pavlek.wrk, read by the flow engine at its columns: a section's H.W.L., the height of its
+    // first strip's left edge and the roughness of its strip (0 marks a point without one).
+    if (is(quantities::Level) || (is(quantities::Roughness) && v != 0)) {
+        ruvane::Model m;
+        sect::Section& s = m.data.sections.emplace_back();
+        s.KmLabel = "     0.000";
+        s.SegmentClass = "1-1 ";
+        const float z = is(quantities::Level) ? v : 10.0f;
+        s.PointCode = {0, 0, 0};
+        s.PointDistance = {0.0f, 10.0f, 20.0f};
+        s.PointHeight = {z, z, z};
+        s.PointRoughness.assign(3, is(quantities::Roughness) ? v : 0.03f);
+        s.ChannelWidth = 20.0f;
+        s.HighWaterLevel = z;
+        m.data.rivers.push_back({std::string(19, 'R'), 0, 0});
+        m.PavlekPath = (dir / "pavlek.wrk").string();
+        m.OudanPath = (dir / "oudan.wrk").string();
+        m.RivJknPath = (dir / "riv.jkn").string();
+        std::ostringstream console;
+        std::istringstream input;
+        eng::RunFrame frame{eng::EngineTraits{"RUVANE.INP", "", "", true}, console, input, dir.string()};
+        ruvane::DANSET(frame, m);
+        if (!refused("pavlek.wrk", [&] { ruvane::AROUT(m); })) {
+            const eng::FixedFile lines = eng::FixedFile::read(m.PavlekPath);
+            if (is(quantities::Level)) {
+                out.push_back({"pavlek.wrk 計画高水位", lines[7].trimmed(1, 7), lines[7].real8(1, 7, 2)});
+                const eng::FixedRecord& left = lines[lines.size() - 4];
+                out.push_back({"pavlek.wrk 左潤", left.trimmed(5, 8), left.real8(5, 8, 3)});
+            } else {
+                const eng::FixedRecord& rough = lines[lines.size() - 1];
+                out.push_back({"pavlek.wrk 粗度", rough.trimmed(5, 6), rough.real8(5, 6, 3)});
+            }
+        }
+    }
+
+    // data7311.dat, the flow engine's result list, read by the lists and the H-Q engine.
+    if (is(quantities::Discharge)) {
+        pavlek::PavlekModel m;
+        m.SectionCount = 1;
+        m.sections.resize(2);
+        m.sec(1).SectionDischarge = v;
+        const std::string path = (dir / "data7311.dat").string();
+        if (!refused("data7311.dat", [&] {
+                eng::LineWriter list(path);
+                pavlek::PRINT1(m, list);
+                list.close();
+            }))
+            field("data7311.dat 流量", eng::FixedFile::read(path)[1].rest(), 105, 10);
     }
 
     // dbinf.dat, Wendar's list of the database sections.
@@ -263,8 +318,17 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
             const double read = record.real(1, field.width, std::max(field.decimals, 0));
             const std::size_t point = written.find('.');
             const int decimals = point == std::string::npos ? 0 : int(written.size() - point - 1);
-            EXPECT_LE(std::abs(read - stored), 0.5 * std::pow(10.0, -decimals) * (1 + 1e-6) + std::abs(stored) * 1e-7)
-                << written << " read as " << read;
+            // Where the field holds the decimals typed, the value is read as itself; where it has
+            // no room for them, to the decimals it holds.
+            const auto typedDot = std::string_view(text).find('.');
+            const int typedDecimals = typedDot == std::string_view::npos ? 0 : int(std::strlen(text) - typedDot - 1);
+            const auto readsAsTyped = [&](double value, int kept, double got) {
+                if (kept >= typedDecimals)
+                    EXPECT_EQ(float(got), float(value));
+                else
+                    EXPECT_LE(std::abs(got - value), 0.5 * std::pow(10.0, -kept) * (1 + 1e-6) + std::abs(value) * 1e-7);
+            };
+            readsAsTyped(stored, decimals, read);
             EXPECT_TRUE(quantities::Accepts(*q, read, q->column)) << written << " read as " << read;
             for (const double end : {q->range.low, q->range.high}) {
                 if (stored == end && !(end == q->range.low ? q->range.aboveLow : q->range.belowHigh)) {
@@ -279,8 +343,7 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
                 ASSERT_FALSE(on.written.empty()) << "not written: " << read;
                 const std::size_t dot = on.written.find('.');
                 const int kept = dot == std::string::npos ? 0 : int(on.written.size() - dot - 1);
-                EXPECT_LE(std::abs(on.read - float(read)),
-                          0.5 * std::pow(10.0, -kept) * (1 + 1e-6) + std::abs(read) * 1e-7);
+                readsAsTyped(float(read), kept, on.read);
                 for (const double end : {q->range.low, q->range.high}) {
                     if (stored == end) {
                         EXPECT_EQ(float(on.read), float(end));

@@ -306,6 +306,28 @@ TEST(ResultFiles, BankCodeNoteAndBendRise)
     EXPECT_EQ(line.substr(94, 10), "    10.250");
     EXPECT_EQ(c.lines("flow.dsk")[4].substr(60, 10), "    10.250");
     EXPECT_EQ(c.lines("flow.dsk")[4].substr(10, 10), "    10.000");
+
+    // The discharge keeps the decimals it was given, and the levels theirs.
+    const struct {
+        float discharge, level;
+        const char *dischargeField, *levelField;
+    } values[] = {
+        {0.149f, 14.505f, "     0.149", "    14.505"},
+        {2.125f, 16.125f, "     2.125", "    16.125"},
+        {1200.0f, 1.005f, "    1200.0", "     1.005"},
+        {12345.25f, -0.5f, "  12345.25", "    -0.500"},
+    };
+    for (const auto& v : values) {
+        m.sec(1).SectionDischarge = v.discharge;
+        m.sec(1).HighWaterLevel = v.level;
+        {
+            eng::LineWriter out(c.path("data7311.dat"));
+            PRINT1(m, out);
+        }
+        const std::string result = c.lines("data7311.dat")[1];
+        EXPECT_EQ(result.substr(104, 10), v.dischargeField);
+        EXPECT_EQ(result.substr(14, 10), v.levelField);
+    }
 }
 
 TEST(Run, CountsPastTheTableLimitsStop)

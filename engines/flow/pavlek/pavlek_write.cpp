@@ -1,4 +1,5 @@
 // The result files: flow.dsk, data7311.dat, data7312.dat, data7313.dat.
+#include "engines/common/workfields.h"
 #include "engines/flow/files/flowdsk.h"
 #include "engines/flow/pavlek/pavlek.h"
 
@@ -67,7 +68,7 @@ void PRINT1(const PavlekModel& m, eng::LineWriter& out)
         out.line(fmtA(s.SegmentClass, 4) + fmtA(s.KmLabel, 10) + fmtF(s.HighWaterLevel, 10, 3) +
                  fmtF(s.CrownHeight[1], 10, 3) + fmtF(s.CrownHeight[2], 10, 3) + fmtF(s.Freeboard, 10, 3) +
                  fmtF(s.SectionLevel, 10, 3) + fmtF(s.SectionDepth, 10, 3) + fmtF(s.bendRise, 10, 3) +
-                 fmtF(0.0, 10, 3) + fmtF(computedLevel(s), 10, 3) + fmtF(s.SectionDischarge, 10, 1) +
+                 fmtF(0.0, 10, 3) + fmtF(computedLevel(s), 10, 3) + eng::write(eng::fields::ResultDischarge, s.SectionDischarge) +
                  fmtF(s.SectionArea, 10, 1) + fmtF(s.SectionVelocity, 10, 2) + fmtF(s.SectionFroude, 10, 2) +
                  fmtF(energyLevel(s), 10, 2));
     }

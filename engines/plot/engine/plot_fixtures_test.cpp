@@ -172,7 +172,7 @@ TEST(PlotLabels, EveryStoredLevelDistanceAndDischargeIsWrittenWhole)
         if (fs::exists(in / "pavlek.wrk"))
             lift("pavlek.wrk", 11, 5, 8, 3, 60, 8);
         lift("oudan.wrk", 5, 1, 8, 3, 1, 8);
-        lift("oudan.wrk", 7, 11, 10, 2, 4, 20);
+        lift("oudan.wrk", 7, 8, 7, 2, 4, 14);
         return f;
     };
     auto with = [](std::vector<Field> a, const std::vector<Field>& b) {

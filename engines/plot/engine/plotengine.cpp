@@ -71,8 +71,8 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
         for (int l = 0; l < lines; ++l) {
             const eng::FixedRecord& r = file.next();
             for (int k = 0; k < 6 && j < n; ++k, ++j) {
-                s.x.push_back(r.real(1 + 20 * k, 10, 2));
-                s.z.push_back(pointHeight(r, 11 + 20 * k, 10, 2));
+                s.x.push_back(r.real(1 + 14 * k, 7, 2));
+                s.z.push_back(pointHeight(r, 8 + 14 * k, 7, 2));
             }
         }
         c.sections.push_back(std::move(s));

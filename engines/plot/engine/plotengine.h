@@ -59,7 +59,7 @@ struct SectionCoordinates {
 
 // Reads the section coordinate file: counts (sections, then rivers), the river list, and per
 // section its header, its H.W.L. line, an unused line and its points, six pairs to a line,
-// ten columns a value. A point height no river has stops the run naming its line and columns.
+// seven columns a value. A point height no river has stops the run naming its line and columns.
 SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
                                           std::size_t maxPoints);
 

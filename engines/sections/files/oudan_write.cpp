@@ -1,5 +1,6 @@
 #include "engines/sections/files/oudan_write.h"
 
+#include "engines/common/workfields.h"
 #include "engines/sections/files/messages.h"
 
 namespace sect {
@@ -11,29 +12,21 @@ void writeRiverList(eng::LineWriter& out, const SectionData& data)
                  eng::fmtI(r.RiverLastSection + 1, 5));
 }
 
-namespace {
-
-// Where a field has no room for its decimals, as many as it has: a level of 10000 m reaches the
-// plot engines as 10000.00 in eight columns.
-eng::Formatted carried(float value, int width, int decimals)
-{
-    return eng::fmtFFitted(value, width, decimals, decimals);
-}
-
-} // namespace
-
 void writeOudanSection(eng::LineWriter& out, const Section& s)
 {
     int n = s.SectionPointCount();
     out.line(eng::fmtA(s.KmLabel, 10) + eng::fmtA(s.SegmentClass, 4) + eng::fmtI(n, 5));
-    out.line(carried(s.HighWaterLevel, 8, 3) + carried(s.CrownHeight[0], 8, 3) + carried(s.CrownHeight[1], 8, 3) +
-             carried(s.Freeboard, 8, 3) + carried(s.BedHeight, 8, 3));
-    out.line(carried(s.DeadWaterWidth[0], 8, 3) + carried(s.DeadWaterWidth[1], 8, 3) + carried(s.ChannelWidth, 8, 3));
+    using eng::fields::OudanLevel;
+    out.line(eng::write(OudanLevel, s.HighWaterLevel) + eng::write(OudanLevel, s.CrownHeight[0]) +
+             eng::write(OudanLevel, s.CrownHeight[1]) + eng::write(OudanLevel, s.Freeboard) +
+             eng::write(OudanLevel, s.BedHeight));
+    out.line(eng::write(OudanLevel, s.DeadWaterWidth[0]) + eng::write(OudanLevel, s.DeadWaterWidth[1]) +
+             eng::write(OudanLevel, s.ChannelWidth));
     eng::Formatted line;
     for (int j = 0; j < n; ++j) {
-        // Ten columns a value: a point 100 km before its pile is -100000.00.
-        line += carried(s.PointDistance[static_cast<std::size_t>(j)], 10, 2);
-        line += carried(s.PointHeight[static_cast<std::size_t>(j)], 10, 2);
+        // A point 10 km from its pile is 10000.5 in its seven columns.
+        line += eng::write(eng::fields::OudanPoint, s.PointDistance[static_cast<std::size_t>(j)]);
+        line += eng::write(eng::fields::OudanPoint, s.PointHeight[static_cast<std::size_t>(j)]);
         if ((j + 1) % 6 == 0) {
             out.line(line);
             line = {};

@@ -267,13 +267,51 @@ TEST(Oudan, WritesPointsSixToALine)
     data.rivers = {{fmtA("本川", 19), 0, 1}};
     sect::writeOudan(p.string(), data, "data712.dat");
     std::string all = testsupport::ReadFile(p);
-    std::string pair = "      5.00", row;
+    std::string pair = "   5.00", row;
     for (int j = 0; j < 6; ++j)
-        row += (fmtF(10.0 * j, 10, 2) + pair).text();
+        row += (fmtF(10.0 * j, 7, 2) + pair).text();
     std::string want = "    2    1\r\n" + std::string("\x96\x7b\x90\xec", 4) + std::string(15, ' ') + "    1    2\r\n" +
                        "     1.0002-1     7\r\n" + "  -1.250   0.000   0.000   0.000   0.000\r\n" +
-                       "   3.250   0.000 100.000\r\n" + row + "\r\n" + "     60.00      5.00\r\n" +
+                       "   3.250   0.000 100.000\r\n" + row + "\r\n" + "  60.00   5.00\r\n" +
                        "     1.200        0\r\n" + "   0.000   0.000   0.000   0.000   0.000\r\n" +
                        "   0.000   0.000   0.000\r\n" + "\r\n";
     EXPECT_EQ(all, want);
+}
+
+// A point keeps the seven columns of its field, carrying the section file's third decimal where
+// it fits and fewer where the value is too wide for two.
+TEST(Oudan, PointsKeepTheirSevenColumnsWithTheDecimalsTheyHold)
+{
+    const struct {
+        float value;
+        const char* field;
+    } cases[] = {
+        {12.345f, " 12.345"}, {-0.125f, " -0.125"}, {0.5f, "   0.50"},    {-999.99f, "-999.99"}, {-999.875f, "-999.88"},
+        {1234.567f, "1234.57"}, {9999.99f, "9999.99"}, {10000.5f, "10000.5"}, {-10000.0f, "-10000."}, {999999.0f, "999999."},
+    };
+    testsupport::ScratchDir scratch("oudan");
+    const fs::path p = scratch / "oudan.wrk";
+    sect::SectionData data;
+    sect::Section s;
+    for (const auto& c : cases) {
+        s.PointCode.push_back(0);
+        s.PointDistance.push_back(c.value);
+        s.PointHeight.push_back(c.value);
+        s.PointRoughness.push_back(0.03f);
+    }
+    data.sections = {s};
+    sect::writeOudan(p.string(), data, "data712.dat");
+    std::vector<std::string> lines;
+    std::istringstream file(testsupport::ReadFile(p));
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line.substr(0, line.size() - 1)); // without its CR
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t j = 0; j < std::size(cases); ++j) {
+        SCOPED_TRACE(cases[j].field);
+        const std::string& line = lines[4 + j / 6];
+        const std::size_t at = 14 * (j % 6);
+        EXPECT_EQ(line.substr(at, 7), cases[j].field);
+        EXPECT_EQ(line.substr(at + 7, 7), cases[j].field);
+    }
+    EXPECT_EQ(lines[4].size(), 84u); // 12 values of 7 columns
 }

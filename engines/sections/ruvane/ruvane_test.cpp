@@ -599,3 +599,56 @@ TEST(Limits, TreeGroupsStripsAndPositionsStopBeforeOverflowing)
     EXPECT_EQ(r.status, eng::kExitStopped);
     EXPECT_NE(r.console.find("内挿断面の数が制限を越えました。MAX=98"), std::string::npos);
 }
+
+// A bed below the no-tree sentinel's level is measured as it lies: a vee from -996 down to
+// -1000 m and up again, without trees.
+TEST(StageTable, BedBelowTheNoTreeMarkKeepsItsDepth)
+{
+    Model m;
+    m.data.sections = {makeSection("     1.000", {{0, -996, 0.03f}, {10, -1000, 0.03f}, {20, -996, 0.03f}})};
+    m.data.rivers = {{"本川", 0, 0}};
+    Frame f;
+    DANSET(f.frame, m);
+    const SectionTable& t = m.tables[0];
+    ASSERT_EQ(t.StripCount(), 1);
+    for (int l : {0, 1, 2, 7}) {
+        const float depth = t.StageLevel[std::size_t(l)] + 1000.0f; // above the lowest point
+        SCOPED_TRACE(depth);
+        const float width = 20.0f * depth / 4.0f;
+        EXPECT_NEAR(t.strips[0].StripWidth[std::size_t(l)], width, 1e-3);
+        EXPECT_NEAR(t.strips[0].StripArea[std::size_t(l)], width * depth / 2.0f, 1e-3);
+    }
+}
+
+// pavlek.wrk carries each stored value in its field as typed: a roughness with the decimals
+// it has in six columns, the levels of a section's header with three in seven, a point 10 km
+// high in eight; a value too wide for the field's decimals keeps as many as it has room for.
+TEST(WorkFiles, PavlekWrkCarriesStoredValuesInTheirFields)
+{
+    testsupport::ScratchDir scratch("ruvane_values");
+    Model m;
+    sect::Section s = makeSection("     1.000", {{0, 10000, 0.0345f}, {10, 9990, 0.0004f}, {20, 9990, 0.0004f},
+                                               {30, 10000, 0.0345f}});
+    s.HighWaterLevel = 14.505f;
+    s.CrownHeight = {16.125f, 1000.125f};
+    s.Freeboard = 1.005f;
+    m.data.sections = {s};
+    m.data.rivers = {{eng::fmtA("本川", 19), 0, 0}};
+    m.coefficients.values = {0.045f, 10000.125f, 999999, 1, 1, 1, 1, 1, 0, 0};
+    Frame f;
+    DANSET(f.frame, m);
+    m.PavlekPath = (scratch / "pavlek.wrk").string();
+    m.OudanPath = (scratch / "oudan.wrk").string();
+    m.RivJknPath = (scratch / "riv.jkn").string();
+    AROUT(m);
+    std::vector<std::string> lines;
+    std::istringstream file(testsupport::ReadFile(scratch / "pavlek.wrk"));
+    for (std::string l; std::getline(file, l);)
+        lines.push_back(cp932::toUtf8(l.substr(0, l.size() - 1)));
+    ASSERT_GE(lines.size(), 5u + 9u + 4u * std::size_t(m.tables[0].StripCount()));
+    EXPECT_EQ(lines[4].substr(0, 24), "   0.04510000.13999999.0");
+    EXPECT_EQ(lines[7].substr(0, 35), " 14.505 16.1251000.13  1.005   0.00");
+    const std::size_t tail = lines.size() - 4;
+    EXPECT_EQ(lines[tail].substr(0, std::string("左潤").size() + 8), "左潤10000.00");
+    EXPECT_EQ(lines[tail + 3], "粗度0.03450.0004");
+}

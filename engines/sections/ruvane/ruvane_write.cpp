@@ -1,7 +1,7 @@
 #include "engines/sections/files/oudan_write.h"
 #include "engines/sections/ruvane/ruvane.h"
+#include "engines/common/workfields.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace ruvane {
@@ -9,66 +9,52 @@ namespace ruvane {
 namespace {
 
 using eng::fmtA;
-using eng::fmtF;
 using eng::fmtI;
+using eng::write;
+using namespace eng::fields;
 
-// A level, a width or a discharge that the flow engine computes with: where its field has no
-// room for the decimals, as many as it has (10000 m as 10000.00 in eight columns), so that a
-// value the programs store reaches the engine as itself; `most` decimals where the input has them.
-eng::Formatted carried(float value, int w, int d, int most = 0)
-{
-    return eng::fmtFFitted(value, w, d, std::max(d, most));
-}
-
+// A row of values of one field after its label.
 template <typename Range>
-eng::Formatted row(const std::string& label, const Range& values, int w, int d)
+eng::Formatted row(const std::string& label, const Range& values, const eng::WorkField& field)
 {
     eng::Formatted s = label;
     for (float v : values)
-        s += fmtF(v, w, d);
-    return s;
-}
-
-template <typename Range>
-eng::Formatted levelRow(const std::string& label, const Range& values)
-{
-    eng::Formatted s = label;
-    for (float v : values)
-        s += carried(v, 8, 3);
+        s += eng::write(field, v);
     return s;
 }
 
 void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const SectionTable& t)
 {
     int S = t.StripCount();
-    out.line(fmtA(s.KmLabel, 10) + fmtA(s.SegmentClass, 4) + carried(s.IntervalDistance, 10, 3) + fmtI(kLevels, 5) +
+    out.line(fmtA(s.KmLabel, 10) + fmtA(s.SegmentClass, 4) + write(PavlekInterval, s.IntervalDistance) + fmtI(kLevels, 5) +
              fmtI(S, 5) + fmtI(s.InterpolatedFlag, 5));
-    out.line(carried(s.PileX[0], 10, 3) + carried(s.PileY[0], 10, 3) + carried(s.PileX[1], 10, 3) +
-             carried(s.PileY[1], 10, 3));
+    out.line(write(PavlekInterval, s.PileX[0]) + write(PavlekInterval, s.PileY[0]) + write(PavlekInterval, s.PileX[1]) +
+             write(PavlekInterval, s.PileY[1]));
     // A bank whose zone is cut off the active range.
     auto flag = [](float w) { return std::fabs(w) > 0.01f ? 1 : 0; };
-    out.line(carried(s.HighWaterLevel, 7, 2) + carried(s.CrownHeight[0], 7, 2) + carried(s.CrownHeight[1], 7, 2) +
-             carried(s.Freeboard, 7, 2) + carried(s.LowWaterChannelWidth, 7, 2) + fmtI(flag(s.DeadWaterWidth[0]), 10) +
-             fmtI(flag(s.DeadWaterWidth[1]), 10) + carried(s.BedHeight, 8, 3));
+    out.line(write(PavlekHeaderLevel, s.HighWaterLevel) + write(PavlekHeaderLevel, s.CrownHeight[0]) +
+             write(PavlekHeaderLevel, s.CrownHeight[1]) + write(PavlekHeaderLevel, s.Freeboard) +
+             write(PavlekHeaderLevel, s.LowWaterChannelWidth) + fmtI(flag(s.DeadWaterWidth[0]), 10) +
+             fmtI(flag(s.DeadWaterWidth[1]), 10) + write(PavlekLevel, s.BedHeight));
     eng::Formatted attr = "属性";
     for (int c : t.StripIndexOfCode)
         attr += fmtI(c, 5);
     out.line(attr);
-    out.line(levelRow("水位", t.StageLevel));
+    out.line(row("水位", t.StageLevel, PavlekLevel));
     for (const StripTable& st : t.strips)
-        out.line(row("河積", st.StripArea, 8, 2));
+        out.line(row("河積", st.StripArea, PavlekArea));
     for (const StripTable& st : t.strips)
-        out.line(row("径深", st.StripHydraulicRadius, 8, 3));
+        out.line(row("径深", st.StripHydraulicRadius, PavlekLength));
     for (const StripTable& st : t.strips)
-        out.line(row("潤辺", st.StripWettedPerimeter, 8, 3));
+        out.line(row("潤辺", st.StripWettedPerimeter, PavlekLength));
     for (const StripTable& st : t.strips)
-        out.line(row("川幅", st.StripWidth, 8, 3));
+        out.line(row("川幅", st.StripWidth, PavlekLength));
     eng::Formatted left = "左潤", right = "右潤", tree = "樹高", rough = "粗度";
     for (const StripTable& st : t.strips) {
-        left += fmtF(st.StripLeftEdgeHeight, 8, 3);
-        right += fmtF(st.StripRightEdgeHeight, 8, 3);
-        tree += fmtI(st.StripGrowthType, 1) + carried(st.StripTreeLevel, 8, 3);
-        rough += fmtF(st.StripRoughness, 6, 3);
+        left += write(PavlekLevel, st.StripLeftEdgeHeight);
+        right += write(PavlekLevel, st.StripRightEdgeHeight);
+        tree += fmtI(st.StripGrowthType, 1) + write(PavlekLevel, st.StripTreeLevel);
+        rough += write(PavlekRoughness, st.StripRoughness);
     }
     out.line(left);
     out.line(right);
@@ -87,9 +73,9 @@ void TBLOUT(const Model& m)
         eng::Formatted s = fmtI(c.Rank, 4) + fmtI(c.UpstreamLinked, 4);
         for (const auto& pair : {c.FromSectionRef, c.ToSectionRef, c.DownstreamLink, c.JunctionLink, c.UpstreamEndRef})
             s += fmtI(pair[0], 4) + fmtI(pair[1], 4);
-        s += carried(c.Discharge, 8, 1, 3) + carried(c.StartLevel, 8, 3) + carried(c.OwnWidthBefore, 7, 1, 3) +
-             carried(c.OtherWidthBefore, 7, 1, 3) + carried(c.WidthAfter, 7, 1, 3) + carried(c.OwnAngle, 6, 1, 3) +
-             carried(c.OtherAngle, 6, 1, 3) +
+        s += write(TableDischarge, c.Discharge) + write(TableLevel, c.StartLevel) + write(TableWidth, c.OwnWidthBefore) +
+             write(TableWidth, c.OtherWidthBefore) + write(TableWidth, c.WidthAfter) + write(TableAngle, c.OwnAngle) +
+             write(TableAngle, c.OtherAngle) +
              fmtI(c.WeirSwitch, 2) + fmtI(c.PierSwitch, 2) + fmtI(c.SubmergedBridgeSwitch, 2) + fmtI(c.BendSwitch, 2);
         out.line(s);
     }
@@ -104,7 +90,7 @@ void AROUT(const Model& m)
     pav.line(std::string(1, m.SectionKind));
     pav.line(fmtI(d.RiverCount(), 5) + fmtI(d.SectionCount(), 5));
     sect::writeRiverList(pav, d);
-    pav.line(row("", m.coefficients.values, 8, 3));
+    pav.line(row("", m.coefficients.values, PavlekCoefficient));
     for (std::size_t i = 0; i < d.sections.size(); ++i)
         sect::writeNamingInput(d, i, m.SectionPath, [&] { writePavlekSection(pav, d.sections[i], m.tables[i]); });
     pav.close();

@@ -151,7 +151,10 @@ void SETHAR(const sect::Section& s, int first, int last, const SectionWork& w, S
         }
         StripLine line = SETXYZ(s.PointDistance, s.PointHeight, first, last, w.StripBoundary[static_cast<std::size_t>(k)],
                                 w.StripBoundary[static_cast<std::size_t>(k) + 1]);
-        CUTXYZ(line, top);
+        // A strip without trees keeps its line: its sentinel top is no level, and filling to it
+        // would raise a bed below it.
+        if (top != kNoTree)
+            CUTXYZ(line, top);
         if (!line.y.empty()) {
             st.StripLeftEdgeHeight = line.y.front();
             st.StripRightEdgeHeight = line.y.back();

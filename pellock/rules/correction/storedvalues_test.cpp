@@ -768,8 +768,8 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
     auto& state = f.state();
     const std::string river = kMainRiver;
     using Takes = std::function<bool(const std::string&)>;
-    int made = 0; // new records go to distances of their own
-    const auto distance = [&made] { return std::to_string(100 + 2 * ++made); };
+    int made = 0; // new records go to distances of their own, a kilometre apart inside the range
+    const auto distance = [&made] { return std::to_string(100 + ++made); };
     const auto imported = [](pellock::FieldKind kind) -> Takes {
         return [kind](const std::string& v) { return pellock::WithinRange({true, *numbers::Convert(v)}, kind); };
     };

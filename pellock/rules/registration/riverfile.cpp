@@ -171,14 +171,23 @@ NumberField NumberAt(std::string_view line, std::size_t firstColumn, std::size_t
 std::string Real10(float value, const FieldPlace& place)
 {
     auto aligned = [](const std::string& text) { return std::string(10 - text.size(), ' ') + text; };
-    std::string text = quantities::layout::Fixed3Text(double(value));
-    if (text.size() <= 10)
-        return aligned(text);
-    for (const char* picture : {"#####0.00", "#####0.0", "#####0"}) {
-        text = numbers::Format(double(value), picture);
-        if (text.size() <= 10 && float(std::strtod(text.c_str(), nullptr)) == value)
-            return aligned(text);
+    // Three decimals, or more where the single needs them (a roughness of 0.0345 stays itself).
+    std::string text = quantities::layout::SlopeText(double(value));
+    text.erase(0, text.find_first_not_of(' '));
+    if (text.size() > 10) {
+        // Wider than the columns: fewer decimals, where they still read back as the value.
+        text.clear();
+        for (const char* picture : {"#####0.00", "#####0.0", "#####0"}) {
+            const std::string shorter = numbers::Format(double(value), picture);
+            if (shorter.size() <= 10 && float(std::strtod(shorter.c_str(), nullptr)) == value) {
+                text = shorter;
+                break;
+            }
+        }
     }
+    // A value written as 0 would come back as a point without it.
+    if (!text.empty() && quantities::FieldHolds(double(value), text, 10))
+        return aligned(text);
     throw msg::NumberedError(msg::ErrOverflow, place.field + " の値 " + numbers::Text(double(value)) +
                                                 " が 10 桁に収まりません。河川 " + place.river + " 距離標 " + place.distance);
 }

@@ -79,9 +79,10 @@ struct FieldPlace {
     std::string field;
 };
 
-// "#####0.000" right-aligned in 10 columns. A value whose text is wider keeps fewer
-// decimals when that still reads back as the same single value; otherwise the write
-// fails naming the value, river, distance and field. Nothing is ever cut.
+// "#####0.000" right-aligned in 10 columns, with more decimals where the single value has them
+// (0.0345, not 0.035). A value whose text is wider keeps fewer decimals when that still reads
+// back as the same single value; otherwise, and for a value not 0 that the columns would write
+// as 0, the write fails naming the value, river, distance and field. Nothing is ever cut.
 std::string Real10(float value, const FieldPlace& place);
 // "#########0" right-aligned in 10 columns; every 16-bit value fits.
 std::string Int10(long value);

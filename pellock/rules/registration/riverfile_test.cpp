@@ -13,21 +13,26 @@ namespace {
 TEST(RiverFile, RealsAreRightAlignedAndNeverCut)
 {
     const std::pair<float, const char*> cases[] = {
-        {12.3456f, "    12.346"}, {0.0f, "     0.000"},      {-5.0f, "    -5.000"},
+        {12.346f, "    12.346"}, {0.0f, "     0.000"},      {-5.0f, "    -5.000"},
         {999999.0f, "999999.000"}, {1234567.5f, "1234567.50"}, {-100000.5f, "-100000.50"},
-        {12345678.0f, "12345678.0"}};
+        {12345678.0f, "12345678.0"},
+        // The decimals a value has: a roughness, a level, a slope of 1/1500.
+        {0.0345f, "    0.0345"}, {0.0004f, "    0.0004"}, {0.00001f, "   0.00001"}, {12.3456f, "   12.3456"},
+        {1.0f / 1500.0f, "0.00066667"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(riverfile::Real10(value, {}), text) << value;
 
-    // No form of 10 characters reads back as this value: the write fails and says where.
-    try {
-        riverfile::Real10(1.5e12f, {"青葉川", "2.000", "流量"});
-        FAIL() << "a value that does not fit was written";
-    } catch (const msg::NumberedError& e) {
-        EXPECT_NE(std::string(e.what()).find("流量"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("青葉川"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("2.000"), std::string::npos);
-    }
+    // No form of 10 characters reads back as this value, or one written as 0 is not: the write
+    // fails and says where.
+    for (float wide : {1.5e12f, 1e-12f, -4e-10f})
+        try {
+            riverfile::Real10(wide, {"青葉川", "2.000", "流量"});
+            FAIL() << "a value that does not fit was written: " << wide;
+        } catch (const msg::NumberedError& e) {
+            EXPECT_NE(std::string(e.what()).find("流量"), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find("青葉川"), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find("2.000"), std::string::npos);
+        }
 }
 
 // A field is read as a box reads its text: thousands grouped properly, no decimal comma, and

@@ -87,6 +87,36 @@ TEST_F(SectionExport, LineWidthsAndPointsGroupedByRecord)
     EXPECT_EQ(lines[13].size(), 32u);
 }
 
+// A point's roughness goes out with the decimals it has and comes back as itself: 0.0345 is not
+// 0.035, and 0.0004 is no point without roughness.
+TEST_F(SectionExport, RoughnessComesBackAsStored)
+{
+    const std::vector<float> roughness = {0.0345f, 0.0004f, 0.035f, 0.00001f, 0.2f};
+    std::vector<pellock::sections::SectionPoint> pts;
+    for (std::size_t i = 0; i < roughness.size(); ++i)
+        pts.push_back({std::int16_t(i == 0 ? 1 : 0), 10.0f * float(i), 5.0f, roughness[i]});
+    jet::Database& m = *r.state.gdbMaster;
+    pellock::sections::InsertMaster(m, SectionKind::Planned, 1, {"AOBA", "", 1.0f, 100.0f, 2004});
+    pellock::sections::InsertSection(m, SectionKind::Planned, 1, {{"座標数", int(pts.size())}});
+    pellock::sections::PointWriter(m, SectionKind::Planned).Insert(1, pts);
+    msg::ScriptedMessages boxes;
+    const std::string text = cp932::toUtf8(exported(2, "AOBA"));
+    for (const char* field : {"    0.0345", "    0.0004", "   0.00001"})
+        EXPECT_NE(text.find(field), std::string::npos) << field << "\n" << text;
+
+    pellock::sections::SectionImportDialogRules dialog(r.state, SectionKind::Planned, [](const std::string&) {},
+                                                       [] { return std::nullopt; });
+    boxes.answer(msg::Ok);
+    dialog.cmdOK_Click(out, "AOBA", true, "");
+    ASSERT_TRUE(dialog.Frame().stored());
+    const auto records = pellock::sections::RiverRecords(m, SectionKind::Planned, "AOBA", std::nullopt);
+    ASSERT_EQ(records.size(), 1u);
+    const auto back = pellock::sections::ReadPoints(m, SectionKind::Planned, records[0].id);
+    ASSERT_EQ(back.size(), roughness.size());
+    for (std::size_t i = 0; i < roughness.size(); ++i)
+        EXPECT_EQ(back[i].roughness, roughness[i]) << i;
+}
+
 class SectionCheck : public ::testing::Test {
 protected:
     PellockRoot r;

@@ -19,8 +19,8 @@ struct Probe {
 inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
 {
     if (&q == &quantities::Roughness)
-        return {{"0", true}, {"0.03", true}, {"0.2", true}, {"0.2001", false}, {"-0.001", false}, {"0.5", false},
-                {"1.5", false}, {"2", false}};
+        return {{"0", true}, {"0.03", true}, {"0.0345", true}, {"0.0004", true}, {"0.2", true}, {"0.2001", false},
+                {"-0.001", false}, {"0.5", false}, {"1.5", false}, {"2", false}};
     if (&q == &quantities::ZoneRoughness)
         return {{"0.00001", true}, {"0.03", true}, {"0.19", true}, {"0.2", false}, {"0", false}, {"-0.001", false},
                 {"0.000004", false}};
@@ -48,8 +48,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::Distance)
         return {{"-1000", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000.5", false}, {"1000.5", false}};
     if (&q == &quantities::Level)
-        return {{"-1000", true}, {"0", true}, {"35.25", true}, {"10000", true}, {"-1001", false}, {"10001", false},
-                {"1e30", false}};
+        return {{"-1000", true}, {"0", true}, {"35.25", true}, {"14.505", true}, {"-999.875", true}, {"9999.125", true},
+                {"10000", true}, {"-1001", false}, {"10001", false}, {"1e30", false}};
     if (&q == &quantities::TimeStep)
         return {{"60", true}, {"3600", true}, {"16777216", true}, {"59", false}, {"0", false}, {"-60", false},
                 {"16777217", false}, {"2147483647", false}};
@@ -61,8 +61,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::Density)
         return {{"0", true}, {"1", true}, {"2.65", true}, {"100000", true}, {"-0.1", false}, {"100001", false}};
     if (&q == &quantities::Discharge)
-        return {{"0.1", true}, {"800", true}, {"999999", true}, {"0.05", false}, {"0", false}, {"1000000", false},
-                {"-200", false}, {"1e10", false}};
+        return {{"0.1", true}, {"0.149", true}, {"2.125", true}, {"800", true}, {"999999", true}, {"0.05", false},
+                {"0", false}, {"1000000", false}, {"-200", false}, {"1e10", false}};
     if (&q == &quantities::HydrographDischarge)
         return {{"0", true}, {"0.05", true}, {"1500", true}, {"999999", true}, {"-0.1", false}, {"-200", false},
                 {"1000000", false}, {"1e10", false}};
@@ -92,8 +92,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"-1000000", true}, {"0", true}, {"-12345", true}, {"1000000", true}, {"-1000001", false},
                 {"1000001", false}, {"1e12", false}};
     if (&q == &quantities::CrossPosition)
-        return {{"-100000", true}, {"0", true}, {"12.5", true}, {"100000", true}, {"-100001", false}, {"100001", false},
-                {"1e30", false}};
+        return {{"-99999", true}, {"0", true}, {"12.5", true}, {"100000", true}, {"-100000", false}, {"-99999.5", false},
+                {"100001", false}, {"1e30", false}};
     if (&q == &quantities::Count)
         return {{"0", true}, {"3", true}, {"32767", true}, {"-1", false}, {"32768", false}, {"2.5", false},
                 {"0.5", false}, {"1e30", false}};

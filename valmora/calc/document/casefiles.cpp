@@ -164,7 +164,7 @@ bool CaseFiles::WriteSections(std::int16_t caseNo, Progress* progress, SectionKi
     if (!out)
         return false;
     const bool whole = guarded(*out, label, [&] {
-        WriteSectionLines(work_, kind, [&](const std::string& line) { out->line(line); }, progress, RoughnessDecimals::Five);
+        WriteSectionLines(work_, kind, [&](const std::string& line) { out->line(line); }, progress);
     });
     timer.TickCountPrint(kind == SectionKind::Planned ? "Put712WithCase" : "Put713WithCase");
     return whole;

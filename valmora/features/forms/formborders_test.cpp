@@ -24,7 +24,7 @@
 
 namespace {
 
-// The title bar a Part gives a window.
+// The title bar a window is given.
 enum class Border {
     FixedNoControlBox,    // fixed dialog or single border, no control box
     FixedCloseOnly,       // fixed border, control box without minimise or maximise
