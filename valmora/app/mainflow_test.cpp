@@ -918,7 +918,7 @@ TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
         pickRow(list, 0);
         auto* weir = dynamic_cast<Form20*>(window.Screen(52651));
         ASSERT_TRUE(weir && weir->isVisible());
-        type(weir->Text2[1], "1.875");
+        type(weir->Text2[1], "14.875");
         weir->Command1->click();
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     }
@@ -941,7 +941,7 @@ TEST(FeatureWindows, AnEditedStructureIsInTheStructureFileOfTheNextFlowRun)
         if (line.find(cp932::fromUtf8("青葉堰")) != std::string::npos)
             weirLine = line;
     ASSERT_GE(weirLine.size(), 70u) << "no weir in " << structureFile;
-    EXPECT_EQ(weirLine.substr(60, 10), "     1.875");
+    EXPECT_EQ(weirLine.substr(60, 10), "    14.875");
 }
 
 TEST(SectionEditorWindow, InterpolatedSectionButtonOpensTheToolOnTheEditorsSection)

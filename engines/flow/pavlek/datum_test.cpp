@@ -34,8 +34,13 @@ std::string joinLines(const std::vector<std::string>& lines)
     return out;
 }
 
-// The field of `width` columns at `col` (1-based) raised by `lift`, with the decimals it was
-// written with, right-aligned; a field that no longer fits fails the test.
+// The lifts the test runs, at their ends: every run, the fixture's own too, writes a field with
+// the decimals it holds at both, so that all of them start from the same river.
+constexpr double kLowestLift = -100, kHighestLift = 5000;
+
+// The field of `width` columns at `col` (1-based) raised by `lift`, right-aligned, with the
+// decimals it was written with where the field holds them at every lift; a field that no longer
+// fits fails the test.
 void liftField(std::string& line, int col, int width, double lift)
 {
     const std::size_t at = static_cast<std::size_t>(col - 1);
@@ -43,8 +48,14 @@ void liftField(std::string& line, int col, int width, double lift)
     const std::string field = line.substr(at, static_cast<std::size_t>(width));
     const std::size_t point = field.find('.');
     ASSERT_NE(point, std::string::npos) << field;
-    const int decimals = static_cast<int>(field.find_last_not_of(' ') - point);
     char text[64];
+    const auto fits = [&](double value, int decimals) {
+        return std::snprintf(text, sizeof text, "%.*f", decimals, value) <= width;
+    };
+    int decimals = static_cast<int>(field.find_last_not_of(' ') - point);
+    while (decimals > 0 &&
+           !(fits(std::stod(field) + kLowestLift, decimals) && fits(std::stod(field) + kHighestLift, decimals)))
+        --decimals;
     std::snprintf(text, sizeof text, "%*.*f", width, decimals, std::stod(field) + lift);
     ASSERT_EQ(std::string(text).size(), static_cast<std::size_t>(width)) << text;
     line.replace(at, static_cast<std::size_t>(width), text);
@@ -143,7 +154,7 @@ TEST(Datum, LevelsMoveWithTheDatumAndConvergenceStays)
 {
     const LiftedRun base = runLifted(0);
     ASSERT_EQ(base.km.size(), 23u);
-    for (double lift : {-100.0, 0.5, 20.0, 100.0, 1500.0, 5000.0}) {
+    for (double lift : {kLowestLift, 0.5, 20.0, 100.0, 1500.0, kHighestLift}) {
         SCOPED_TRACE(lift);
         const LiftedRun lifted = runLifted(lift);
         ASSERT_EQ(lifted.km, base.km);

@@ -103,12 +103,12 @@ TEST(OudanRefusals, ImpossibleValuesStopTheReader)
                        {{"oudan.wrk", 1, 6, 5, "-2"}, "oudan.wrk: 河川 (oudan.wrk 1 行目 6-10 桁)の数 -2 が負です"},
                        {{"oudan.wrk", 4, 15, 5, "-4"}, "oudan.wrk: 点 (oudan.wrk 4 行目 15-19 桁)の数 -4 が負です"},
                        // A height no program writes: its label would be asterisks, its panel a line.
-                       {{"oudan.wrk", 7, 11, 10, "1E30"},
-                        "oudan.wrk 7 行目 11-20 桁: 点の高さ 1E30 m は河川にない高さです (-1000 m から 10000 m まで)"},
-                       {{"oudan.wrk", 7, 31, 10, "-1000.01"},
-                        "oudan.wrk 7 行目 31-40 桁: 点の高さ -1000.01 m は河川にない高さです (-1000 m から 10000 m まで)"},
-                       {{"oudan.wrk", 7, 51, 10, "10000.01"},
-                        "oudan.wrk 7 行目 51-60 桁: 点の高さ 10000.01 m は河川にない高さです (-1000 m から 10000 m まで)"}});
+                       {{"oudan.wrk", 7, 8, 7, "1E30"},
+                        "oudan.wrk 7 行目 8-14 桁: 点の高さ 1E30 m は河川にない高さです (-1000 m から 10000 m まで)"},
+                       {{"oudan.wrk", 7, 22, 7, "-1000.1"},
+                        "oudan.wrk 7 行目 22-28 桁: 点の高さ -1000.1 m は河川にない高さです (-1000 m から 10000 m まで)"},
+                       {{"oudan.wrk", 7, 36, 7, "10000.1"},
+                        "oudan.wrk 7 行目 36-42 桁: 点の高さ 10000.1 m は河川にない高さです (-1000 m から 10000 m まで)"}});
 }
 
 // Yarlow's area curve also interpolates between successive levels and sums the strips' areas:
