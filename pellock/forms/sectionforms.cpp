@@ -1,4 +1,5 @@
 #include "pellock/forms/sectionforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/NendoForm.h"
@@ -135,7 +136,8 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
     buttons->addStretch();
     grid->addLayout(buttons, 0, 4, 3, 1);
 
-    connect(ListAllInfo, &QListWidget::currentRowChanged, this, [this](int row) {
+    // The row drawn as chosen, however chosen, is the one the boxes show.
+    choicelists::FollowChoice(*ListAllInfo, [this](int row) {
         editor_.Select(row);
         const auto b = editor_.Boxes();
         ComboCode->setEditText(Q(b.code));

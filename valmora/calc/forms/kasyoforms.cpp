@@ -67,8 +67,6 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
         txtTitle->setText(QString::fromStdString(rules_.TitleBox));
     };
     choicelists::FollowChoice(*ListView1, picked);
-    // A click on the chosen row copies its title again over what was typed since.
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this, picked] { picked(choicelists::ChosenRow(*ListView1)); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
             trappedslot::Trapped("fdlgKasyoFile.ListView1_DblClick", [this] { OK(); }));
     connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoFile.cmdOK_Click", [this] { OK(); }));

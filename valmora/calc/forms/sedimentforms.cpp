@@ -1,4 +1,5 @@
 #include "valmora/calc/forms/sedimentforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -37,13 +38,6 @@ QLineEdit* box(QWidget* parent, const std::string& text, int maxLength = 50)
     auto* edit = new QLineEdit(QString::fromStdString(text), parent);
     edit->setMaxLength(maxLength);
     return edit;
-}
-
-// The selected row of a report list, -1 none.
-int selectedRow(QTreeWidget* list)
-{
-    const QTreeWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
 }
 
 // A row of the fields: the caption, the field and the texts after it, below the rows
@@ -151,8 +145,8 @@ void RulesListDialog<Rules>::AddList(std::vector<std::string> headings)
     cmdAdd = new QPushButton("追加(&A)", this);
     cmdDelete = new QPushButton("削除(&D)", this);
     cmdEdit = new QPushButton("編集(&E)", this);
-    this->connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-        this->rules_.Click(selectedRow(ListView1));
+    choicelists::FollowChoice(*ListView1, [this](int row) {
+        this->rules_.Click(row);
         UpdateButtons();
     });
     this->connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {

@@ -286,8 +286,10 @@ namespace fmdiMainRules {
 bool ConfirmQuit(Shell& shell, StartupHost& host)
 {
     // The caption's " *": what was read or changed since the last save goes with the program.
-    const std::string unsaved = shell.state.openCase.Changed() ? std::string("保存されていない変更があります。") + CrLf : "";
-    if (mdlMsgBox::MsgQuestion(unsaved + "Valmoraを終了しますか ?", msg::YesNo) != msg::Yes)
+    const bool changed = shell.state.openCase.Changed();
+    const std::string unsaved = changed ? std::string("保存されていない変更があります。") + CrLf : "";
+    // With work unsaved, Return keeps it: いいえ is the default.
+    if (mdlMsgBox::MsgQuestion(unsaved + "Valmoraを終了しますか ?", msg::YesNo | (changed ? msg::DefaultButton2 : 0)) != msg::Yes)
         return false;
     shell.state.SectionEditMode = -1;
     // The controller's release closes its open document first.
@@ -303,6 +305,28 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     for (const std::string& path : {apppaths::GetIndexMdbPath(root), apppaths::GetResultMdbPath(root)})
         discard(mdlDb::DB_Compact(files::resolve(path)), "a failed compaction is reported there");
     return true;
+}
+
+bool MayReplaceOpenCase(const OpenCase& open, const std::function<bool()>& save)
+{
+    if (!open.Changed())
+        return true;
+    const std::string unsaved = std::string("保存されていない変更があります。") + CrLf;
+    const std::int16_t n = open.CurCaseNo();
+    if (n < 1)
+        return mdlMsgBox::MsgQuestion(unsaved + "変更を破棄して続けますか ?", msg::YesNo | msg::DefaultButton2) == msg::Yes;
+    const std::string number = std::to_string(n);
+    switch (mdlMsgBox::MsgQuestion(unsaved + "ケース番号" + number + "に保存してから続けますか ?" + CrLf +
+                                       "はい: 保存して続けます。" + CrLf + "いいえ: 変更を破棄して続けます。" + CrLf +
+                                       "キャンセル: 何もしません。",
+                                   msg::YesNoCancel | msg::DefaultButton3)) {
+    case msg::Yes:
+        return save();
+    case msg::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace fmdiMainRules
