@@ -410,7 +410,8 @@ private:
 
     void refusalShown(QMessageBox& box)
     {
-        if (box.icon() != QMessageBox::Warning && box.icon() != QMessageBox::Critical)
+        // A refusal tells, with one button; a question asks.
+        if (box.icon() == QMessageBox::Question || box.buttons().size() > 1)
             return;
         const QString field = refusedField(box.text());
         QWidget* focus = QApplication::focusWidget();
@@ -490,8 +491,11 @@ void ReturnPresses(const QList<QWidget*>& boxes, QAbstractButton& button)
 
 QAbstractButton* ReturnButton(const QWidget& box)
 {
-    const auto* own = box.findChild<ReturnToButton*>(QString(), Qt::FindDirectChildrenOnly);
-    return own ? own->button() : nullptr;
+    // The filter has no meta-object of its own: findChild would take any child object for it.
+    for (const QObject* child : box.children())
+        if (const auto* own = dynamic_cast<const ReturnToButton*>(child))
+            return own->button();
+    return nullptr;
 }
 
 void NameBox(QWidget& box, const QString& field) { box.setProperty(kField, field); }

@@ -816,9 +816,10 @@ TEST_F(ManagedMainWindow, TheCoefficientsScreenIsADialog)
         << "Esc left 係数設定 open";
 }
 
-// The ways a screen of the client area closes; the last is ctrl+F4 followed by alt+F4 with its
-// quit question answered いいえ.
-enum class ScreenClosing { Button, Esc, CloseBox, CtrlF4, CtrlF4AndQuitDeclined };
+// The ways a screen of the client area closes; CtrlF4AndQuitDeclined is ctrl+F4 followed by the
+// quit question answered いいえ (asked by alt+F4, or by 終了 where a dialog has the keys), and
+// AltF4 the window manager's alt+F4, which closes a dialog.
+enum class ScreenClosing { Button, Esc, CloseBox, CtrlF4, CtrlF4AndQuitDeclined, AltF4 };
 
 struct ClosedScreen {
     const char* name;
@@ -836,7 +837,8 @@ QWidget* shownBy(testapp::StartedWithReach& program, const char* command, const 
 }
 
 const std::vector<ScreenClosing> kDialogWays = {ScreenClosing::Button, ScreenClosing::Esc, ScreenClosing::CloseBox,
-                                                ScreenClosing::CtrlF4, ScreenClosing::CtrlF4AndQuitDeclined};
+                                                ScreenClosing::CtrlF4, ScreenClosing::CtrlF4AndQuitDeclined,
+                                                ScreenClosing::AltF4};
 const std::vector<ScreenClosing> kScreenWays = {ScreenClosing::Button, ScreenClosing::CloseBox, ScreenClosing::CtrlF4,
                                                 ScreenClosing::CtrlF4AndQuitDeclined};
 
@@ -860,12 +862,14 @@ const char* screenClosingName(ScreenClosing way)
     case ScreenClosing::CloseBox: return "close box";
     case ScreenClosing::CtrlF4: return "ctrl+F4";
     case ScreenClosing::CtrlF4AndQuitDeclined: return "ctrl+F4 and alt+F4 declined";
+    case ScreenClosing::AltF4: return "alt+F4";
     }
     return "";
 }
 
-// alt+F4 through the window manager, the quit question answered いいえ in a real box.
-void declineQuit(fmdiMain& window)
+// alt+F4 through the window manager (or 終了 where a dialog has the keys, which alt+F4 would
+// close), the quit question answered いいえ in a real box.
+void declineQuit(fmdiMain& window, bool byMenu = false)
 {
     msg::QtMessages boxes(&window);
     msg::Service* before = msg::install(&boxes);
@@ -876,7 +880,10 @@ void declineQuit(fmdiMain& window)
             box->button(QMessageBox::No)->click();
         }
     });
-    EXPECT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
+    if (byMenu)
+        window.RunCommand("menuQuit");
+    else
+        EXPECT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
     // On a busy machine the window manager may pass alt+F4 on after the screen looked settled.
     const bool answered = testapp::WaitUntil([&] { return asked; });
     msg::install(before);
@@ -923,12 +930,17 @@ TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
         case ScreenClosing::CtrlF4AndQuitDeclined:
             ASSERT_TRUE(testapp::PressKeys({"Control_L", "F4"}));
             break;
+        case ScreenClosing::AltF4:
+            // Through the window manager: the dialog closes, the program asks nothing.
+            ASSERT_TRUE(testapp::PressKeys({"Alt_L", "F4"}));
+            break;
         }
         ASSERT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); })) << name << ": still open";
         // A screen closed by its frame goes as the event loop would let it, to be made afresh.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // 係数設定, used before, is a dialog: alt+F4 would close it, 終了 asks.
         if (way == ScreenClosing::CtrlF4AndQuitDeclined)
-            declineQuit(window);
+            declineQuit(window, GetParam().usedBefore == 5412);
         Settle();
         ASSERT_TRUE(before);
         if (GetParam().usedBefore != 5412) {
@@ -1226,6 +1238,7 @@ struct RefusedValue {
     std::function<QLineEdit*(QWidget&)> box;
     std::vector<std::string> typed; // X key names
     std::function<QAbstractButton*(QWidget&)> button;
+    bool planned = false;
 };
 
 QWidget* weirEditor(testapp::StartedWithReach& p)
@@ -1266,6 +1279,11 @@ const RefusedValue kRefusedValues[] = {
     {"Coefficient", [](testapp::StartedWithReach& p) { return shownBy(p, "mnuKeisuSettei", "Form29"); },
      [](QWidget& f) { return static_cast<Form29&>(f).Text1[1]; }, {"minus"},
      [](QWidget& f) -> QAbstractButton* { return static_cast<Form29&>(f).Command1; }},
+    // 保存 of the planned editor, past the read-only boxes around the width.
+    {"PlannedWidth",
+     [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); },
+     [](QWidget& f) { return static_cast<SectionEditorForm&>(f).Text1[4]; }, {"minus"},
+     [](QWidget& f) -> QAbstractButton* { return static_cast<SectionEditorForm&>(f).Command3; }, true},
 };
 
 class KeysAfterARefusal : public ManagedMainWindow, public ::testing::WithParamInterface<RefusedValue> {};
@@ -1276,7 +1294,7 @@ class KeysAfterARefusal : public ManagedMainWindow, public ::testing::WithParamI
 TEST_P(KeysAfterARefusal, GoToTheBoxTheRefusalNames)
 {
     testapp::StartedWithReach program(GetParam().name);
-    program.start();
+    program.start(GetParam().planned);
     fmdiMain& window = program.window;
     KeyTaker keys;
     const QPointer<QWidget> screen = GetParam().open(program);

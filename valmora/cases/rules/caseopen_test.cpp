@@ -80,11 +80,9 @@ TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
     ASSERT_NE(indexTables(), savedIndex);
     EXPECT_EQ(caseOpened(), 0);
 
-    // The reach read was never saved: the open asks before it lets it go.
     msg::ScriptedMessages boxes;
-    boxes.answer(msg::Yes);
     ASSERT_TRUE(open(3));
-    EXPECT_EQ(boxes.prompts(), std::vector<std::string>{"保存されていない変更があります。\r\n変更を破棄して続けますか ?"});
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.prompts().front();
     const auto restored = tables(*work);
     for (const auto& [table, rows] : savedWork)
         EXPECT_EQ(restored.at(table), rows) << table;
@@ -100,9 +98,10 @@ TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
     EXPECT_TRUE(fs::exists(app->Path_Kasen()));
 }
 
-// Over changes not saved, the open asks first: 保存 saves them into the open case and opens
-// only once that succeeded, 破棄 opens, キャンセル (the default) leaves everything as it was; a
-// reach never saved offers 破棄 or キャンセル alone. Unchanged, it asks nothing.
+// Over changes to the open case not saved, the open asks first: 保存 saves them into the open
+// case and opens only once that succeeded, 破棄 opens, キャンセル (the default) leaves
+// everything as it was. Unchanged, it asks nothing; a reach read and never saved is read
+// again from the master (SavedCaseComesBackAfterAnotherReach).
 TEST_F(CaseOpen, AnOpenOverUnsavedChangesAsksFirst)
 {
     saveCase(3);
@@ -126,10 +125,12 @@ TEST_F(CaseOpen, AnOpenOverUnsavedChangesAsksFirst)
     for (const auto& c : cases) {
         // Case 4 open, as after its save.
         state.openCase.Opened(4, SectionKind::Present);
-        if (c.changed)
+        if (c.changed) {
             ASSERT_TRUE(state.openCase.WorkChanged());
+        }
         msg::ScriptedMessages boxes;
-        boxes.answer(c.answer);
+        if (c.changed)
+            boxes.answer(c.answer);
         int asked = 0;
         EXPECT_EQ(open(3, [&] { return ++asked, c.saves; }), c.opened) << c.what;
         EXPECT_EQ(asked, c.savesAsked) << c.what;
@@ -144,17 +145,6 @@ TEST_F(CaseOpen, AnOpenOverUnsavedChangesAsksFirst)
         EXPECT_EQ(openedCaseNo(), c.opened ? 3 : 4) << c.what;
     }
 
-    readReach(2004, SectionKind::Planned, true);
-    for (const msg::Answer answer : {msg::No, msg::Yes}) {
-        msg::ScriptedMessages boxes;
-        boxes.answer(answer);
-        EXPECT_EQ(open(3), answer == msg::Yes);
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.last().prompt, "保存されていない変更があります。\r\n変更を破棄して続けますか ?");
-        EXPECT_EQ(msg::defaultButtonOf(boxes.last().style), 1);
-        if (answer == msg::No)
-            EXPECT_TRUE(state.openCase.Changed());
-    }
 }
 
 TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)

@@ -309,14 +309,12 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
 
 bool MayReplaceOpenCase(const OpenCase& open, const std::function<bool()>& save)
 {
-    if (!open.Changed())
-        return true;
-    const std::string unsaved = std::string("保存されていない変更があります。") + CrLf;
+    // A reach read and never saved comes again from the master; a saved case's changes do not.
     const std::int16_t n = open.CurCaseNo();
-    if (n < 1)
-        return mdlMsgBox::MsgQuestion(unsaved + "変更を破棄して続けますか ?", msg::YesNo | msg::DefaultButton2) == msg::Yes;
+    if (!open.Changed() || n < 1)
+        return true;
     const std::string number = std::to_string(n);
-    switch (mdlMsgBox::MsgQuestion(unsaved + "ケース番号" + number + "に保存してから続けますか ?" + CrLf +
+    switch (mdlMsgBox::MsgQuestion(std::string("保存されていない変更があります。") + CrLf + "ケース番号" + number + "に保存してから続けますか ?" + CrLf +
                                        "はい: 保存して続けます。" + CrLf + "いいえ: 変更を破棄して続けます。" + CrLf +
                                        "キャンセル: 何もしません。",
                                    msg::YesNoCancel | msg::DefaultButton3)) {
