@@ -465,8 +465,9 @@ std::string named(const QWidget* control)
     return (QString(control->metaObject()->className()) + (name.isEmpty() ? "" : " " + name)).toStdString();
 }
 
-// The buttons that put the values of a form's boxes into its list or grid.
+// The buttons that put the values of a form's boxes into its list or grid, and those that close it.
 constexpr const char* kEntryButtons[] = {"設定", "追加", "変更", "更新", "挿入"};
+constexpr const char* kClosingButtons[] = {"ＯＫ", "OK", "閉じる", "キャンセル", "ｷｬﾝｾﾙ"};
 
 // A box a value is typed into.
 bool isTypedInto(const QWidget& control)
@@ -566,10 +567,14 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
                                     std::any_of(std::begin(kEntryButtons), std::end(kEntryButtons),
                                                 [&caption](const char* entry) { return caption.startsWith(entry); }));
     }
+    // The default closes the form over a value not yet set (ＯＫ, 閉じる, キャンセル).
+    const QAbstractButton* byDefault = keyboard::OkButton(form);
+    const QString defaultCaption = byDefault ? byDefault->text().remove('&') : QString();
+    const bool defaultCloses = std::any_of(std::begin(kClosingButtons), std::end(kClosingButtons),
+                                           [&defaultCaption](const char* closing) { return defaultCaption.startsWith(closing); });
     for (QWidget* control : controls)
-        if (feedsAList && isTypedInto(*control) && !keyboard::ReturnButton(*control))
-            fault("Return in " + named(control) + " presses " + named(keyboard::OkButton(form)) +
-                  ", not the button that sets its value");
+        if (feedsAList && defaultCloses && isTypedInto(*control) && !keyboard::ReturnButton(*control))
+            fault("Return in " + named(control) + " presses " + named(byDefault) + ", not the button that sets its value");
     // Return in the first box of a dialog presses its ＯＫ, unless it has a button of its own.
     if ((!keyboard::IsDialog(form) && !qobject_cast<QDialog*>(form.window())) || keyboard::ReturnButton(*start))
         return faults;
