@@ -1,6 +1,7 @@
 #include "valmora/calc/forms/kasyoforms.h"
 #include "shared/widgets/trappedslot.h"
 #include "shared/widgets/choicelists.h"
+#include "shared/widgets/keyboard.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "shared/common/numbers.h"
@@ -200,6 +201,8 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
     layout->addLayout(options);
     layout->addWidget(grains, 1);
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", ok, cancel));
+    // The grain sizes are edited in a dialog of their own; the two values are stored by OK.
+    keyboard::ReturnPresses({txtRamda, txtA}, *ok);
 
     const auto editor = [this](int mode, float& from, float& to) { return fdlgRyukeiEdit::ShowModal(this, mode, from, to); };
     connect(cmdAdd, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.cmdAdd_Click", [this, editor] {

@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/sedimentforms.h"
 #include "shared/widgets/choicelists.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -114,6 +115,9 @@ void RulesDialog<Rules>::AddOkCancel(QBoxLayout* layout)
     auto* ok = new QPushButton("OK(&O)", this);
     auto* cancel = new QPushButton("ｷｬﾝｾﾙ(&C)", this);
     ok->setDefault(true);
+    // The dialog's own boxes are stored by OK; a list's rows are edited in dialogs of their own.
+    const QList<QLineEdit*> boxes = this->template findChildren<QLineEdit*>();
+    keyboard::ReturnPresses({boxes.begin(), boxes.end()}, *ok);
     connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("RulesDialog.OK_Click", [this] { OK(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(ButtonRow({ok, cancel}));
