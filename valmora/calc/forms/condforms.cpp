@@ -249,7 +249,7 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     for (QComboBox* box : {cboPlant, cboStructure, cboBend})
         connect(box, &QComboBox::activated, this, changed);
     connect(Set_Button, &QPushButton::clicked, this,
-            trappedslot::Trapped("CondDistributionForm.Set_Button_Click", [this] { static_cast<void>(setRow()); }));
+            trappedslot::Trapped("CondDistributionForm.Set_Button_Click", [this] { setRow(); }));
     // A row changes through the entry boxes and 設定: Return there sets it, never closing over it.
     keyboard::ReturnPresses({Text1.begin(), Text1.end()}, *Set_Button);
     // The junction's boxes are stored by ＯＫ itself.

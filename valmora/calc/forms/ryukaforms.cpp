@@ -137,7 +137,7 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
     for (const char* line : {"  80%", "  90%", " 100%", " 110%", " 120%"})
         List1->addItem(line);
     connect(Command3, &QPushButton::clicked, this,
-            trappedslot::Trapped("FormSetRyukaCase.Command3_Click", [this] { static_cast<void>(addTyped()); }));
+            trappedslot::Trapped("FormSetRyukaCase.Command3_Click", [this] { addTyped(); }));
     // The box feeds the list through 追加: Return there adds, never closing over the value.
     keyboard::ReturnPresses({Text1}, *Command3);
     connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command4_Click", [this] {

@@ -149,10 +149,10 @@ void RulesListDialog<Rules>::AddList(std::vector<std::string> headings)
     cmdAdd = new QPushButton("追加(&A)", this);
     cmdDelete = new QPushButton("削除(&D)", this);
     cmdEdit = new QPushButton("編集(&E)", this);
-    choicelists::FollowChoice(*ListView1, [this](int row) {
-        this->rules_.Click(row);
-        UpdateButtons();
-    });
+    choicelists::FollowChoice(*ListView1, trappedslot::Trapped("RulesListDialog.ListView1_Click", [this](int row) {
+                                  this->rules_.Click(row);
+                                  UpdateButtons();
+                              }));
     this->connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (cmdEdit->isEnabled())
             DoubleClick();
