@@ -1,6 +1,7 @@
 #include "pellock/forms/frmExchange.h"
 #include "shared/common/messages.h"
 #include "shared/widgets/choicelists.h"
+#include "shared/widgets/keyboard.h"
 
 #include "pellock/forms/formsupport.h"
 
@@ -73,6 +74,11 @@ frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(par
                            [this] { return afterChange(rules_.Delete(rows_, choicelists::ChosenRow(*Grid1))), true; });
     });
     connect(Command3, &QPushButton::clicked, this, &QDialog::close);
+    // Return in a box changes the row chosen (変更), or adds one (新規) when none is.
+    keyboard::ReturnPresses({Text1, Text2, Text3}, [this]() -> QAbstractButton* {
+        const int row = choicelists::ChosenRow(*Grid1);
+        return row >= 0 && row < int(rows_.size()) ? Command2 : Command1;
+    });
     fillGrid();
     pellockforms::CentreOnScreen(this);
 }

@@ -103,7 +103,7 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
     grid->addWidget(cmdCancel, 9, 3);
 
     new NameListKeys(this);
-    connect(ListShiryu, &QListWidget::currentRowChanged, this, [this] { showStored(); });
+    choicelists::FollowChoice(*ListShiryu, [this](int) { showStored(); });
     // A click takes the row it chose; a ctrl+click that undoes the choice takes nothing.
     connect(ListKanji, &QListWidget::itemClicked, this, [this] { TakeName(); });
     connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSetRiver.cmdOk_Click", [this] {

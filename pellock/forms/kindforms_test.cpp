@@ -129,6 +129,53 @@ TEST(PellockKindForms, LeveeEditorOpensTheBermEditorOfAFace)
     EXPECT_EQ(shown, (std::vector<std::string>{"selector", "levee", "berms"}));
 }
 
+// Return in a berm's box puts the typed values into the list, as 挿入 (no berm yet) or 更新
+// (the chosen berm) does, and keeps the editor open; 閉じる is pressed only when it has the keys.
+TEST(PellockKindForms, ReturnInABermBoxStoresWhatWasTyped)
+{
+    Program p;
+    bool edited = false;
+    p.window.presentModal = [&](QDialog& dialog) {
+        msg::ScriptedMessages boxes;
+        if (auto* selector = dynamic_cast<DispDataForm2*>(&dialog)) {
+            pick(selector->DBListHonryu, fixture::kMainRiver);
+            pick(selector->DBListShiryu, fixture::kMainRiver);
+            selector->Command2->click();
+        } else if (auto* editor = dynamic_cast<frmKeiTeibou*>(&dialog)) {
+            editor->txtStart->setText("0");
+            editor->txtEnd->setText("4");
+            editor->cmdNew->click();
+            editor->cmdRightUra->click();
+        } else if (auto* berms = dynamic_cast<TeibouForm*>(&dialog)) {
+            berms->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(berms));
+            const auto typeAndReturn = [](QLineEdit* box, const char* value) {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, value);
+                QTest::keyClick(box, Qt::Key_Return);
+            };
+            berms->txtSlope->setText("2");
+            berms->txtHeight->setText("3.5");
+            typeAndReturn(berms->txtWidth, "4");
+            ASSERT_TRUE(berms->isVisible()) << "Return closed the editor";
+            ASSERT_EQ(berms->ListAllInfo->count(), 1);
+            EXPECT_EQ(berms->ListAllInfo->item(0)->text().toStdString(), "     2.000      3.500      4.000");
+            typeAndReturn(berms->txtHeight, "7");
+            ASSERT_TRUE(berms->isVisible()) << "Return closed the editor";
+            ASSERT_EQ(berms->ListAllInfo->count(), 1);
+            EXPECT_EQ(berms->ListAllInfo->item(0)->text().toStdString(), "     2.000      7.000      4.000");
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+            berms->cmdCancel->setFocus();
+            QTest::keyClick(berms->cmdCancel, Qt::Key_Return);
+            EXPECT_FALSE(berms->isVisible());
+            edited = true;
+        }
+    };
+    p.window.EditCommand(3);
+    EXPECT_TRUE(edited);
+}
+
 TEST(PellockKindForms, StructureChooserSelectorAndTheTypesEditor)
 {
     Program p;

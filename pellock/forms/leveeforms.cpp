@@ -1,5 +1,6 @@
 #include "pellock/forms/leveeforms.h"
 #include "shared/widgets/choicelists.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/editorsupport.h"
@@ -66,6 +67,10 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
             trappedslot::Trapped("TeibouForm.cmdDel_Click",
                                  pellockforms::Command([this] { return editor_.Delete(); }, after)));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The boxes change the chosen berm (更新), or make the first one (挿入): Return there does
+    // that, never 閉じる over what was typed.
+    keyboard::ReturnPresses({txtSlope, txtHeight, txtWidth},
+                            [this]() -> QAbstractButton* { return ListAllInfo->count() ? cmdUpdate : cmdInsert; });
     Show();
     pellockforms::CentreOnScreen(this);
 }

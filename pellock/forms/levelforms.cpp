@@ -1,4 +1,5 @@
 #include "pellock/forms/levelforms.h"
+#include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/editorsupport.h"
@@ -110,7 +111,7 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
             seriesCommand("cmdWaterRef", [this](int at) { return editor_.ModifyValue(S(Text8->text()), at); }));
     connect(cmdWaterDel, &QPushButton::clicked, this,
             seriesCommand("cmdWaterDel", [this](int at) { return editor_.DeleteValue(at); }));
-    connect(ListAllInfo, &QListWidget::currentRowChanged, this,
+    choicelists::FollowChoice(*ListAllInfo,
             trappedslot::Trapped("frmKansokOth.ListAllInfo_Click", [this](int row) {
                 const auto& values = editor_.Series();
                 Text8->setText(row >= 0 && std::size_t(row) < values.size()

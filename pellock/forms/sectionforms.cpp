@@ -1,4 +1,6 @@
 #include "pellock/forms/sectionforms.h"
+#include "shared/widgets/choicelists.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/NendoForm.h"
@@ -135,7 +137,15 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
     buttons->addStretch();
     grid->addLayout(buttons, 0, 4, 3, 1);
 
-    connect(ListAllInfo, &QListWidget::currentRowChanged, this, [this](int row) {
+    // The row drawn as chosen, however chosen, is the one the boxes show; a choice undone
+    // draws the shown point again.
+    choicelists::FollowChoice(*ListAllInfo, [this](int row) {
+        if (showing_)
+            return;
+        if (row < 0) {
+            ListAllInfo->setCurrentRow(int(editor_.Selected()));
+            return;
+        }
         editor_.Select(row);
         const auto b = editor_.Boxes();
         ComboCode->setEditText(Q(b.code));
@@ -154,6 +164,10 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
     connect(CommandInsert, &QPushButton::clicked, this, command([this] { return editor_.Insert(typed()); }));
     connect(CommandDelete, &QPushButton::clicked, this, command([this] { return editor_.Delete(); }));
     connect(CommandOK, &QPushButton::clicked, this, &QDialog::accept);
+    // The boxes change the chosen point (更新), or make the first one (挿入): Return there does
+    // that, never 閉じる over what was typed.
+    keyboard::ReturnPresses({ComboCode, TextKyori, TextTakasa, TextKeisuu},
+                            [this]() -> QAbstractButton* { return ListAllInfo->count() ? CommandUpdate : CommandInsert; });
     Show();
     pellockforms::CentreOnScreen(this);
 }
@@ -161,10 +175,12 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
 void SectionPointForm::Show()
 {
     const QSignalBlocker quiet(ListAllInfo);
+    showing_ = true;
     ListAllInfo->clear();
     for (const auto& line : editor_.ListLines())
         ListAllInfo->addItem(Q(line));
     ListAllInfo->setCurrentRow(int(editor_.Selected()));
+    showing_ = false;
     const auto b = editor_.Boxes();
     ComboCode->setEditText(Q(b.code));
     TextKyori->setText(Q(b.distance));

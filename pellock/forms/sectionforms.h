@@ -80,6 +80,7 @@ protected:
 private:
     pellock::sections::PointBoxes typed() const;
     pellock::sections::PointEditor& editor_;
+    bool showing_ = false; // while Show fills the list
 };
 
 // Edits the points (座標) of a planned section.

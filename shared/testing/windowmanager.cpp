@@ -465,6 +465,20 @@ std::string named(const QWidget* control)
     return (QString(control->metaObject()->className()) + (name.isEmpty() ? "" : " " + name)).toStdString();
 }
 
+// The buttons that put the values of a form's boxes into its list or grid, and those that close it.
+constexpr const char* kEntryButtons[] = {"設定", "追加", "変更", "更新", "挿入"};
+constexpr const char* kClosingButtons[] = {"ＯＫ", "OK", "閉じる", "キャンセル", "ｷｬﾝｾﾙ"};
+
+// A box a value is typed into.
+bool isTypedInto(const QWidget& control)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(&control))
+        return !line->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&control))
+        return !spin->isReadOnly();
+    return false;
+}
+
 void pressTab(QWidget& at)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
@@ -544,8 +558,25 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
     }
     if (!missed.empty())
         fault("Tab never reaches" + missed);
-    // Return in the first box of a dialog presses its ＯＫ.
-    if (!keyboard::IsDialog(form) && !qobject_cast<QDialog*>(form.window()))
+    // A box whose value goes into a list or grid through a button of its own (設定, 追加, 更新)
+    // presses that button on Return, never the default that closes over the value.
+    bool feedsAList = false;
+    for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+        const QString caption = button->text().remove('&');
+        feedsAList = feedsAList || (button->isVisible() && button->window() == form.window() &&
+                                    std::any_of(std::begin(kEntryButtons), std::end(kEntryButtons),
+                                                [&caption](const char* entry) { return caption.startsWith(entry); }));
+    }
+    // The default closes the form over a value not yet set (ＯＫ, 閉じる, キャンセル).
+    const QAbstractButton* byDefault = keyboard::OkButton(form);
+    const QString defaultCaption = byDefault ? byDefault->text().remove('&') : QString();
+    const bool defaultCloses = std::any_of(std::begin(kClosingButtons), std::end(kClosingButtons),
+                                           [&defaultCaption](const char* closing) { return defaultCaption.startsWith(closing); });
+    for (QWidget* control : controls)
+        if (feedsAList && defaultCloses && isTypedInto(*control) && !keyboard::ReturnButton(*control))
+            fault("Return in " + named(control) + " presses " + named(byDefault) + ", not the button that sets its value");
+    // Return in the first box of a dialog presses its ＯＫ, unless it has a button of its own.
+    if ((!keyboard::IsDialog(form) && !qobject_cast<QDialog*>(form.window())) || keyboard::ReturnButton(*start))
         return faults;
     QAbstractButton* ok = nullptr;
     for (QPushButton* button : form.findChildren<QPushButton*>()) {

@@ -90,7 +90,9 @@ void ExpectFitsTheScreen(QWidget& window, const std::string& name);
 // order); Tab from there visits every shown, enabled control of the form that takes the keys
 // and comes back, never leaving them on nothing (no control, a frame, a scrolled area, a
 // control of another window) nor staying where they are; a dialog that has an ＯＫ presses it
-// on Return. A splash takes no keys, and a window of pictures and menus alone keeps them
+// on Return, but in a form with a button that puts a box's value into its list (設定, 追加, 変更,
+// 更新, 挿入) whose default closes it, every box names the button its Return presses
+// (keyboard::ReturnPresses). A splash takes no keys, and a window of pictures and menus alone keeps them
 // itself: neither has anything to walk. Esc is pressed by ExpectEscCloses.
 std::string KeyWalkFaults(QWidget& form, const QWidget* first = nullptr);
 // Presses Esc as a keyboard does in the dialog (a window, or a screen inside a main window's

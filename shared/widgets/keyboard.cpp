@@ -9,15 +9,21 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace keyboard {
 
@@ -74,6 +80,14 @@ QPointer<QWidget>& boxComingBack()
 // While the keys are being given back: that is no use of a control.
 bool givingKeys = false;
 
+// The box a refusal named: given the keys next, its text is selected, so that what is typed
+// replaces the refused value.
+QPointer<QWidget>& selectedWhenGiven()
+{
+    static QPointer<QWidget> box;
+    return box;
+}
+
 void selectAll(QWidget& box)
 {
     if (auto* line = qobject_cast<QLineEdit*>(&box))
@@ -112,6 +126,92 @@ void dropKeysWithin(QWidget& gone)
     for (const QPointer<QWidget>& focus : had)
         if (focus)
             focus->clearFocus();
+}
+
+constexpr const char* kField = "keyboardField";
+
+// The field a refusal names: "<field> 数値チェックエラー" and its kin, "<field>が数値ではありません"
+// and its kin, or a line "項目：<field>"; empty when it names none.
+QString refusedField(const QString& text)
+{
+    static const QRegularExpression named[] = {
+        QRegularExpression(QStringLiteral("^項目：\\s*(.+?)\\s*$")),
+        QRegularExpression(QStringLiteral("^(.+?) 数値(?:チェック|有効範囲|桁数)エラー")),
+        QRegularExpression(QStringLiteral("^(.+?)が(?:整数ではありません|小さすぎて|数値ではありません|保存できる範囲|負の値|有効範囲外)")),
+    };
+    // A line naming the item is the surest: "入力値が数値ではありません。" names none.
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]+")));
+    for (const QRegularExpression& pattern : named)
+        for (const QString& line : lines)
+            if (const QRegularExpressionMatch match = pattern.match(line); match.hasMatch())
+                return match.captured(1).trimmed();
+    return {};
+}
+
+// A caption or field name as compared: without markup, bracketed units, blanks and colons.
+QString comparable(QString text)
+{
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>")), units(QStringLiteral("[(（][^)）]*[)）]")),
+        blanks(QStringLiteral("[\\s　:：]"));
+    return text.remove(markup).remove(units).remove(blanks);
+}
+
+bool readOnly(const QWidget& box)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(&box))
+        return line->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&box))
+        return spin->isReadOnly();
+    return false;
+}
+
+// The box of `container` that the field names: one named so (NameBox), else the one its
+// caption labels: the caption's buddy, the box beside it on its right, else the box under it.
+QWidget* namedBox(QWidget& container, const QString& field)
+{
+    const QString wanted = comparable(field);
+    QList<QWidget*> boxes;
+    for (QWidget* w : container.findChildren<QWidget*>())
+        if (isBox(*w) && !readOnly(*w) && takesKeys(*w, container))
+            boxes.append(w);
+    for (QWidget* box : boxes)
+        if (comparable(box->property(kField).toString()) == wanted)
+            return box;
+    const auto place = [&container](const QWidget& w) { return QRect(w.mapTo(&container, QPoint()), w.size()); };
+    for (QLabel* label : container.findChildren<QLabel*>()) {
+        if (!label->isVisible() || comparable(label->text()) != wanted)
+            continue;
+        if (label->buddy() && boxes.contains(label->buddy()))
+            return label->buddy();
+        const QRect caption = place(*label);
+        QWidget *right = nullptr, *below = nullptr;
+        int rightGap = 0, belowGap = 0;
+        for (QWidget* box : boxes) {
+            const QRect at = place(*box);
+            if (at.left() >= caption.right() - 2 &&
+                std::abs(at.center().y() - caption.center().y()) <= std::max(at.height(), caption.height()) / 2 &&
+                (!right || at.left() - caption.right() < rightGap))
+                right = box, rightGap = at.left() - caption.right();
+            if (at.top() >= caption.bottom() - 2 && at.left() < caption.right() && at.right() > caption.left() &&
+                (!below || at.top() - caption.bottom() < belowGap))
+                below = box, belowGap = at.top() - caption.bottom();
+        }
+        if (right || below)
+            return right ? right : below;
+    }
+    return nullptr;
+}
+
+// The screen or window a control is in: the form of its client area's screen, else its window.
+QWidget* formOf(QWidget& control)
+{
+    for (QWidget* p = &control; p; p = p->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(p->parentWidget()); frame && frame->widget() == p)
+            return p;
+        if (p->isWindow())
+            return p;
+    }
+    return control.window();
 }
 
 // The control of `list` within `container` latest in it that still takes the keys, a box when `box`.
@@ -208,6 +308,38 @@ bool closesDialogWindow(const QWidget& control, const QKeyEvent& key)
     return true;
 }
 
+// Return in a box that feeds a list through its own button presses that button; the filter is
+// the box's child, so it ends with the box.
+class ReturnToButton : public QObject {
+public:
+    ReturnToButton(QWidget& box, std::function<QAbstractButton*()> button) : QObject(&box), button_(std::move(button))
+    {
+        box.installEventFilter(this);
+    }
+    QAbstractButton* button() const { return button_(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+            if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                // Claimed before any shortcut or default button sees it.
+                event->accept();
+                if (event->type() == QEvent::KeyPress)
+                    if (QAbstractButton* pressed = button(); pressed && pressed->isVisible() && pressed->isEnabled())
+                        pressed->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<QAbstractButton*()> button_;
+};
+
 class FollowingWindows : public QObject {
 public:
     using QObject::QObject;
@@ -225,6 +357,8 @@ protected:
                 later(widget);
             break;
         case QEvent::Hide:
+            if (widget == refusal_)
+                refusalGone();
             if (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget)) {
                 forgetWithin(*widget);
                 if (!event->spontaneous())
@@ -247,6 +381,8 @@ protected:
             focusIn(*widget, static_cast<QFocusEvent*>(event)->reason());
             break;
         case QEvent::Show:
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                refusalShown(*box);
             // Tab leaves a list or grid for the next control, as from any other: a grid's own
             // Tab runs round its cells for ever. Arrows move within it.
             if (auto* view = qobject_cast<QAbstractItemView*>(widget))
@@ -267,6 +403,40 @@ protected:
 
 private:
     QPointer<QWidget> leaving_;
+    // A refusal's box while it is shown, the field it names and the form it refuses a value of.
+    QPointer<QMessageBox> refusal_;
+    QString refusedField_;
+    QPointer<QWidget> refusedForm_;
+
+    void refusalShown(QMessageBox& box)
+    {
+        // A refusal tells, with one button; a question asks.
+        if (box.icon() == QMessageBox::Question || box.buttons().size() > 1)
+            return;
+        const QString field = refusedField(box.text());
+        QWidget* focus = QApplication::focusWidget();
+        if (field.isEmpty() || !focus || focus->window() == &box)
+            return;
+        refusal_ = &box;
+        refusedField_ = field;
+        refusedForm_ = formOf(*focus);
+    }
+
+    // The keys go to the box the refusal named, its text selected, once its window has them
+    // again.
+    void refusalGone()
+    {
+        refusal_ = nullptr;
+        if (!refusedForm_)
+            return;
+        QWidget* box = namedBox(*refusedForm_, refusedField_);
+        if (!box)
+            return;
+        latest(controlsUsed(), *box);
+        latest(boxesFocused(), *box);
+        selectedWhenGiven() = box;
+        later(refusedForm_->window());
+    }
 
     void focusIn(QWidget& control, Qt::FocusReason reason)
     {
@@ -308,6 +478,28 @@ QAbstractButton* OkButton(const QWidget& form)
     return nullptr;
 }
 
+void ReturnPresses(const QList<QWidget*>& boxes, std::function<QAbstractButton*()> button)
+{
+    for (QWidget* box : boxes)
+        new ReturnToButton(*box, button);
+}
+
+void ReturnPresses(const QList<QWidget*>& boxes, QAbstractButton& button)
+{
+    ReturnPresses(boxes, [pressed = QPointer<QAbstractButton>(&button)] { return pressed.data(); });
+}
+
+QAbstractButton* ReturnButton(const QWidget& box)
+{
+    // The filter has no meta-object of its own: findChild would take any child object for it.
+    for (const QObject* child : box.children())
+        if (const auto* own = dynamic_cast<const ReturnToButton*>(child))
+            return own->button();
+    return nullptr;
+}
+
+void NameBox(QWidget& box, const QString& field) { box.setProperty(kField, field); }
+
 void SetDialog(QWidget& form) { form.setProperty(kDialog, true); }
 
 bool IsDialog(const QWidget& form) { return qobject_cast<const QDialog*>(&form) || form.property(kDialog).toBool(); }
@@ -331,6 +523,10 @@ void GiveKeysWithin(QWidget& container)
     if (control) {
         if (QApplication::focusWidget() != control)
             control->setFocus(Qt::ActiveWindowFocusReason);
+        if (selectedWhenGiven() == control) {
+            selectAll(*control);
+            selectedWhenGiven() = nullptr;
+        }
         return;
     }
     const QWidget* focused = QApplication::focusWidget();

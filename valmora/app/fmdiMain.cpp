@@ -312,8 +312,9 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
             structure->HeiReDraw = [this] { sections_->HeiReDraw(); };
     features_->Register();
     RefreshMenus();
-    // alt+F4 is the main window's close (the quit question), as the window manager's is where
-    // it leaves the key to the program; ctrl+F4 closes the screen that has the keyboard.
+    // alt+F4 is the main window's close (the quit question, or the dialog in use), as the window
+    // manager's is where it leaves the key to the program; ctrl+F4 closes the screen that has
+    // the keyboard.
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this), &QShortcut::activated, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this), &QShortcut::activated, this, [this] {
         if (QMdiSubWindow* screen = ScreenWithKeyboard())
@@ -688,6 +689,13 @@ void fmdiMain::bringForward(QMdiSubWindow* frame)
 
 void fmdiMain::closeEvent(QCloseEvent* event)
 {
+    // A dialog in use is the window alt+F4 (the window manager's or the program's) closes, as
+    // its own close box does, never the program behind it.
+    if (QMdiSubWindow* screen = ScreenWithKeyboard(); !quitting_ && screen && layerOf(screen) == screens::Layer::Dialog) {
+        event->ignore();
+        screen->close();
+        return;
+    }
     bool quits = quitting_;
     // A question that failed keeps the program running.
     if (!quits)

@@ -108,10 +108,12 @@ void MainDocument::ReadMaster()
     // The dialog reads the master as it is made: a wait for another program that ends
     // (キャンセル, the limit) is a dialog never shown, and nothing is read.
     bool read = false;
-    mdlMsgBox::Trapped("fdlgOpenMaster.Form_Load", "エラー", [&] {
-        fdlgOpenMaster dialog(window_.Window(), rules, ranges, *shell_.gdbMaster);
-        read = dialog.ShowModal();
-    });
+    // Another reach replaces the work database: what it holds unsaved is saved or let go first.
+    if (fmdiMainRules::MayReplaceOpenCase(shell_.state.openCase, [this] { return SaveOpenCase(); }))
+        mdlMsgBox::Trapped("fdlgOpenMaster.Form_Load", "エラー", [&] {
+            fdlgOpenMaster dialog(window_.Window(), rules, ranges, *shell_.gdbMaster);
+            read = dialog.ShowModal();
+        });
     reach_ = {rules.yearText, rules.year, rules.kindOption};
     if (!read) {
         shell_.menus.SetAllEnabled({"menuKeiDisp", "menuGenDisp", "menuHeimenK", "menuHeimanG"}, true);
@@ -149,7 +151,10 @@ Form6Rules& MainDocument::SaveRules()
 fdlgOpenBkupRules& MainDocument::OpenRules()
 {
     if (!openRules_)
+    {
         openRules_ = std::make_unique<fdlgOpenBkupRules>(Databases(), shell_.state, doc_);
+        openRules_->saveOpenCase = [this] { return SaveOpenCase(); };
+    }
     return *openRules_;
 }
 

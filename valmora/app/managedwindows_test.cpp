@@ -819,9 +819,10 @@ TEST_F(ManagedMainWindow, TheCoefficientsScreenIsADialog)
         << "Esc left 係数設定 open";
 }
 
-// The ways a screen of the client area closes; the last is ctrl+F4 followed by alt+F4 with its
-// quit question answered いいえ.
-enum class ScreenClosing { Button, Esc, CloseBox, CtrlF4, CtrlF4AndQuitDeclined };
+// The ways a screen of the client area closes; CtrlF4AndQuitDeclined is ctrl+F4 followed by the
+// quit question answered いいえ (asked by alt+F4, or by 終了 where a dialog has the keys), and
+// AltF4 the window manager's alt+F4, which closes a dialog.
+enum class ScreenClosing { Button, Esc, CloseBox, CtrlF4, CtrlF4AndQuitDeclined, AltF4 };
 
 struct ClosedScreen {
     const char* name;
@@ -839,7 +840,8 @@ QWidget* shownBy(testapp::StartedWithReach& program, const char* command, const 
 }
 
 const std::vector<ScreenClosing> kDialogWays = {ScreenClosing::Button, ScreenClosing::Esc, ScreenClosing::CloseBox,
-                                                ScreenClosing::CtrlF4, ScreenClosing::CtrlF4AndQuitDeclined};
+                                                ScreenClosing::CtrlF4, ScreenClosing::CtrlF4AndQuitDeclined,
+                                                ScreenClosing::AltF4};
 const std::vector<ScreenClosing> kScreenWays = {ScreenClosing::Button, ScreenClosing::CloseBox, ScreenClosing::CtrlF4,
                                                 ScreenClosing::CtrlF4AndQuitDeclined};
 
@@ -863,12 +865,14 @@ const char* screenClosingName(ScreenClosing way)
     case ScreenClosing::CloseBox: return "close box";
     case ScreenClosing::CtrlF4: return "ctrl+F4";
     case ScreenClosing::CtrlF4AndQuitDeclined: return "ctrl+F4 and alt+F4 declined";
+    case ScreenClosing::AltF4: return "alt+F4";
     }
     return "";
 }
 
-// alt+F4 through the window manager, the quit question answered いいえ in a real box.
-void declineQuit(fmdiMain& window)
+// alt+F4 through the window manager (or 終了 where a dialog has the keys, which alt+F4 would
+// close), the quit question answered いいえ in a real box.
+void declineQuit(fmdiMain& window, bool byMenu = false)
 {
     msg::QtMessages boxes(&window);
     msg::Service* before = msg::install(&boxes);
@@ -879,7 +883,10 @@ void declineQuit(fmdiMain& window)
             box->button(QMessageBox::No)->click();
         }
     });
-    EXPECT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
+    if (byMenu)
+        window.RunCommand("menuQuit");
+    else
+        EXPECT_TRUE(testapp::PressKeys({"Alt_L", "F4"})) << "no test extension on the display";
     // On a busy machine the window manager may pass alt+F4 on after the screen looked settled.
     const bool answered = testapp::WaitUntil([&] { return asked; });
     msg::install(before);
@@ -926,12 +933,17 @@ TEST_P(KeysAfterClosing, GoToTheWindowUsedBefore)
         case ScreenClosing::CtrlF4AndQuitDeclined:
             ASSERT_TRUE(testapp::PressKeys({"Control_L", "F4"}));
             break;
+        case ScreenClosing::AltF4:
+            // Through the window manager: the dialog closes, the program asks nothing.
+            ASSERT_TRUE(testapp::PressKeys({"Alt_L", "F4"}));
+            break;
         }
         ASSERT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); })) << name << ": still open";
         // A screen closed by its frame goes as the event loop would let it, to be made afresh.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // 係数設定, used before, is a dialog: alt+F4 would close it, 終了 asks.
         if (way == ScreenClosing::CtrlF4AndQuitDeclined)
-            declineQuit(window);
+            declineQuit(window, GetParam().usedBefore == 5412);
         Settle();
         ASSERT_TRUE(before);
         if (GetParam().usedBefore != 5412) {
@@ -1173,6 +1185,177 @@ TEST_F(ManagedMainWindow, ReturnPressesOkInTheRiverPicker)
     EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; }));
 }
 
+// Types the characters (X key names) one by one into the box that has the keyboard.
+void typeKeys(const std::vector<std::string>& keys)
+{
+    for (const std::string& key : keys)
+        ASSERT_TRUE(testapp::PressKeys({key})) << "no test extension on the display";
+}
+
+// Return in an entry box of 条件入力 sets the row as 設定 does and the screen stays; ＯＫ stores
+// a row typed and not set, setting it first.
+TEST_F(ManagedMainWindow, ReturnInTheConditionsEntryBoxesSetsTheRow)
+{
+    testapp::StartedWithReach program("managedconditionsreturn");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    window.RunCommand("mnuCondKasen");
+    auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+    ASSERT_TRUE(select);
+    select->Command1->click();
+    const QPointer<frmCondHonsen> conditions = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
+    ASSERT_TRUE(conditions && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == conditions->parentWidget(); }));
+    const auto discharge = [&](int row) {
+        return program.shell.gdbWork
+            ->scalar("SELECT 流量 FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid LIMIT 1 OFFSET ?",
+                     {std::string(fixture::kMainRiver), row})
+            .toDouble();
+    };
+    const double before[] = {discharge(0), discharge(1)};
+    QLineEdit* box = conditions->Text1[2];
+    for (int row : {0, 1}) {
+        conditions->DBGrid1->setCurrentCell(row, 0);
+        box->setFocus();
+        box->selectAll();
+        Settle();
+        typeKeys(row == 0 ? std::vector<std::string>{"4", "3", "2", "1"} : std::vector<std::string>{"6", "5"});
+        if (row == 0) {
+            typeKeys({"Return"});
+            ASSERT_TRUE(conditions && conditions->isVisible()) << "Return closed the screen";
+            EXPECT_EQ(conditions->DBGrid1->item(0, 2)->text().toStdString(), "4321");
+            EXPECT_EQ(discharge(0), before[0]) << "nothing is stored before ＯＫ";
+        }
+    }
+    conditions->Command1->click();
+    EXPECT_FALSE(conditions->isVisible());
+    EXPECT_EQ(discharge(0), 4321.0);
+    EXPECT_EQ(discharge(1), 65.0) << "ＯＫ dropped the row typed and not set (" << before[1] << ")";
+    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+}
+
+// A screen whose button refuses a value typed into one of its boxes.
+struct RefusedValue {
+    const char* name;
+    std::function<QWidget*(testapp::StartedWithReach&)> open;
+    std::function<QLineEdit*(QWidget&)> box;
+    std::vector<std::string> typed; // X key names
+    std::function<QAbstractButton*(QWidget&)> button;
+    bool planned = false;
+};
+
+QWidget* weirEditor(testapp::StartedWithReach& p)
+{
+    p.window.RunCommand("menuKasen");
+    auto* selector = dynamic_cast<Form15*>(p.window.Screen(522));
+    if (!selector)
+        return nullptr;
+    selector->Option1[0]->click();
+    selector->Command1->click();
+    auto* list = dynamic_cast<Form17*>(p.window.Screen(524));
+    if (!list)
+        return nullptr;
+    list->Grid1->setCurrentCell(0, 0);
+    list->Command1->click();
+    return p.window.Screen(52651);
+}
+
+QWidget* mainRiverConditions(testapp::StartedWithReach& p)
+{
+    p.window.RunCommand("mnuCondKasen");
+    auto* select = dynamic_cast<frmCondSelect*>(p.window.Screen(5411));
+    if (!select)
+        return nullptr;
+    select->Command1->click();
+    // Its first row in the boxes, so that only the box typed into is refused.
+    auto* conditions = dynamic_cast<frmCondHonsen*>(p.window.Screen(54112));
+    if (conditions)
+        conditions->DBGrid1->setCurrentCell(0, 0);
+    return conditions;
+}
+
+const RefusedValue kRefusedValues[] = {
+    {"WeirWidth", weirEditor, [](QWidget& f) { return static_cast<StructureEditor&>(f).Text2[3]; }, {"0"},
+     [](QWidget& f) -> QAbstractButton* { return static_cast<StructureEditor&>(f).Command1; }},
+    {"Discharge", mainRiverConditions, [](QWidget& f) { return static_cast<frmCondHonsen&>(f).Text1[2]; }, {"minus"},
+     [](QWidget& f) -> QAbstractButton* { return static_cast<frmCondHonsen&>(f).Set_Button; }},
+    {"Coefficient", [](testapp::StartedWithReach& p) { return shownBy(p, "mnuKeisuSettei", "Form29"); },
+     [](QWidget& f) { return static_cast<Form29&>(f).Text1[1]; }, {"minus"},
+     [](QWidget& f) -> QAbstractButton* { return static_cast<Form29&>(f).Command1; }},
+    // 保存 of the planned editor, past the read-only boxes around the width.
+    {"PlannedWidth",
+     [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); },
+     [](QWidget& f) { return static_cast<SectionEditorForm&>(f).Text1[4]; }, {"minus"},
+     [](QWidget& f) -> QAbstractButton* { return static_cast<SectionEditorForm&>(f).Command3; }, true},
+};
+
+class KeysAfterARefusal : public ManagedMainWindow, public ::testing::WithParamInterface<RefusedValue> {};
+
+// A value typed, the keys moved on to a button and Space pressed there: the refusal, answered
+// by Return, gives the keys to the box it names with its text selected, so that the next
+// digit replaces the refused value.
+TEST_P(KeysAfterARefusal, GoToTheBoxTheRefusalNames)
+{
+    testapp::StartedWithReach program(GetParam().name);
+    program.start(GetParam().planned);
+    fmdiMain& window = program.window;
+    KeyTaker keys;
+    const QPointer<QWidget> screen = GetParam().open(program);
+    ASSERT_TRUE(screen && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == screen->parentWidget(); }));
+    QLineEdit* box = GetParam().box(*screen);
+    box->setFocus();
+    box->selectAll();
+    Settle();
+    typeKeys(GetParam().typed);
+    QAbstractButton* button = GetParam().button(*screen);
+    button->setFocus();
+    Settle();
+    msg::QtMessages boxes(&window);
+    msg::Service* before = msg::install(&boxes);
+    std::string refusal;
+    testapp::OnActiveModal([&](QWidget& shown) {
+        if (auto* message = qobject_cast<QMessageBox*>(&shown)) {
+            refusal = message->text().toStdString();
+            QTest::keyClick(message, Qt::Key_Return);
+        }
+    });
+    ASSERT_TRUE(testapp::PressKeys({"space"}));
+    const bool refused = testapp::WaitUntil([&] { return !refusal.empty(); });
+    msg::install(before);
+    ASSERT_TRUE(refused) << "nothing was refused";
+    ASSERT_TRUE(screen && screen->isVisible()) << refusal;
+    Settle();
+    QWidget* taker = keys.type("7");
+    EXPECT_EQ(taker, box) << refusal << ": the key went to " << keys.last();
+    EXPECT_EQ(box->text().toStdString(), "7") << refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeysAfterARefusal, ::testing::ValuesIn(kRefusedValues),
+                         [](const ::testing::TestParamInfo<RefusedValue>& info) { return std::string(info.param.name); });
+
+// 内挿断面 asks with ＯＫ and 閉じる: Return in its distance box presses ＯＫ, Esc closes it.
+TEST_F(ManagedMainWindow, TheInterpolationToolTakesReturnAndEsc)
+{
+    testapp::StartedWithReach program("managednaisokeys");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    const QPointer<QWidget> tool = testapp::OpenNaiso(program);
+    ASSERT_TRUE(tool && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == tool->parentWidget(); }));
+    auto* naiso = static_cast<Form12*>(tool.data());
+    bool pressed = false;
+    QObject::connect(naiso->Command1, &QPushButton::clicked, [&] { pressed = true; });
+    naiso->Text1->setFocus();
+    Settle();
+    ASSERT_TRUE(testapp::PressKeys({"Return"}));
+    EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; })) << "Return did nothing";
+    ASSERT_TRUE(tool && tool->isVisible());
+    naiso->Text1->setFocus();
+    Settle();
+    ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+    EXPECT_TRUE(testapp::WaitUntil([&] { return !tool || !tool->isVisible(); })) << "Esc left 内挿断面 open";
+}
+
 // ctrl+F4, pressed as a keyboard does, closes the screen used before once the one over it has
 // closed: 保存データ処理 after the section editor closed by ctrl+F4 and the quit question was
 // declined, the section editor after 内挿断面 closed by its 閉じる.
@@ -1209,9 +1392,10 @@ TEST_F(ManagedMainWindow, CtrlF4ClosesTheScreenUsedBefore)
 INSTANTIATE_TEST_SUITE_P(Screens, KeysAfterClosing, ::testing::ValuesIn(kClosedScreens),
                          [](const ::testing::TestParamInfo<ClosedScreen>& info) { return std::string(info.param.name); });
 
-// ctrl+F4 closes the screen that has the keyboard, Esc a dialog inside the main window, and
-// alt+F4, as the window manager takes it or as the program does, asks to quit and closes no
-// screen; the question says that the reach read is not saved.
+// ctrl+F4 closes the screen that has the keyboard and Esc and alt+F4 a dialog inside the main
+// window; alt+F4 over a screen that is no dialog, as the window manager takes it or as the
+// program does, asks to quit and closes no screen; the question says that the reach read is
+// not saved and keeps it on Return (いいえ is its default).
 TEST_F(ManagedMainWindow, TheCloseKeysCloseTheScreenTheDialogAndTheMainWindow)
 {
     testapp::StartedWithReach program("managedkeys");
@@ -1219,28 +1403,34 @@ TEST_F(ManagedMainWindow, TheCloseKeysCloseTheScreenTheDialogAndTheMainWindow)
     fmdiMain& window = program.window;
     msg::ScriptedMessages messages;
     for (const auto& [command, code] : {std::pair{"menuGenkyo", 525}, std::pair{"menuWrite", 512}}) {
-        for (const char* key : {"ctrl+F4", "Escape"}) {
+        for (const char* key : {"ctrl+F4", "Escape", "alt+F4 of the manager", "alt+F4 of the program"}) {
             window.RunCommand(command);
             // Closed, the screen may be deleted: it is watched, not held.
             const QPointer<QWidget> screen = window.Screen(code);
             ASSERT_TRUE(screen && screen->isVisible()) << command << " " << key;
             ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == screen->parentWidget(); }))
                 << command << " " << key;
-            if (std::string(key) == "Escape")
+            const std::string pressed = key;
+            if (pressed == "Escape")
                 ASSERT_TRUE(testapp::PressKeys({"Escape"}));
+            else if (pressed == "alt+F4 of the manager")
+                ASSERT_TRUE(testapp::PressKeys({"Alt_L", "F4"}));
             else
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4,
+                                pressed == "ctrl+F4" ? Qt::ControlModifier : Qt::AltModifier);
             EXPECT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); }))
                 << command << " " << key << ": the screen stayed";
+            Settle();
+            EXPECT_TRUE(window.isVisible()) << command << " " << key;
         }
     }
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     const char* const question = "保存されていない変更があります。\r\nValmoraを終了しますか ?";
     for (const bool throughManager : {true, false}) {
-        window.RunCommand("menuGenkyo");
-        const QPointer<QWidget> search = window.Screen(525);
-        ASSERT_TRUE(search && search->isVisible());
-        ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == search->parentWidget(); }));
+        window.RunCommand("menuDataSyori");
+        const QPointer<QWidget> archives = window.mdiArea()->findChild<QWidget*>("FormBkupDb");
+        ASSERT_TRUE(archives && archives->isVisible());
+        ASSERT_TRUE(testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == archives->parentWidget(); }));
         messages.answer(msg::No);
         const std::size_t asked = messages.shown().size();
         if (throughManager)
@@ -1250,8 +1440,9 @@ TEST_F(ManagedMainWindow, TheCloseKeysCloseTheScreenTheDialogAndTheMainWindow)
         ASSERT_TRUE(testapp::WaitUntil([&] { return messages.shown().size() > asked; }))
             << (throughManager ? "openbox's " : "") << "alt+F4 did not ask";
         EXPECT_EQ(messages.last().prompt, question);
+        EXPECT_EQ(msg::defaultButtonOf(messages.last().style), 1) << "はい is the default over unsaved work";
         Settle();
-        EXPECT_TRUE(search && search->isVisible()) << "alt+F4 closed the screen";
+        EXPECT_TRUE(archives && archives->isVisible()) << "alt+F4 closed the screen";
         EXPECT_TRUE(window.isVisible());
     }
 }

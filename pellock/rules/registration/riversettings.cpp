@@ -146,7 +146,10 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
     const auto upPoint = numbers::Convert(b.upPoint);
     if (!upPoint)
         return ModuleMain::Refuse("上流端接続地点が数値ではありません");
-    const double code = std::nearbyint(*typedCode);
+    // A code is a whole number: 2.5 is refused, not stored as 2.
+    if (*typedCode != std::trunc(*typedCode))
+        return ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, "基本水準面コード", storedvalue::Fault::NotWhole));
+    const double code = *typedCode;
     if (code < -32768 || code > 32767)
         return ModuleMain::Refuse("基本水準面コードが有効範囲から外れています");
     // Junctions are distances along the river they join, stored as Singles.

@@ -439,6 +439,12 @@ const CoefficientField kFields[10] = {
     {"割引率 流れに挟まれ水没", quantities::ReductionRate},
 };
 
+} // namespace
+
+const char* FieldName(int i) { return kFields[i].name; }
+
+namespace {
+
 // The refusal of the first box that does not hold a coefficient its row allows; "" when all do.
 std::string firstFault(const Coefficients& boxes)
 {

@@ -149,6 +149,8 @@ std::optional<Coefficients> Read(jet::Database& work);
 // row added when the table is empty); false after the box naming the first box that is not a
 // number its row allows (nothing is written then), or after the error box.
 [[nodiscard]] bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& shown);
+// The name by which a refusal names the box of coefficient `i` (0 to 9).
+const char* FieldName(int i);
 } // namespace Form29Rules
 
 // fdlgSonota: which kind of further data to open.

@@ -248,17 +248,17 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
             connect(box, &QLineEdit::textEdited, this, changed);
     for (QComboBox* box : {cboPlant, cboStructure, cboBend})
         connect(box, &QComboBox::activated, this, changed);
-    connect(Set_Button, &QPushButton::clicked, this, trappedslot::Trapped("CondDistributionForm.Set_Button_Click", [this] {
-                const int current = DBGrid1->currentRow();
-                std::array<std::string, 4> boxes;
-                for (int c = 0; c < 4; ++c)
-                    boxes[c] = trimmedText(Text1[c]->text());
-                if (rules_.Set(current, boxes)) {
-                    fillGrid();
-                    DBGrid1->setCurrentCell(current >= 0 && current < DBGrid1->rowCount() ? current : DBGrid1->rowCount() - 1, 0);
-                }
-            }));
+    connect(Set_Button, &QPushButton::clicked, this,
+            trappedslot::Trapped("CondDistributionForm.Set_Button_Click", [this] { setRow(); }));
+    // A row changes through the entry boxes and 設定: Return there sets it, never closing over it.
+    keyboard::ReturnPresses({Text1.begin(), Text1.end()}, *Set_Button);
+    // The junction's boxes are stored by ＯＫ itself.
+    if (tributary)
+        keyboard::ReturnPresses({Junction.begin(), Junction.end()}, *Command1);
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("CondDistributionForm.Command1_Click", [this] {
+        // A row typed and not yet set goes into the table first, as 設定 would; refused, nothing closes.
+        if (rules_.TypedNotSet() && !setRow())
+            return;
         rules_.plant = switchOf(cboPlant).value();
         rules_.structure = switchOf(cboStructure);
         rules_.bend = switchOf(cboBend).value();
@@ -282,6 +282,19 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
                 rules_.Cancel();
                 done_();
             }));
+}
+
+bool CondDistributionForm::setRow()
+{
+    const int current = DBGrid1->currentRow();
+    std::array<std::string, 4> boxes;
+    for (int c = 0; c < 4; ++c)
+        boxes[c] = trimmedText(Text1[c]->text());
+    if (!rules_.Set(current, boxes))
+        return false;
+    fillGrid();
+    DBGrid1->setCurrentCell(current >= 0 && current < DBGrid1->rowCount() ? current : DBGrid1->rowCount() - 1, 0);
+    return true;
 }
 
 void CondDistributionForm::showEvent(QShowEvent* event)
@@ -376,6 +389,8 @@ Form29::Form29(Shell& shell) : shell_(shell)
         Text1[i]->setMaxLength(numbers::ShortestSingleLength);
         Text1[i]->setAlignment(Qt::AlignRight);
         grid->addWidget(Text1[i], i, 3);
+        // Its captions are spread over the row: a refusal names the box by both.
+        keyboard::NameBox(*Text1[i], cond::Form29Rules::FieldName(i));
         connect(Text1[i], &QLineEdit::textChanged, this, [this] { edited_ = true; });
     }
     Command1 = button("ＯＫ");

@@ -72,6 +72,8 @@ protected:
 private:
     void fillGrid();
     void rowChanged();
+    // 設定: the entry boxes into the current row; false when refused.
+    bool setRow();
     cond::CondDistributionRules rules_;
     std::function<void()> done_;
 };

@@ -1,6 +1,7 @@
 #include "valmora/calc/forms/kasyoforms.h"
 #include "shared/widgets/trappedslot.h"
 #include "shared/widgets/choicelists.h"
+#include "shared/widgets/keyboard.h"
 
 #include "valmora/calc/forms/buttonrow.h"
 #include "shared/common/numbers.h"
@@ -67,8 +68,6 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
         txtTitle->setText(QString::fromStdString(rules_.TitleBox));
     };
     choicelists::FollowChoice(*ListView1, picked);
-    // A click on the chosen row copies its title again over what was typed since.
-    connect(ListView1, &QTreeWidget::itemClicked, this, [this, picked] { picked(choicelists::ChosenRow(*ListView1)); });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
             trappedslot::Trapped("fdlgKasyoFile.ListView1_DblClick", [this] { OK(); }));
     connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoFile.cmdOK_Click", [this] { OK(); }));
@@ -202,6 +201,8 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
     layout->addLayout(options);
     layout->addWidget(grains, 1);
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", ok, cancel));
+    // The grain sizes are edited in a dialog of their own; the two values are stored by OK.
+    keyboard::ReturnPresses({txtRamda, txtA}, *ok);
 
     const auto editor = [this](int mode, float& from, float& to) { return fdlgRyukeiEdit::ShowModal(this, mode, from, to); };
     connect(cmdAdd, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.cmdAdd_Click", [this, editor] {

@@ -160,6 +160,25 @@ TEST_F(KasyoFormsTest, AChoiceUndoneLeavesNoTitleForOk)
     }
 }
 
+// The title box follows the set drawn as chosen, as any list's boxes do, and nothing else: a
+// click on the set already chosen keeps the title typed since.
+TEST_F(KasyoFormsTest, AClickOnTheChosenSetKeepsTheTitleTyped)
+{
+    KasyoFileRules rules(env(), 2);
+    rules.Selected = std::make_shared<clsKasyoCond>(env());
+    rules.ShowOpen();
+    fdlgKasyoFile file(nullptr, rules);
+    file.show();
+    choosing::Click(file.ListView1, 0)();
+    QApplication::processEvents();
+    ASSERT_EQ(file.txtTitle->text().toStdString(), "T1");
+    file.txtTitle->setText("T1 改");
+    choosing::Click(file.ListView1, 0)();
+    QApplication::processEvents();
+    ASSERT_TRUE(file.ListView1->topLevelItem(0)->isSelected());
+    EXPECT_EQ(file.txtTitle->text().toStdString(), "T1 改");
+}
+
 // 新規作成 and 名前を付けて保存 name the set first: their title box takes what is typed.
 TEST_F(KasyoFormsTest, ANewOrSavedSetOpensWithTheTitleBoxTakingTheKeys)
 {

@@ -1,5 +1,6 @@
 #include "valmora/calc/forms/ryukaforms.h"
 #include "shared/widgets/choicelists.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -135,23 +136,38 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
     layout->addLayout(ButtonRow({Command1, Command2}));
     for (const char* line : {"  80%", "  90%", " 100%", " 110%", " 120%"})
         List1->addItem(line);
-    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command3_Click", [this] {
-        if (!Rates.Add(Text1->text().toStdString()) && !numbers::IsNumeric(Text1->text().toStdString()))
-            // Refused as every other box refuses a value that is not a number.
-            msg::box("数値を入力してください。", msg::Exclamation, std::string("警告"));
-        SetListData();
-    }));
+    connect(Command3, &QPushButton::clicked, this,
+            trappedslot::Trapped("FormSetRyukaCase.Command3_Click", [this] { addTyped(); }));
+    // The box feeds the list through 追加: Return there adds, never closing over the value.
+    keyboard::ReturnPresses({Text1}, *Command3);
     connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command4_Click", [this] {
         Rates.Remove(List1->currentRow());
         SetListData();
     }));
     connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command1_Click", [this] {
+                // A percentage typed and not yet added is added first, as 追加 would.
+                if (Text1->isModified() && !addTyped())
+                    return;
                 // A write that failed leaves the dialog open.
                 Rates.WriteIniData();
                 hide();
                 accept();
             }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool FormSetRyukaCase::addTyped()
+{
+    const std::string typed = Text1->text().toStdString();
+    if (!Rates.Add(typed) && !numbers::IsNumeric(typed)) {
+        // Refused as every other box refuses a value that is not a number.
+        msg::box("数値を入力してください。", msg::Exclamation, std::string("警告"));
+        SetListData();
+        return false;
+    }
+    Text1->setModified(false);
+    SetListData();
+    return true;
 }
 
 void FormSetRyukaCase::SetListData()

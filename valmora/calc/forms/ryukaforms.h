@@ -54,6 +54,10 @@ public:
     QPushButton* Command1; // ＯＫ
     QPushButton* Command2; // キャンセル
     void SetListData();
+
+private:
+    // 追加: the box's percentage into the list; false when refused as no number.
+    bool addTyped();
 };
 
 // "流下能力計算実行": the level and the flow options of a capacity run.

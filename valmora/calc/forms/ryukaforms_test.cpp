@@ -75,6 +75,36 @@ TEST_F(RyukaFormsTest, SettingsDialogKeepsItsValuesUntilOkPasses)
     EXPECT_EQ(settings::readString(root + "/tarnel.ini", "DUZOZ", "RYURYO_RATE", ""), "80,85,90,100,110,120");
 }
 
+// Return in the percentage box adds it and leaves the dialog open; ＯＫ stores a percentage
+// typed and not yet added with the others, and a refused one keeps the dialog open.
+TEST_F(RyukaFormsTest, AReturnOrOkNeverDropsATypedPercentage)
+{
+    msg::ScriptedMessages boxes;
+    FormSetRyukaCase rates(nullptr, root);
+    rates.Rates.SetIniData();
+    rates.SetListData();
+    rates.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rates));
+    const auto type = [&rates](const char* value) {
+        rates.Text1->setFocus();
+        rates.Text1->selectAll();
+        QTest::keyClicks(rates.Text1, value);
+    };
+    type("150");
+    QTest::keyClick(rates.Text1, Qt::Key_Return);
+    ASSERT_TRUE(rates.isVisible()) << "Return closed the dialog";
+    ASSERT_EQ(rates.List1->count(), 6);
+    EXPECT_EQ(rates.List1->item(5)->text(), " 150%");
+    type("x");
+    rates.Command1->click();
+    EXPECT_TRUE(rates.isVisible()) << "ＯＫ closed over a refused percentage";
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    type("95");
+    rates.Command1->click();
+    EXPECT_FALSE(rates.isVisible());
+    EXPECT_EQ(settings::readString(root + "/tarnel.ini", "DUZOZ", "RYURYO_RATE", ""), "80,90,95,100,110,120,150");
+}
+
 // A value that is not a number is refused the same way wherever it is typed: a sample rate
 // added as a value of the capacity list's α editor.
 TEST_F(RyukaFormsTest, ANonNumericValueIsRefusedUnderOneTitle)

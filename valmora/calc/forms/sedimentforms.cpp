@@ -1,4 +1,6 @@
 #include "valmora/calc/forms/sedimentforms.h"
+#include "shared/widgets/choicelists.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -37,13 +39,6 @@ QLineEdit* box(QWidget* parent, const std::string& text, int maxLength = 50)
     auto* edit = new QLineEdit(QString::fromStdString(text), parent);
     edit->setMaxLength(maxLength);
     return edit;
-}
-
-// The selected row of a report list, -1 none.
-int selectedRow(QTreeWidget* list)
-{
-    const QTreeWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
 }
 
 // A row of the fields: the caption, the field and the texts after it, below the rows
@@ -120,6 +115,9 @@ void RulesDialog<Rules>::AddOkCancel(QBoxLayout* layout)
     auto* ok = new QPushButton("OK(&O)", this);
     auto* cancel = new QPushButton("ｷｬﾝｾﾙ(&C)", this);
     ok->setDefault(true);
+    // The dialog's own boxes are stored by OK; a list's rows are edited in dialogs of their own.
+    const QList<QLineEdit*> boxes = this->template findChildren<QLineEdit*>();
+    keyboard::ReturnPresses({boxes.begin(), boxes.end()}, *ok);
     connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("RulesDialog.OK_Click", [this] { OK(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(ButtonRow({ok, cancel}));
@@ -151,10 +149,10 @@ void RulesListDialog<Rules>::AddList(std::vector<std::string> headings)
     cmdAdd = new QPushButton("追加(&A)", this);
     cmdDelete = new QPushButton("削除(&D)", this);
     cmdEdit = new QPushButton("編集(&E)", this);
-    this->connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-        this->rules_.Click(selectedRow(ListView1));
-        UpdateButtons();
-    });
+    choicelists::FollowChoice(*ListView1, trappedslot::Trapped("RulesListDialog.ListView1_Click", [this](int row) {
+                                  this->rules_.Click(row);
+                                  UpdateButtons();
+                              }));
     this->connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (cmdEdit->isEnabled())
             DoubleClick();

@@ -12,6 +12,7 @@
 #include "shared/common/profile.h"
 #include "shared/store/workcopy.h"
 #include "shared/store/workmdb.h"
+#include "valmora/shell/rules/shell.h"
 
 namespace {
 
@@ -137,6 +138,9 @@ bool fdlgOpenBkupRules::Ok()
         mdlMsgBox::MsgWarning("読み込むケースを一覧から選択してください。", 0, {});
         return false;
     }
+    // The case replaces the work database: what it holds unsaved is saved or let go first.
+    if (!fmdiMainRules::MayReplaceOpenCase(state_.openCase, saveOpenCase))
+        return false;
     doc_.SetBusy(true);
     struct Busy {
         CaseDocument& doc;

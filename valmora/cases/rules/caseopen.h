@@ -6,6 +6,7 @@
 #include "shared/store/dbaccess.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,8 +32,9 @@ public:
     // A click on a row: beyond the listed cases it keeps the previous choice.
     void SelChange(int row);
     // ＯＫ: true when the case was opened (the dialog hides); with no case chosen it says what
-    // to choose.
+    // to choose. Over unsaved changes it asks first, saving them with `saveOpenCase` when told to.
     [[nodiscard]] bool Ok();
+    std::function<bool()> saveOpenCase = [] { return false; };
     // Restores the chosen case's database over the work database; 0 or 1.
     [[nodiscard]] int WokRestor();
 

@@ -55,9 +55,11 @@ protected:
         return {{"計算区間測量年度テーブル", all["計算区間測量年度テーブル"]}, {"バックアップテーブル", all["バックアップテーブル"]}};
     }
     // The dialog over the document of the moment (the reach read replaced it).
-    bool open(std::int16_t n)
+    bool open(std::int16_t n, std::function<bool()> save = {})
     {
         dialog = std::make_unique<fdlgOpenBkupRules>(databases(), shared(), *doc);
+        if (save)
+            dialog->saveOpenCase = std::move(save);
         doc->calls.clear();
         dialog->Fm5_GDisp();
         for (int row = 0; row < dialog->listed; ++row)
@@ -94,6 +96,55 @@ TEST_F(CaseOpen, SavedCaseComesBackAfterAnotherReach)
     EXPECT_EQ(doc->calls, (std::vector<std::string>{"RedrawIndexMap", "CaseOpen 3", "SetMenuState"}));
     EXPECT_EQ(doc->caption, "Valmora - ｹｰｽ 3 : 現況 : 2010 : " + fixture::kMainRiver + " : 0.00 ～ 10.50 (km)");
     EXPECT_TRUE(fs::exists(app->Path_Kasen()));
+}
+
+// Over changes to the open case not saved, the open asks first: 保存 saves them into the open
+// case and opens only once that succeeded, 破棄 opens, キャンセル (the default) leaves
+// everything as it was. Unchanged, it asks nothing; a reach read and never saved is read
+// again from the master (SavedCaseComesBackAfterAnotherReach).
+TEST_F(CaseOpen, AnOpenOverUnsavedChangesAsksFirst)
+{
+    saveCase(3);
+    saveCase(4);
+    const std::string question = "保存されていない変更があります。\r\nケース番号4に保存してから続けますか ?\r\n"
+                                 "はい: 保存して続けます。\r\nいいえ: 変更を破棄して続けます。\r\nキャンセル: 何もしません。";
+    const struct {
+        const char* what;
+        bool changed;
+        msg::Answer answer;
+        bool saves;
+        bool opened;
+        int savesAsked;
+    } cases[] = {
+        {"unchanged", false, msg::Cancel, true, true, 0},
+        {"キャンセル", true, msg::Cancel, true, false, 0},
+        {"破棄", true, msg::No, true, true, 0},
+        {"保存", true, msg::Yes, true, true, 1},
+        {"保存 that fails", true, msg::Yes, false, false, 1},
+    };
+    for (const auto& c : cases) {
+        // Case 4 open, as after its save.
+        state.openCase.Opened(4, SectionKind::Present);
+        if (c.changed) {
+            ASSERT_TRUE(state.openCase.WorkChanged());
+        }
+        msg::ScriptedMessages boxes;
+        if (c.changed)
+            boxes.answer(c.answer);
+        int asked = 0;
+        EXPECT_EQ(open(3, [&] { return ++asked, c.saves; }), c.opened) << c.what;
+        EXPECT_EQ(asked, c.savesAsked) << c.what;
+        if (!c.changed) {
+            EXPECT_TRUE(boxes.shown().empty()) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(boxes.shown().empty()) << c.what;
+        EXPECT_EQ(boxes.shown().front().prompt, question) << c.what;
+        EXPECT_EQ(msg::buttonsOf(boxes.shown().front().style), msg::YesNoCancel) << c.what;
+        EXPECT_EQ(msg::defaultButtonOf(boxes.shown().front().style), 2) << c.what;
+        EXPECT_EQ(openedCaseNo(), c.opened ? 3 : 4) << c.what;
+    }
+
 }
 
 TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)

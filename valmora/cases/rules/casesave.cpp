@@ -188,7 +188,13 @@ bool Form6Rules::NumberCheck(std::int16_t& n)
         mdlMsgBox::NumericCheckError("ケース番号", "エラー");
         return false;
     }
-    const double v = std::nearbyint(*typed);
+    // A case number is whole: "2.5" (or "2." that the two-place box leaves of it) is refused, not
+    // saved as case 2.
+    if (*typed != std::trunc(*typed) || text.find('.') != std::string::npos) {
+        mdlMsgBox::NumericCheckError("ケース番号", "エラー");
+        return false;
+    }
+    const double v = *typed;
     if (v < 1 || v > 30) {
         msg::box("ケース番号は １～３０ までです。", msg::Exclamation, std::string("エラー"));
         return false;

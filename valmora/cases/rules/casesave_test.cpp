@@ -160,6 +160,9 @@ TEST_F(CaseSave, NumbersOutsideOneToThirtyAreRefused)
         {"ab", "ケース番号 数値チェックエラー"},
         {"1,500", "ケース番号は １～３０ までです。"},
         {"1,5", "ケース番号 数値チェックエラー"},
+        // A whole-number box refuses a fraction, and what its two places leave of "2.5".
+        {"2.5", "ケース番号 数値チェックエラー"},
+        {"2.", "ケース番号 数値チェックエラー"},
     };
     for (const auto& [number, message] : cases) {
         // Refused before "この情報を保存しますか？" is asked: the only box is the refusal.

@@ -5,6 +5,7 @@
 #include "valmora/shell/rules/formrules.h"
 #include "shared/widgets/formcallback.h"
 #include "shared/widgets/hourglass.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/scrolledform.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 
@@ -19,6 +20,8 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
 {
     setObjectName("Form12");
     setWindowTitle(QString::fromStdString(rules.caption.empty() ? std::string("内挿断面") : rules.caption));
+    // It asks with ＯＫ and 閉じる: Return makes the section at the typed distance, Esc closes.
+    keyboard::SetDialog(*this);
     setFixedSize(TwipsToPixels(14400), TwipsToPixels(9885));
     QFont gothic("ＭＳ ゴシック");
     gothic.setBold(true);
@@ -52,6 +55,7 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
     label("ｋｍ", 9120, 9360, 500);
     Command1 = new QPushButton("ＯＫ", this);
     place(Command1, 11040, 9360, 1455, 375);
+    Command1->setDefault(true);
     Command2 = new QPushButton("閉じる", this);
     place(Command2, 12720, 9360, 1455, 375);
 

@@ -117,4 +117,9 @@ namespace fmdiMainRules {
 // controller released, forms unloaded, index and result databases closed and compacted)
 // and returns true. Any other answer changes nothing.
 bool ConfirmQuit(Shell& shell, StartupHost& host);
+// Before an action replaces the open case or reach (another case opened, a reach read): true
+// when nothing unsaved goes with it, or the engineer lets it go. With changes to the open
+// saved case that its files do not hold, asks "保存されていない変更があります。" with 保存
+// (はい: `save`, which must succeed), 破棄 (いいえ) and キャンセル, the default.
+[[nodiscard]] bool MayReplaceOpenCase(const OpenCase& open, const std::function<bool()>& save);
 } // namespace fmdiMainRules

@@ -289,8 +289,11 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     std::string going;
     for (const std::string& run : host.RunsGoing())
         going += run + "が実行中です。終了すると" + run + "は中止され、その結果は失われます。" + CrLf;
-    const std::string unsaved = shell.state.openCase.Changed() ? std::string("保存されていない変更があります。") + CrLf : "";
-    if (mdlMsgBox::MsgQuestion(going + unsaved + "Valmoraを終了しますか ?", msg::YesNo) != msg::Yes)
+    const bool changed = shell.state.openCase.Changed();
+    const std::string unsaved = changed ? std::string("保存されていない変更があります。") + CrLf : "";
+    // With work unsaved, Return keeps it: いいえ is the default.
+    if (mdlMsgBox::MsgQuestion(going + unsaved + "Valmoraを終了しますか ?", msg::YesNo | (changed ? msg::DefaultButton2 : 0)) !=
+        msg::Yes)
         return false;
     shell.state.SectionEditMode = -1;
     // The controller's release closes its open document first.
@@ -306,6 +309,26 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     for (const std::string& path : {apppaths::GetIndexMdbPath(root), apppaths::GetResultMdbPath(root)})
         discard(mdlDb::DB_Compact(files::resolve(path)), "a failed compaction is reported there");
     return true;
+}
+
+bool MayReplaceOpenCase(const OpenCase& open, const std::function<bool()>& save)
+{
+    // A reach read and never saved comes again from the master; a saved case's changes do not.
+    const std::int16_t n = open.CurCaseNo();
+    if (!open.Changed() || n < 1)
+        return true;
+    const std::string number = std::to_string(n);
+    switch (mdlMsgBox::MsgQuestion(std::string("保存されていない変更があります。") + CrLf + "ケース番号" + number + "に保存してから続けますか ?" + CrLf +
+                                       "はい: 保存して続けます。" + CrLf + "いいえ: 変更を破棄して続けます。" + CrLf +
+                                       "キャンセル: 何もしません。",
+                                   msg::YesNoCancel | msg::DefaultButton3)) {
+    case msg::Yes:
+        return save();
+    case msg::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace fmdiMainRules
