@@ -74,7 +74,7 @@ enum PointField : std::uint8_t { None, Distance, Height, Roughness, Code, Order 
 constexpr int kPointColumn[] = {-1, 3, 4, 5, 2, 1};
 
 // The most points a section file's record holds.
-constexpr long kMaxPoints = 500;
+constexpr long kMaxPoints = sectionkind::kMaxPoints;
 // 座標コード: 0 none, 1 left bank pile, 2 low-water channel start, 3 its end, 4 right bank pile.
 constexpr int kHighestCode = 4;
 

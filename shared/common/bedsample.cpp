@@ -11,10 +11,13 @@ const std::array<const char*, kValues> kColumns = {
     "平均粒径",      "代表粒径",      "密度",
 };
 
-storedvalue::Range Allowed(int index)
+namespace {
+// A grading size, a mean or a representative size is a grain size; the last value a density.
+const quantities::Quantity& QuantityOf(int index)
 {
-    return index == kDensity ? quantities::Density.range : quantities::GrainSize.range;
+    return index == kDensity ? quantities::Density : quantities::GrainSize;
 }
+} // namespace
 
 std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes,
                   const std::array<std::string, kValues>* shown)
@@ -31,14 +34,11 @@ std::string Fault(storedvalue::Style style, const std::array<std::string, kValue
             continue;
         if (text.find_first_not_of(' ') == std::string::npos)
             return column + (valmora ? "が入力されていません。" : "が未入力です");
-        storedvalue::Fault fault =
-            storedvalue::Check(values[std::size_t(i)], storedvalue::Column::Single, storedvalue::Range::FromZero());
-        if (fault == storedvalue::Fault::None)
-            fault = storedvalue::Check(values[std::size_t(i)], storedvalue::Column::Single, Allowed(i));
+        const storedvalue::Fault fault = quantities::Check(QuantityOf(i), values[std::size_t(i)]);
         if (fault != storedvalue::Fault::None)
             return storedvalue::Message(style, column, fault) +
-                   (valmora && i == kDensity && fault != storedvalue::Fault::NotNumber &&
-                            fault != storedvalue::Fault::BeyondColumn
+                   (valmora && i == kDensity &&
+                            (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::OutOfRange)
                         ? "\r\n\r\n入力できる範囲：" + quantities::RangeText(quantities::Density)
                         : "");
     }

@@ -17,9 +17,6 @@ constexpr int kCurveSizes = 10;
 constexpr int kDensity = 12;
 extern const std::array<const char*, kValues> kColumns;
 
-// What value `index` allows: the range of a grain size or of a density.
-storedvalue::Range Allowed(int index);
-
 // The first fault of a sample as typed (its boxes in kColumns' order), in the program's words;
 // "" when it may be stored. One order for every program: box after box, a blank box (an
 // emptied box is no size of 0: the grading curve the engines read would take it as one), a

@@ -85,11 +85,11 @@ const Quantity GrainClass{.name = "粒径範囲", .range = GrainSize.range, .uni
                           .field = layout::Single.in("Kasyojou01.Dat 粒径範囲")};
 const Quantity Density{.name = "密度", .range = Range::Between(0, 100000), .importWarnsBelow = true,
                        .field = layout::Fixed3.in("Data714.dat 密度")};
-const Quantity Discharge{.name = "流量", .range = Range::Between(0.1, 999999), .importWarnsBelow = true,
+const Quantity Discharge{.name = "流量", .range = Range::Between(0.1, 999999),
                          .field = layout::Fixed3.in("Data721.dat 流量"), .reaches = {&TableDischarge, &ResultDischarge}};
 const Quantity HydrographDischarge{.name = "流量", .range = Range::Between(0, 999999),
                                    .field = layout::Col3.in("Datahy.Dat 流量")};
-const Quantity Interval{.name = "インターバル", .range = Range::Between(1, 999999), .importWarnsBelow = true,
+const Quantity Interval{.name = "インターバル", .range = Range::Between(1, 999999),
                         .field = layout::Fixed3.in("Data718.dat インターバル")};
 const Quantity HydrographInterval{.name = "インターバル", .range = Range::Between(1, 999999),
                                   .field = layout::Whole.in("Datahy.Dat インターバル"),
@@ -100,7 +100,7 @@ const Quantity Level{.name = "高さ", .range = Range::Between(-1000, 10000), .u
                      .field = layout::Col3.in("data713.dat 高さ"),
                      .reaches = {&TableLevel, &PavlekHeaderLevel, &PavlekLevel, &OudanLevel, &OudanPoint, &ListValue}};
 const Quantity Size{.name = "寸法", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
-                    .importWarnsBelow = true, .field = layout::Fixed3.in("Data715.dat 植生")};
+                    .field = layout::Fixed3.in("Data715.dat 植生")};
 const Quantity TreeHeight{.name = "植生高さ", .range = {.low = 0, .high = 100, .aboveLow = true}, .unit = "m",
                           .field = layout::Fixed3.in("Data715.dat 植生高さ")};
 const Quantity PatchPosition{.name = "繁茂範囲", .range = Range::Between(0, 100000), .unit = "m",
@@ -213,11 +213,6 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column)
 {
     return Check(quantity, value, column) == storedvalue::Fault::None;
-}
-
-storedvalue::Range RangeIfEdited(const Quantity& quantity, const std::string& typed, const std::string& shown)
-{
-    return numbers::BoxEdited(typed, shown) ? quantity.range : storedvalue::Range::Any();
 }
 
 } // namespace quantities

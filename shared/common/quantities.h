@@ -110,7 +110,7 @@ extern const Quantity HydrographInterval;
 extern const Quantity Distance;
 // A level or height in m, from below the deepest channel to above the highest source.
 extern const Quantity Level;
-// A size in m of a vegetation patch: above 0 (an import keeps a smaller one with a warning).
+// A size in m of a vegetation patch: above 0.
 extern const Quantity Size;
 // The height in m of a vegetation patch's trees: above 0 (the flow engine finds no top to
 // interpolate below 0), up to 100 m, taller than any river's trees (a top above 9999.999 m
@@ -171,11 +171,6 @@ extern const Quantity BermSlope;
 // one it reads as 0 is WrittenAsZero; a fraction of a quantity of whole numbers is NotWhole.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
-// The range a box of the quantity takes, given the text it was opened with: an edited box
-// the quantity's; an untouched one any, so a stored odd value or a Null never blocks a save
-// of another box.
-storedvalue::Range RangeIfEdited(const Quantity& quantity, const std::string& typed, const std::string& shown);
-
 // Every quantity above, for the tests that go through them all.
 const std::vector<const Quantity*>& All();
 

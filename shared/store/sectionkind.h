@@ -20,4 +20,8 @@ bool IsCaseCode(int code);
 // The kind as captions and labels show it: "計画", "現況".
 const char* ToText(SectionKind kind);
 
+// The most points a section holds, of either kind: what its file's record, the case save and
+// the engines' tables take.
+inline constexpr int kMaxPoints = 500;
+
 } // namespace sectionkind

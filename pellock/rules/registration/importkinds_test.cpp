@@ -414,9 +414,9 @@ std::vector<Faulty> faultyFiles()
         {"FlowCheckerFaults", 1,
          {flowLine(kKindsRiver, "     0.000", "     1.500", "     0.000"), flowLine(kKindsRiver, "     1.500", "     3.200", "   100.000", ""),
           flowLine(kKindsRiver, "     4.000", "     3.500", "   100.000", "", "2"), flowLine("", "     3.500", "     5.000")},
-         {"1行目 ,流量が０以下です（警告）\r\n3行目 ,本支川区分が本川、支川に該当しません\r\n3行目 ,区間距離の範囲が不正です（警告）\r\n"
-          "3行目 ,流量配分の区間データが不正です（警告）\r\n4行目 ,河川名が含まれていません\r\n2個のエラーと3個の警告を発見しました\r\n"},
-         "2個のエラーと3個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
+         {"1行目 ,流量が０以下です\r\n3行目 ,本支川区分が本川、支川に該当しません\r\n3行目 ,区間距離の範囲が不正です（警告）\r\n"
+          "3行目 ,流量配分の区間データが不正です（警告）\r\n4行目 ,河川名が含まれていません\r\n3個のエラーと2個の警告を発見しました\r\n"},
+         "3個のエラーと2個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
         {"FlowStartNotANumber", 1, {flowLine(kKindsRiver, "     0.000", "     1.500"), flowLine(kKindsRiver, "   abc    ", "     3.200")},
          {"2行目 ,区間始点が数値ではありません\r\n"}, notNumericBox(1)},
         {"LeveeDivisionAndBermCount", 4,
@@ -437,9 +437,9 @@ std::vector<Faulty> faultyFiles()
         // fault of its own, not a year 0.
         {"VegetationBankWidthAndYears", 6,
          {vegetationLine("     1.000", "      1899", "         2", "          "), vegetationLine("     2.000", "")},
-         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,植生幅が０以下です（警告）\r\n"
-          "1行目 ,測量年度が有効範囲外です（警告）\r\n2行目 ,測量年度がありません\r\n2個のエラーと2個の警告を発見しました"},
-         "2個のエラーと2個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
+         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,植生幅が０以下です\r\n"
+          "1行目 ,測量年度が有効範囲外です（警告）\r\n2行目 ,測量年度がありません\r\n3個のエラーと1個の警告を発見しました"},
+         "3個のエラーと1個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
         {"VegetationYearBeyondAnInteger", 6, {vegetationLine("     1.000", "     40000")},
          {"1行目 ,測量年度が有効範囲外です\r\n1個のエラーを発見しました"}, faultBox(1)},
         // A year with a fraction would be stored rounded.
@@ -486,11 +486,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FaultyFile, ::testing::ValuesIn(faultyFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the checks find, kind by kind, as the file is stored or refused. A value its column
-// holds as it stands (a gap in a flow chain, a discharge of 0, an early survey year, a
-// section roughness beyond 0.2, a blank vegetation width, a negative grain size, an
-// interval of 0) is a warning: the file is stored and the log shows the warning with its
-// line. What cannot be stored as meant (an unknown code, a field that is not a number or
-// not one of its column, a value no river has, a record without a river) keeps the file out.
+// holds as it stands and no later step refuses (a gap in a flow chain, an early survey year,
+// a negative grain size) is a warning: the file is stored and the log shows the warning with
+// its line. What cannot be stored as meant (an unknown code, a field that is not a number or
+// not one of its column, a value no river has, a record without a river) keeps the file out,
+// as does one the case save or an engine would refuse (a discharge or an interval of 0 or
+// below, a section roughness beyond 0.2, a vegetation width or length of 0 or below).
 struct Check {
     const char* name;
     int kind;
@@ -523,10 +524,11 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, CheckOutcome,
     ::testing::Values(Check{"FlowChainGap", 1, 2, 21, r10("1.600"), "流量配分の区間データが不正です", true},
                       Check{"FlowRangeReversed", 1, 2, 31, r10("1.000"), "区間距離の範囲が不正です", true},
-                      Check{"FlowDischargeZero", 1, 1, 41, r10("0.000"), "流量が０以下です", true},
-                      Check{"FlowDischargeNoRiverHas", 1, 1, 41, r10("-1E+30"), "流量が有効範囲外です", false},
+                      Check{"FlowDischargeZero", 1, 1, 41, r10("0.000"), "流量が０以下です", false},
+                      Check{"FlowDischargeNegative", 1, 1, 41, r10("-5.000"), "流量が０以下です", false},
+                      Check{"FlowDischargeNoRiverHas", 1, 1, 41, r10("-1E+30"), "流量が０以下です", false},
                       Check{"PlanYear1800", 2, 1, 81, r10("1800"), "計画年度が有効範囲外です", true},
-                      Check{"PlanRoughnessAboveTheCheck", 2, 5, 23, r10("0.500"), "計画断面座標：粗度係数が有効範囲外です", true},
+                      Check{"PlanRoughnessAboveTheCheck", 2, 5, 23, r10("0.500"), "計画断面座標：粗度係数が有効範囲外です", false},
                       Check{"PlanIntervalNegative", 2, 1, 31, r10("-5.000"), "区間距離が負の値です", true},
                       Check{"PresentYear1800", 3, 1, 81, r10("1800"), "測量年度が有効範囲外です", true},
                       Check{"PresentYearBeyondAnInteger", 3, 1, 81, r10("40000"), "測量年度が有効範囲外です", false},
@@ -541,18 +543,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"TreeTypeFraction", 6, 1, 101, r10("1.5"), "樹タイプが整数ではありません", false},
                       Check{"BedGrainNegative", 5, 1, 51, r10("-1.000"), "粒径加積（ｄ１０）が負の値です", true},
                       Check{"BedBankUnknown", 5, 1, 31, r10("2"), "左右岸区分が左岸、右岸に該当しません", false},
-                      Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", true},
+                      Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", false},
+                      Check{"VegetationWidthNegative", 6, 1, 51, r10("-10.000"), "植生幅が０以下です", false},
+                      Check{"VegetationLengthNegative", 6, 1, 61, r10("-20.000"), "植生長さが０以下です", false},
                       Check{"VegetationYear1899", 6, 1, 111, r10("1899"), "測量年度が有効範囲外です", true},
                       // A patch's position is signed by its bank; one its field writes as 0 is another.
                       Check{"VegetationPositionWrittenAsZero", 6, 1, 41, r10("0.0004"), "横断位置が小さすぎて 0 と書かれます", false},
                       Check{"VegetationPositionBeyond", 6, 1, 41, r10("100001"), "横断位置が有効範囲外です", false},
-                      // A size its field writes as 0 is kept as one of 0 would be, and says so.
-                      Check{"VegetationWidthWrittenAsZero", 6, 1, 51, r10("0.0004"), "植生幅が小さすぎて 0 と書かれます", true},
+                      // A size its field writes as 0 is refused as one of 0 is, and says so.
+                      Check{"VegetationWidthWrittenAsZero", 6, 1, 51, r10("0.0004"), "植生幅が小さすぎて 0 と書かれます", false},
                       // A level its field writes as 0 lies within the range: the log says what is wrong.
                       Check{"PresentLevelWrittenAsZero", 3, 2, 1, r10("0.0004"), "計算水位が小さすぎて 0 と書かれます", false},
                       Check{"StructureTypeUnknown", 7, 1, 51, r10("7"), "構造物の種類が有効範囲外です", false},
                       Check{"TraceDistanceNoRiverHas", 8, 1, 21, r10("5000.000"), "距離標が有効範囲外です", false},
-                      Check{"ObservedIntervalZero", 9, 2, 54, r10("0.000"), "インターバルが０以下です", true}),
+                      Check{"ObservedIntervalZero", 9, 2, 54, r10("0.000"), "インターバルが０以下です", false},
+                      Check{"ObservedIntervalNegative", 9, 2, 54, r10("-10.000"), "インターバルが０以下です", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every numeric field of every import kind stores, with nothing in its log, what the screens

@@ -169,6 +169,9 @@ bool PointEditor::Insert(const PointBoxes& boxes)
     return mdlMsgBox::Trapped("CommandInsert_Click", "警告", [&] {
         if (!points_.empty() && selected_ < 0)
             return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
+        // The case save and the engines take no section with more points.
+        if (points_.size() >= std::size_t(sectionkind::kMaxPoints))
+            return ModuleMain::Refuse("断面座標数が" + std::to_string(sectionkind::kMaxPoints) + "を超えるため挿入できません。");
         auto p = codeAndDistance(boxes, nullptr);
         if (!p)
             return false;

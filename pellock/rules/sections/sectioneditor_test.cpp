@@ -171,6 +171,23 @@ TEST_F(PointEditing, InsertAndDeleteRenumberAndCountInOneTransaction)
     }
 }
 
+TEST_F(PointEditing, ASectionHoldsAtMostFiveHundredPoints)
+{
+    std::vector<float> distances;
+    for (int i = 0; i < 499; ++i)
+        distances.push_back(float(i));
+    PointEditor editor(r.state, SectionKind::Planned, section(SectionKind::Planned, 1, distances));
+    editor.Open();
+    msg::ScriptedMessages boxes;
+    editor.Select(0);
+    EXPECT_TRUE(editor.Insert({"0", "-0.5", "5", "0.03"}));
+    EXPECT_EQ(editor.Count(), 500);
+    EXPECT_FALSE(editor.Insert({"0", "-1", "5", "0.03"}));
+    EXPECT_EQ(boxes.last().prompt, "断面座標数が500を超えるため挿入できません。");
+    EXPECT_EQ(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 計画横断面図座標テーブル").toLong(), 500);
+    EXPECT_EQ(r.state.gdbMaster->scalar("SELECT 座標数 FROM 計画河道断面テーブル").toLong(), 500);
+}
+
 TEST_F(PointEditing, ASectionWithoutPoints)
 {
     PointEditor editor(r.state, SectionKind::Present, section(SectionKind::Present, 1, {}));

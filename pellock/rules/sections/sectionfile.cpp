@@ -150,6 +150,8 @@ public:
         record.count = *count;
         if (*count < 1)
             warn("断面座標数が０以下です");
+        else if (*count > sectionkind::kMaxPoints)
+            fault("断面座標数が有効範囲外です"); // its points are still read, to find the next section
         record.points.clear();
         record.points.reserve(std::size_t(std::max<int>(*count, 0)));
         for (int i = 0; i < *count; ++i) {
@@ -227,8 +229,14 @@ private:
         auto roughness = number(line, at + 22, "粗度係数", prefix);
         p.roughness = roughness.single();
         unconverted_ = unconverted_ || (stopsUnconverted_ && (!distance.numeric || !roughness.numeric));
-        if (roughness.numeric && (p.roughness < 0 || p.roughness > 0.2f))
-            warn(std::string(prefix) + "粗度係数が有効範囲外です");
+        // The case save and the engines take no other roughness: one outside is a fault, as the
+        // levee import's and the point editor's.
+        if (!WithinRange(roughness, FieldKind::Roughness)) {
+            const storedvalue::Fault written = quantities::Check(quantities::Roughness, roughness.single());
+            fault(written == storedvalue::Fault::WrittenAsZero
+                      ? storedvalue::Message(storedvalue::Style::Pellock, std::string(prefix) + "粗度係数", written)
+                      : std::string(prefix) + "粗度係数が有効範囲外です");
+        }
         return p;
     }
 

@@ -162,13 +162,13 @@ TEST_F(SectionCheck, FaultsAreLoggedAndNothingIsStored)
     for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
         SCOPED_TRACE(int(kind));
         EXPECT_EQ(import(kind, {faulty, noPoints, roughnessOnSecondLine}),
-                  std::vector<std::string>{"1個のエラーと5個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"});
+                  std::vector<std::string>{"3個のエラーと3個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"});
         const bool plan = kind == SectionKind::Planned;
         const std::string point = plan ? "計画断面座標：" : "現況断面座標：";
         const std::string expected = std::string("1行目 ,本支川区分が本川、支川に該当しません") + (plan ? "" : "不正です") +
                                      "\r\n1行目 ,区間距離が負の値です（警告）\r\n1行目 ," + (plan ? "計画年度" : "測量年度") +
-                                     "が有効範囲外です（警告）\r\n5行目 ," + point + "粗度係数が有効範囲外です（警告）\r\n9行目 ,断面座標数が０以下です（警告）\r\n15行目 ," +
-                                     point + "粗度係数が有効範囲外です（警告）\r\n1個のエラーと5個の警告を発見しました\r\n";
+                                     "が有効範囲外です（警告）\r\n5行目 ," + point + "粗度係数が有効範囲外です\r\n9行目 ,断面座標数が０以下です（警告）\r\n15行目 ," +
+                                     point + "粗度係数が有効範囲外です\r\n3個のエラーと3個の警告を発見しました\r\n";
         EXPECT_NE(log().find(expected), std::string::npos) << log();
         const auto& layout = pellock::sections::Layout(kind);
         auto& m = *r.state.gdbMaster;
@@ -205,6 +205,42 @@ TEST_F(SectionCheck, NumbersNoRiverHoldsAreFaultsOfTheirLine)
         import(SectionKind::Planned, {spoiled});
         EXPECT_NE(log().find(c.fault), std::string::npos) << log();
         EXPECT_EQ(r.state.gdbMaster->scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong(), 0);
+    }
+}
+
+// What the case save or an engine would refuse is a fault of the import, as it is of the
+// point editor: a roughness outside its range or written as 0, more points than a section holds.
+TEST_F(SectionCheck, WhatALaterStepRefusesIsAFault)
+{
+    const std::vector<std::string> many(501, pt("0", "1.000"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> points;
+        const char* fault; // "" when the section is stored
+    };
+    const Case cases[] = {
+        {"negative roughness", {pt("0", "0.000", "5.000", "-0.035")}, "5行目 ,現況断面座標：粗度係数が有効範囲外です\r\n"},
+        {"roughness no river has", {pt("0", "0.000", "5.000", "999999")}, "5行目 ,現況断面座標：粗度係数が有効範囲外です\r\n"},
+        {"roughness beyond every river", {pt("0", "0.000", "5.000", "1E+30")}, "5行目 ,現況断面座標：粗度係数が有効範囲外です\r\n"},
+        {"roughness written as 0", {pt("0", "0.000", "5.000", "0.000004")},
+         "5行目 ,現況断面座標：粗度係数が小さすぎて 0 と書かれます\r\n"},
+        {"501 points", many, "4行目 ,断面座標数が有効範囲外です\r\n"},
+        {"500 points", std::vector<std::string>(many.begin(), many.end() - 1), ""},
+        {"roughness 0.2 and none", {pt("0", "0.000", "5.000", "0.2"), pt("0", "1.000", "5.000", "0")}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.state.gdbMaster->execute("DELETE FROM 河川マスターテーブル");
+        r.state.gdbMaster->execute("DELETE FROM 現況河道断面テーブル");
+        r.state.gdbMaster->execute("DELETE FROM 現況横断面図座標テーブル");
+        Sec s;
+        s.points = c.points;
+        const std::size_t logged = log().size();
+        import(SectionKind::Present, {s});
+        const std::string appended = log().substr(logged);
+        const bool stored = *c.fault == '\0';
+        EXPECT_NE(appended.find(stored ? "エラーは発見されませんでした" : c.fault), std::string::npos) << appended;
+        EXPECT_EQ(count("現況横断面図座標テーブル"), stored ? long(c.points.size()) : 0);
     }
 }
 

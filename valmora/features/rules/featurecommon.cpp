@@ -23,9 +23,11 @@ double BoxValue(const std::string& text) { return storedvalue::Typed(numbers::Em
 bool CheckBoxes(std::initializer_list<StoredBox> boxes)
 {
     for (const StoredBox& box : boxes) {
-        storedvalue::Fault fault = storedvalue::Check(BoxValue(*box.text), box.column, box.range);
-        if (fault == storedvalue::Fault::None && box.quantity)
-            fault = quantities::Check(*box.quantity, BoxValue(*box.text), box.column);
+        const double value = BoxValue(*box.text);
+        const storedvalue::Column column = box.quantity->column;
+        storedvalue::Fault fault = storedvalue::Check(value, column, box.edited ? box.within : storedvalue::Range::Any());
+        if (fault == storedvalue::Fault::None && box.edited)
+            fault = quantities::Check(*box.quantity, value, column);
         if (fault == storedvalue::Fault::None)
             continue;
         std::string message = storedvalue::Message(storedvalue::Style::Valmora, box.field, fault);
@@ -40,17 +42,16 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
 StoredBox QuantityBox(const std::string& text, const std::string& shown, std::string field,
                       const quantities::Quantity& quantity)
 {
-    const bool edited = numbers::BoxEdited(text, shown);
-    return {&text, std::move(field), edited ? quantity.range : storedvalue::Range::Any(), quantity.column, {},
-            edited ? &quantity : nullptr};
+    return {&text, std::move(field), &quantity, numbers::BoxEdited(text, shown)};
 }
 
 StoredBox DistanceBox(const std::string& text, const std::string& shown, jet::Database& work, const std::string& river)
 {
+    // A record left where it is stays, wherever an import put it.
+    const bool edited = text.find_first_not_of(' ') != std::string::npos && numbers::BoxEdited(text, shown);
     storedvalue::Range range = storedvalue::Range::Any();
     try {
-        // A record left where it is stays, wherever an import put it.
-        if (text.find_first_not_of(' ') != std::string::npos && numbers::BoxEdited(text, shown))
+        if (edited)
             range = store::RiverDistanceRange(work, river);
     } catch (...) {
         // A range that cannot be read leaves the distance to the write, whose failure is reported.
@@ -61,7 +62,7 @@ StoredBox DistanceBox(const std::string& text, const std::string& shown, jet::Da
                                     ? "\r\n\r\n入力できる範囲：" + mark(range.low + store::kDistanceTolerance) + " ～ " +
                                           mark(range.high - store::kDistanceTolerance) + " (km)"
                                     : std::string();
-    return {&text, "距離", range, storedvalue::Column::Single, allowed};
+    return {&text, "距離", &quantities::Distance, edited, range, allowed};
 }
 
 bool RefuseBlankDistance(const std::string& text)

@@ -26,30 +26,30 @@ Databases ShellDatabases(Shell& shell);
 // A box's text as numbers::Convert reads it, an empty box counting as 0; NaN when it is no
 // number (CheckBoxes refuses such a box before anything is stored).
 double BoxValue(const std::string& text);
-// A box whose number a record form stores: the field's name, its column and what its kind
-// allows.
+// A box whose number a record form stores: the field's name and its quantity. A box edited
+// from what it was shown with is checked as the quantity (its range, and what its engine field
+// would write as another value or as 0), within `within` where the record's river narrows it;
+// one left as shown is any number its column holds, so a stored odd value never blocks a save.
 struct StoredBox {
     const std::string* text;
     std::string field;
-    storedvalue::Range range = storedvalue::Range::Any();
-    storedvalue::Column column = storedvalue::Column::Single;
-    std::string allowed = {}; // the range as the refusal of a value outside it names it
-    // The quantity the box stores, whose check also refuses a value its engine field would
-    // write as one outside the range; none for a box checked on `range` alone.
-    const quantities::Quantity* quantity = nullptr;
+    const quantities::Quantity* quantity;
+    bool edited;
+    storedvalue::Range within = storedvalue::Range::Any();
+    std::string allowed = {}; // `within` as the refusal of a value outside it names it
 };
 // The record forms' input check: each box in order must be a number (an empty box counts as
-// 0) that its column holds and its kind allows; the first that is not is named in the check
+// 0) that its column holds and its quantity allows; the first that is not is named in the check
 // box ("<field> 数値チェックエラー", a value outside its range with what is allowed) and
 // false returned.
 bool CheckBoxes(std::initializer_list<StoredBox> boxes);
-// The distance box of a record of the river, checked on the river's range (named in its
-// refusal) once it reads as another number than `shown`, the distance the record was shown
-// with; a blank box is left to the form's own "距離標が入力されていません。".
+// The distance box of a record of the river, checked as a distance mark on the river's range
+// (named in its refusal) once it reads as another number than `shown`, the distance the record
+// was shown with; a blank box is left to the form's own "距離標が入力されていません。".
 StoredBox DistanceBox(const std::string& text, const std::string& shown, jet::Database& work, const std::string& river);
 
-// A box of the quantity, checked as the quantity (its range, and what its field would write
-// as another value or as 0) once it reads as another number than `shown`; any number before.
+// A box of the quantity, checked as the quantity once it reads as another number than `shown`;
+// any number before.
 StoredBox QuantityBox(const std::string& text, const std::string& shown, std::string field,
                       const quantities::Quantity& quantity);
 

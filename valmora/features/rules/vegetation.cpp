@@ -132,20 +132,17 @@ void Form19Rules::fillMirror(double km)
 bool Form19Rules::ChkSyoHyo() const
 {
     // The sign of a patch's position is its bank; 0, at the pile, is the left bank's. A size
-    // of 0 or less is ChkSizes' own refusal; here only its upper end. An untouched box keeps
-    // what it holds.
-    using storedvalue::Range;
-    const auto edited = [](const std::string& typed, const std::string& shown, const Range& range) {
-        return numbers::BoxEdited(typed, shown) ? range : Range::Any();
-    };
-    const auto upTo = [](const quantities::Quantity& q) { return Range::Between(-q.range.high, q.range.high); };
-    const Range size = upTo(quantities::Size);
+    // of 0 or less is ChkSizes' own refusal, after the blank boxes'; here a size above 0 is
+    // checked as its quantity. An untouched box keeps what it holds.
     const auto& dims = shown_.dimensions;
+    const auto size = [&](std::size_t box, const char* field, const quantities::Quantity& quantity) {
+        const std::string& text = dimensions[box];
+        return features::StoredBox{&text, field, &quantity, numbers::BoxEdited(text, dims[box]) && BoxValue(text) > 0};
+    };
     return features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
                                  features::QuantityBox(position, shown_.position, "繁茂範囲", quantities::PatchPosition),
-                                 {&dimensions[0], "幅", edited(dimensions[0], dims[0], size)},
-                                 {&dimensions[1], "長さ", edited(dimensions[1], dims[1], size)},
-                                 {&dimensions[2], "植生高さ", edited(dimensions[2], dims[2], upTo(quantities::TreeHeight))},
+                                 size(0, "幅", quantities::Size), size(1, "長さ", quantities::Size),
+                                 size(2, "植生高さ", quantities::TreeHeight),
                                  features::QuantityBox(dimensions[3], dims[3], "枝下高さ", quantities::Offset)});
 }
 

@@ -42,25 +42,24 @@ const std::vector<PanelCheck>& PanelChecks(SectionKind kind)
 {
     // The last checks cover fields whose letters were once saved as 0. Widths, areas and the
     // span may be 0 (an empty box stands for 0) but never negative; a width and the span are
-    // sizes their case file writes, within a size's range; areas, capacity, velocity and slopes within theirs.
-    const storedvalue::Range any = storedvalue::Range::Any();
+    // sizes their case file writes; each is checked as its quantity.
     const quantities::Quantity* const level = &quantities::Level;
     const quantities::Quantity* const width = &quantities::Offset;
     static const std::vector<PanelCheck> present = {
-        {{1}, "現況計算水位", any, level},   {{2}, "現況川幅", any, width},         {{3}, "現況堤水路幅", any, width},
-        {{4}, "現況河床高", any, level},     {{5}, "現況河床勾配", any, &quantities::BedSlope},           {{6}, "現況河積", any, &quantities::SectionArea},
-        {{7}, "現況流下能力", any, &quantities::FlowCapacity},         {{8, 9}, "堤防天端高", any, level}, {{10, 11}, "堤内地盤高", any, level},
-        {{12, 13}, "現況高水敷高", any, level}, {{14, 15}, "現況高水敷幅", any, width}, {{20}, "計画高水位", any, level},
-        {{21}, "余裕高", any, level},        {{22, 23}, "堤防天端幅", any, width},  {{-1}, "区間距離", any, width},
-        {{17, 18}, "杭座標(X)", any, &quantities::PileCoordinate},
+        {{1}, "現況計算水位", level},   {{2}, "現況川幅", width},         {{3}, "現況堤水路幅", width},
+        {{4}, "現況河床高", level},     {{5}, "現況河床勾配", &quantities::BedSlope},    {{6}, "現況河積", &quantities::SectionArea},
+        {{7}, "現況流下能力", &quantities::FlowCapacity}, {{8, 9}, "堤防天端高", level}, {{10, 11}, "堤内地盤高", level},
+        {{12, 13}, "現況高水敷高", level}, {{14, 15}, "現況高水敷幅", width}, {{20}, "計画高水位", level},
+        {{21}, "余裕高", level},        {{22, 23}, "堤防天端幅", width},  {{-1}, "区間距離", width},
+        {{17, 18}, "杭座標(X)", &quantities::PileCoordinate},
     };
     static const std::vector<PanelCheck> planned = {
-        {{1}, "計画高水位", any, level},     {{2}, "余裕高", any, level},     {{3}, "計画堤防天端高", any, level},
-        {{4}, "計画川幅", any, width},             {{5}, "計画低水路幅", any, width},     {{6}, "計画河床高", any, level},
-        {{7}, "計画河床勾配", any, &quantities::BedSlope},               {{8}, "計画河積", any, &quantities::SectionArea},         {{9}, "平均流速", any, &quantities::Velocity},
-        {{10, 11}, "堤内地比高", any, level}, {{12, 13}, "計画高水敷高", any, level}, {{14, 15}, "計画高水敷幅", any, width},
-        {{19, 20}, "計画堤防天端幅", any, width}, {{-1}, "区間距離", any, width},
-        {{16, 17}, "杭座標(X)", any, &quantities::PileCoordinate},
+        {{1}, "計画高水位", level},     {{2}, "余裕高", level},     {{3}, "計画堤防天端高", level},
+        {{4}, "計画川幅", width},       {{5}, "計画低水路幅", width},     {{6}, "計画河床高", level},
+        {{7}, "計画河床勾配", &quantities::BedSlope}, {{8}, "計画河積", &quantities::SectionArea}, {{9}, "平均流速", &quantities::Velocity},
+        {{10, 11}, "堤内地比高", level}, {{12, 13}, "計画高水敷高", level}, {{14, 15}, "計画高水敷幅", width},
+        {{19, 20}, "計画堤防天端幅", width}, {{-1}, "区間距離", width},
+        {{16, 17}, "杭座標(X)", &quantities::PileCoordinate},
     };
     return kind == SectionKind::Planned ? planned : present;
 }
@@ -76,10 +75,11 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel&
     for (const auto& check : PanelChecks(kind))
         for (int index : check.indexes) {
             const std::string& text = textOf(panel, index);
-            const storedvalue::Range range =
-                check.quantity ? quantities::RangeIfEdited(*check.quantity, text, textOf(shown, index)) : check.range;
-            const storedvalue::Fault fault = storedvalue::Check(
-                storedvalue::Typed(numbers::EmptyToZero(text)), storedvalue::Column::Single, range);
+            const double value = storedvalue::Typed(numbers::EmptyToZero(text));
+            // A box left as shown keeps what is stored, so only its column's type is asked.
+            const storedvalue::Fault fault = numbers::BoxEdited(text, textOf(shown, index))
+                                                 ? quantities::Check(*check.quantity, value)
+                                                 : storedvalue::Check(value, storedvalue::Column::Single);
             if (fault != storedvalue::Fault::None)
                 return storedvalue::Message(storedvalue::Style::Valmora, check.field, fault);
         }

@@ -36,13 +36,11 @@ const std::vector<PanelField>& PanelFields(SectionKind kind);
 std::size_t PanelSize(SectionKind kind);
 
 // "<field> 数値チェックエラー" checks in order: the fields tested, the field name shown and
-// what the field's kind allows (every field goes into a Single column).
+// the quantity each is stored as (every field goes into a Single column).
 struct PanelCheck {
     std::vector<int> indexes; // attribute indexes; -1 is 区間距離
     const char* field;
-    storedvalue::Range range = storedvalue::Range::Any();
-    // A level's, height's or width's quantity, whose range a box takes once edited; none for the others.
-    const quantities::Quantity* quantity = nullptr;
+    const quantities::Quantity* quantity;
 };
 const std::vector<PanelCheck>& PanelChecks(SectionKind kind);
 

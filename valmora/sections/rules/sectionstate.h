@@ -27,7 +27,7 @@ struct KindInfo {
 };
 const KindInfo& Info(SectionKind kind);
 
-constexpr std::size_t kMaxPoints = 500;
+constexpr std::size_t kMaxPoints = sectionkind::kMaxPoints;
 constexpr std::size_t kMaxPatches = 10;
 
 struct SectionPoint {

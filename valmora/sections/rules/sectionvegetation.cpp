@@ -118,23 +118,23 @@ void VegetationChange::Disp()
 
 bool VegetationChange::Check() const
 {
-    using storedvalue::Range;
-    // The height is a tree's, as every box of it takes; an untouched one keeps what the patch holds.
-    const quantities::Quantity* treeHeight = numbers::BoxEdited(height, shownHeight_) ? &quantities::TreeHeight : nullptr;
-    const std::tuple<const std::string*, const char*, Range, const quantities::Quantity*> fields[] = {
-        {&move, "移動距離", Range::Any(), nullptr},
-        {&width, "幅", Range::AboveZero(), nullptr},
-        {&branch, "枝下長さ", Range::FromZero(), nullptr},
-        {&height, "高さ", Range::Any(), treeHeight}};
-    for (const auto& [text, name, range, quantity] : fields) {
+    // A size is checked as its quantity once typed; an untouched one keeps what the patch holds.
+    // The move is no stored value: the position it gives is checked as the patch is moved.
+    const std::tuple<const std::string*, const std::string*, const char*, const quantities::Quantity*> fields[] = {
+        {&move, nullptr, "移動距離", nullptr},
+        {&width, &shownWidth_, "幅", &quantities::Size},
+        {&branch, &shownBranch_, "枝下長さ", &quantities::Offset},
+        {&height, &shownHeight_, "高さ", &quantities::TreeHeight}};
+    for (const auto& [text, shown, name, quantity] : fields) {
         const double value = storedvalue::Typed(numbers::EmptyToZero(*text));
         std::string message;
         if (std::isnan(value))
             message = std::string(name) + " 数値チェックエラー";
         else if (!text->empty()) // an empty field keeps the patch's value
             message = storedvalue::Message(storedvalue::Style::Valmora, name,
-                                           quantity ? quantities::Check(*quantity, value)
-                                                    : storedvalue::Check(value, storedvalue::Column::Single, range));
+                                           quantity && numbers::BoxEdited(*text, *shown)
+                                               ? quantities::Check(*quantity, value)
+                                               : storedvalue::Check(value, storedvalue::Column::Single));
         if (!message.empty()) {
             msg::box(message, msg::OkOnly, std::string(10, ' '));
             return false;
