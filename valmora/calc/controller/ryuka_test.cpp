@@ -513,8 +513,9 @@ TEST_F(RyukaTest, OnlyALevelNeverEnteredLeavesABankWithoutCapacity)
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(list.rows[i][RyukaCol::CapL], kind.capL[i]) << kind.hyouka << " " << i;
             EXPECT_EQ(list.rows[i][RyukaCol::CapR], kind.capR[i]) << kind.hyouka << " " << i;
-            if (i != 1)
+            if (i != 1) {
                 EXPECT_EQ(list.rows[i][RyukaCol::Note], kind.note[i]) << kind.hyouka << " " << i;
+            }
         }
         // Sections data7311.dat does not reach have no levels either.
         EXPECT_EQ(list.rows[4][RyukaCol::CapL], "-999.");
