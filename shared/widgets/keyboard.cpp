@@ -404,7 +404,7 @@ protected:
 private:
     QPointer<QWidget> leaving_;
     // A refusal's box while it is shown, the field it names and the form it refuses a value of.
-    QPointer<QMessageBox> refusal_;
+    QPointer<QWidget> refusal_; // a QWidget: its Hide comes while the box is being destroyed
     QString refusedField_;
     QPointer<QWidget> refusedForm_;
 
