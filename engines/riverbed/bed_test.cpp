@@ -137,6 +137,25 @@ TEST(BedChange, EveryFormulaChoiceRunsToTheEnd)
         }
 }
 
+namespace {
+
+// Runs the folder to a normal end and gives each of the 20 sections' bed change of the last
+// block of Kasyores01.Dat; empty after a run that did not end normally.
+std::vector<double> BedChangesOfTheRun(RunFolder& f)
+{
+    int status = -1;
+    const std::string console = f.Run(&status);
+    EXPECT_EQ(status, eng::kExitNormal) << console;
+    std::vector<double> dz;
+    if (status != eng::kExitNormal)
+        return dz;
+    for (const std::string& l : LastBlock(f, "Kasyores01.Dat", 20))
+        dz.push_back(Field(l, 3));
+    return dz;
+}
+
+} // namespace
+
 // The same river lifted or lowered as a whole (sections, weir crest and start level) changes
 // its bed alike: the year's change at every section within a millimetre of the river's own,
 // however small each step's share of it. A step of a minute moves the bed by microns, far
@@ -149,15 +168,7 @@ TEST(BedChange, TheBedChangesAlikeWhereverTheRiverSits)
               .crest = 1.0 + lift + 9 * 0.2 + 0.5}
             .Write(f);
         f.Write("Kasyojou02.Dat", {Conditions(1, 1, iself, mode, 0, 1, 1, 1)});
-        int status = -1;
-        const std::string console = f.Run(&status);
-        EXPECT_EQ(status, eng::kExitNormal) << console;
-        std::vector<double> dz;
-        if (status != eng::kExitNormal)
-            return dz;
-        for (const std::string& l : LastBlock(f, "Kasyores01.Dat", 20))
-            dz.push_back(Field(l, 3));
-        return dz;
+        return BedChangesOfTheRun(f);
     };
     struct Mode {
         int mode, iself;
@@ -191,15 +202,7 @@ TEST(BedChange, AStepOverAWholeBlockMovesTheBedAsTheBlockEndsDischarge)
         Reach{.bed = 1.0, .q = 400, .diametersMm = {5, 15, 50}}.Write(f);
         f.Write("Datahy.Dat", HydroLines(0.2 * 19, 2, 1, 60, hourly));
         f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 0, 1, 1, 1).replace(11, 10, cp932::padLeft(dt, 10))});
-        int status = -1;
-        const std::string console = f.Run(&status);
-        EXPECT_EQ(status, eng::kExitNormal) << console;
-        std::vector<double> dz;
-        if (status != eng::kExitNormal)
-            return dz;
-        for (const std::string& l : LastBlock(f, "Kasyores01.Dat", 20))
-            dz.push_back(Field(l, 3));
-        return dz;
+        return BedChangesOfTheRun(f);
     };
     std::vector<double> rising;
     for (int h = 0; h <= 24; ++h)
