@@ -304,9 +304,8 @@ TEST_F(CaseOpen, AnOpenFailingAtAnyCallOpensTheCaseWholeOrLeavesItAsItWas)
         EXPECT_EQ(onDisk() == opened, done);
         EXPECT_EQ(onDisk() == before, !done);
         EXPECT_EQ(caseOpened() != 0, done);
-        if (!done)
-            for (const std::string& prompt : boxes.prompts())
-                EXPECT_EQ(prompt.find("保存されました"), std::string::npos) << prompt;
+        for (const std::string& prompt : boxes.prompts())
+            EXPECT_TRUE(done || prompt.find("保存されました") == std::string::npos) << prompt;
         if (walked) {
             EXPECT_TRUE(done && boxes.shown().empty());
         }
