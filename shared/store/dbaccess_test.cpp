@@ -205,7 +205,7 @@ TEST_F(DbTest, AnActionFailingAtAnyCallIsToldWhatItsDatabasesHold)
 // failed the flush that makes it durable is stored, so the trap finishes its action as stored
 // (no undo, no error box), whether the action answers with an outcome, with bool or with
 // nothing, and the warning names the file; a write refused before its commit point is the
-// action's failure, its box and its undo.
+// action's failure, its box and its undo. A named step's query stays only after a failure.
 TEST_F(DbTest, AWriteByItselfStoredButNotDurableIsFinishedAsStored)
 {
     make(DbKind::Work, "work.mdb")->close();
@@ -251,9 +251,15 @@ TEST_F(DbTest, AWriteByItselfStoredButNotDurableIsFinishedAsStored)
                 afterPoint.emplace("work.mdb");
             else
                 beforePoint.emplace("work.mdb");
-            stored = c.trapped([&] { work->execute("INSERT INTO 係数テーブル (項目1) VALUES (7)"); }, [&] { undone = true; });
+            stored = c.trapped([&] { mdlDb::ExecuteNamedQuery(*work, "Insert 1", "INSERT INTO 係数テーブル (項目1) VALUES (7)"); },
+                               [&] { undone = true; });
         }
-        const bool held = count(*jet::Database::open(file("work.mdb")), "係数テーブル") == 1;
+        const auto reopened = jet::Database::open(file("work.mdb"));
+        const bool held = count(*reopened, "係数テーブル") == 1;
+        // A named step's query stays only where its statement did not take effect.
+        EXPECT_EQ(reopened->queryDefExists("Insert 1"), !held);
+        if (reopened->queryDefExists("Insert 1"))
+            reopened->deleteQueryDef("Insert 1");
         EXPECT_EQ(held, c.afterPoint);
         EXPECT_EQ(stored, held);
         EXPECT_EQ(undone, !held);
