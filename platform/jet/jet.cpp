@@ -596,8 +596,8 @@ std::string reportedText(const std::string& file, int error)
 } // namespace
 
 NotDurable::NotDurable(const std::string& file, int error)
-    : Error(ErrEngine, "ファイル '" + file + "' への変更は保存されました。" + reportedText(file, error)), file_(file),
-      diskText_(reportedText(file, error))
+    : msg::StoredNotDurable(ErrEngine, "ファイル '" + file + "' への変更は保存されました。" + reportedText(file, error),
+                            CommitOutcome::notDurable(file, reportedText(file, error)))
 {
 }
 

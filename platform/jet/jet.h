@@ -82,20 +82,16 @@ using CommitOutcome = msg::CommitOutcome;
 
 // A statement that commits by itself, outside any transaction, and that the database kept
 // although the disk reported an error as the commit was made durable (the flush of the folder
-// once the journal was gone): the change is stored, not rolled back. A guard's commit returns
-// this as its outcome instead (Transaction::commit).
-class NotDurable : public Error {
+// once the journal was gone): the change is stored, not rolled back, and the trap finishes it as
+// stored (msg::StoredNotDurable). A guard's commit returns this as its outcome instead
+// (Transaction::commit).
+class NotDurable : public msg::StoredNotDurable {
 public:
     // `file`: the database whose commit it was; `error`: the errno the disk reported.
     NotDurable(const std::string& file, int error);
-    const std::string& file() const { return file_; }
+    const std::string& file() const { return outcome().file(); }
     // What the disk reported, for a box that first says what was stored.
-    const std::string& diskText() const { return diskText_; }
-    CommitOutcome outcome() const { return CommitOutcome::notDurable(file_, diskText_); }
-
-private:
-    std::string file_;
-    std::string diskText_;
+    const std::string& diskText() const { return outcome().diskText(); }
 };
 
 // A field value: Null, whole number, real or text.

@@ -79,4 +79,20 @@ private:
     TrappedError error_;
 };
 
+// A write that committed by itself, outside any transaction, and that the database kept
+// although the disk then failed to make it durable: no transaction is left to return the
+// outcome, so the database layer throws it, and the trap takes it for the outcome it carries
+// (stored, finished as stored with the warning), never for a failure.
+class StoredNotDurable : public NumberedError {
+public:
+    StoredNotDurable(std::int32_t number, const std::string& description, CommitOutcome outcome)
+        : NumberedError(number, description), outcome_(std::move(outcome))
+    {
+    }
+    const CommitOutcome& outcome() const { return outcome_; }
+
+private:
+    CommitOutcome outcome_;
+};
+
 } // namespace msg

@@ -36,7 +36,10 @@ void RunErrorBox(const std::string& label, const std::string& title,
 // action ran through; an action that answers bool answers for itself (false: refused).
 // An action that commits answers with its commit's outcome, and so does the trap: NotCommitted
 // after an error and its box, else the action's own, so that the caller finishes a change that
-// was stored as stored, and says what the disk reported (NotDurableWarning or its own box).
+// was stored as stored, and says what the disk reported (NotDurableWarning or its own box). A
+// write that committed by itself and was stored but not made durable (msg::StoredNotDurable) is
+// no error either: no undo, no error box; its outcome, or for an action that does not commit,
+// true after the warning.
 template <class Action>
 auto Trapped(const std::string& procedure, const std::string& title, Action&& action,
              const std::function<void()>& undo = {})
@@ -54,6 +57,16 @@ auto Trapped(const std::string& procedure, const std::string& title, Action&& ac
             return msg::CommitOutcome(action());
         } else {
             return Answer(action());
+        }
+    } catch (const msg::StoredNotDurable& kept) {
+        // A write that committed by itself was stored: nothing to undo, and no failure. An
+        // action that commits hands the outcome to its caller, who finishes it and warns; of
+        // any other the warning is all the trap can finish.
+        if constexpr (commits) {
+            return kept.outcome();
+        } else {
+            NotDurableWarning(kept.outcome());
+            return Answer(true);
         }
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();

@@ -152,14 +152,15 @@ jet::CommitOutcome unregister(jet::Database& index, std::int16_t caseNo)
 
 // The steps of a delete after its record, again from the start as often as needed: the
 // folder set aside (unless it is already, or there was none), the row deleted, the folder
-// removed. False when the folder could not be removed (errno tells why).
-bool finishDelete(jet::Database& index, casefolder::Stage& stage, const std::string& folder, std::int16_t caseNo)
+// removed. False when the folder could not be removed (errno tells why); `stored` is the
+// outcome of the row's deletion, which stands either way.
+bool finishDelete(jet::Database& index, casefolder::Stage& stage, const std::string& folder, std::int16_t caseNo,
+                  jet::CommitOutcome& stored)
 {
     std::error_code ec;
     if (!stage.AsideName().empty() && fs::exists(fs::symlink_status(folder, ec)))
         stage.SetAside();
-    // Stored either way: a start has no one to tell that the disk did not make it durable.
-    discard(unregister(index, caseNo), "a start finishes the delete whatever the disk said");
+    stored = unregister(index, caseNo);
     return stage.DropAside();
 }
 
@@ -229,7 +230,7 @@ std::string stepText(const Entry& entry)
 
 std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string& rootDir)
 {
-    std::vector<std::string> notFinished;
+    std::vector<std::string> told;
     const fs::path folder = fs::path(files::resolve(apppaths::GetCaseDirPrefix(rootDir))).parent_path();
     static const std::regex name(R"(data_\d+\.saving)", std::regex::icase);
     // A record whose writing a kill cut short: the record before it still stands.
@@ -267,10 +268,13 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
         try {
             casefolder::Stage stage(apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.asideName);
             bool done = true;
+            // A registry change the index kept finishes the step whatever the disk said of it;
+            // one not made durable is told, as every action tells it.
+            jet::CommitOutcome stored = jet::CommitOutcome::committed();
             if (entry.kind == Entry::Kind::Delete) {
-                done = finishDelete(index, stage, apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.row.caseNo);
+                done = finishDelete(index, stage, apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.row.caseNo, stored);
             } else if (entry.phase == Entry::Phase::Written) {
-                discard(Register(index, entry.row, entry.kind), "a start finishes the save whatever the disk said");
+                stored = Register(index, entry.row, entry.kind);
                 done = entry.kind == Entry::Kind::Save ? bool(stage.Commit()) : stage.DropAside();
             } else {
                 errno = 0;
@@ -281,16 +285,18 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
                 if (!done && errno == 0)
                     errno = EACCES;
             }
+            if (stored.state() == jet::CommitOutcome::State::NotDurable)
+                told.push_back(stepText(entry) + "を完了しました。\r\n" + stored.storedText());
             if (done)
                 discard(files::remove(path.string()), "a finished step, finished again next time");
             else {
                 stillNamed.push_back(entry.asideName);
-                notFinished.push_back(stepText(entry) + "を完了できません。\r\n" + files::notWrittenText(aside, errno));
+                told.push_back(stepText(entry) + "を完了できません。\r\n" + files::notWrittenText(aside, errno));
             }
         } catch (...) {
             // Left for the next start: nothing of the record has been lost.
             stillNamed.push_back(entry.asideName);
-            notFinished.push_back(stepText(entry) + "を完了できません。\r\n" + msg::trappedError().description);
+            told.push_back(stepText(entry) + "を完了できません。\r\n" + msg::trappedError().description);
         }
     }
     const auto named = [&](const fs::path& path) {
@@ -319,7 +325,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
     for (const auto& entry : fs::directory_iterator(folder, ec))
         if (std::regex_match(entry.path().filename().string(), caseName) && entry.is_directory())
             files::finishReplacingIn(entry.path().string());
-    return notFinished;
+    return told;
 }
 
 } // namespace casejournal

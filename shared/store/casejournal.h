@@ -69,7 +69,8 @@ struct Deleted {
 // archive copies, previous folders set aside that no record names) and clears a save's
 // previous folder that no record names as the save would have. A record it cannot act on
 // stays for the next start; returns one text for each, naming the case, the step, the file
-// and the cause.
+// and the cause, and one for each step finished whose registry change the index kept but the
+// disk did not make durable, naming the file and what the disk reported.
 [[nodiscard]] std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string& rootDir);
 
 } // namespace casejournal

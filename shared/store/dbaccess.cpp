@@ -23,6 +23,9 @@ long ExecuteNamedQuery(jet::Database& db, const std::string& name, const std::st
         db.createQueryDef(name, sql); // throws: the name is taken
     try {
         return db.execute(sql, params);
+    } catch (const msg::StoredNotDurable&) {
+        // Stored: the step is done, and no query may say it was cut short.
+        throw;
     } catch (...) {
         // A file another program keeps locked takes no query either: trying would only
         // wait for it once more after the user gave up.

@@ -1,4 +1,5 @@
 #include "shared/store/dbaccess.h"
+#include "shared/common/messages.h"
 #include "platform/files/files.h"
 #include "platform/jet/testing/commitfault.h"
 #include "platform/msg/testing/msg_script.h"
@@ -197,6 +198,83 @@ TEST_F(DbTest, AnActionFailingAtAnyCallIsToldWhatItsDatabasesHold)
         EXPECT_EQ(outcome.stored(), inWork);
         const bool saidStored = boxes.prompts().empty() || boxes.last().prompt.find("保存されました") != std::string::npos;
         EXPECT_EQ(saidStored, inWork) << (boxes.prompts().empty() ? std::string() : boxes.last().prompt);
+    }
+}
+
+// A write outside any transaction commits by itself: one the database kept while the disk
+// failed the flush that makes it durable is stored, so the trap finishes its action as stored
+// (no undo, no error box), whether the action answers with an outcome, with bool or with
+// nothing, and the warning names the file; a write refused before its commit point is the
+// action's failure, its box and its undo. A named step's query stays only after a failure.
+TEST_F(DbTest, AWriteByItselfStoredButNotDurableIsFinishedAsStored)
+{
+    make(DbKind::Work, "work.mdb")->close();
+    struct Case {
+        const char* what;
+        bool afterPoint;  // else the journal's flush fails, before the commit point
+        bool callerWarns; // the action answers its outcome: its caller warns, as RunAction does
+        std::function<bool(const std::function<void()>& write, const std::function<void()>& undo)> trapped;
+    };
+    const auto outcomeOf = [](const std::function<void()>& write, const std::function<void()>& undo) {
+        return mdlMsgBox::Trapped("Test Cmd1", "警告", [&] {
+                   write();
+                   return jet::CommitOutcome::committed();
+               }, undo).stored();
+    };
+    const auto boolOf = [](const std::function<void()>& write, const std::function<void()>& undo) {
+        return mdlMsgBox::Trapped("Test Cmd1", "警告", [&] {
+            write();
+            return true;
+        }, undo);
+    };
+    const auto voidOf = [](const std::function<void()>& write, const std::function<void()>& undo) {
+        return mdlMsgBox::Trapped("Test Cmd1", "警告", [&] { write(); }, undo);
+    };
+    const Case cases[] = {
+        {"an action answering its outcome, after the point", true, true, outcomeOf},
+        {"an action answering bool, after the point", true, false, boolOf},
+        {"an action answering nothing, after the point", true, false, voidOf},
+        {"an action answering its outcome, before the point", false, true, outcomeOf},
+        {"an action answering nothing, before the point", false, false, voidOf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msg::ScriptedMessages boxes;
+        bool undone = false;
+        bool stored = false;
+        {
+            auto work = jet::Database::open(file("work.mdb"));
+            work->execute("DELETE FROM 係数テーブル");
+            std::optional<jet::testing::FailingCommitFlush> afterPoint;
+            std::optional<jet::testing::FailingJournalFlush> beforePoint;
+            if (c.afterPoint)
+                afterPoint.emplace("work.mdb");
+            else
+                beforePoint.emplace("work.mdb");
+            stored = c.trapped([&] { mdlDb::ExecuteNamedQuery(*work, "Insert 1", "INSERT INTO 係数テーブル (項目1) VALUES (7)"); },
+                               [&] { undone = true; });
+        }
+        const auto reopened = jet::Database::open(file("work.mdb"));
+        const bool held = count(*reopened, "係数テーブル") == 1;
+        // A named step's query stays only where its statement did not take effect.
+        EXPECT_EQ(reopened->queryDefExists("Insert 1"), !held);
+        if (reopened->queryDefExists("Insert 1"))
+            reopened->deleteQueryDef("Insert 1");
+        EXPECT_EQ(held, c.afterPoint);
+        EXPECT_EQ(stored, held);
+        EXPECT_EQ(undone, !held);
+        if (!held) {
+            ASSERT_EQ(boxes.prompts().size(), 1u);
+            EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.3000) が発生しました。Test Cmd1", 0), 0u) << boxes.last().prompt;
+            continue;
+        }
+        if (c.callerWarns) {
+            EXPECT_TRUE(boxes.prompts().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.prompts().size(), 1u);
+        EXPECT_EQ(boxes.last().prompt.rfind("ファイル '" + file("work.mdb") + "' への変更は保存されました。ただし、", 0), 0u)
+            << boxes.last().prompt;
     }
 }
 

@@ -31,7 +31,8 @@ struct Root {
 };
 
 // Finishes or undoes every record of one kind; a text for each that stays, naming the action,
-// the file and the cause.
+// the file and the cause, and for each finished whose change was stored but not made durable:
+// the start shows each as a warning.
 using Finish = std::vector<std::string> (*)(const Root&);
 
 // The kinds the start finishes after opening the databases, in the order it finishes them.

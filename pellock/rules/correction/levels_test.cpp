@@ -2,6 +2,7 @@
 #include "pellock/rules/correction/levels.h"
 
 #include "pellock/testing/kindfiles.h"
+#include "platform/jet/testing/commitfault.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/crashfiles.h"
 #include "fixtures/river/river.h"
@@ -37,6 +38,46 @@ TEST(KonsekiEditor, AModifySurvivesAPowerCut)
                   return rows(*jet::Database::open(root + "/Master/Master.mdb")) == stored ? "" : "not stored";
               }),
               "");
+}
+
+// A 修正 over a disk that fails any one of its file calls, before or after the commit point:
+// it says it changed the record (true, no box but the warning that says stored) if and only if
+// the master database holds the change when opened again.
+TEST(KonsekiEditor, AModifyFailingAtAnyCallSaysStoredOnlyOfWhatTheDatabaseHolds)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::KonsekiEditor editor(f.state(), fixture::kMainRiver, fixture::kMainRiver);
+    editor.Open(9.0f);
+    const std::string master = f.master().path();
+    const auto onDisk = [&] { return pellocktest::PellockRoot::dump(*jet::Database::open(master), "その他/痕跡水位テーブル"); };
+    bool walked = false;
+    for (int n = 1; !walked; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        const std::string before = onDisk();
+        const std::size_t shown = boxes.prompts().size();
+        bool modified = false;
+        std::string failed;
+        {
+            jet::testing::FailingFileCall fault(n);
+            // A peak of its own each time: stored or not is told by the rows alone.
+            modified = editor.Modify({"5", "13", std::to_string(12 + n) + ".5", "", ""});
+            walked = fault.calls() < n;
+            failed = fault.failedCall();
+        }
+        SCOPED_TRACE(failed);
+        const bool held = onDisk() != before;
+        EXPECT_EQ(modified, held);
+        const std::vector<std::string> all = boxes.prompts();
+        for (std::size_t i = shown; i < all.size(); ++i)
+            EXPECT_EQ(all[i].find("保存されました") != std::string::npos, held) << all[i];
+        if (!held) {
+            EXPECT_GT(all.size(), shown) << "a failure says so";
+        }
+        if (walked) {
+            EXPECT_EQ(all.size(), shown) << all.back();
+        }
+    }
 }
 
 TEST(KonsekiEditor, RecordsByDistanceWithTypedDates)

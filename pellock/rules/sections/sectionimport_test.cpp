@@ -11,6 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using pellock::sections::SectionKind;
@@ -218,6 +226,96 @@ TEST_F(SectionImport, AnImportTheDatabaseDidNotKeepIsReportedUnchanged)
     EXPECT_NE(boxes.last().prompt.find("データベースは変更されていません。"), std::string::npos) << boxes.last().prompt;
     EXPECT_EQ(r.state.gdbMaster->transactionDepth(), 0);
     EXPECT_EQ(records(SectionKind::Present), before);
+}
+
+// A planned-section import larger than the room left on a real small file system, where the
+// superuser may mount one (in a child of its own mount namespace, so nothing stays mounted
+// whatever happens): the notice names the master database and the full disk as the cause, no
+// notice says data was stored, and Master.MDB keeps its old sections when opened again.
+TEST(SectionImportOnAFullDisk, NamesTheFileAndTheFullDiskAndKeepsTheOldSections)
+{
+    enum { Kept = 0, NotPermitted = 77, Thrown = 1, Changed = 2 };
+    testsupport::ScratchDir outside("fulldisk");
+    const std::string small = outside.str() + "/small", report = outside.str() + "/notices.txt";
+    const std::string old = outside.str() + "/old.txt", large = outside.str() + "/large.txt";
+    std::filesystem::create_directories(small);
+    Sec a, b;
+    b.km = "2.000";
+    testsupport::WriteFile(old, sectiontest::file({a, b}));
+    // 150 sections of 300 points: some 6 MB in the database, on a disk of 8 MB.
+    std::vector<Sec> many(150);
+    for (std::size_t i = 0; i < many.size(); ++i) {
+        many[i].km = std::to_string(10 + i) + ".000";
+        many[i].points.clear();
+        for (int p = 0; p < 300; ++p)
+            many[i].points.push_back(pt(p == 0 ? "1" : p == 299 ? "4" : "0", std::to_string(p) + ".000"));
+    }
+    testsupport::WriteFile(large, sectiontest::file(many));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8m") != 0)
+            ::_exit(NotPermitted);
+        // The data root is laid out on the small disk.
+        ::setenv("TMPDIR", small.c_str(), 1);
+        std::ofstream notices(report, std::ios::binary);
+        try {
+            PellockRoot r;
+            r.open();
+            const auto nothing = [](const std::string&) {};
+            const auto noYear = [] { return std::optional<std::int16_t>(); };
+            pellock::sections::SectionImportDialogRules plan(r.state, SectionKind::Planned, nothing, noYear);
+            {
+                msg::ScriptedMessages boxes;
+                boxes.answer(msg::Ok);
+                plan.cmdOK_Click(old, "AOBA", true, "");
+            }
+            const std::string master = r.state.gdbMaster->path();
+            const auto sections = [](jet::Database& m) {
+                return PellockRoot::dump(m, "河川マスターテーブル") + PellockRoot::dump(m, "計画河道断面テーブル") +
+                       PellockRoot::dump(m, "計画横断面図座標テーブル");
+            };
+            const std::string before = sections(*r.state.gdbMaster);
+            // The rest of the disk taken but for 256 KB.
+            struct statvfs disk {};
+            ::statvfs(small.c_str(), &disk);
+            const unsigned long free = disk.f_bavail * disk.f_frsize, roomLeft = 256ul << 10;
+            std::ofstream(small + "/filler", std::ios::binary) << std::string(free > roomLeft ? free - roomLeft : 0, 'f');
+            {
+                msg::ScriptedMessages boxes;
+                boxes.answer(msg::Ok);
+                plan.cmdOK_Click(large, "AOBA", true, "");
+                for (const std::string& prompt : boxes.prompts())
+                    notices << prompt << "\n";
+            }
+            notices << "master " << master << "\n";
+            // The program closed and started again.
+            r.state.gdbMaster->close();
+            const bool kept = sections(*jet::Database::open(master)) == before;
+            notices.close();
+            ::_exit(kept ? Kept : Changed);
+        } catch (const std::exception& e) {
+            notices << "thrown " << e.what() << "\n";
+            notices.close();
+            ::_exit(Thrown);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == NotPermitted)
+        GTEST_SKIP() << "no small file system can be mounted here (mounting needs the superuser)";
+    const std::string notices = testsupport::ReadFile(report);
+    EXPECT_EQ(WEXITSTATUS(status), Kept) << "2: the master database changed\n" << notices;
+    const std::size_t named = notices.rfind("master ");
+    ASSERT_NE(named, std::string::npos) << notices;
+    const std::string master = notices.substr(named + 7, notices.size() - named - 8);
+    EXPECT_NE(notices.find("ファイル '" + master), std::string::npos) << notices;
+    EXPECT_NE(notices.find("に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos) << notices;
+    EXPECT_EQ(notices.find("データを登録しました。"), std::string::npos) << notices;
+    EXPECT_EQ(notices.find("デバイス I/O エラー"), std::string::npos) << notices;
 }
 
 TEST_F(SectionImport, DialogChecks)

@@ -333,10 +333,11 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         written.phase = casejournal::Entry::Phase::Written;
         casejournal::Write(rootDir_, written);
         journal = written;
-        UpdateBkupDb(caseNo, values);
+        const jet::CommitOutcome stored = UpdateBkupDb(caseNo, values);
         discard(files::flushNameOf(index_.path()), "else the record registers it again");
         if (folder->DropAside())
             casejournal::Remove(rootDir_, caseNo);
+        mdlMsgBox::NotDurableWarning(stored);
         return ImportOutcome::Imported;
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
@@ -374,8 +375,11 @@ void FormBkupDbRules::PutBack(casefolder::Stage& folder, casejournal::Entry& jou
         casejournal::Remove(rootDir_, journal.row.caseNo);
 }
 
-void FormBkupDbRules::UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info)
+jet::CommitOutcome FormBkupDbRules::UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info)
 {
+    // A commit of its own, so that a row stored but not made durable is told from one not
+    // stored: the import is finished as stored, never put back under a row that stays.
+    jet::Transaction trans(index_);
     const std::vector<jet::Value> values = {jet::Value(info.created),    jet::Value(int(info.surveyYear)),
                                             jet::Value(info.mainRiver),  jet::Value(info.start),
                                             jet::Value(info.end),        jet::Value(int(info.kind)),
@@ -395,6 +399,7 @@ void FormBkupDbRules::UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& 
                                        "断面種類, メモ, ケース番号) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                                        values);
     }
+    return trans.commit();
 }
 
 bool FormBkupDbRules::Delete_Click(int selected)

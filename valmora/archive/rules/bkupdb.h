@@ -74,8 +74,9 @@ public:
     // failure the case folder and its row stay as they were.
     ImportOutcome Import(std::int16_t caseNo);
 
-    // Registers the case from info.dat's values (bound, columns named).
-    void UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info);
+    // Registers the case from info.dat's values (bound, columns named) in one commit: its
+    // outcome; throws when nothing was stored.
+    [[nodiscard]] jet::CommitOutcome UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info);
 
 private:
     std::string kadoDataDir() const;

@@ -230,6 +230,60 @@ TEST_F(BkupDbTest, AnImportKilledAnywhereIsFinishedOrUndoneAtTheNextStart)
     }
 }
 
+// An import over a disk that fails any one of its file calls, before or after the commit
+// point of its registration, as a new case and over a saved one: after a start, the registry
+// and the folder hold the archive's case if and only if the import said it imported it, and
+// the case as it was otherwise; no box says stored of an import that failed.
+TEST_F(BkupDbTest, AnImportFailingAtAnyCallIsImportedWholeOrNotAtAllAfterAStart)
+{
+    saveCase(2, 1, "2015 present");
+    const std::string archive = exportCase(2, (scratch / "two.lzh").string());
+    const auto imported = tree(caseDir(2));
+    for (const int n : {9, 1}) {
+        bool walked = false;
+        for (int call = 1; !walked; ++call) {
+            SCOPED_TRACE("case " + std::to_string(n) + ", call " + std::to_string(call));
+            if (n == 1) {
+                std::filesystem::remove_all(caseDir(1));
+                saveCase(1, 0, "2023 plan");
+            }
+            const auto before = std::make_pair(registryRow(n), std::filesystem::exists(caseDir(n)) ? tree(caseDir(n)) : decltype(imported){});
+            msg::ScriptedMessages boxes;
+            FormInpCaseNoRules::Outcome outcome = FormInpCaseNoRules::Outcome::StaysOpen;
+            std::string failed;
+            {
+                jet::testing::FailingFileCall fault(call);
+                outcome = importAs(archive, std::to_string(n));
+                walked = fault.calls() < call;
+                failed = fault.failedCall();
+            }
+            SCOPED_TRACE(failed);
+            const bool done = outcome == FormInpCaseNoRules::Outcome::Imported;
+            for (const std::string& prompt : boxes.prompts())
+                EXPECT_TRUE(done || prompt.find("保存されました") == std::string::npos) << prompt;
+            // The start.
+            EXPECT_TRUE(casejournal::sweepLeftovers(*jet::Database::open(index->path()), root).empty());
+            const auto row = registryRow(n);
+            const auto now = std::filesystem::exists(caseDir(n)) ? tree(caseDir(n)) : decltype(imported){};
+            if (done) {
+                ASSERT_FALSE(row.empty());
+                EXPECT_EQ(row.back(), "2015 present");
+                EXPECT_EQ(now.size(), imported.size() - 1) << "all but info.dat";
+                EXPECT_EQ(now.at("Kasen.mdb"), imported.at("Kasen.mdb"));
+            } else {
+                EXPECT_EQ(std::make_pair(row, now), before);
+            }
+            if (walked) {
+                EXPECT_TRUE(done);
+            }
+            if (n == 9) {
+                std::filesystem::remove_all(caseDir(9));
+                index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 9");
+            }
+        }
+    }
+}
+
 TEST_F(BkupDbTest, CaseNumberIsCheckedAndSpunWithinOneToThirty)
 {
     const std::vector<std::pair<std::string, std::string>> refused = {

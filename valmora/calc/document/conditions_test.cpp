@@ -517,6 +517,54 @@ TEST_F(ConditionsTest, AFailureMidwayLeavesTheRiversRowsAndTheGridAsTheyWere)
     EXPECT_EQ(distribution(kMainRiver).size(), 3u);
 }
 
+// ＯＫ over a disk that fails any one of its file calls, before or after the commit point over
+// the work and result databases: ＯＫ closes (and no box but the warning that says stored) if
+// and only if the work database holds the river's new rows when it is opened again; otherwise
+// it keeps the old rows and the form stays open with its grid.
+TEST_F(ConditionsTest, OkFailingAtAnyCallSaysStoredOnlyOfWhatTheDatabaseHolds)
+{
+    const auto onDisk = [&] {
+        return dump(*jet::Database::open(work().path()),
+                    "SELECT 区間始点, 区間終点, 流量 FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid", {kMainRiver});
+    };
+    bool walked = false;
+    for (int n = 1; !walked; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        msg::ScriptedMessages boxes;
+        cond::CondDistributionRules form(*shell, false);
+        ASSERT_TRUE(form.Read(kMainRiver));
+        // A discharge of its own each time: stored or not is told by the rows alone.
+        ASSERT_TRUE(form.Set(1, {"6", "8", std::to_string(600 + n), "0"}));
+        const auto before = onDisk();
+        const std::size_t shownBefore = boxes.prompts().size();
+        bool ok = false;
+        std::string failed;
+        {
+            jet::testing::FailingFileCall fault(n);
+            ok = form.Ok();
+            walked = fault.calls() < n;
+            failed = fault.failedCall();
+        }
+        SCOPED_TRACE(failed);
+        const std::vector<std::string> all = boxes.prompts();
+        const std::vector<std::string> prompts(all.begin() + long(shownBefore), all.end());
+        const auto after = onDisk();
+        const bool held = after != before;
+        EXPECT_EQ(ok, held);
+        if (held) {
+            EXPECT_NE(std::find(after.begin(), after.end(), "6|8|" + std::to_string(600 + n) + "|"), after.end());
+        } else {
+            EXPECT_FALSE(prompts.empty()) << "a failure says so";
+            EXPECT_FALSE(form.Rows().empty());
+        }
+        for (const std::string& prompt : prompts)
+            EXPECT_TRUE(held || prompt.find("保存されました") == std::string::npos) << prompt;
+        if (walked) {
+            EXPECT_TRUE(ok && prompts.empty());
+        }
+    }
+}
+
 TEST_F(ConditionsTest, CancelEmptiesTheGridAndWritesNothing)
 {
     const auto before = distribution(kMainRiver);

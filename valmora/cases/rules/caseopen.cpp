@@ -182,7 +182,18 @@ bool fdlgOpenBkupRules::Ok()
     // The open rewrites the work database before the state follows it; a failure puts back
     // the previous state with the files, whatever the commits meanwhile marked.
     const OpenCase openBefore = state_.openCase;
+    // The work database as it was: a copy that failed may have replaced it before its folder's
+    // flush failed, and a failure later leaves it half brought up to date.
+    const auto restoreWork = [&] {
+        try {
+            db_.work->close();
+            filecopy::copyOver(before, workPath);
+        } catch (...) {
+        }
+        db_.work = db_.workspace.openDatabase(workPath);
+    };
     if (WokRestor() != 0) {
+        restoreWork();
         discard(files::remove(before), "removed at the next start if it stays");
         return false;
     }
@@ -212,12 +223,7 @@ bool fdlgOpenBkupRules::Ok()
         dataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();
-        try {
-            db_.work->close();
-            filecopy::copyOver(before, workPath);
-        } catch (...) {
-        }
-        db_.work = db_.workspace.openDatabase(workPath);
+        restoreWork();
         try {
             writeAll(db_.index, "計算区間測量年度テーブル", ranges);
         } catch (...) {

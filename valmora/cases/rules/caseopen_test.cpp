@@ -3,6 +3,7 @@
 #include "valmora/cases/rules/casesave.h"
 #include "valmora/cases/testing/casestest.h"
 #include "platform/files/files.h"
+#include "platform/jet/testing/commitfault.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/workcopy.h"
 
@@ -266,6 +267,49 @@ TEST_F(CaseOpen, AnOpenKilledAnywhereLeavesTheRangesWholeAndNoCopyBehind)
         EXPECT_TRUE(fs::is_empty(temporaries)) << attempt;
     }
     previous ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+}
+
+// An open whose disk fails any one of its file calls, before or after a commit point: an open
+// that says it opened the case leaves the work database and the index's ranges as the case has
+// them, one that fails leaves them as they were, as the files hold them when opened again, and
+// no box says stored of an open that failed.
+TEST_F(CaseOpen, AnOpenFailingAtAnyCallOpensTheCaseWholeOrLeavesItAsItWas)
+{
+    saveCase(3);
+    const std::string workPath = work->path(), indexPath = index->path();
+    const auto onDisk = [&] {
+        return std::make_pair(tables(*jet::Database::open(workPath)),
+                              tables(*jet::Database::open(indexPath)).at("計算区間測量年度テーブル"));
+    };
+    readReach(2004, SectionKind::Planned, true);
+    const auto before = onDisk();
+    ASSERT_TRUE(open(3));
+    const auto opened = onDisk();
+    ASSERT_NE(opened, before);
+    bool walked = false;
+    for (int n = 1; !walked; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        readReach(2004, SectionKind::Planned, true);
+        ASSERT_EQ(onDisk(), before);
+        msg::ScriptedMessages boxes;
+        bool done = false;
+        std::string failed;
+        {
+            jet::testing::FailingFileCall fault(n);
+            done = open(3);
+            walked = fault.calls() < n;
+            failed = fault.failedCall();
+        }
+        SCOPED_TRACE(failed);
+        EXPECT_EQ(onDisk() == opened, done);
+        EXPECT_EQ(onDisk() == before, !done);
+        EXPECT_EQ(caseOpened() != 0, done);
+        for (const std::string& prompt : boxes.prompts())
+            EXPECT_TRUE(done || prompt.find("保存されました") == std::string::npos) << prompt;
+        if (walked) {
+            EXPECT_TRUE(done && boxes.shown().empty());
+        }
+    }
 }
 
 TEST_F(CaseOpen, ConditionsDatabaseStandsInForAMissingCaseDatabase)

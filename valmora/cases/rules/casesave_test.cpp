@@ -4,6 +4,7 @@
 #include "platform/jet/testing/pragma.h"
 #include "valmora/archive/rules/bkupdb.h"
 #include "shared/store/casejournal.h"
+#include "shared/store/dbaccess.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "valmora/cases/testing/casestest.h"
@@ -677,6 +678,50 @@ TEST_F(CaseSave, AConditionsOnlySaveThatFailsAStepKeepsTheCaseItWouldReplace)
         EXPECT_NE(boxes.last().prompt.find("CondCopy"), std::string::npos) << fault << ": " << boxes.last().prompt;
         EXPECT_EQ(tree(caseDir(5)), before) << fault;
         EXPECT_EQ(registry(5), registered) << fault;
+    }
+}
+
+// A conditions-only save as a new case whose disk fails any one of its file calls, before or
+// after a commit point: the save says saved if and only if the index holds the case's row after
+// a start, and the row and the folder agree: no folder without a row, no row without a folder.
+TEST_F(CaseSave, AConditionsOnlySaveAsANewCaseFailingAtAnyCallRegistersTheFolderItLeaves)
+{
+    msg::ScriptedMessages setUp;
+    setUp.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    bool walked = false;
+    for (int n = 1; !walked; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n));
+        openCase(3);
+        msg::ScriptedMessages boxes;
+        boxes.answer(msg::Yes);
+        Form6Rules::Outcome outcome = Form6Rules::Outcome::Hidden;
+        std::string failed;
+        {
+            jet::testing::FailingFileCall fault(n);
+            outcome = save("5", "conditions", true);
+            walked = fault.calls() < n;
+            failed = fault.failedCall();
+        }
+        SCOPED_TRACE(failed);
+        const bool saved = outcome == Form6Rules::Outcome::Saved;
+        EXPECT_TRUE(saved || outcome == Form6Rules::Outcome::StaysOpen);
+        for (const std::string& prompt : boxes.prompts())
+            EXPECT_TRUE(saved || (prompt.find("保存しました") == std::string::npos &&
+                                  prompt.find("保存されました") == std::string::npos))
+                << prompt;
+        // The start.
+        EXPECT_TRUE(casejournal::sweepLeftovers(*index, root).empty());
+        const bool registered = mdlIndexMdb::CaseExists(*jet::Database::open(index->path()), 5);
+        EXPECT_EQ(registered, saved);
+        EXPECT_EQ(fs::exists(caseDir(5)), registered);
+        EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 5)));
+        if (walked) {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().prompt;
+        }
+        fs::remove_all(caseDir(5));
+        index->execute("DELETE FROM バックアップテーブル WHERE ケース番号 = 5");
     }
 }
 
