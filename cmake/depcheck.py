@@ -450,6 +450,9 @@ BINDS_BY_NAME = {"viewer/rules"}
 SQLITE_PREFIX = "sqlite3_"
 SQLITE = re.compile(re.escape(SQLITE_PREFIX) + r"\w+$")
 WHOLE_SYNCS = {"syncfs", "sync"}
+# A stream that writes a file: only the file layer opens one, so that every write is seen by
+# its refusal of a change inside a transaction and is checked to the last byte.
+FILE_STREAMS = re.compile(r"(?:VTT for |vtable for )?std::basic_(?:ofstream|fstream)<")
 JET_TRANSACTIONS = re.compile(r"jet::(?:Database|Workspace)::(?:beginTrans|commitTrans|rollback)\(")
 
 
@@ -468,7 +471,11 @@ def instead_of(name):
 # stands on. Production that set either elsewhere would switch the file layer's checks off.
 FILES_TEST_HOOKS = re.compile(r"files::observeChanges\(")
 FILES_JET_HOOKS = re.compile(r"files::(?:watchTransactions\(|DatabasesOwnWork::DatabasesOwnWork\()")
-SUSPECT = re.compile(r"filesystem|QFile|QSaveFile|QDir|QTemporary|QProcess|3jet|5files")
+# The database layer's test hooks (jet::testing, mangled): defined beside what they reach in
+# platform/jet/jet.h, so no other file can define the class, and never inlined, so that a call
+# or a definition of one in production leaves its name here.
+JET_TEST_HOOKS = re.compile(r"3jet7testing")
+SUSPECT = re.compile(r"filesystem|fstream|QFile|QSaveFile|QDir|QTemporary|QProcess|3jet|5files")
 
 
 def symbol_problems(g, build):
@@ -480,19 +487,26 @@ def symbol_problems(g, build):
     targets = sorted(t for t in build.objects if t in g.folder_of)
     build.load_symbols(targets)
     suspects = {n for t in targets for n, (undefined, _) in build.symbols(t).items()
-                if undefined and SUSPECT.search(n)}
+                if (undefined and SUSPECT.search(n)) or JET_TEST_HOOKS.search(n)}
     names = build.demangled(suspects)
     widget_symbols, named = None, None
-    out = []
+    out, streams = [], set()
     for target in targets:
         folder = g.folder_of[target]
         own = listed_folder(folder, position) or folder
         for symbol, (undefined, obj) in sorted(build.symbols(target).items()):
+            name = names.get(symbol, symbol)
+            if target in production and JET_TEST_HOOKS.search(symbol):
+                out.append(f"{target} ({obj}) {'calls' if undefined else 'defines'} {name}, a test hook that "
+                           f"reaches inside the database layer: only tests link {JET}/testing")
             if not undefined:
                 continue
-            name = names.get(symbol, symbol)
             if target in production and own != FILES and (name in RAW_CALLS or RAW_MEMBERS.match(name)):
                 out.append(f"{target} ({obj}) calls {name}: use {instead_of(name)}")
+            if target in production and own != FILES and FILE_STREAMS.match(name) and obj not in streams:
+                streams.add(obj)  # its constructor, destructor and tables name the same stream
+                out.append(f"{target} ({obj}) writes a file through {name}: use files::replaceFile or "
+                           "files::writeWhole")
             if target in production and own != PROCESS and (name in STARTS or QT_STARTS.match(name)):
                 out.append(f"{target} ({obj}) calls {name}: start programs through platform/process's launcher")
             if target in production and own not in BINDS_BY_NAME and name in BY_NAME:
@@ -533,8 +547,24 @@ TOKENS = re.compile(
     r"|(?<![\w'])(?:u8|[uUL])?'(?:\\.|[^'\\\n])*'", re.S)
 
 
+def spliced(text):
+    """`text` with each backslash-newline joined, as the compiler joins them before it reads a
+    token, and the lines taken out added after the line they joined, so that lines keep their
+    numbers: a word spelt over two lines is read as one."""
+    out, joined, carried = [], "", 0
+    for line in text.split("\n"):
+        if line.endswith("\\"):
+            joined, carried = joined + line[:-1], carried + 1
+            continue
+        out += [joined + line] + [""] * carried
+        joined, carried = "", 0
+    return "\n".join(out + ([joined] + [""] * (carried - 1) if carried else []))
+
+
 def code_only(text):
-    """`text` with comments blanked and string and character literals emptied, lines kept."""
+    """`text` spliced, with comments blanked and string and character literals emptied, lines kept."""
+    text = spliced(text)
+
     def blank(m):
         piece = m.group()
         lines = "\n" * piece.count("\n")
@@ -542,47 +572,57 @@ def code_only(text):
     return TOKENS.sub(blank, text)
 
 
-# Every way to drop a result but the one call that says why (platform/files/discard.h).
+# Every way to drop a result but the one call that names why (platform/files/discard.h).
 DISCARD = re.compile(r"static_cast\s*<\s*void\s*>\s*\(|std::ignore\s*=|\(\s*void\s*\)|\[\[\s*maybe_unused\s*\]\]")
-
-
-# A test of a result whose body does nothing, and no else: `if (f()) {}` drops it unseen.
-EMPTY_TEST = re.compile(r"\b(?:if|switch)\s*(?:constexpr\s*)?\(")
+# A test of a result: `if (f()) {}` with no else drops it unseen.
+RESULT_TEST = re.compile(r"\b(?:if|switch)\s*(?:constexpr\s*)?\(")
 DISCARD_CALL = re.compile(r"\bdiscard\s*\(")
-# A reason as code_only leaves it: string literals, emptied, side by side.
-LITERALS = re.compile(r'\s*(?:(?:u8|[uUL])?""\s*)+')
-DISCARD_HEADER = "platform/files/discard.h"
+# What an empty body holds: empty statements and empty blocks.
+NOTHING = re.compile(r"[\s;{}]*")
 
 
-def closing(code, start):
-    """The index past the bracket that closes the one before `start`, and the index of the last
-    comma at its own depth (None when it holds none)."""
-    depth, last, i = 1, None, start
-    while depth and i < len(code):
+def bracketed(code, start):
+    """The index past the bracket that closes the one at `start`, and the indexes of the commas
+    at its own depth: the one reading of brackets for every call, condition and body the checks
+    look into."""
+    depth, commas = 0, []
+    for i in range(start, len(code)):
         c = code[i]
         if c in "([{":
             depth += 1
         elif c in ")]}":
             depth -= 1
+            if depth == 0:
+                return i + 1, commas
         elif c == "," and depth == 1:
-            last = i
-        i += 1
-    return i, last
+            commas.append(i)
+    return len(code), commas
+
+
+def does_nothing(code, at):
+    """Whether the statement at `at` does nothing (`;`, `{}`, `{ ; }`) and no else follows it."""
+    at += len(code[at:]) - len(code[at:].lstrip())
+    if code.startswith(";", at):
+        end = at + 1
+    elif code.startswith("{", at):
+        end, _ = bracketed(code, at)
+        if not NOTHING.fullmatch(code, at, end):
+            return False
+    else:
+        return False
+    return re.match(r"\s*else\b", code[end:]) is None
 
 
 def in_macro(code, at):
-    """Whether `at` lies in a #define, its continued lines included."""
-    start = code.rfind("\n", 0, at) + 1
-    while start > 1 and code[start - 2] == "\\":
-        start = code.rfind("\n", 0, start - 1) + 1
-    return re.match(r"\s*#\s*define\b", code[start:]) is not None
+    """Whether `at` lies in a #define (code_only's text, continued lines joined)."""
+    return re.match(r"\s*(?:#|%:)\s*define\b", code[code.rfind("\n", 0, at) + 1:]) is not None
 
 
 def discards_without_reason(build, g, source):
     """Discards in production code other than discard(result, reason): (void) casts,
-    static_cast<void>, std::ignore =, [[maybe_unused]] and an if or switch on a result with an
-    empty body carry no reason the build sees; nor does a reason that is no literal at the call
-    (a name, a macro's) or a discard a macro makes for all its uses."""
+    static_cast<void>, std::ignore =, [[maybe_unused]] and an if or switch on a result whose body
+    does nothing carry no reason the build sees; a discard a macro makes gives one reason for all
+    its uses. The reason itself is the compiler's to hold: one of DiscardReason's cases."""
     paths = build.files_of_all(source, g.production())
     out = []
     for path in sorted(paths):
@@ -598,46 +638,22 @@ def discards_without_reason(build, g, source):
             if match.group().startswith("(") and before and (before[-1].isalnum() or before[-1] in "_)"):
                 continue  # a parameter list: f(void)
             note(match.start(), "discards a result without its reason: use discard(result, reason)")
-        for match in EMPTY_TEST.finditer(code):
-            end, _ = closing(code, match.end())
-            if re.match(r"\s*(?:\{\s*\}|;)(?!\s*else\b)", code[end:]):
+        for match in RESULT_TEST.finditer(code):
+            if does_nothing(code, bracketed(code, match.end() - 1)[0]):
                 note(match.start(), "tests a result and does nothing with it: use discard(result, reason)")
-        for match in DISCARD_CALL.finditer(code) if rel != DISCARD_HEADER else ():
-            end, comma = closing(code, match.end())
+        for match in DISCARD_CALL.finditer(code):
             if in_macro(code, match.start()):
                 note(match.start(), "discards in a macro, one reason for every use: call discard where the "
                                     "result is dropped")
-            elif comma is None or not LITERALS.fullmatch(code[comma + 1:end - 1]):
-                note(match.start(), "gives discard a reason that is no literal at the call: say why there, in words")
         out += [f"{rel}:{line} {what}" for line, what in sorted(found.items())]
-    return out
-
-
-# The class the database layer befriends for its tests; only its testing/ folder defines it.
-JET_TEST_HOOKS = re.compile(r"\bTestHooks\b")
-JET_HEADER = JET + "/jet.h"
-JET_TESTING = JET + "/testing/"
-
-
-def test_hook_problems(build, source):
-    """Files other than the layer's header and testing/ folder that name its test hooks."""
-    out = []
-    for path in sorted(build.files_of_all(source)):
-        rel = os.path.relpath(path, source)
-        if rel == JET_HEADER or rel.startswith(JET_TESTING):
-            continue
-        code = build.code_of(path)
-        for line in sorted({code.count("\n", 0, m.start()) + 1 for m in JET_TEST_HOOKS.finditer(code)}):
-            out.append(f"{rel}:{line} names the database layer's test hooks, defined in {JET_TESTING} alone")
     return out
 
 
 # A macro of these names turns what a class keeps to itself public (`private` as public, `class`
 # as struct): the layer's own calls, and its friend TestHooks to whoever defines it. No code
-# needs one, tests included. Comments between the words are blanked by code_only; `%:` is `#`.
+# needs one, tests included. code_only joins continued lines and blanks comments; `%:` is `#`.
 ACCESS_WORDS = ("private", "protected", "public", "class", "struct")
-ACCESS_DEFINE = re.compile(r"^[ \t]*(?:#|%:)(?:\s|\\\n)*define(?:\s|\\\n)+(" + "|".join(ACCESS_WORDS) + r")\b",
-                           re.M)
+ACCESS_DEFINE = re.compile(r"^[ \t]*(?:#|%:)\s*define\s+(" + "|".join(ACCESS_WORDS) + r")\b", re.M)
 # -Dname, -D name, -Dname=value and gcc's --define-macro spellings on a compile line.
 ACCESS_FLAG = re.compile(r"(?:^|\s)['\"]?(?:-D|--define-macro[=\s])\s*['\"]?(" + "|".join(ACCESS_WORDS)
                          + r")(?![\w])")
@@ -666,7 +682,9 @@ def access_define_problems(build, source):
 # The one error trap: mdlMsgBox::Trapped (shared/common/messages.h), and trappedslot::Trapped for
 # a slot. Every other handler of every error is listed with its reason in this file of the tree.
 TRAPS = "cmake/traps.txt"
-CATCH_ALL = re.compile(r"\bcatch\s*\(\s*\.\.\.\s*\)\s*\{")
+# Every error: catch (...), and a catch of std::exception, which every error thrown here derives from.
+CATCH_ALL = re.compile(r"\bcatch\s*\(\s*(?:\.\.\.|(?:const\s+)?(?:::\s*)?std\s*::\s*exception\b\s*(?:const\s*)?&?\s*\w*)"
+                       r"\s*\)\s*\{")
 # A handler that passes the error on, as it is or as another, is no trap of its own.
 PASSES_ON = re.compile(r"\bthrow\b|\bcurrent_exception\s*\(")
 CONNECT = re.compile(r"(?<![\w.>])(?:QObject\s*::\s*)?connect\s*\(")
@@ -683,53 +701,32 @@ LAMBDA_NAME = re.compile(r"(\w+)\s*=\s*\[")
 
 def functions_of(code):
     """[(start, end, name)] of the outermost function bodies of `code` (code_only's text)."""
-    found, stack, delimiter, current = [], [], -1, None
-    for i, c in enumerate(code):
+    found, delimiter, i = [], -1, 0
+    while i < len(code):
+        c = code[i]
+        if c == "(":
+            i = bracketed(code, i)[0]  # a default argument's {} starts no block of its own
+            continue
         if c == "{":
             header = "\n".join(line for line in code[delimiter + 1:i].splitlines()
                                if not line.lstrip().startswith("#")).strip()
-            # A brace inside parentheses (a default argument's {}) starts no block of its own.
-            inner = header.count("(") > header.count(")")
-            if current is None and not inner and "(" in header and not NOT_FUNCTIONS.match(header):
+            if "(" in header and not NOT_FUNCTIONS.match(header):
                 name = FUNCTION_NAME.search(header) or LAMBDA_NAME.search(header)
-                current = (i, len(stack), name.group(1).replace(" ", "") if name else "?")
-            stack.append(inner)
-            if not inner:
-                delimiter = i
-        elif c == "}":
-            inner = stack.pop() if stack else False
-            if current is not None and len(stack) == current[1]:
-                found.append((current[0], i, current[2]))
-                current = None
-            if not inner:
-                delimiter = i
-        elif c == ";" and not (stack and stack[-1]):
+                end = bracketed(code, i)[0]
+                found.append((i, end - 1, name.group(1).replace(" ", "") if name else "?"))
+                i = delimiter = end - 1
+        if c in "{};":
             delimiter = i
+        i += 1
     return found
 
 
-def matching(code, start, open_char, close_char):
-    """The index just past the bracket closing the one at `start`."""
-    depth, i = 0, start
-    while i < len(code):
-        depth += (code[i] == open_char) - (code[i] == close_char)
-        i += 1
-        if depth == 0:
-            break
-    return i
-
-
-def arguments(text):
-    """The top-level arguments of a call's text "(a, b(c, d), [e] { f; })", without spaces."""
-    out, depth, piece = [], 0, ""
-    for c in text[1:-1]:
-        depth += (c in "([{") - (c in ")]}")
-        if c == "," and depth == 0:
-            out.append(piece)
-            piece = ""
-        else:
-            piece += c
-    return [re.sub(r"\s+", "", a) for a in out + [piece]]
+def arguments(code, start):
+    """The index past the call whose parenthesis is at `start`, and its top-level arguments
+    without spaces."""
+    end, commas = bracketed(code, start)
+    bounds = [start] + commas + [end - 1]
+    return end, [re.sub(r"\s+", "", code[x + 1:y]) for x, y in zip(bounds, bounds[1:])]
 
 
 def trap_sites(code):
@@ -741,7 +738,7 @@ def trap_sites(code):
     functions = functions_of(code)
     catches = []
     for m in CATCH_ALL.finditer(code):
-        body = code[m.end() - 1:matching(code, m.end() - 1, "{", "}")]
+        body = code[m.end() - 1:bracketed(code, m.end() - 1)[0]]
         if not PASSES_ON.search(body):
             name = next((n for s, e, n in functions if s < m.start() < e), "?")
             catches.append((line(m.start()), name))
@@ -750,8 +747,8 @@ def trap_sites(code):
     for m, follows in sorted(calls, key=lambda c: c[0].start()):
         if re.search(r"\bvoid\s*$", code[max(0, m.start() - 40):m.start()]):
             continue  # the helper's own declaration
-        call = code[m.end() - 1:matching(code, m.end() - 1, "(", ")")]
-        args = arguments(call)
+        end, args = arguments(code, m.end() - 1)
+        call = code[m.end() - 1:end]
         if follows:
             slot = args[1] if len(args) > 1 else ""
         elif len(args) < 3:
@@ -831,7 +828,7 @@ def check(g, directory, source):
     source = os.path.abspath(source)
     return (found + include_problems(g, build, source) + main_window_problems(build, source)
             + symbol_problems(g, build)
-            + discards_without_reason(build, g, source) + test_hook_problems(build, source)
+            + discards_without_reason(build, g, source)
             + access_define_problems(build, source)
             + trap_problems(build, g, source))
 

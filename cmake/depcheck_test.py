@@ -114,15 +114,16 @@ private:
     friend class testing::TestHooks;
     void beginTrans();
 };
-}
-"""
-# The layer's friend for tests, defined where it belongs and, below, in production.
-TEST_HOOKS = """namespace jet::testing {
+namespace testing {
 class TestHooks {
 public:
-    static long Off(Database& db) { return db.execute("PRAGMA synchronous = OFF"); }
+    [[gnu::noinline]] static long Off(Database& db);
 };
 }
+}
+"""
+# The layer's friend's member for tests, defined where it belongs and, below, in production.
+TEST_HOOKS = """long jet::testing::TestHooks::Off(Database& db) { return db.execute("PRAGMA synchronous = OFF"); }
 """
 DISCARD_H = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "platform/files/discard.h")
 DISCARDS = """#include "platform/files/discard.h"
@@ -134,38 +135,44 @@ void Discards(int (*f)(void))
     // A second try finds it done.
     (void)Done();
     [[maybe_unused]] bool kept = Done();
-    discard(Done(), "the procedure tells its own failure");
-    discard(f(), "a count only the debugger reads");
+    discard(Done(), DiscardReason::AlreadyReported);
+    discard(f(), DiscardReason::ReadByNoOne);
     if (Done()) {}
+    if (Done()) { ; }
+    switch (f()) {
+        ;
+    }
     if (Done()) {
     } else {
-        discard(f(), "a count only the debugger reads");
+        discard(f(), DiscardReason::ReadByNoOne);
     }
-#define WHY "the procedure tells its own failure"
-    discard(Done(), WHY);
-    static constexpr char kWhy[] = "the procedure tells its own failure";
-    discard(Done(), kWhy);
-#define DROP(x) discard(x, "a count only the debugger reads")
+    if (Done()) { f(); }
+#define DROP(x) discard(x, DiscardReason::ReadByNoOne)
     DROP(f());
+#define KEEP(x) \\
+    discard(x, DiscardReason::ReadByNoOne)
+    KEEP(f());
 }
 """
 TREE = {
     **library("platform/files", ["files.cpp"]),
-    "platform/files/files.cpp": "#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n"
+    "platform/files/files.cpp": "#include <fstream>\n#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n"
+                                "bool Write(const char* p) { return bool(std::fstream(p) << 1); }\n"
                                 "namespace files {\nvoid observeChanges(int) {}\nvoid watchTransactions(int) {}\n}\n",
     **library("platform/jet", ["jet.cpp"]),
     "platform/jet/jet.h": JET_H,
     "platform/jet/internal/shim.h": "#pragma once\ninline int Shim() { return 6; }\n",
     **library("platform/jet/testing", ["hooks.cpp"], ["platform_jet"]),
-    "platform/jet/testing/hooks.cpp": '#include "platform/jet/jet.h"\n' + TEST_HOOKS
-                                      + "long Hold(jet::Database& db) { return jet::testing::TestHooks::Off(db); }\n",
+    "platform/jet/testing/hooks.cpp": '#include "platform/jet/jet.h"\n' + TEST_HOOKS,
     "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\n#include "platform/jet/internal/shim.h"\n'
                             "long jet::Database::execute(const std::string& sql) { return long(sql.size()); }\n"
                             'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n'
                             "namespace files { void watchTransactions(int); }\n"
                             "void Watch() { files::watchTransactions(1); }\n",
     **library("shared/store", ["store.cpp"]),
-    "shared/store/store.cpp": '#include "buildsql/sql.h"\nint Store() { return Sql(); }\n'
+    # A file written outside the file layer, which would refuse it inside a transaction.
+    "shared/store/store.cpp": '#include "buildsql/sql.h"\n#include <fstream>\nint Store() { return Sql(); }\n'
+                              'bool Log(const char* p) { return bool(std::ofstream(p) << 1); }\n'
                               "namespace files {\nvoid observeChanges(int);\nvoid watchTransactions(int);\n}\n"
                               "void Quiet() { files::observeChanges(0); files::watchTransactions(0); }\n",
     "buildsql/sql.h": "#pragma once\ninline int Sql() { return 1; }\n",
@@ -212,8 +219,9 @@ TREE = {
                                      "long Begin(jet::Database& db)\n{\n"
                                      "    db.beginTrans();\n"
                                      '    return db.execute("BEGIN IMMEDIATE") + Shim();\n}\n',
-    # The layer's test hooks defined by production code, reaching what the layer keeps to itself.
-    "valmora/begin/rules/hooks.cpp": '#include "platform/jet/jet.h"\n' + TEST_HOOKS
+    # The layer's test hook defined by production code, inline, reaching what the layer keeps to
+    # itself, and called.
+    "valmora/begin/rules/hooks.cpp": '#include "platform/jet/jet.h"\ninline ' + TEST_HOOKS
                                      + "long Held(jet::Database& db) { return jet::testing::TestHooks::Off(db); }\n",
     # Discards with and without their reasons.
     **library("valmora/discards/rules", ["discards.cpp"], ["platform_files"]),
@@ -244,7 +252,9 @@ TREE = {
     "checks/checks.cpp": '#include "shared/store/sample.h"\n#include "shared/store/testing/testdb.h"\n'
                          "#include <filesystem>\n#include <unistd.h>\n"
                          "namespace files { void observeChanges(int); }\n"
-                         'int main() { files::observeChanges(1); std::filesystem::remove_all("x"); return ::unlink("y") + Sample() + TestDb(); }\n'
+                         "#include <fstream>\n"
+                         'int main() { files::observeChanges(1); std::filesystem::remove_all("x"); std::ofstream("z") << 1; '
+                         'return ::unlink("y") + Sample() + TestDb(); }\n'
                          "# /* the hooks' friend */ define class struct\n",
     "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(Small CXX)\nset(CMAKE_CXX_STANDARD 20)\n"
                       "find_package(Qt6 COMPONENTS Core Widgets REQUIRED)\n"
@@ -300,16 +310,18 @@ class BuildOutput(unittest.TestCase):
             ("valmora_begin_rules", "calls jet::Database::beginTrans() outside platform/jet"),
             ("shared_store", "calls files::observeChanges(int), a test's hook"),
             ("shared_store", "calls files::watchTransactions(int) outside platform/jet"),
+            ("shared_store", "writes a file through std::basic_ofstream<char, std::char_traits<char> >"),
             ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:7", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:9", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:10", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:13", "tests a result and does nothing with it: use discard("),
-            ("valmora/discards/rules/discards.cpp:19", "gives discard a reason that is no literal at the call"),
-            ("valmora/discards/rules/discards.cpp:21", "gives discard a reason that is no literal at the call"),
-            ("valmora/discards/rules/discards.cpp:22", "discards in a macro, one reason for every use"),
-            ("valmora/begin/rules/hooks.cpp:3", "names the database layer's test hooks"),
-            ("valmora/begin/rules/hooks.cpp:8", "names the database layer's test hooks"),
+            ("valmora/discards/rules/discards.cpp:14", "tests a result and does nothing with it: use discard("),
+            ("valmora/discards/rules/discards.cpp:15", "tests a result and does nothing with it: use discard("),
+            ("valmora/discards/rules/discards.cpp:23", "discards in a macro, one reason for every use"),
+            ("valmora/discards/rules/discards.cpp:25", "discards in a macro, one reason for every use"),
+            ("valmora_begin_rules", "defines jet::testing::TestHooks::Off(jet::Database&), a test hook that reaches "
+                                    "inside the database layer"),
             ("valmora/begin/rules/begin.cpp:2", "defines private as a macro"),
             ("checks/checks.cpp:7", "defines class as a macro"),
             ("checks/CMakeFiles/checks.dir/checks.cpp.o", "is compiled with protected defined as a macro"),
@@ -321,22 +333,59 @@ class BuildOutput(unittest.TestCase):
                 self.assertTrue([p for p in self.found if p.startswith(where) and what in p], self.found)
         self.assertEqual(len(self.found), len(cases), self.found)
 
-    def test_a_discard_says_why(self):
-        # The reason is the compiler's to check: an empty or one-word one does not build.
-        for reason, builds in [("the procedure tells its own failure", True), ("its box has warned", True),
-                               ("一つの 理由 です", True), ("", False), ("ignored", False), ("          ", False),
-                               ("ignore ignore", False), ("ignore, Ignore. IGNORE", False),
-                               ("todo: say why this is fine", False), ("the reason is tbd", False)]:
-            with self.subTest(reason=reason):
-                code = f'#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n' \
-                       f'void Use() {{ discard(Done(), "{reason}"); }}\n'
-                compiled = subprocess.run(["c++", "-std=c++20", "-fsyntax-only", "-I", os.path.join(self.tmp, "src"),
-                                           "-x", "c++", "-"], input=code, capture_output=True, text=True)
-                self.assertEqual(compiled.returncode == 0, builds, compiled.stderr)
-
     def test_unbuilt(self):
         self.assertEqual(len(self.unbuilt), 1, self.unbuilt)
         self.assertIn("objects are not built", self.unbuilt[0])
+
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def compiles(code, *flags):
+    """The compiler's run over `code` with the tree's headers."""
+    return subprocess.run(["c++", "-std=c++20", "-I", ROOT, *flags, "-x", "c++", "-"], input=code,
+                          capture_output=True, text=True)
+
+
+class HeldByTheCompiler(unittest.TestCase):
+    """Rules the tree's own headers make the compiler hold, whatever the text around them."""
+
+    def test_a_discard_names_its_reason(self):
+        cases = [  # the reason given, whether it builds
+            ("DiscardReason::AlreadyReported", True),
+            ("DiscardReason::CheckedByTheTest", True),
+            ('"no reason given here"', False),
+            ('"result not needed"', False),
+            ('"無視 する 理由"', False),
+            ("{}", False),
+            ("DiscardReason(0)", False),
+            ("DiscardReason(99)", False),
+        ]
+        for reason, builds in cases:
+            with self.subTest(reason=reason):
+                compiled = compiles('#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n'
+                                    f"void Use() {{ discard(Done(), {reason}); }}\n", "-fsyntax-only")
+                self.assertEqual(compiled.returncode == 0, builds, compiled.stderr)
+
+    def test_the_database_layers_test_hooks(self):
+        # A class of the hooks' name, however spelt, is a second definition of the layer's own.
+        made = compiles('#include "platform/jet/jet.h"\n#define JOIN(a, b) a##b\nnamespace jet::testing {\n'
+                        "class JOIN(Test, Hooks) {\npublic:\n"
+                        '    static Value Off(Database& db) { return db.scalar("PRAGMA synchronous = OFF"); }\n'
+                        "};\n}\n", "-fsyntax-only")
+        self.assertNotEqual(made.returncode, 0, "a second TestHooks compiled")
+        self.assertIn("redefinition", made.stderr)
+        # A member defined inline elsewhere and called stays a call: its name is in the object.
+        with tempfile.TemporaryDirectory() as tmp:
+            obj = os.path.join(tmp, "hooks.o")
+            compiled = compiles('#include "platform/jet/jet.h"\n'
+                                "inline jet::Value jet::testing::TestHooks::pragma(Database& db, const std::string& p)\n"
+                                '{ return db.scalar("PRAGMA " + p); }\n'
+                                'jet::Value Off(jet::Database& db) { return jet::testing::TestHooks::pragma(db, "x"); }\n',
+                                "-O2", "-c", "-o", obj)
+            self.assertEqual(compiled.returncode, 0, compiled.stderr)
+            symbols = subprocess.run(["nm", obj], capture_output=True, text=True, check=True).stdout
+        self.assertTrue(depcheck.JET_TEST_HOOKS.search(symbols), symbols)
 
 
 class SymbolRules(unittest.TestCase):
@@ -441,7 +490,14 @@ class OneTrap(unittest.TestCase):
             ("void Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Undo();\n        throw;\n    }\n}\n", [], []),
             ("void Save()\n{\n    std::exception_ptr failed;\n    try {\n        Run();\n    } catch (...) {\n"
              "        failed = std::current_exception();\n    }\n}\n", [], []),
-            ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception&) {\n    }\n}\n", [], []),
+            # A catch of std::exception, which every error thrown here derives from, catches every error.
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception&) {\n        Box();\n    }\n}\n",
+             ["Read"], []),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (std::exception const &e) {\n    }\n}\n", ["Read"], []),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception& e) {\n        throw Wrapped(e);\n"
+             "    }\n}\n", [], []),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const jet::Error& e) {\n        Box();\n    }"
+             " catch (const std::exception_ptr&) {\n    }\n}\n", [], []),
             # In a lambda of a member function, after a default argument's braces.
             ("template <class A>\nbool Form::Run(A a, const std::function<void()>& undo = {})\n{\n"
              "    auto f = [&] {\n        try {\n            a();\n        } catch (...) {\n        }\n    };\n"
@@ -540,6 +596,10 @@ class AccessWords(unittest.TestCase):
             ("#/* the hooks */define class struct\n", [(1, "class")]),
             ("#/* spread\n */ define struct class\n", [(1, "struct")]),
             ("#define \\\n    public private\n", [(1, "public")]),
+            # Lines spliced inside a word: the compiler joins them first.
+            ("#def\\\nine private public\n", [(1, "private")]),
+            ("int a;\n#define pro\\\ntected public\nint b;\n", [(2, "protected")]),
+            ("#\\\n  define cl\\\nass struct\n", [(1, "class")]),
             ("%:define private public\n", [(1, "private")]),
             ("#define class(x) x\n", [(1, "class")]),
             ("#define private_parts 1\n#define PRIVATE public\n#undef private\n#ifdef private\n#endif\n", []),

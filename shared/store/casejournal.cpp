@@ -119,8 +119,7 @@ void Write(const std::string& rootDir, const Entry& entry)
 
 void Remove(const std::string& rootDir, std::int16_t caseNo)
 {
-    discard(files::remove(PathOf(rootDir, caseNo)), "A record that stays names a step already done: the next start "
-                                                    "finishes it again.");
+    discard(files::remove(PathOf(rootDir, caseNo)), DiscardReason::FinishedLater);
 }
 
 jet::CommitOutcome Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
@@ -159,7 +158,7 @@ bool finishDelete(jet::Database& index, casefolder::Stage& stage, const std::str
     if (!stage.AsideName().empty() && fs::exists(fs::symlink_status(folder, ec)))
         stage.SetAside();
     // Stored either way: a start has no one to tell that the disk did not make it durable.
-    discard(unregister(index, caseNo), "a start finishes the delete whatever the disk said");
+    discard(unregister(index, caseNo), DiscardReason::FinishedLater);
     return stage.DropAside();
 }
 
@@ -254,7 +253,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
         if (std::regex_match(file, name))
             records.push_back(entry.path());
         else if (std::regex_match(file, unfinished))
-            discard(files::remove(entry.path().string()), "else tried again at the next start");
+            discard(files::remove(entry.path().string()), DiscardReason::FinishedLater);
     }
     std::vector<std::string> stillNamed; // set-aside folders of records left for the next start
     for (const fs::path& path : records) {
@@ -270,7 +269,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
             if (entry.kind == Entry::Kind::Delete) {
                 done = finishDelete(index, stage, apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.row.caseNo);
             } else if (entry.phase == Entry::Phase::Written) {
-                discard(Register(index, entry.row, entry.kind), "a start finishes the save whatever the disk said");
+                discard(Register(index, entry.row, entry.kind), DiscardReason::FinishedLater);
                 done = entry.kind == Entry::Kind::Save ? bool(stage.Commit()) : stage.DropAside();
             } else {
                 errno = 0;
@@ -282,7 +281,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
                     errno = EACCES;
             }
             if (done)
-                discard(files::remove(path.string()), "a finished step, finished again next time");
+                discard(files::remove(path.string()), DiscardReason::FinishedLater);
             else {
                 stillNamed.push_back(entry.asideName);
                 notFinished.push_back(stepText(entry) + "を完了できません。\r\n" + files::notWrittenText(aside, errno));
@@ -298,7 +297,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
     };
     for (const fs::path& path : leftovers)
         if (!named(path))
-            discard(files::removeAll(path.string()), "else left for the next start");
+            discard(files::removeAll(path.string()), DiscardReason::FinishedLater);
     // A previous folder that no record names any more (its save was registered while it
     // could not be cleared) is cleared as that save would have: its condition sets join
     // the case folder, the rest goes; of a case deleted since, nothing is kept. What cannot
@@ -308,10 +307,9 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
         if (named(path) || !fs::exists(path, ec) || fs::exists(caseFolder.string() + kSuffix, ec))
             continue;
         if (!fs::is_directory(caseFolder, ec))
-            discard(files::removeAll(path.string()), "else tried again at the next start");
+            discard(files::removeAll(path.string()), DiscardReason::FinishedLater);
         else
-            discard(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit(),
-                    "else tried again at the next start");
+            discard(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit(), DiscardReason::FinishedLater);
     }
     // Files replaced as one (a run's result pair) that a kill cut short are whole before any
     // program reads them.
