@@ -33,20 +33,26 @@ depfiles ninja keeps) of every object the build compiled:
 - every header sits in a listed folder, fixtures/ or a testing/ folder: one in a folder no
   library owns escapes the rules above;
 - production code drops a result only by discard(result, reason) (platform/files/discard.h),
-  whose reason the compiler requires: no (void), static_cast<void>, std::ignore = nor
-  [[maybe_unused]], no if or switch on a result with an empty body, and the reason is a literal
-  at the call, neither a name nor a macro's, and no macro calls discard;
-- no file but the database layer's header (its friend declaration) and its testing/ folder
-  names the layer's test hooks, which reach inside it: any other file could define them;
+  whose reason, one of a few named cases, the compiler requires: no (void), static_cast<void>,
+  std::ignore = nor [[maybe_unused]], no if or switch on a result whose body does nothing, and
+  no macro calls discard;
 - no file of the tree the compiler read, tests included, and no compile line defines private,
   protected, public, class or struct as a macro, which would open what a class keeps to itself
   (the layer's own calls and its test hooks' friendship) to any file;
-- every error production code catches with catch (...) and keeps, and every slot it gives to
+- every error production code catches with catch (...) or as a std::exception and keeps, and every slot it gives to
   connect or choicelists::FollowChoice, is served by the one trap (trappedslot::Trapped, a
   slot of Qt's own) or listed with its reason in cmake/traps.txt, an entry for each catch,
   each entry matching.
 
+Files are read as the compiler reads them (code_only: continued lines joined, comments and
+literals blanked), and one reading of brackets (bracketed) serves every call, condition and body.
+
 On the objects' symbols (nm):
+- no production object defines or calls a member of the database layer's test hooks
+  (jet::testing): the class is defined in platform/jet/jet.h, so no other file can define one
+  of its name, and its members, never inlined, in platform/jet/testing, which only tests link;
+- no production object outside platform/files writes a file through a stream of its own
+  (std::ofstream, std::fstream): the file layer refuses a write inside a transaction;
 - no production object outside platform/files removes or renames a file or folder itself
   (the standard library's, POSIX's or Qt's calls, QSaveFile's commit among them), nor runs
   a shell command or a raw system call: files::remove, files::removeAll, files::rename and
