@@ -9,6 +9,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import depcheck  # noqa: E402
+from depchecks import access, graph, symbols, traps  # noqa: E402
+from depchecks.code import code_only  # noqa: E402
 
 FOLDERS = ["platform/text", "shared/widgets", "valmora/reach/rules", "valmora/calc/flow",
            "valmora/calc/forms", "valmora/reach/forms", "pellock/rules", "setup/dataroot"]
@@ -23,7 +25,7 @@ def graph_of(tmp, targets):
         for name, (folder, links, *rest) in targets.items():
             kind = rest[0] if rest else "STATIC_LIBRARY"
             f.write(f"{name}\t{kind}\t{folder}\t{';'.join(links)}\n")
-    return depcheck.Graph(path)
+    return graph.Graph(path)
 
 
 def write_tree(tmp, files):
@@ -52,12 +54,12 @@ class LibraryNames(unittest.TestCase):
         for name, folder, kind, refused in cases:
             with self.subTest(name=name, kind=kind), tempfile.TemporaryDirectory() as tmp:
                 g = graph_of(tmp, {name: (folder, [], kind)})
-                found = [p for p in depcheck.problems(g.links, g.libraries, g.folders)
+                found = [p for p in graph.problems(g.links, g.libraries, g.folders)
                          if p.startswith(name + " ")]
                 self.assertEqual(len(found), 1 if refused else 0, found)
         with tempfile.TemporaryDirectory() as tmp:
             g = graph_of(tmp, {"vreach": ("valmora/reach/rules", [])})
-            self.assertEqual(depcheck.problems(g.links, g.libraries, g.folders), [
+            self.assertEqual(graph.problems(g.links, g.libraries, g.folders), [
                 "vreach (valmora/reach/rules) is not named after its folder: valmora_reach_rules"])
 
 
@@ -77,7 +79,7 @@ class WidgetsInRules(unittest.TestCase):
                 g = graph_of(tmp, {"platform_text": ("platform/text", []),
                                    "shared_widgets": ("shared/widgets", ["Qt6::Widgets"]),
                                    lib: (folder, links)})
-                found = [p for p in depcheck.problems(g.links, g.libraries, g.folders)
+                found = [p for p in graph.problems(g.links, g.libraries, g.folders)
                          if "Qt6::Widgets" in p]
                 self.assertEqual(found, [f"{lib}, a rules library ({folder}), links Qt6::Widgets"]
                                  if refused else [])
@@ -277,7 +279,7 @@ class BuildOutput(unittest.TestCase):
         env = dict(os.environ, CCACHE_DISABLE="1")
         subprocess.run(["cmake", "-S", source, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
                        check=True, capture_output=True, env=env)
-        cls.graph = depcheck.Graph(os.path.join(build, "depcheck", "libraries.txt"))
+        cls.graph = graph.Graph(os.path.join(build, "depcheck", "libraries.txt"))
         # Objects alone: the offending libraries are never linked into a program.
         listed = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], check=True,
                                 capture_output=True, text=True).stdout
@@ -385,7 +387,7 @@ class HeldByTheCompiler(unittest.TestCase):
                                 "-O2", "-c", "-o", obj)
             self.assertEqual(compiled.returncode, 0, compiled.stderr)
             symbols = subprocess.run(["nm", obj], capture_output=True, text=True, check=True).stdout
-        self.assertTrue(depcheck.JET_TEST_HOOKS.search(symbols), symbols)
+        self.assertTrue(symbols.JET_TEST_HOOKS.search(symbols), symbols)
 
 
 class SymbolRules(unittest.TestCase):
@@ -421,11 +423,11 @@ class SymbolRules(unittest.TestCase):
                 f.write("valmora_begin_rules\tSTATIC_LIBRARY\tvalmora/begin/rules\tshared_store;platform_files\n")
                 f.write("valmora\tEXECUTABLE\tvalmora\tvalmora_begin_rules\n")
                 f.write("test_store\tEXECUTABLE\tshared/store\tshared_store\n")
-            g = depcheck.Graph(path)
+            g = graph.Graph(path)
             # The database's functions by the check's own prefix: no source here names one.
-            database_call = depcheck.SQLITE_PREFIX + "close"
-            found = depcheck.symbol_problems(g, self.Objects({
-                "platform_jet": [depcheck.SQLITE_PREFIX + "exec", "fdatasync"],
+            database_call = symbols.SQLITE_PREFIX + "close"
+            found = symbols.symbol_problems(g, self.Objects({
+                "platform_jet": [symbols.SQLITE_PREFIX + "exec", "fdatasync"],
                 "platform_files": ["syncfs", "fsync"],
                 "shared_store": [database_call],
                 "valmora_begin_rules": ["sync"],
@@ -453,8 +455,8 @@ class SymbolRules(unittest.TestCase):
                 f.write("valmora\tEXECUTABLE\tvalmora\tplatform_files;platform_process;shared_store;"
                         "viewer_rules;valmora_app\n")
                 f.write("test_store\tEXECUTABLE\tshared/store\tshared_store\n")
-            g = depcheck.Graph(path)
-            found = depcheck.symbol_problems(g, self.Objects({
+            g = graph.Graph(path)
+            found = symbols.symbol_problems(g, self.Objects({
                 "platform_process": ["execvp", "execv", "posix_spawn"],
                 "viewer_rules": ["dlsym"],  # the rendering library's exports
                 "valmora_app": ["QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>)", "execl"],
@@ -523,16 +525,16 @@ class OneTrap(unittest.TestCase):
         ]
         for code, catches, slots in cases:
             with self.subTest(code=code):
-                found = depcheck.trap_sites(depcheck.code_only(code))
+                found = traps.trap_sites(code_only(code))
                 self.assertEqual(([name for _, name in found[0]], [line for line, _ in found[1]]), (catches, slots))
 
     def test_list(self):
-        code = depcheck.code_only(
+        code = code_only(
             "void Form::Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n"
             "void Form::Write()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n"
             "Form::Form()\n{\n    connect(Command1, &QPushButton::clicked, this, [this] { hide(); });\n"
             "    connect(Command2, &QPushButton::clicked, this, [this] { Save(); });\n}\n")
-        entries, malformed = depcheck.read_traps([
+        entries, malformed = traps.read_traps([
             "# a comment",
             "catch valmora/a/forms/form.cpp Form::Read its box has a text of its own",
             "catch valmora/a/forms/other.cpp Form::Write its box has a text of its own",
@@ -541,16 +543,16 @@ class OneTrap(unittest.TestCase):
             "slot valmora/a/forms/form.cpp Save() saving",
             "catch valmora/a/forms/form.cpp",
         ])
-        self.assertEqual(malformed, [f"{depcheck.TRAPS}:6: an entry is 'catch|slot <file> <key> <reason>', its reason in words",
-                                     f"{depcheck.TRAPS}:7: an entry is 'catch|slot <file> <key> <reason>', its reason in words"])
-        found = depcheck.unlisted_traps({"valmora/a/forms/form.cpp": code}, entries)
+        self.assertEqual(malformed, [f"{traps.TRAPS}:6: an entry is 'catch|slot <file> <key> <reason>', its reason in words",
+                                     f"{traps.TRAPS}:7: an entry is 'catch|slot <file> <key> <reason>', its reason in words"])
+        found = traps.unlisted_traps({"valmora/a/forms/form.cpp": code}, entries)
         self.assertEqual(found, [
             "valmora/a/forms/form.cpp:13 catches every error in Form::Write outside the one trap: use mdlMsgBox::Trapped, "
-            f"pass the error on, or list it in {depcheck.TRAPS} with its reason, an entry for each catch",
+            f"pass the error on, or list it in {traps.TRAPS} with its reason, an entry for each catch",
             "valmora/a/forms/form.cpp:20 connects a slot outside the one trap: wrap it in trappedslot::Trapped, "
-            f"or list it in {depcheck.TRAPS} with its reason",
-            f"{depcheck.TRAPS}:3: catch valmora/a/forms/other.cpp Form::Write matches nothing: remove it",
-            f"{depcheck.TRAPS}:5: slot valmora/a/forms/form.cpp {{close();}} matches nothing: remove it",
+            f"or list it in {traps.TRAPS} with its reason",
+            f"{traps.TRAPS}:3: catch valmora/a/forms/other.cpp Form::Write matches nothing: remove it",
+            f"{traps.TRAPS}:5: slot valmora/a/forms/form.cpp {{close();}} matches nothing: remove it",
         ])
 
     def test_an_entry_for_each_catch(self):
@@ -567,7 +569,7 @@ class OneTrap(unittest.TestCase):
 
         def unlisted(line, held=""):
             return (f"f.cpp:{line} catches every error in Form::Read outside the one trap: use mdlMsgBox::Trapped, "
-                    f"pass the error on, or list it in {depcheck.TRAPS} with its reason, an entry for each catch{held}")
+                    f"pass the error on, or list it in {traps.TRAPS} with its reason, an entry for each catch{held}")
 
         cases = [  # the code, the list, what is refused
             (two, [first, second], []),
@@ -576,14 +578,14 @@ class OneTrap(unittest.TestCase):
             (two, [first], [unlisted(10, " (Form::Read holds 2, 1 listed)")]),
             (two, [], [unlisted(5), unlisted(10)]),
             (read("Run();"), [first, second],
-             [f"{depcheck.TRAPS}:2: catch f.cpp Form::Read lists one catch more than the function holds (1): remove it"]),
-            (read(), [first], [f"{depcheck.TRAPS}:1: catch f.cpp Form::Read matches nothing: remove it"]),
+             [f"{traps.TRAPS}:2: catch f.cpp Form::Read lists one catch more than the function holds (1): remove it"]),
+            (read(), [first], [f"{traps.TRAPS}:1: catch f.cpp Form::Read matches nothing: remove it"]),
         ]
         for code, listed, refused in cases:
             with self.subTest(code=code, listed=listed):
-                entries, malformed = depcheck.read_traps(listed)
+                entries, malformed = traps.read_traps(listed)
                 self.assertEqual(malformed, [])
-                self.assertEqual(depcheck.unlisted_traps({"f.cpp": depcheck.code_only(code)}, entries), refused)
+                self.assertEqual(traps.unlisted_traps({"f.cpp": code_only(code)}, entries), refused)
 
 
 class AccessWords(unittest.TestCase):
@@ -607,7 +609,7 @@ class AccessWords(unittest.TestCase):
         ]
         for code, found in cases:
             with self.subTest(code=code):
-                self.assertEqual(depcheck.access_defines(depcheck.code_only(code)), found)
+                self.assertEqual(access.access_defines(code_only(code)), found)
 
     def test_on_compile_lines(self):
         cases = [  # a compile line, the words it defines
@@ -619,7 +621,7 @@ class AccessWords(unittest.TestCase):
         ]
         for line, words in cases:
             with self.subTest(line=line):
-                self.assertEqual([m.group(1) for m in depcheck.ACCESS_FLAG.finditer(line)], words)
+                self.assertEqual([m.group(1) for m in access.ACCESS_FLAG.finditer(line)], words)
 
 
 if __name__ == "__main__":
