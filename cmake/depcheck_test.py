@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """The dependency check on a small tree of its own: what it refuses and what it lets pass."""
+import concurrent.futures
 import os
 import shutil
 import subprocess
@@ -363,31 +364,34 @@ class HeldByTheCompiler(unittest.TestCase):
             ("DiscardReason(0)", False),
             ("DiscardReason(99)", False),
         ]
-        for reason, builds in cases:
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            runs = pool.map(lambda reason: compiles('#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n'
+                                                    f"void Use() {{ discard(Done(), {reason}); }}\n", "-fsyntax-only"),
+                            [reason for reason, _ in cases])
+        for (reason, builds), compiled in zip(cases, runs):
             with self.subTest(reason=reason):
-                compiled = compiles('#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n'
-                                    f"void Use() {{ discard(Done(), {reason}); }}\n", "-fsyntax-only")
                 self.assertEqual(compiled.returncode == 0, builds, compiled.stderr)
 
     def test_the_database_layers_test_hooks(self):
-        # A class of the hooks' name, however spelt, is a second definition of the layer's own.
-        made = compiles('#include "platform/jet/jet.h"\n#define JOIN(a, b) a##b\nnamespace jet::testing {\n'
-                        "class JOIN(Test, Hooks) {\npublic:\n"
-                        '    static Value Off(Database& db) { return db.scalar("PRAGMA synchronous = OFF"); }\n'
-                        "};\n}\n", "-fsyntax-only")
-        self.assertNotEqual(made.returncode, 0, "a second TestHooks compiled")
-        self.assertIn("redefinition", made.stderr)
-        # A member defined inline elsewhere and called stays a call: its name is in the object.
-        with tempfile.TemporaryDirectory() as tmp:
+        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(2) as pool:
+            # A class of the hooks' name, however spelt, is a second definition of the layer's own.
+            second = pool.submit(compiles, '#include "platform/jet/jet.h"\n#define JOIN(a, b) a##b\n'
+                                 "namespace jet::testing {\nclass JOIN(Test, Hooks) {\npublic:\n"
+                                 '    static Value Off(Database& db) { return db.scalar("PRAGMA synchronous = OFF"); }\n'
+                                 "};\n}\n", "-fsyntax-only")
+            # A member defined inline elsewhere and called stays a call: its name is in the object.
             obj = os.path.join(tmp, "hooks.o")
-            compiled = compiles('#include "platform/jet/jet.h"\n'
-                                "inline jet::Value jet::testing::TestHooks::pragma(Database& db, const std::string& p)\n"
-                                '{ return db.scalar("PRAGMA " + p); }\n'
-                                'jet::Value Off(jet::Database& db) { return jet::testing::TestHooks::pragma(db, "x"); }\n',
-                                "-O2", "-c", "-o", obj)
-            self.assertEqual(compiled.returncode, 0, compiled.stderr)
-            symbols = subprocess.run(["nm", obj], capture_output=True, text=True, check=True).stdout
-        self.assertTrue(symbols.JET_TEST_HOOKS.search(symbols), symbols)
+            inline = pool.submit(compiles, '#include "platform/jet/jet.h"\n'
+                                 "inline jet::Value jet::testing::TestHooks::pragma(Database& db, const std::string& p)\n"
+                                 '{ return db.scalar("PRAGMA " + p); }\n'
+                                 'jet::Value Off(jet::Database& db) { return jet::testing::TestHooks::pragma(db, "x"); }\n',
+                                 "-O2", "-c", "-o", obj)
+            made = second.result()
+            self.assertNotEqual(made.returncode, 0, "a second TestHooks compiled")
+            self.assertIn("redefinition", made.stderr)
+            self.assertEqual(inline.result().returncode, 0, inline.result().stderr)
+            named = subprocess.run(["nm", obj], capture_output=True, text=True, check=True).stdout
+        self.assertTrue(symbols.JET_TEST_HOOKS.search(named), named)
 
 
 class SymbolRules(unittest.TestCase):
