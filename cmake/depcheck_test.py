@@ -326,7 +326,7 @@ class BuildOutput(unittest.TestCase):
             ("valmora_begin_rules", "defines jet::testing::TestHooks::Off(jet::Database&), a test hook that reaches "
                                     "inside the database layer"),
             ("valmora/begin/rules/begin.cpp:2", "defines private as a macro"),
-            ("checks/checks.cpp:7", "defines class as a macro"),
+            ("checks/checks.cpp:8", "defines class as a macro"),
             ("checks/CMakeFiles/checks.dir/checks.cpp.o", "is compiled with protected defined as a macro"),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
             ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
