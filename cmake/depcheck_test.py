@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """The dependency check on a small tree of its own: what it refuses and what it lets pass."""
+import concurrent.futures
 import os
 import shutil
 import subprocess
@@ -9,6 +10,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import depcheck  # noqa: E402
+from depchecks import access, graph, symbols, traps  # noqa: E402
+from depchecks.code import code_only  # noqa: E402
 
 FOLDERS = ["platform/text", "shared/widgets", "valmora/reach/rules", "valmora/calc/flow",
            "valmora/calc/forms", "valmora/reach/forms", "pellock/rules", "setup/dataroot"]
@@ -23,7 +26,7 @@ def graph_of(tmp, targets):
         for name, (folder, links, *rest) in targets.items():
             kind = rest[0] if rest else "STATIC_LIBRARY"
             f.write(f"{name}\t{kind}\t{folder}\t{';'.join(links)}\n")
-    return depcheck.Graph(path)
+    return graph.Graph(path)
 
 
 def write_tree(tmp, files):
@@ -52,12 +55,12 @@ class LibraryNames(unittest.TestCase):
         for name, folder, kind, refused in cases:
             with self.subTest(name=name, kind=kind), tempfile.TemporaryDirectory() as tmp:
                 g = graph_of(tmp, {name: (folder, [], kind)})
-                found = [p for p in depcheck.problems(g.links, g.libraries, g.folders)
+                found = [p for p in graph.problems(g.links, g.libraries, g.folders)
                          if p.startswith(name + " ")]
                 self.assertEqual(len(found), 1 if refused else 0, found)
         with tempfile.TemporaryDirectory() as tmp:
             g = graph_of(tmp, {"vreach": ("valmora/reach/rules", [])})
-            self.assertEqual(depcheck.problems(g.links, g.libraries, g.folders), [
+            self.assertEqual(graph.problems(g.links, g.libraries, g.folders), [
                 "vreach (valmora/reach/rules) is not named after its folder: valmora_reach_rules"])
 
 
@@ -77,7 +80,7 @@ class WidgetsInRules(unittest.TestCase):
                 g = graph_of(tmp, {"platform_text": ("platform/text", []),
                                    "shared_widgets": ("shared/widgets", ["Qt6::Widgets"]),
                                    lib: (folder, links)})
-                found = [p for p in depcheck.problems(g.links, g.libraries, g.folders)
+                found = [p for p in graph.problems(g.links, g.libraries, g.folders)
                          if "Qt6::Widgets" in p]
                 self.assertEqual(found, [f"{lib}, a rules library ({folder}), links Qt6::Widgets"]
                                  if refused else [])
@@ -114,15 +117,16 @@ private:
     friend class testing::TestHooks;
     void beginTrans();
 };
-}
-"""
-# The layer's friend for tests, defined where it belongs and, below, in production.
-TEST_HOOKS = """namespace jet::testing {
+namespace testing {
 class TestHooks {
 public:
-    static long Off(Database& db) { return db.execute("PRAGMA synchronous = OFF"); }
+    [[gnu::noinline]] static long Off(Database& db);
 };
 }
+}
+"""
+# The layer's friend's member for tests, defined where it belongs and, below, in production.
+TEST_HOOKS = """long jet::testing::TestHooks::Off(Database& db) { return db.execute("PRAGMA synchronous = OFF"); }
 """
 DISCARD_H = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "platform/files/discard.h")
 DISCARDS = """#include "platform/files/discard.h"
@@ -134,38 +138,44 @@ void Discards(int (*f)(void))
     // A second try finds it done.
     (void)Done();
     [[maybe_unused]] bool kept = Done();
-    discard(Done(), "the procedure tells its own failure");
-    discard(f(), "a count only the debugger reads");
+    discard(Done(), DiscardReason::AlreadyReported);
+    discard(f(), DiscardReason::ReadByNoOne);
     if (Done()) {}
+    if (Done()) { ; }
+    switch (f()) {
+        ;
+    }
     if (Done()) {
     } else {
-        discard(f(), "a count only the debugger reads");
+        discard(f(), DiscardReason::ReadByNoOne);
     }
-#define WHY "the procedure tells its own failure"
-    discard(Done(), WHY);
-    static constexpr char kWhy[] = "the procedure tells its own failure";
-    discard(Done(), kWhy);
-#define DROP(x) discard(x, "a count only the debugger reads")
+    if (Done()) { f(); }
+#define DROP(x) discard(x, DiscardReason::ReadByNoOne)
     DROP(f());
+#define KEEP(x) \\
+    discard(x, DiscardReason::ReadByNoOne)
+    KEEP(f());
 }
 """
 TREE = {
     **library("platform/files", ["files.cpp"]),
-    "platform/files/files.cpp": "#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n"
+    "platform/files/files.cpp": "#include <fstream>\n#include <unistd.h>\nbool Remove(const char* p) { return ::unlink(p) == 0; }\n"
+                                "bool Write(const char* p) { return bool(std::fstream(p) << 1); }\n"
                                 "namespace files {\nvoid observeChanges(int) {}\nvoid watchTransactions(int) {}\n}\n",
     **library("platform/jet", ["jet.cpp"]),
     "platform/jet/jet.h": JET_H,
     "platform/jet/internal/shim.h": "#pragma once\ninline int Shim() { return 6; }\n",
     **library("platform/jet/testing", ["hooks.cpp"], ["platform_jet"]),
-    "platform/jet/testing/hooks.cpp": '#include "platform/jet/jet.h"\n' + TEST_HOOKS
-                                      + "long Hold(jet::Database& db) { return jet::testing::TestHooks::Off(db); }\n",
+    "platform/jet/testing/hooks.cpp": '#include "platform/jet/jet.h"\n' + TEST_HOOKS,
     "platform/jet/jet.cpp": '#include "platform/jet/jet.h"\n#include "platform/jet/internal/shim.h"\n'
                             "long jet::Database::execute(const std::string& sql) { return long(sql.size()); }\n"
                             'void jet::Database::beginTrans() { execute("BEGIN IMMEDIATE"); }\n'
                             "namespace files { void watchTransactions(int); }\n"
                             "void Watch() { files::watchTransactions(1); }\n",
     **library("shared/store", ["store.cpp"]),
-    "shared/store/store.cpp": '#include "buildsql/sql.h"\nint Store() { return Sql(); }\n'
+    # A file written outside the file layer, which would refuse it inside a transaction.
+    "shared/store/store.cpp": '#include "buildsql/sql.h"\n#include <fstream>\nint Store() { return Sql(); }\n'
+                              'bool Log(const char* p) { return bool(std::ofstream(p) << 1); }\n'
                               "namespace files {\nvoid observeChanges(int);\nvoid watchTransactions(int);\n}\n"
                               "void Quiet() { files::observeChanges(0); files::watchTransactions(0); }\n",
     "buildsql/sql.h": "#pragma once\ninline int Sql() { return 1; }\n",
@@ -212,8 +222,9 @@ TREE = {
                                      "long Begin(jet::Database& db)\n{\n"
                                      "    db.beginTrans();\n"
                                      '    return db.execute("BEGIN IMMEDIATE") + Shim();\n}\n',
-    # The layer's test hooks defined by production code, reaching what the layer keeps to itself.
-    "valmora/begin/rules/hooks.cpp": '#include "platform/jet/jet.h"\n' + TEST_HOOKS
+    # The layer's test hook defined by production code, inline, reaching what the layer keeps to
+    # itself, and called.
+    "valmora/begin/rules/hooks.cpp": '#include "platform/jet/jet.h"\ninline ' + TEST_HOOKS
                                      + "long Held(jet::Database& db) { return jet::testing::TestHooks::Off(db); }\n",
     # Discards with and without their reasons.
     **library("valmora/discards/rules", ["discards.cpp"], ["platform_files"]),
@@ -244,7 +255,9 @@ TREE = {
     "checks/checks.cpp": '#include "shared/store/sample.h"\n#include "shared/store/testing/testdb.h"\n'
                          "#include <filesystem>\n#include <unistd.h>\n"
                          "namespace files { void observeChanges(int); }\n"
-                         'int main() { files::observeChanges(1); std::filesystem::remove_all("x"); return ::unlink("y") + Sample() + TestDb(); }\n'
+                         "#include <fstream>\n"
+                         'int main() { files::observeChanges(1); std::filesystem::remove_all("x"); std::ofstream("z") << 1; '
+                         'return ::unlink("y") + Sample() + TestDb(); }\n'
                          "# /* the hooks' friend */ define class struct\n",
     "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(Small CXX)\nset(CMAKE_CXX_STANDARD 20)\n"
                       "find_package(Qt6 COMPONENTS Core Widgets REQUIRED)\n"
@@ -267,7 +280,7 @@ class BuildOutput(unittest.TestCase):
         env = dict(os.environ, CCACHE_DISABLE="1")
         subprocess.run(["cmake", "-S", source, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
                        check=True, capture_output=True, env=env)
-        cls.graph = depcheck.Graph(os.path.join(build, "depcheck", "libraries.txt"))
+        cls.graph = graph.Graph(os.path.join(build, "depcheck", "libraries.txt"))
         # Objects alone: the offending libraries are never linked into a program.
         listed = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], check=True,
                                 capture_output=True, text=True).stdout
@@ -300,18 +313,20 @@ class BuildOutput(unittest.TestCase):
             ("valmora_begin_rules", "calls jet::Database::beginTrans() outside platform/jet"),
             ("shared_store", "calls files::observeChanges(int), a test's hook"),
             ("shared_store", "calls files::watchTransactions(int) outside platform/jet"),
+            ("shared_store", "writes a file through std::basic_ofstream<char, std::char_traits<char> >"),
             ("valmora/discards/rules/discards.cpp:6", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:7", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:9", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:10", "discards a result without its reason: use discard("),
             ("valmora/discards/rules/discards.cpp:13", "tests a result and does nothing with it: use discard("),
-            ("valmora/discards/rules/discards.cpp:19", "gives discard a reason that is no literal at the call"),
-            ("valmora/discards/rules/discards.cpp:21", "gives discard a reason that is no literal at the call"),
-            ("valmora/discards/rules/discards.cpp:22", "discards in a macro, one reason for every use"),
-            ("valmora/begin/rules/hooks.cpp:3", "names the database layer's test hooks"),
-            ("valmora/begin/rules/hooks.cpp:8", "names the database layer's test hooks"),
+            ("valmora/discards/rules/discards.cpp:14", "tests a result and does nothing with it: use discard("),
+            ("valmora/discards/rules/discards.cpp:15", "tests a result and does nothing with it: use discard("),
+            ("valmora/discards/rules/discards.cpp:23", "discards in a macro, one reason for every use"),
+            ("valmora/discards/rules/discards.cpp:25", "discards in a macro, one reason for every use"),
+            ("valmora_begin_rules", "defines jet::testing::TestHooks::Off(jet::Database&), a test hook that reaches "
+                                    "inside the database layer"),
             ("valmora/begin/rules/begin.cpp:2", "defines private as a macro"),
-            ("checks/checks.cpp:7", "defines class as a macro"),
+            ("checks/checks.cpp:8", "defines class as a macro"),
             ("checks/CMakeFiles/checks.dir/checks.cpp.o", "is compiled with protected defined as a macro"),
             ("shared/store/sample.h", "is test support (only tests include it) outside a testing/ folder"),
             ("valmora/app/CMakeFiles/valmora_app.dir/part.cpp.o", "reads valmora/app/fmdiMain.h"),
@@ -321,22 +336,62 @@ class BuildOutput(unittest.TestCase):
                 self.assertTrue([p for p in self.found if p.startswith(where) and what in p], self.found)
         self.assertEqual(len(self.found), len(cases), self.found)
 
-    def test_a_discard_says_why(self):
-        # The reason is the compiler's to check: an empty or one-word one does not build.
-        for reason, builds in [("the procedure tells its own failure", True), ("its box has warned", True),
-                               ("一つの 理由 です", True), ("", False), ("ignored", False), ("          ", False),
-                               ("ignore ignore", False), ("ignore, Ignore. IGNORE", False),
-                               ("todo: say why this is fine", False), ("the reason is tbd", False)]:
-            with self.subTest(reason=reason):
-                code = f'#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n' \
-                       f'void Use() {{ discard(Done(), "{reason}"); }}\n'
-                compiled = subprocess.run(["c++", "-std=c++20", "-fsyntax-only", "-I", os.path.join(self.tmp, "src"),
-                                           "-x", "c++", "-"], input=code, capture_output=True, text=True)
-                self.assertEqual(compiled.returncode == 0, builds, compiled.stderr)
-
     def test_unbuilt(self):
         self.assertEqual(len(self.unbuilt), 1, self.unbuilt)
         self.assertIn("objects are not built", self.unbuilt[0])
+
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def compiles(code, *flags):
+    """The compiler's run over `code` with the tree's headers."""
+    return subprocess.run(["c++", "-std=c++20", "-I", ROOT, *flags, "-x", "c++", "-"], input=code,
+                          capture_output=True, text=True)
+
+
+class HeldByTheCompiler(unittest.TestCase):
+    """Rules the tree's own headers make the compiler hold, whatever the text around them."""
+
+    def test_a_discard_names_its_reason(self):
+        cases = [  # the reason given, whether it builds
+            ("DiscardReason::AlreadyReported", True),
+            ("DiscardReason::CheckedByTheTest", True),
+            ('"no reason given here"', False),
+            ('"result not needed"', False),
+            ('"無視 する 理由"', False),
+            ("{}", False),
+            ("DiscardReason(0)", False),
+            ("DiscardReason(99)", False),
+        ]
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            runs = pool.map(lambda reason: compiles('#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n'
+                                                    f"void Use() {{ discard(Done(), {reason}); }}\n", "-fsyntax-only"),
+                            [reason for reason, _ in cases])
+        for (reason, builds), compiled in zip(cases, runs):
+            with self.subTest(reason=reason):
+                self.assertEqual(compiled.returncode == 0, builds, compiled.stderr)
+
+    def test_the_database_layers_test_hooks(self):
+        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(2) as pool:
+            # A class of the hooks' name, however spelt, is a second definition of the layer's own.
+            second = pool.submit(compiles, '#include "platform/jet/jet.h"\n#define JOIN(a, b) a##b\n'
+                                 "namespace jet::testing {\nclass JOIN(Test, Hooks) {\npublic:\n"
+                                 '    static Value Off(Database& db) { return db.scalar("PRAGMA synchronous = OFF"); }\n'
+                                 "};\n}\n", "-fsyntax-only")
+            # A member defined inline elsewhere and called stays a call: its name is in the object.
+            obj = os.path.join(tmp, "hooks.o")
+            inline = pool.submit(compiles, '#include "platform/jet/jet.h"\n'
+                                 "inline jet::Value jet::testing::TestHooks::pragma(Database& db, const std::string& p)\n"
+                                 '{ return db.scalar("PRAGMA " + p); }\n'
+                                 'jet::Value Off(jet::Database& db) { return jet::testing::TestHooks::pragma(db, "x"); }\n',
+                                 "-O2", "-c", "-o", obj)
+            made = second.result()
+            self.assertNotEqual(made.returncode, 0, "a second TestHooks compiled")
+            self.assertIn("redefinition", made.stderr)
+            self.assertEqual(inline.result().returncode, 0, inline.result().stderr)
+            named = subprocess.run(["nm", obj], capture_output=True, text=True, check=True).stdout
+        self.assertTrue(symbols.JET_TEST_HOOKS.search(named), named)
 
 
 class SymbolRules(unittest.TestCase):
@@ -372,11 +427,11 @@ class SymbolRules(unittest.TestCase):
                 f.write("valmora_begin_rules\tSTATIC_LIBRARY\tvalmora/begin/rules\tshared_store;platform_files\n")
                 f.write("valmora\tEXECUTABLE\tvalmora\tvalmora_begin_rules\n")
                 f.write("test_store\tEXECUTABLE\tshared/store\tshared_store\n")
-            g = depcheck.Graph(path)
+            g = graph.Graph(path)
             # The database's functions by the check's own prefix: no source here names one.
-            database_call = depcheck.SQLITE_PREFIX + "close"
-            found = depcheck.symbol_problems(g, self.Objects({
-                "platform_jet": [depcheck.SQLITE_PREFIX + "exec", "fdatasync"],
+            database_call = symbols.SQLITE_PREFIX + "close"
+            found = symbols.symbol_problems(g, self.Objects({
+                "platform_jet": [symbols.SQLITE_PREFIX + "exec", "fdatasync"],
                 "platform_files": ["syncfs", "fsync"],
                 "shared_store": [database_call],
                 "valmora_begin_rules": ["sync"],
@@ -404,8 +459,8 @@ class SymbolRules(unittest.TestCase):
                 f.write("valmora\tEXECUTABLE\tvalmora\tplatform_files;platform_process;shared_store;"
                         "viewer_rules;valmora_app\n")
                 f.write("test_store\tEXECUTABLE\tshared/store\tshared_store\n")
-            g = depcheck.Graph(path)
-            found = depcheck.symbol_problems(g, self.Objects({
+            g = graph.Graph(path)
+            found = symbols.symbol_problems(g, self.Objects({
                 "platform_process": ["execvp", "execv", "posix_spawn"],
                 "viewer_rules": ["dlsym"],  # the rendering library's exports
                 "valmora_app": ["QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>)", "execl"],
@@ -441,7 +496,14 @@ class OneTrap(unittest.TestCase):
             ("void Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Undo();\n        throw;\n    }\n}\n", [], []),
             ("void Save()\n{\n    std::exception_ptr failed;\n    try {\n        Run();\n    } catch (...) {\n"
              "        failed = std::current_exception();\n    }\n}\n", [], []),
-            ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception&) {\n    }\n}\n", [], []),
+            # A catch of std::exception, which every error thrown here derives from, catches every error.
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception&) {\n        Box();\n    }\n}\n",
+             ["Read"], []),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (std::exception const &e) {\n    }\n}\n", ["Read"], []),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception& e) {\n        throw Wrapped(e);\n"
+             "    }\n}\n", [], []),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const jet::Error& e) {\n        Box();\n    }"
+             " catch (const std::exception_ptr&) {\n    }\n}\n", [], []),
             # In a lambda of a member function, after a default argument's braces.
             ("template <class A>\nbool Form::Run(A a, const std::function<void()>& undo = {})\n{\n"
              "    auto f = [&] {\n        try {\n            a();\n        } catch (...) {\n        }\n    };\n"
@@ -467,16 +529,16 @@ class OneTrap(unittest.TestCase):
         ]
         for code, catches, slots in cases:
             with self.subTest(code=code):
-                found = depcheck.trap_sites(depcheck.code_only(code))
+                found = traps.trap_sites(code_only(code))
                 self.assertEqual(([name for _, name in found[0]], [line for line, _ in found[1]]), (catches, slots))
 
     def test_list(self):
-        code = depcheck.code_only(
+        code = code_only(
             "void Form::Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n"
             "void Form::Write()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n"
             "Form::Form()\n{\n    connect(Command1, &QPushButton::clicked, this, [this] { hide(); });\n"
             "    connect(Command2, &QPushButton::clicked, this, [this] { Save(); });\n}\n")
-        entries, malformed = depcheck.read_traps([
+        entries, malformed = traps.read_traps([
             "# a comment",
             "catch valmora/a/forms/form.cpp Form::Read its box has a text of its own",
             "catch valmora/a/forms/other.cpp Form::Write its box has a text of its own",
@@ -485,16 +547,16 @@ class OneTrap(unittest.TestCase):
             "slot valmora/a/forms/form.cpp Save() saving",
             "catch valmora/a/forms/form.cpp",
         ])
-        self.assertEqual(malformed, [f"{depcheck.TRAPS}:6: an entry is 'catch|slot <file> <key> <reason>', its reason in words",
-                                     f"{depcheck.TRAPS}:7: an entry is 'catch|slot <file> <key> <reason>', its reason in words"])
-        found = depcheck.unlisted_traps({"valmora/a/forms/form.cpp": code}, entries)
+        self.assertEqual(malformed, [f"{traps.TRAPS}:6: an entry is 'catch|slot <file> <key> <reason>', its reason in words",
+                                     f"{traps.TRAPS}:7: an entry is 'catch|slot <file> <key> <reason>', its reason in words"])
+        found = traps.unlisted_traps({"valmora/a/forms/form.cpp": code}, entries)
         self.assertEqual(found, [
             "valmora/a/forms/form.cpp:13 catches every error in Form::Write outside the one trap: use mdlMsgBox::Trapped, "
-            f"pass the error on, or list it in {depcheck.TRAPS} with its reason, an entry for each catch",
+            f"pass the error on, or list it in {traps.TRAPS} with its reason, an entry for each catch",
             "valmora/a/forms/form.cpp:20 connects a slot outside the one trap: wrap it in trappedslot::Trapped, "
-            f"or list it in {depcheck.TRAPS} with its reason",
-            f"{depcheck.TRAPS}:3: catch valmora/a/forms/other.cpp Form::Write matches nothing: remove it",
-            f"{depcheck.TRAPS}:5: slot valmora/a/forms/form.cpp {{close();}} matches nothing: remove it",
+            f"or list it in {traps.TRAPS} with its reason",
+            f"{traps.TRAPS}:3: catch valmora/a/forms/other.cpp Form::Write matches nothing: remove it",
+            f"{traps.TRAPS}:5: slot valmora/a/forms/form.cpp {{close();}} matches nothing: remove it",
         ])
 
     def test_an_entry_for_each_catch(self):
@@ -511,7 +573,7 @@ class OneTrap(unittest.TestCase):
 
         def unlisted(line, held=""):
             return (f"f.cpp:{line} catches every error in Form::Read outside the one trap: use mdlMsgBox::Trapped, "
-                    f"pass the error on, or list it in {depcheck.TRAPS} with its reason, an entry for each catch{held}")
+                    f"pass the error on, or list it in {traps.TRAPS} with its reason, an entry for each catch{held}")
 
         cases = [  # the code, the list, what is refused
             (two, [first, second], []),
@@ -520,14 +582,14 @@ class OneTrap(unittest.TestCase):
             (two, [first], [unlisted(10, " (Form::Read holds 2, 1 listed)")]),
             (two, [], [unlisted(5), unlisted(10)]),
             (read("Run();"), [first, second],
-             [f"{depcheck.TRAPS}:2: catch f.cpp Form::Read lists one catch more than the function holds (1): remove it"]),
-            (read(), [first], [f"{depcheck.TRAPS}:1: catch f.cpp Form::Read matches nothing: remove it"]),
+             [f"{traps.TRAPS}:2: catch f.cpp Form::Read lists one catch more than the function holds (1): remove it"]),
+            (read(), [first], [f"{traps.TRAPS}:1: catch f.cpp Form::Read matches nothing: remove it"]),
         ]
         for code, listed, refused in cases:
             with self.subTest(code=code, listed=listed):
-                entries, malformed = depcheck.read_traps(listed)
+                entries, malformed = traps.read_traps(listed)
                 self.assertEqual(malformed, [])
-                self.assertEqual(depcheck.unlisted_traps({"f.cpp": depcheck.code_only(code)}, entries), refused)
+                self.assertEqual(traps.unlisted_traps({"f.cpp": code_only(code)}, entries), refused)
 
 
 class AccessWords(unittest.TestCase):
@@ -540,6 +602,10 @@ class AccessWords(unittest.TestCase):
             ("#/* the hooks */define class struct\n", [(1, "class")]),
             ("#/* spread\n */ define struct class\n", [(1, "struct")]),
             ("#define \\\n    public private\n", [(1, "public")]),
+            # Lines spliced inside a word: the compiler joins them first.
+            ("#def\\\nine private public\n", [(1, "private")]),
+            ("int a;\n#define pro\\\ntected public\nint b;\n", [(2, "protected")]),
+            ("#\\\n  define cl\\\nass struct\n", [(1, "class")]),
             ("%:define private public\n", [(1, "private")]),
             ("#define class(x) x\n", [(1, "class")]),
             ("#define private_parts 1\n#define PRIVATE public\n#undef private\n#ifdef private\n#endif\n", []),
@@ -547,7 +613,7 @@ class AccessWords(unittest.TestCase):
         ]
         for code, found in cases:
             with self.subTest(code=code):
-                self.assertEqual(depcheck.access_defines(depcheck.code_only(code)), found)
+                self.assertEqual(access.access_defines(code_only(code)), found)
 
     def test_on_compile_lines(self):
         cases = [  # a compile line, the words it defines
@@ -559,7 +625,7 @@ class AccessWords(unittest.TestCase):
         ]
         for line, words in cases:
             with self.subTest(line=line):
-                self.assertEqual([m.group(1) for m in depcheck.ACCESS_FLAG.finditer(line)], words)
+                self.assertEqual([m.group(1) for m in access.ACCESS_FLAG.finditer(line)], words)
 
 
 if __name__ == "__main__":

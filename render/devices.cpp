@@ -103,8 +103,7 @@ bool PrinterDevice::abortDoc()
 ReferencePrinter::ReferencePrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     if (printTarget::HasPrinter()) {
-        discard(printTarget::Configure(*printer_), "With a printer there the target needs no name from the user: it "
-                                                   "cannot fail.");
+        discard(printTarget::Configure(*printer_), DiscardReason::CannotFailHere);
     } else {
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setPageSize(QPageSize(QPageSize::A4));

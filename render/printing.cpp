@@ -124,7 +124,7 @@ bool PrintDialogBox(QWidget* owner, std::unique_ptr<PrinterDevice>& chosen)
         return false;
     // The PDF target stands for every printer, whatever the dialog chose.
     if (!printTarget::pdfFile().isEmpty())
-        discard(printTarget::Configure(*printer), "a named PDF cannot fail");
+        discard(printTarget::Configure(*printer), DiscardReason::CannotFailHere);
     chosen = std::make_unique<PrinterDevice>(std::move(printer));
     return true;
 }

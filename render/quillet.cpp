@@ -103,8 +103,7 @@ std::unique_ptr<PrinterDevice> GetPrinterDC()
     if (!HostHasApplication("GetPrinterDC") || !printTarget::HasPrinter())
         return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    discard(printTarget::Configure(*printer), "With a printer there the target needs no name from the user: it cannot "
-                                              "fail.");
+    discard(printTarget::Configure(*printer), DiscardReason::CannotFailHere);
     return std::make_unique<PrinterDevice>(std::move(printer));
 }
 

@@ -165,7 +165,7 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
     fs::create_directories(root.parent_path(), ec);
     // New roots a kill stopped before they took their name: no program was given them.
     for (const std::string& made : files::reservedWith(options.root + kMaking, true))
-        discard(files::removeAll(made), "the next set-up removes what stays");
+        discard(files::removeAll(made), DiscardReason::FinishedLater);
     // A root that an earlier set-up left with its mark in place may hold what a program
     // stored into it since: it is kept under another name, never removed.
     if (fs::exists(root / kUnfinished, ec)) {
@@ -203,7 +203,7 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
         if (!files::rename(making, options.root) || !files::flushNameOf(options.root))
             throw std::runtime_error("cannot make " + options.root);
     } catch (...) {
-        discard(files::removeAll(making), "the failure thrown is the one told");
+        discard(files::removeAll(making), DiscardReason::AlreadyReported);
         throw;
     }
     nameInSettings(options, report);

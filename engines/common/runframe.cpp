@@ -1,10 +1,10 @@
 #include "engines/common/runframe.h"
 
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <utility>
 
@@ -31,8 +31,7 @@ std::string RunFrame::inDir(const std::string& name) const
 void RunFrame::OpenRunFiles()
 {
     if (!traits_.marker.empty()) {
-        std::ofstream marker(files::resolve(inDir(traits_.marker)), std::ios::binary | std::ios::trunc);
-        if (!marker)
+        if (files::writeWhole(files::resolve(inDir(traits_.marker)), [](std::ostream&) {}) != files::Replaced::Done)
             Abort(traits_.marker + ": ファイルを作成できません");
     }
     if (!traits_.log.empty())

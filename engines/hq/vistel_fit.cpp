@@ -187,7 +187,7 @@ void KEISAN(VistelModel& m, eng::RunFrame& frame)
         if (fit != SectionFit::Fits)
             continue;
         float c[2] = {0.0f, 0.0f};
-        discard(LineOf(y, q, c), "FitOf found no zero pivot in these very points");
+        discard(LineOf(y, q, c), DiscardReason::CannotFailHere);
         m.CurveSlope[j] = c[1];
         m.CurveIntercept[j] = c[0];
         m.CurveA[j] = 1.0f / (c[1] * c[1]);

@@ -214,8 +214,7 @@ void fdlgJacicConvert::Convert()
 {
     grid_->GridRemoveAll();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    discard(rules_.Convert(Fields()), "A check or question that stopped the run has shown its box; the grid lists the "
-                                      "errors.");
+    discard(rules_.Convert(Fields()), DiscardReason::AlreadyReported);
     fillGrid();
     QApplication::restoreOverrideCursor();
 }

@@ -111,8 +111,7 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
                 const Hourglass busy;
                 // A refusal has shown its box; the boxes stay for another try.
                 discard(rules_.cmdOk_Click({river ? S(river->text()) : "", S(Text1->text()), S(Text5->text()),
-                                            S(Text6->text()), S(Text7->text()), S(Text2->text()), S(Text3->text())}),
-                        "a refusal has shown its box");
+                                            S(Text6->text()), S(Text7->text()), S(Text2->text()), S(Text3->text())}), DiscardReason::AlreadyReported);
             }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     emptyBoxes();

@@ -33,7 +33,7 @@ public:
         const int cause = errno;
         // One that stays carries the replacing suffix, which the next start's sweep removes.
         if (!name_.empty())
-            discard(files::remove(name_), "the next start's sweep removes one that stays");
+            discard(files::remove(name_), DiscardReason::FinishedLater);
         errno = cause;
     }
     TempFile(const TempFile&) = delete;
@@ -102,7 +102,7 @@ void startWriting(const std::string& path)
 {
     const LockKeepingFile file(path, false);
     if (file)
-        discard(::sync_file_range(file.fd(), 0, 0, SYNC_FILE_RANGE_WRITE), "only a start: the flush after it reports");
+        discard(::sync_file_range(file.fd(), 0, 0, SYNC_FILE_RANGE_WRITE), DiscardReason::NextStepReports);
 }
 
 // Syncs a file's bytes or a folder's entries through a descriptor kept for its locks: the file
@@ -530,13 +530,13 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
         // A failure the user is told of leaves the old set: marked to be undone first, so
         // that a kill meanwhile is undone at the next read too, then put back.
         if (i > 0) {
-            discard(writeRecord(kUndo), "A record that cannot be marked still goes below, with the set put back.");
+            discard(writeRecord(kUndo), DiscardReason::NextStepReports);
             for (std::size_t j = 0; j < i; ++j)
-                discard(keeps[j] ? keepRenamed(*keeps[j], targets[j]) : files::remove(targets[j]), "what cannot be put back stays for the next read");
+                discard(keeps[j] ? keepRenamed(*keeps[j], targets[j]) : files::remove(targets[j]), DiscardReason::FinishedLater);
             for (const std::string& folder : folders)
-                discard(flushFolder(folder), "the set put back is undone again at the next read");
+                discard(flushFolder(folder), DiscardReason::FinishedLater);
         }
-        discard(files::remove(record), "A record that stays is read next time as the undo it already is.");
+        discard(files::remove(record), DiscardReason::FinishedLater);
         errno = cause;
         return Replaced::NotRenamed;
     }
@@ -544,7 +544,7 @@ Replaced replaceFiles(const std::vector<FileWrite>& writes, std::string* failed)
     for (const std::string& folder : folders)
         if (!flushFolder(folder))
             return Replaced::Done; // the record finishes it at the next read
-    discard(files::remove(record), "A record that stays finds every file placed at the next read, and goes then.");
+    discard(files::remove(record), DiscardReason::FinishedLater);
     return Replaced::Done;
 }
 
@@ -589,18 +589,17 @@ void finishReplacing(const std::vector<std::string>& paths)
             if (!flushNameOf(target))
                 return;
     }
-    discard(files::remove(record), "The set is whole now; a record or leftover that stays is done and goes at the "
-                                   "next read.");
+    discard(files::remove(record), DiscardReason::FinishedLater);
     // What a kill left: the new files and old ones' links of the set, and the record's own
     // temporary file.
     for (const std::string& left : reservedWith(record + kReplacingSuffix))
-        discard(files::remove(left), "a leftover that stays goes at the next read");
+        discard(files::remove(left), DiscardReason::FinishedLater);
     for (const std::string& path : paths)
         for (const std::string& left : reservedWith(resolve(path) + kReplacingSuffix))
-            discard(files::remove(left), "a leftover that stays goes at the next read");
+            discard(files::remove(left), DiscardReason::FinishedLater);
     for (const std::string& target : targets)
         for (const std::string& left : reservedWith(target + kReplacingSuffix))
-            discard(files::remove(left), "a leftover that stays goes at the next read");
+            discard(files::remove(left), DiscardReason::FinishedLater);
 }
 
 void finishReplacingIn(const std::string& folder)
@@ -623,7 +622,7 @@ void finishReplacingIn(const std::string& folder)
         if (isReplacing(it->path().filename().string()) &&
             it->symlink_status(e).type() == std::filesystem::file_type::regular &&
             std::filesystem::last_write_time(it->path(), e) < startedAt && !e)
-            discard(files::remove(it->path().string()), "else tried again at the next start");
+            discard(files::remove(it->path().string()), DiscardReason::FinishedLater);
     }
 }
 

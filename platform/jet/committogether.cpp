@@ -72,7 +72,7 @@ std::string heldJournal(const std::string& file)
 // failed flush leaves the decision to the next open, as a kill would.
 void flushJournalName(const std::string& file)
 {
-    discard(files::flushNameOf(file), "the next open decides, as after a kill");
+    discard(files::flushNameOf(file), DiscardReason::FinishedLater);
 }
 
 // The files of a commit are named from the record's folder, so that a root moved or copied
@@ -97,7 +97,7 @@ void finishCommit(const std::string& file)
     const files::DatabasesOwnWork own;
     // A record whose writing a kill cut short: the record before it, if any, still stands.
     for (const std::string& left : files::reservedWith(file + kCommitSuffix + files::kReplacingSuffix))
-        discard(files::remove(left), "else tried again at the next open");
+        discard(files::remove(left), DiscardReason::FinishedLater);
     std::error_code ec;
     if (!fs::exists(file + kCommitSuffix, ec))
         return;
@@ -112,16 +112,16 @@ void finishCommit(const std::string& file)
                 continue;
             // A rename or unlink that fails leaves the held journal for the next open to decide on.
             if (undo)
-                discard(files::rename(held, *it + "-journal"), "the next open decides on a held journal that stays");
+                discard(files::rename(held, *it + "-journal"), DiscardReason::FinishedLater);
             else
-                discard(files::remove(held), "the next open decides on a held journal that stays");
+                discard(files::remove(held), DiscardReason::FinishedLater);
             flushJournalName(*it);
         }
     }
     // A record that stays is decided on again at the next open, the same way.
     for (auto it = members.rbegin(); it != members.rend(); ++it)
-        discard(files::remove(*it + kCommitSuffix), "the next open decides on a record that stays");
-    discard(files::remove(file + kCommitSuffix), "the next open decides on a record that stays");
+        discard(files::remove(*it + kCommitSuffix), DiscardReason::FinishedLater);
+    discard(files::remove(file + kCommitSuffix), DiscardReason::FinishedLater);
 }
 
 bool journalHeld(const std::string& journal)
@@ -153,7 +153,7 @@ CommitOutcome Workspace::commitTogether(const std::vector<std::shared_ptr<Databa
         paths.push_back(sqlite3_db_filename(db->handle(), "main"));
     const auto removeRecords = [&] {
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-            discard(files::remove(*it + kCommitSuffix), "the next open finds it done");
+            discard(files::remove(*it + kCommitSuffix), DiscardReason::FinishedLater);
     };
     // Every file is locked for writing before the first commits, and stays so until the last
     // has and the records are gone: a program reading meanwhile waits, and one that reads after
@@ -183,7 +183,7 @@ CommitOutcome Workspace::commitTogether(const std::vector<std::shared_ptr<Databa
     }
     takeInTurn(
         locked.size(), [&](std::size_t i) { return takeExclusive(locked[i]); },
-        [&](std::size_t i) { discard(giveBackExclusive(locked[i]), "else kept, as SQLite would"); }, // else kept, as SQLite would
+        [&](std::size_t i) { discard(giveBackExclusive(locked[i]), DiscardReason::DegradesSafely); }, // else kept, as SQLite would
         [&](std::size_t i) { return dbs[i]->handle(); },
         [&](std::size_t i, int rc) {
             return rc == SQLITE_BUSY ? Error(ErrLocked, detail::lockedText(dbs[i]->handle(), dbs[i]->path())) : notLocked(i);
@@ -217,7 +217,7 @@ CommitOutcome Workspace::commitTogether(const std::vector<std::shared_ptr<Databa
         for (; committed < dbs.size(); ++committed) {
             // Its journal held, no file's commit takes effect by itself: the removal of the
             // first held journal below does.
-            discard(dbs[committed]->commitTrans(), "the commit point is the first held journal's removal");
+            discard(dbs[committed]->commitTrans(), DiscardReason::NextStepReports);
             if (afterEachCommit_)
                 afterEachCommit_(paths[committed]);
         }
@@ -247,7 +247,7 @@ CommitOutcome Workspace::commitTogether(const std::vector<std::shared_ptr<Databa
         release();
         for (std::size_t j = 0; j < committed; ++j)
             try {
-                discard(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master"), "a read puts the file back now");
+                discard(dbs[j]->scalar("SELECT COUNT(*) FROM sqlite_master"), DiscardReason::NextStepReports);
             } catch (...) {
             }
         std::rethrow_exception(failed);

@@ -1246,7 +1246,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
     auto cleanUp = [&] {
         sqlite3_close(db);
         if (!temp.empty())
-            discard(files::remove(temp), "the next open removes what stays");
+            discard(files::remove(temp), DiscardReason::FinishedLater);
         files::closeKeepingLocks(lockFd);
     };
     try {

@@ -395,9 +395,8 @@ private:
     long executeForGuard(const std::string& sql);
     int execForGuard(const char* sql);
     bool layerSpeaking_ = false;
-    // The tests' hooks, defined in platform/jet/testing alone (the dependency check refuses the
-    // name anywhere else): a PRAGMA run as the layer's own, and a transaction left open as
-    // another program's own statements leave it.
+    // The tests' hooks (below): a PRAGMA run as the layer's own, and a transaction left open
+    // as another program's own statements leave it.
     friend class testing::TestHooks;
     // After a statement: the tables it emptied whole, of the schemas it deletes from.
     void noteEmptied(long long changesBefore, long long heardBefore, const std::vector<std::string>& deletes);
@@ -560,5 +559,24 @@ std::string quoteName(const std::string& name);
 
 // Quotes a file name for IN "<file>", a double quote in it doubled.
 std::string quoteFile(const std::string& path);
+
+namespace testing {
+
+// What the tests reach inside the layer: its friend. Defined here, beside what it befriends,
+// so that no other file can define a class of its name however it spells it (the compiler
+// refuses a second definition); its members are defined in platform/jet/testing alone, which
+// only tests link, and are never inlined, so that a call or a definition of one elsewhere
+// leaves its name in the object for the dependency check.
+class TestHooks {
+public:
+    // Runs "PRAGMA <pragma>" as the layer's own statement; its first value, Null when none.
+    [[gnu::noinline]] static Value pragma(Database& db, const std::string& pragma);
+    // Begins a transaction as another program's SQL begins it, outside any guard.
+    [[gnu::noinline]] static void beginAsOtherProgram(Database& db, bool exclusive);
+    [[gnu::noinline]] static void setAfterEachCommit(Workspace& ws,
+                                                     std::function<void(const std::string& path)> hook);
+};
+
+} // namespace testing
 
 } // namespace jet

@@ -53,7 +53,7 @@ void sweepSuperJournals(const std::string& file)
             }
         }
         if (!named)
-            discard(files::remove(it->path().string()), "else tried again at the next open");
+            discard(files::remove(it->path().string()), DiscardReason::FinishedLater);
     }
 }
 
@@ -70,7 +70,7 @@ void sweepColdJournal(const std::string& file)
     std::ifstream in(journal, std::ios::binary);
     char first = '\0';
     if (in && (!in.get(first) || first == '\0'))
-        discard(files::remove(journal), "else tried again at the next open");
+        discard(files::remove(journal), DiscardReason::FinishedLater);
 }
 
 // A compaction killed before its rename leaves <file>.replacing-XXXXXX (or, from earlier
@@ -97,7 +97,7 @@ void sweepTemporaries(const std::string& file, fs::file_time_type openedAt)
         std::error_code e;
         if (isTemporary(it->path().filename().string()) && it->symlink_status(e).type() == fs::file_type::regular &&
             fs::last_write_time(it->path(), e) < openedAt && !e)
-            discard(files::remove(it->path().string()), "else tried at the next open");
+            discard(files::remove(it->path().string()), DiscardReason::FinishedLater);
     }
 }
 

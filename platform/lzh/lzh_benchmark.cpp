@@ -42,7 +42,7 @@ void MakeDatabase(const fs::path& path, int sections)
                          jet::Value(s % 5 == 0 ? 1 : 0), jet::Value(std::string(s % 5 == 0 ? "白沢川" : "青葉川"))});
         }
     }
-    discard(trans.commit(), "a scratch database for measuring, stored either way");
+    discard(trans.commit(), DiscardReason::CheckedByTheTest);
 }
 
 void MakeDataFile(const fs::path& path, int lines, unsigned seed)

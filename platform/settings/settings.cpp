@@ -157,8 +157,7 @@ bool writeString(const std::string& file, const std::string& section, const std:
 bool writeStrings(const std::string& file, const std::string& section, const std::vector<KeyValue>& keys)
 {
     if (file.find('/') == std::string::npos)
-        discard(files::makeDirectories(windowsDirectory()), "A folder that cannot be made fails the write below, "
-                                                            "which reports it.");
+        discard(files::makeDirectories(windowsDirectory()), DiscardReason::NextStepReports);
     const std::string path = profilePath(file);
     std::vector<std::string> lines = readLines(path).value_or(std::vector<std::string>{});
     for (const auto& [key, value] : keys) {

@@ -128,7 +128,7 @@ void createWhole(store::DbKind kind, const std::string& path)
     store::createDatabase(kind, temporary);
     if (files::putInPlace(temporary, path) != files::Replaced::Done) {
         const std::string why = files::notWrittenText(path, errno);
-        discard(files::remove(temporary), "the next set-up removes it first");
+        discard(files::remove(temporary), DiscardReason::FinishedLater);
         throw std::runtime_error(why);
     }
 }

@@ -211,7 +211,7 @@ void SweepEarlier(const std::string& simulateDir)
     const std::string record = EarlierRecord(simulateDir);
     // A record whose writing a kill cut short: the record before it, if any, still stands.
     for (const std::string& left : files::reservedWith(files::resolve(record) + files::kReplacingSuffix))
-        discard(files::remove(left), "else tried again at the next start");
+        discard(files::remove(left), DiscardReason::FinishedLater);
     if (!files::exists(record))
         return;
     // Only what a clean-up removes: the simulate folder's files and its case folders' (not a
@@ -305,7 +305,7 @@ void RecordEnded(const std::string& folder, const std::string& batchFile)
 {
     if (const std::optional<Batch> batch = RunOf(batchFile))
         // One that stays tells nothing once its group has ended.
-        discard(files::remove(RunningRecord(folder, *batch)), "read only while its process group runs");
+        discard(files::remove(RunningRecord(folder, *batch)), DiscardReason::ReadByNoOne);
 }
 
 std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch)

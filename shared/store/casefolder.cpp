@@ -141,11 +141,10 @@ void Stage::Rollback()
     std::error_code ec;
     if (!aside_.empty() && !fs::exists(aside_, ec))
         return;
-    discard(files::removeAll(folder_), "What cannot be removed or put back stays for the next start, under the name "
-                                       "recorded.");
+    discard(files::removeAll(folder_), DiscardReason::FinishedLater);
     if (!aside_.empty())
-        discard(files::rename(aside_, folder_), "one that stays is put back at the next start");
-    discard(files::flushNameOf(folder_), "Put back on the disk before the record that names it goes.");
+        discard(files::rename(aside_, folder_), DiscardReason::FinishedLater);
+    discard(files::flushNameOf(folder_), DiscardReason::FinishedLater);
 }
 
 } // namespace casefolder

@@ -119,8 +119,7 @@ void Write(const std::string& rootDir, const Entry& entry)
 
 void Remove(const std::string& rootDir, std::int16_t caseNo)
 {
-    discard(files::remove(PathOf(rootDir, caseNo)), "A record that stays names a step already done: the next start "
-                                                    "finishes it again.");
+    discard(files::remove(PathOf(rootDir, caseNo)), DiscardReason::FinishedLater);
 }
 
 jet::CommitOutcome Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
@@ -255,7 +254,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
         if (std::regex_match(file, name))
             records.push_back(entry.path());
         else if (std::regex_match(file, unfinished))
-            discard(files::remove(entry.path().string()), "else tried again at the next start");
+            discard(files::remove(entry.path().string()), DiscardReason::FinishedLater);
     }
     std::vector<std::string> stillNamed; // set-aside folders of records left for the next start
     for (const fs::path& path : records) {
@@ -288,7 +287,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
             if (stored.state() == jet::CommitOutcome::State::NotDurable)
                 told.push_back(stepText(entry) + "を完了しました。\r\n" + stored.storedText());
             if (done)
-                discard(files::remove(path.string()), "a finished step, finished again next time");
+                discard(files::remove(path.string()), DiscardReason::FinishedLater);
             else {
                 stillNamed.push_back(entry.asideName);
                 told.push_back(stepText(entry) + "を完了できません。\r\n" + files::notWrittenText(aside, errno));
@@ -304,7 +303,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
     };
     for (const fs::path& path : leftovers)
         if (!named(path))
-            discard(files::removeAll(path.string()), "else left for the next start");
+            discard(files::removeAll(path.string()), DiscardReason::FinishedLater);
     // A previous folder that no record names any more (its save was registered while it
     // could not be cleared) is cleared as that save would have: its condition sets join
     // the case folder, the rest goes; of a case deleted since, nothing is kept. What cannot
@@ -314,10 +313,9 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
         if (named(path) || !fs::exists(path, ec) || fs::exists(caseFolder.string() + kSuffix, ec))
             continue;
         if (!fs::is_directory(caseFolder, ec))
-            discard(files::removeAll(path.string()), "else tried again at the next start");
+            discard(files::removeAll(path.string()), DiscardReason::FinishedLater);
         else
-            discard(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit(),
-                    "else tried again at the next start");
+            discard(casefolder::Stage(caseFolder.string(), path.filename().string()).Commit(), DiscardReason::FinishedLater);
     }
     // Files replaced as one (a run's result pair) that a kill cut short are whole before any
     // program reads them.

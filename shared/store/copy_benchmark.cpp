@@ -65,7 +65,7 @@ void LayerCopy(benchmark::State& state)
                             "SELECT 現況横断面図座標テーブル.* FROM 河川マスターテーブル, 現況横断面図座標テーブル "
                             "WHERE 河川マスターテーブル.レコード情報 = 現況横断面図座標テーブル.レコード情報 AND 支流名 = ?",
                         {kRiver});
-        discard(trans.commit(), "a scratch database for measuring, stored either way");
+        discard(trans.commit(), DiscardReason::CheckedByTheTest);
     }
     state.counters["rows"] = kSections * (kPoints + 2);
 }

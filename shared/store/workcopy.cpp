@@ -21,7 +21,7 @@ std::string Keep(const std::string& workPath)
     if (kept.empty())
         throw msg::error(msg::ErrPathFileAccess, " " + from + kSuffix);
     if (files::writeWhole(kept, [&](std::ostream& out) { files::copyInto(out, from); }) != files::Replaced::Done) {
-        discard(files::remove(kept), "A part copy that stays is a leftover the next start removes.");
+        discard(files::remove(kept), DiscardReason::FinishedLater);
         throw msg::error(msg::ErrDeviceIO, " " + kept);
     }
     return kept;
@@ -30,7 +30,7 @@ std::string Keep(const std::string& workPath)
 void sweepLeftovers(const std::string& workPath)
 {
     for (const std::string& left : files::reservedWith(files::resolve(workPath) + kSuffix))
-        discard(files::remove(left), "tried again at the next start");
+        discard(files::remove(left), DiscardReason::FinishedLater);
 }
 
 } // namespace workcopy

@@ -99,9 +99,9 @@ void WKZokuseiVersion(jet::Database& db, int mode, const Version& version)
         return;
     bool on = mode == -1;
     // Each row that cannot be written has shown its box; the others are still written.
-    discard(WKZokuseiUpdate(db, "VersionMajor", std::to_string(on ? version.major : 0)), "a row that cannot be written has shown its box");
-    discard(WKZokuseiUpdate(db, "VersionMinor", std::to_string(on ? version.minor : 0)), "a row that cannot be written has shown its box");
-    discard(WKZokuseiUpdate(db, "VersionRevision", std::to_string(on ? version.revision : 0)), "a row that cannot be written has shown its box");
+    discard(WKZokuseiUpdate(db, "VersionMajor", std::to_string(on ? version.major : 0)), DiscardReason::AlreadyReported);
+    discard(WKZokuseiUpdate(db, "VersionMinor", std::to_string(on ? version.minor : 0)), DiscardReason::AlreadyReported);
+    discard(WKZokuseiUpdate(db, "VersionRevision", std::to_string(on ? version.revision : 0)), DiscardReason::AlreadyReported);
 }
 
 std::string WKZokuseiValue(jet::Database& db, const std::string& key)

@@ -185,7 +185,7 @@ void buildReach(jet::Database& master, int sections, int points)
         v.push_back(kinds[k].first == 2 ? 4 : 0);
         master.execute("INSERT INTO 河川構造物テーブル VALUES (?,?,?,?,?,?,?,?,?,?,?)", v);
     }
-    discard(write.commit(), "a scratch database for measuring, stored either way");
+    discard(write.commit(), DiscardReason::CheckedByTheTest);
 }
 
 // The floor of the read: the reach's rows copied from the master database through the
@@ -213,7 +213,7 @@ Timed bareCopy(const std::string& master, const std::string& target)
             db->execute(std::string("INSERT INTO ") + table + in + "SELECT " + table + ".* FROM 河川マスターテーブル, " + table +
                             " WHERE 河川マスターテーブル.レコード情報 = " + table + ".レコード情報 AND 支流名 = ?",
                         {kRiver});
-        discard(write.commit(), "a scratch database for measuring, stored either way");
+        discard(write.commit(), DiscardReason::CheckedByTheTest);
     };
     copy(false);
     return timed([&] { copy(true); });
@@ -292,7 +292,7 @@ Timed durableSave(const std::string& root, jet::Database& work, const std::strin
             fail("cannot flush " + folder.string());
         jet::Transaction commit(registry);
         registry.execute("UPDATE registry SET memo = ? WHERE n = 1", {"run " + std::to_string(run)});
-        discard(commit.commit(), "a scratch database for measuring, stored either way");
+        discard(commit.commit(), DiscardReason::CheckedByTheTest);
         if (!files::removeAll(replaced.string()) || !files::flushFolder(scratch.string()))
             fail("cannot remove " + replaced.string());
     });

@@ -277,9 +277,9 @@ void MainCommands::PickedFutouList(int list)
         return;
     // A list that cannot be shown has said why; the command has nothing to add.
     if (list == 3)
-        discard(shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo), "a list that cannot be shown has said why");
+        discard(shell_.gclsKadoComm->DispFutouDanmenRyusokuList(caseNo), DiscardReason::AlreadyReported);
     else
-        discard(shell_.gclsKadoComm->DispFutouList(caseNo), "a list that cannot be shown has said why");
+        discard(shell_.gclsKadoComm->DispFutouList(caseNo), DiscardReason::AlreadyReported);
 }
 
 bool MainCommands::PlotCommand(const std::string& itemId)
@@ -321,10 +321,10 @@ void MainCommands::RiverDataPlot(bool crossSections)
     clsZvQuillot plot(index, shell_.gstrRootDir());
     // A start that failed has shown its own box; the splash follows either way.
     if (crossSections) {
-        discard(plot.Plot_WendarOudan(caseNo, range->begin, range->end), "a start that failed has shown its own box");
+        discard(plot.Plot_WendarOudan(caseNo, range->begin, range->end), DiscardReason::AlreadyReported);
         host_.DrawingSplash(PlotSplashMs::Sections);
     } else {
-        discard(plot.Plot_WendarJyudan(caseNo, range->begin, range->end), "its own box has told");
+        discard(plot.Plot_WendarJyudan(caseNo, range->begin, range->end), DiscardReason::AlreadyReported);
         host_.DrawingSplash(PlotSplashMs::Profile);
     }
 }

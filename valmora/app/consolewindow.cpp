@@ -41,7 +41,7 @@ ConsoleWindow::~ConsoleWindow()
 {
     delete output_;
     // The owner's end takes the window: the batch goes with it, recorded all the same.
-    discard(stop(), "the program is ending: a record that could not be written has no one left to tell");
+    discard(stop(), DiscardReason::NoOneLeftToTell);
 }
 
 std::string ConsoleWindow::stop()

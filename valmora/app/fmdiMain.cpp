@@ -451,8 +451,7 @@ bool fmdiMain::IsVisible(const std::string& form)
 
 void fmdiMain::HardCopy()
 {
-    discard(ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())),
-            "A failed hard copy has shown its box; the window goes on.");
+    discard(ScrCapture::Run(this, QString::fromStdString(shell_.gstrRootDir())), DiscardReason::AlreadyReported);
 }
 
 int fmdiMain::OpenSelect()

@@ -23,8 +23,7 @@ void ShellKadoCommHost::CaptionSet(bool master, std::int16_t caseNo)
     facts.caseNo = caseNo;
     float start = 0, end = 0;
     std::int16_t year = 0;
-    discard(clsDoc::Honryu(*shell_.dbIndex, facts.mainRiver, start, end, year),
-            "Without a reach the box has said so and the caption shows no main river.");
+    discard(clsDoc::Honryu(*shell_.dbIndex, facts.mainRiver, start, end, year), DiscardReason::AlreadyReported);
     facts.begin = start;
     facts.end = end;
     facts.year = std::to_string(year);

@@ -215,14 +215,13 @@ void FormPlot::PrintoutPlot(std::int16_t iPage)
     setBusy(true);
     const DrawRequest request = rules_.Printing(iPage);
     quillet::Device& device = printer_->device();
-    discard(library_.hDC_StartDoc(handle(device), viewer_.Settings().gstrTitle),
-            "A library that cannot be bound fails the print below, which says so.");
+    discard(library_.hDC_StartDoc(handle(device), viewer_.Settings().gstrTitle), DiscardReason::NextStepReports);
     // The library reports a print that failed in its own box.
     if (library_.PrintPlot(handle(device), viewer_.Settings().gstrPath_Plot, request.pages, 0, 0, request.scale,
                            request.scale) == 0 &&
         !library_.Error().empty())
         mdlMsgBox::MsgWarning(library_.Error() + "FormPlot.PrintoutPlot", 0, {});
-    discard(library_.hDC_EndDoc(handle(device)), "a print that failed has said so above");
+    discard(library_.hDC_EndDoc(handle(device)), DiscardReason::AlreadyReported);
     setBusy(false);
 }
 

@@ -75,8 +75,7 @@ void PlotWindowRules::ApplyPage(std::int16_t page)
     if (settings_.gintPlotFileKind != 2 && settings_.gintPlotFileKind != 5)
         return;
     float begin = 0, end = 0;
-    discard(clsPage(rootDir_).Search(page, begin, end), "A page the file lacks, or a file that cannot be read (after "
-                                                        "its box), gives 0 to 0.");
+    discard(clsPage(rootDir_).Search(page, begin, end), DiscardReason::FallbackIsTheAnswer);
     settings_.gsngDistBeginMin = settings_.gsngDistEndMin = settings_.gsngDistBegin = begin;
     settings_.gsngDistBeginMax = settings_.gsngDistEndMax = settings_.gsngDistEnd = end;
 }

@@ -117,8 +117,7 @@ clsSimulator::clsSimulator(DisplaySettings& form, const Paths& paths, const Host
 
 clsSimulator::~clsSimulator()
 {
-    discard(WriteIni(paths_.ini, form_), "A settings file that could not be written has shown its warning as the "
-                                         "viewer ends.");
+    discard(WriteIni(paths_.ini, form_), DiscardReason::AlreadyReported);
 }
 
 bool clsSimulator::DispPlot(const std::string& strPath)
@@ -150,7 +149,7 @@ bool clsSimulator::DispPlot(const std::string& strPath)
 
 std::int16_t clsSimulator::Param_Write()
 {
-    discard(WriteParam(paths_.prm, form_), "A failure has shown its warning; the plot still starts.");
+    discard(WriteParam(paths_.prm, form_), DiscardReason::AlreadyReported);
     return 0;
 }
 
@@ -187,8 +186,7 @@ Viewer::Started Viewer::Main(const std::vector<std::string>& args, const std::st
         MsgWarning(programName_ + "は既に表示されています。");
         return Started::AlreadyRunning;
     }
-    discard(ChkArg(args, kind_, plotPath_), "A command line that cannot be read has shown its warning; the start goes "
-                                            "on with what was taken, and a kind left 0 ends the viewer at DispPlot.");
+    discard(ChkArg(args, kind_, plotPath_), DiscardReason::AlreadyReported);
     paths_ = InitPaths(rootDir, programName_);
     simulator_ = std::make_unique<clsSimulator>(settings_, paths_, host_);
     simulator_->SyoriKind = kind_;
@@ -214,8 +212,8 @@ void Viewer::ReStart()
             throw msg::error(msg::ErrInvalidCall);
         const std::vector<std::string> command{files::resolve(paths_.simulate + "/" + kind->batch), plotPath_};
         // Each file that could not be written has shown its warning; the rerun goes on.
-        discard(simulator_->Param_Write(), "a file not written has shown its warning");
-        discard(simulator_->PrnAreaWrite(), "a file not written has shown its warning");
+        discard(simulator_->Param_Write(), DiscardReason::AlreadyReported);
+        discard(simulator_->PrnAreaWrite(), DiscardReason::AlreadyReported);
         // The batch starts the next viewer: this one must not hold the lock by then.
         lock_.reset();
         host_.ShellInDir(command, 0, paths_.simulate);

@@ -116,7 +116,7 @@ void bareRuns(pellock::sections::SectionKind kind, const std::string& path, Time
     {
         jet::Transaction trans(*db);
         bareRows(*db, kind, 1);
-        discard(trans.commit(), "a scratch database for measuring, stored either way");
+        discard(trans.commit(), DiscardReason::CheckedByTheTest);
     }
     fresh.take(insert);
     Clock again;
@@ -124,7 +124,7 @@ void bareRuns(pellock::sections::SectionKind kind, const std::string& path, Time
         jet::Transaction trans(*db);
         bareDelete(*db, kind);
         bareRows(*db, kind, Sections + 1);
-        discard(trans.commit(), "a scratch database for measuring, stored either way");
+        discard(trans.commit(), DiscardReason::CheckedByTheTest);
     }
     replacing.take(again);
 }

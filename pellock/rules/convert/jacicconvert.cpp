@@ -41,7 +41,7 @@ struct TemporaryFile {
     std::string path;
     // A private temporary that stays harms nothing the run made; the system's temporary
     // folder is cleared by the system.
-    ~TemporaryFile() { discard(files::remove(path), "a private temporary that stays harms nothing"); }
+    ~TemporaryFile() { discard(files::remove(path), DiscardReason::ReadByNoOne); }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/files/discard.h"
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "pellock/rules/registration/riverfile.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 
-#include <fstream>
 #include <map>
 
 namespace pellock {
@@ -65,11 +65,17 @@ void ImportLog::Closing() { lines_.push_back(Found()); }
 
 void ImportLog::AppendTo(const std::string& path) const
 {
-    std::ofstream out(files::resolve(path), std::ios::binary | std::ios::app);
-    for (const auto& line : lines_)
-        out << cp932::fromUtf8(line) << "\r\n";
-    out.flush();
-    if (!out)
+    // Appended whole or not at all, through the file layer, which refuses a write inside a
+    // transaction.
+    const std::string file = files::resolve(path);
+    const bool earlier = files::exists(file);
+    const files::Replaced written = files::replaceFile(file, [&](std::ostream& out) {
+        if (earlier)
+            files::copyInto(out, file);
+        for (const auto& line : lines_)
+            out << cp932::fromUtf8(line) << "\r\n";
+    });
+    if (written != files::Replaced::Done)
         throw msg::NumberedError(msg::ErrPathFileAccess, "ファイルに書き込めません。 " + path);
 }
 
@@ -172,8 +178,7 @@ void ImportDialogRules::cmdOK_Click(const std::string& path, const std::string& 
 
 void ImportDialogRules::RunImport(const std::string& path, const std::string& river)
 {
-    discard(readDataFile(path, river), "An import stopped early has shown its box; the log of faults found is still "
-                                       "offered.");
+    discard(readDataFile(path, river), DiscardReason::AlreadyReported);
     if (checked_ && log_.ErrFound()) {
         std::string text = log_.Found() + "\r";
         // Warnings alone: the file is stored and the log shows them.

@@ -1,5 +1,5 @@
 #include "platform/jet/testing/commithook.h"
-#include "platform/jet/testing/testhooks.h"
+#include "platform/jet/jet.h"
 
 namespace jet {
 

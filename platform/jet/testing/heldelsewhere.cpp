@@ -1,5 +1,5 @@
 #include "platform/jet/testing/heldelsewhere.h"
-#include "platform/jet/testing/testhooks.h"
+#include "platform/jet/jet.h"
 #include "platform/testing/otherprogram.h"
 
 #include <unistd.h>

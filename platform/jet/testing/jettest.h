@@ -41,7 +41,7 @@ protected:
             jet::Transaction trans(*db);
             for (int id = 1; id <= 2000; ++id)
                 addRiver(*db, id, std::string(std::size_t(width), 'x'), id);
-            discard(trans.commit(), "a test river written to a scratch folder");
+            discard(trans.commit(), DiscardReason::CheckedByTheTest);
         }
         db->execute("DELETE FROM 河川 WHERE レコード情報 > ?", {kept});
         db->createQueryDef("Q_kept", "SELECT * FROM 河川");

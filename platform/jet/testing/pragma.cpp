@@ -1,5 +1,5 @@
 #include "platform/jet/testing/pragma.h"
-#include "platform/jet/testing/testhooks.h"
+#include "platform/jet/jet.h"
 
 namespace jet::testing {
 

@@ -88,8 +88,7 @@ void FormBkupDb::Delete_Click()
 {
     {
         const Hourglass hourglass;
-        discard(rules_.Delete_Click(List1->currentRow()), "A refusal or a failed delete has shown its box; the list "
-                                                          "is shown again either way.");
+        discard(rules_.Delete_Click(List1->currentRow()), DiscardReason::AlreadyReported);
     }
     ShowLines();
 }

@@ -190,7 +190,7 @@ struct Leftovers {
     ~Leftovers()
     {
         for (const auto& p : paths)
-            discard(files::removeAll(p), "a destructor has no one left to tell");
+            discard(files::removeAll(p), DiscardReason::NoOneLeftToTell);
     }
 };
 
@@ -334,7 +334,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         casejournal::Write(rootDir_, written);
         journal = written;
         const jet::CommitOutcome stored = UpdateBkupDb(caseNo, values);
-        discard(files::flushNameOf(index_.path()), "else the record registers it again");
+        discard(files::flushNameOf(index_.path()), DiscardReason::FinishedLater);
         if (folder->DropAside())
             casejournal::Remove(rootDir_, caseNo);
         mdlMsgBox::NotDurableWarning(stored);

@@ -132,10 +132,10 @@ std::string clsSampleCond::MakeDir(const std::string& root)
 void clsSampleCond::Del() const
 {
     if (!gstrDirResult.empty())
-        discard(files::removeAll(gstrDirResult), "one that stays keeps its number from later samples");
+        discard(files::removeAll(gstrDirResult), DiscardReason::ReadByNoOne);
     // A condition file that stays is named by no later batch and read by nothing.
     if (!gstrCondPath.empty())
-        discard(files::remove(gstrCondPath), "no later batch names a condition file that stays");
+        discard(files::remove(gstrCondPath), DiscardReason::ReadByNoOne);
 }
 
 bool MkRyuryoCol(const clsRyukaRyuryo& settings, const std::string& root, std::int16_t caseNo,

@@ -233,7 +233,7 @@ std::int16_t clsKadoComm::FutouCalc(std::int16_t caseNo, clsDoc& doc, const AskO
             return 1;
         // A failed start has shown its own box; the run counts as started.
         discard(mdlZvCommon::ShellInDir({mdlZvCommon::GetCmdShell(), "/k", "Flowbat.bat"}, mdlZvCommon::WindowNormal,
-                                                  host_.RootDir() + "/Simulate"), "a failed start has shown its own box");
+                                                  host_.RootDir() + "/Simulate"), DiscardReason::AlreadyReported);
         gintFutoCaseNo = caseNo;
         // The run's own files tell of it from now on.
         flowEndedCase_ = 0;

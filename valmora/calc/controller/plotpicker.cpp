@@ -48,13 +48,13 @@ int StartFutouPlot(clsKadoComm& comm, jet::Database& index, const std::string& r
     // A start that failed has shown its own box; the splash follows either way.
     switch (kind) {
     case FutouPlot::Profile:
-        discard(plot.Plot_Jyudan(*ended, caseNo, begin, end), "a start that failed has shown its own box");
+        discard(plot.Plot_Jyudan(*ended, caseNo, begin, end), DiscardReason::AlreadyReported);
         return PlotSplashMs::Profile;
     case FutouPlot::CrossSections:
-        discard(plot.Plot_Oudan(*ended, caseNo, begin, end), "its own box has told");
+        discard(plot.Plot_Oudan(*ended, caseNo, begin, end), DiscardReason::AlreadyReported);
         return PlotSplashMs::Sections;
     case FutouPlot::Characteristics:
-        discard(plot.Plot_Tokusei(*ended, caseNo, begin, end), "its own box has told");
+        discard(plot.Plot_Tokusei(*ended, caseNo, begin, end), DiscardReason::AlreadyReported);
         return PlotSplashMs::Sections;
     case FutouPlot::None:
         break;

@@ -587,7 +587,7 @@ TEST_F(RyukaTest, AnAlphaTheListCannotWriteIsRefusedAndHq2ReadsBackAsListed)
     // the file the plot reads keeps its lines.
     const std::string written = ReadFile(caseDir + "/hq2.dsk");
     list.rows[0][RyukaCol::CapL] = "-200500310.";
-    EXPECT_THROW(discard(list.WriteHq2Dsk(), "the capacity is refused before any line is written"),
+    EXPECT_THROW(discard(list.WriteHq2Dsk(), DiscardReason::CheckedByTheTest),
                  msg::NumberedError);
     EXPECT_EQ(ReadFile(caseDir + "/hq2.dsk"), written);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;

@@ -86,8 +86,7 @@ void SetAsideBeforeBatch(const std::string& simulateDir)
         const std::string regular = simulateDir + "/" + f.regular;
         if (!f.beforeBatch || !files::exists(regular))
             continue;
-        discard(files::remove(simulateDir + "/" + f.aside), "The rename below replaces what stays, and throws when it "
-                                                            "cannot.");
+        discard(files::remove(simulateDir + "/" + f.aside), DiscardReason::NextStepReports);
         if (!files::rename(files::resolve(regular), simulateDir + "/" + f.aside))
             throw msg::error(msg::ErrPathFileAccess, " " + regular);
     }
@@ -416,8 +415,8 @@ std::int16_t clsKadoComm::RyukaCalc(clsDoc& doc, std::int16_t caseNo, mdlZvCommo
     };
     try {
         // Both are written anew below, which fails loudly when it cannot.
-        discard(files::remove(simulate + "/VISTEL.INP"), "written anew below, which fails loudly");
-        discard(files::remove(simulate + "/VistelM.bat"), "written anew below, which fails loudly");
+        discard(files::remove(simulate + "/VISTEL.INP"), DiscardReason::NextStepReports);
+        discard(files::remove(simulate + "/VistelM.bat"), DiscardReason::NextStepReports);
         runoutcome::RemoveEarlier(capacityRemovals(simulate, dir + "/hq.dsk", dir + "/ryuka.dat"));
         const clsRyukaUnitParam& options = doc.Result.RyukaUnitParam;
         ryuka::WriteLines(mdlZvCommon::Path_Hyouka(root, caseNo), {std::to_string(options.HyokaTakasa)});
@@ -465,7 +464,7 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
         return 1;
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     try {
-        discard(files::remove(simulate + "/VISTEL.INP"), "written anew below, loudly");
+        discard(files::remove(simulate + "/VISTEL.INP"), DiscardReason::NextStepReports);
         runoutcome::RemoveEarlier(capacityRemovals(simulate, set.HqDskFileName(), set.RyukaDatFileName()));
         ryuka::WriteLines(set.Path_Hyouka(), {std::to_string(set.gintHyouka)});
         std::vector<std::pair<std::string, std::string>> inputs;
@@ -477,8 +476,7 @@ std::int16_t clsKadoComm::RyukaCalcMulti(clsRyukaMulti& set)
                                     mdlZvCommon::WindowNormal, simulate) == 0)
             return 1;
         SetRyukaMultiCur(set);
-        discard(set.SerializeOut(), "The run has started: a set file that failed has shown its box, and the set is "
-                                    "left out of the stored sets.");
+        discard(set.SerializeOut(), DiscardReason::AlreadyReported);
         return 0;
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.RyukaCalcMulti");

@@ -37,8 +37,7 @@ template <class Body> bool guarded(eng::LineWriter& out, const std::string& labe
         body();
         out.close();
     }, [&] { out.close(); })) {
-        discard(files::remove(out.path()), "A part file that stays is replaced by the next save; the box has told of "
-                                           "the failure.");
+        discard(files::remove(out.path()), DiscardReason::AlreadyReported);
         return false;
     }
     return true;
@@ -90,7 +89,7 @@ bool CaseFiles::Put71WithCase(std::int16_t caseNo, jet::Database& docDb, Section
     } catch (...) {
         if (out) {
             out->close();
-            discard(files::remove(out->path()), "replaced by the next save; the box tells");
+            discard(files::remove(out->path()), DiscardReason::AlreadyReported);
         }
         mdlMsgBox::MsgWarning("KadoComm.Put71WithCase");
         return false;
@@ -359,8 +358,7 @@ bool WriteData721(jet::Database& work, const std::string& path, float ratio, con
             const bool noConnections = info.isEOF() || (ownMain && info["本流名"].toString() != info["支流名"].toString());
             if (dist.RecordCount() == 0) {
                 out->close();
-                discard(files::remove(path), "The caller stops on the failure; a part file that stays is written anew "
-                                             "next time.");
+                discard(files::remove(path), DiscardReason::FinishedLater);
                 mdlMsgBox::MsgWarning(river.toString() + " の流量配分データがありません & \r\n支流条件データファイルの作成を中止します",
                                       0, msg::TrappedError{});
                 stopped = true;

@@ -1,15 +1,12 @@
 #include "valmora/calc/document/runfile.h"
 
+#include "platform/files/replace.h"
 #include "platform/msg/errors.h"
 #include "platform/text/cp932.h"
 
 namespace runfile {
 
-TextFile::TextFile(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc)
-{
-    if (!out_)
-        throw msg::error(msg::ErrPathFileAccess, " " + path);
-}
+TextFile::TextFile(const std::string& path) : path_(path) {}
 
 TextFile& TextFile::line(const std::string& utf8)
 {
@@ -19,8 +16,10 @@ TextFile& TextFile::line(const std::string& utf8)
 
 void TextFile::close()
 {
-    out_.close();
-    if (!out_)
+    const files::Replaced written = files::writeWhole(path_, [&](std::ostream& out) { out << out_.view(); });
+    if (written == files::Replaced::NotCreated)
+        throw msg::error(msg::ErrPathFileAccess, " " + path_);
+    if (written != files::Replaced::Done)
         throw msg::error(msg::ErrDeviceIO, " " + path_);
 }
 

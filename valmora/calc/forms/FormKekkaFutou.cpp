@@ -61,7 +61,7 @@ void FormKekkaFutouBase::ExportCsv(clsFGrd& grid)
         return;
     repaint();
     Hourglass wait;
-    discard(grid.SerializeOutCSV(path), "A file that could not be written has shown its box; the list stays as it is.");
+    discard(grid.SerializeOutCSV(path), DiscardReason::AlreadyReported);
 }
 
 void FormKekkaFutouBase::PrintList(clsFGrd& grid)
@@ -81,7 +81,7 @@ FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
     connect(cmdPrint, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaFutou.cmdPrint_Click", [this] { PrintList(List.Grid); }));
     connect(cmdSave, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaFutou.cmdSave_Click", [this] {
                 Hourglass wait;
-                discard(List.Save(paths_), "A failed save has shown its box and left both files as they were.");
+                discard(List.Save(paths_), DiscardReason::AlreadyReported);
             }));
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, trappedslot::Trapped("FormKekkaFutou2.MSFlexGrid1_Click", [this](int row, int col) {
         if (QApplication::mouseButtons() & Qt::LeftButton)
@@ -101,11 +101,10 @@ void FormKekkaFutouBase::ExecForResults(const FutouResultPaths& paths)
     exec();
 }
 
-bool FormKekkaFutou2::DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
+bool FormKekkaFutou2::DocToView(QWidget* /*owner: the lists' shared signature*/, const runoutcome::Ended& ended, const FutouResultPaths& paths)
 {
     paths_ = paths;
     Hourglass wait;
-    discard(owner, "kept for the lists' shared signature");
     if (!List.DocToView(ended, paths))
         return false;
     ShowTitle(List.Title);
@@ -128,8 +127,7 @@ void FormKekkaFutou2::EditCell(int row, int col)
                      [this, row, col](double value) { return List.EditRefusal(row, col, value); });
     if (dialog.blnOK == 0)
         return;
-    discard(List.Edit(row, col, dialog.mDoc1), "An edit stopped on an error has shown its box and left the row as it "
-                                               "was.");
+    discard(List.Edit(row, col, dialog.mDoc1), DiscardReason::AlreadyReported);
 }
 
 FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "断面流速リスト"), List(*MSFlexGrid1)
@@ -140,10 +138,9 @@ FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "
     connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
 }
 
-bool FormKekkaFutou3::DocToView(QWidget* owner, const runoutcome::Ended& ended, const std::string& data7313)
+bool FormKekkaFutou3::DocToView(QWidget* /*owner: the lists' shared signature*/, const runoutcome::Ended& ended, const std::string& data7313)
 {
     Hourglass wait;
-    discard(owner, "kept for the lists' shared signature");
     if (!List.DocToView(ended, data7313))
         return false;
     ShowTitle(List.Title);

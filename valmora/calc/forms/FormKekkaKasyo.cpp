@@ -109,8 +109,7 @@ void FormKekkaKasyo::ChooseStep(int row)
         return;
     shownStep_ = row;
     Hourglass wait;
-    discard(List.Seek(List.Steps[std::size_t(row)].step), "A step that could not be read whole has shown its box; the "
-                                                          "rows read are listed.");
+    discard(List.Seek(List.Steps[std::size_t(row)].step), DiscardReason::AlreadyReported);
     MSFlexGrid1->Redraw(false);
     SetupGrid();
     MSFlexGrid1->Rows(int(List.Rows.size()) + 1);
@@ -124,7 +123,7 @@ void FormKekkaKasyo::ChooseStep(int row)
 void FormKekkaKasyo::WriteCsv(const std::string& path)
 {
     Hourglass wait;
-    discard(Grid.SerializeOutCSV(path), "A file that could not be written has shown its box; the list stays as it is.");
+    discard(Grid.SerializeOutCSV(path), DiscardReason::AlreadyReported);
 }
 
 void FormKekkaKasyo::ExportCsv()

@@ -185,7 +185,7 @@ void FormKekkaRyuka::EditCell(int row, int col)
     auto* editor = new ListEditForm(
         this,
         [this](int r, int c, const QString& text) {
-            discard(List.SetAlpha(c, r, r, text.toStdString()), "A text that is no number leaves the row's α as it was.");
+            discard(List.SetAlpha(c, r, r, text.toStdString()), DiscardReason::FallbackIsTheAnswer);
         },
         [this, col, first, last](double alpha) { return List.AlphaRefusal(col, first, last, alpha); });
     editor->Col_Pos = std::int16_t(col);
@@ -212,7 +212,7 @@ void FormKekkaRyuka::ExportCsv(const std::string& path)
 void FormKekkaRyuka::PrintList()
 {
     // Without a printer the warning box has said so.
-    trapped(this, "Command6_Click", [&] { discard(listPrint::PrintPages(List.PrintPages()), "the warning box has said there is no printer"); });
+    trapped(this, "Command6_Click", [&] { discard(listPrint::PrintPages(List.PrintPages()), DiscardReason::AlreadyReported); });
 }
 
 void FormKekkaRyuka::PlotCapacity()

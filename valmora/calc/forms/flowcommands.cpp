@@ -54,9 +54,9 @@ void menuKekaFutou(clsKadoComm& comm, int list)
         return;
     // A list that cannot be shown has said why; the command has nothing to add.
     if (list == 3)
-        discard(comm.DispFutouDanmenRyusokuList(caseNo), "a list that cannot be shown has said why");
+        discard(comm.DispFutouDanmenRyusokuList(caseNo), DiscardReason::AlreadyReported);
     else
-        discard(comm.DispFutouList(caseNo), "a list that cannot be shown has said why");
+        discard(comm.DispFutouList(caseNo), DiscardReason::AlreadyReported);
 }
 
 bool AskFlowOptions(QWidget* owner, clsDoc& doc, jet::Database& work)
@@ -71,7 +71,7 @@ bool Run(const std::string& itemId, clsKadoComm& comm, QWidget* owner)
     if (itemId == "menuCalcFlow") {
         if (comm.SavedForRun())
             discard(menuCalcFlow(
-                comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); }), "a run refused or not started has said why");
+                comm, [owner, &comm](clsDoc& doc) { return AskFlowOptions(owner, doc, comm.Database(doc)); }), DiscardReason::AlreadyReported);
     } else if (itemId == "menuKekaFutou")
         menuKekaFutou(comm, 2);
     else if (itemId == "menuKekaFutouDanmenRyusoku")

@@ -144,7 +144,7 @@ void KasyoCommands::Calc()
     Hourglass wait;
     // A refusal or a failed start has shown its boxes; the command has nothing to add.
     if (comm_.KasyoCalcValid(comm_.gintCurCaseNo, *comm_.gclsDoc) == 0)
-        discard(comm_.KasyoCalc(comm_.gintCurCaseNo, *comm_.gclsDoc), "a failed start has shown its boxes");
+        discard(comm_.KasyoCalc(comm_.gintCurCaseNo, *comm_.gclsDoc), DiscardReason::AlreadyReported);
 }
 
 std::shared_ptr<clsKasyoCond> KasyoCommands::PickSet()

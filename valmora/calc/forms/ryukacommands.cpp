@@ -108,7 +108,7 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
         if (comm.SavedForRun())
             discard(menuCalcRKUnit(comm, [&](clsDoc& doc) {
                 return fdlgRyukaUnitParam::ShowModal(owner, doc.Result, mdlWorkMdb::ExistsPlantZero(comm.Database(doc)));
-            }), "a run refused or not started has said why");
+            }), DiscardReason::AlreadyReported);
     } else if (itemId == "menuCalcRKMulti") {
         const bool made = !picker_;
         if (made)

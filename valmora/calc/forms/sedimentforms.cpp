@@ -420,7 +420,7 @@ void ShowHydro(QWidget* owner, clsKasenMasterMdb& kasen, const std::string& dbPa
     discard(OpenHydroEditor(kasen, dbPath, river, min, max, [&](HydroRules& rules) {
         fdlgHydro dialog(owner, rules, min, max);
         dialog.exec();
-    }), "a river without a hydrograph has been told");
+    }), DiscardReason::AlreadyReported);
 }
 
 void ShowRanges(QWidget* owner, RangeTable table, clsKasenMasterMdb& kasen, const std::string& dbPath, float min,

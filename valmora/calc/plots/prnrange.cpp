@@ -79,8 +79,7 @@ bool clsPrintRange::PrintRange(std::int16_t plotKind, const std::function<bool(c
         begin = area.gsngDistBegin;
         end = area.gsngDistEnd;
     } else if (files::exists(RyukaRangPath())) {
-        discard(FileIn_Ryuka(begin, end), "A stored range that cannot be read has shown its box; the dialog starts "
-                                          "from 0 to 0.");
+        discard(FileIn_Ryuka(begin, end), DiscardReason::AlreadyReported);
     }
     stored_ = {begin, end};
     txtDistBegin = shown_[0] = numbers::ShortestText(begin);

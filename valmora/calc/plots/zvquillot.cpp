@@ -129,26 +129,26 @@ bool clsZvQuillot::PrepareKind(PrintAreaFile kind, float begin, float end, std::
     };
     if (read() != 0)
         return false;
-    discard(Param_Write(begin, end), "Each writer has shown its warning; the plot starts with what was written.");
+    discard(Param_Write(begin, end), DiscardReason::AlreadyReported);
     prnArea_.gintAutoScale = 1;
     switch (kind) {
     case PrintAreaFile::Profile:
         prnArea_.gintKeisanSuii = 1;
         if (energyLine)
             prnArea_.gintEnergyKoubai = *energyLine;
-        discard(prnArea_.PrnAreaWrite_SuiiJyuudanZu(), "its box has warned");
+        discard(prnArea_.PrnAreaWrite_SuiiJyuudanZu(), DiscardReason::AlreadyReported);
         break;
     case PrintAreaFile::CrossSection:
-        discard(prnArea_.PrnAreaWrite_SuiiOudanZu(), "its box has warned");
+        discard(prnArea_.PrnAreaWrite_SuiiOudanZu(), DiscardReason::AlreadyReported);
         break;
     case PrintAreaFile::FlowCapacity:
-        discard(prnArea_.PrnAreaWrite_RyukaNouryokuZu(), "its box has warned");
+        discard(prnArea_.PrnAreaWrite_RyukaNouryokuZu(), DiscardReason::AlreadyReported);
         break;
     case PrintAreaFile::Characteristics:
-        discard(prnArea_.PrnAreaWrite_DanmenTokuseiZu(), "its box has warned");
+        discard(prnArea_.PrnAreaWrite_DanmenTokuseiZu(), DiscardReason::AlreadyReported);
         break;
     }
-    discard(QuilletIni_WriteAutoScale_True(), "its box has warned");
+    discard(QuilletIni_WriteAutoScale_True(), DiscardReason::AlreadyReported);
     return true;
 }
 
@@ -332,8 +332,8 @@ std::int64_t clsZvQuillot::Plot_WendarJyudan(std::int16_t caseNo, float begin, f
         // read and written.
         prnArea_.gintKeisanSuii = 0;
         prnArea_.gintEnergyKoubai = 0;
-        discard(prnArea_.PrnAreaWrite_SuiiJyuudanZu(), "its box has warned");
-        discard(QuilletIni_Write_WendarJyudan(), "its box has warned");
+        discard(prnArea_.PrnAreaWrite_SuiiJyuudanZu(), DiscardReason::AlreadyReported);
+        discard(QuilletIni_Write_WendarJyudan(), DiscardReason::AlreadyReported);
         if (WendarCalcReady(caseNo) != 0)
             return 0;
         return StartBatch("DoJyudan.bat", InCase(caseNo, "fig1.plt"));

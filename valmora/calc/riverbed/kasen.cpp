@@ -337,8 +337,7 @@ clsKasenMasterMdb::clsKasenMasterMdb(ProgramEnv env) : env_(std::move(env)) {}
 clsKasenMasterMdb::~clsKasenMasterMdb()
 {
     DBClose();
-    discard(files::remove(env_.app.Path_Kasen()), "The working copy is made afresh from the case at each open; one "
-                                                  "that stays is replaced.");
+    discard(files::remove(env_.app.Path_Kasen()), DiscardReason::FinishedLater);
 }
 
 std::string clsKasenMasterMdb::caseFile(std::int16_t caseNo, const std::string& name) const

@@ -56,7 +56,7 @@ clsKasyoCond::~clsKasyoCond()
 {
     // A private temporary copy; one that stays lies in the system's temporary folder.
     if (!PathWork_.empty())
-        discard(files::remove(PathWork_), "a private temporary copy that stays harms nothing");
+        discard(files::remove(PathWork_), DiscardReason::ReadByNoOne);
 }
 
 std::string clsKasyoCond::Path_KasyoresDat(int i) const
@@ -98,7 +98,7 @@ std::int32_t clsKasyoCond::AttrSet(const std::string& name, const std::string& t
 std::string clsKasyoCond::itemText(const std::string& name)
 {
     std::string text;
-    discard(AttrGet(name, text), "An item the set lacks, or one that cannot be read, is \"\".");
+    discard(AttrGet(name, text), DiscardReason::FallbackIsTheAnswer);
     return text;
 }
 

@@ -117,8 +117,7 @@ bool KasyoFileRules::saveNew(const std::string& title)
 {
     const std::string previous = Selected->Title();
     if (Selected->Title(title) != 0 || Selected->DBSaveNew(caseNo_) != 0) {
-        discard(Selected->Title(previous), "The working copy keeps its own title when the new set could not be made; "
-                                           "the failure's warning follows whether or not the title could be put back.");
+        discard(Selected->Title(previous), DiscardReason::AlreadyReported);
         warn(SaveFailed);
         return false;
     }

@@ -546,7 +546,7 @@ std::int16_t KasyoCalcReady_Hydro(const RiverbedRun& run, clsKasenMasterMdb& kas
     });
     // The run stops on the failure, and the next one removes a file that stays before it writes.
     if (result != 0)
-        discard(files::remove(path), "the next run removes a file that stays");
+        discard(files::remove(path), DiscardReason::FinishedLater);
     return result;
 }
 

@@ -176,7 +176,7 @@ bool fdlgOpenBkupRules::Ok()
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click");
         // A copy that stays is a leftover the next start removes; it changes nothing open.
         if (!before.empty())
-            discard(files::remove(before), "the next start removes a copy that stays");
+            discard(files::remove(before), DiscardReason::FinishedLater);
         return false;
     }
     // The open rewrites the work database before the state follows it; a failure puts back
@@ -194,7 +194,7 @@ bool fdlgOpenBkupRules::Ok()
     };
     if (WokRestor() != 0) {
         restoreWork();
-        discard(files::remove(before), "removed at the next start if it stays");
+        discard(files::remove(before), DiscardReason::FinishedLater);
         return false;
     }
     const SectionKind sectionKind = sectionkind::FromCaseCode(kind);
@@ -229,11 +229,11 @@ bool fdlgOpenBkupRules::Ok()
         } catch (...) {
         }
         state_.openCase = openBefore;
-        discard(files::remove(before), "removed at the next start if it stays");
+        discard(files::remove(before), DiscardReason::FinishedLater);
         clszvErr().MsgBox_ErrMsg("fdlgOpenBkup.Command1_Click", err);
         return false;
     }
-    discard(files::remove(before), "removed at the next start if it stays");
+    discard(files::remove(before), DiscardReason::FinishedLater);
 
     // The case is open: the shared state and the document follow it.
     state_.openCase.Opened(n, sectionKind);

@@ -66,8 +66,7 @@ void ShowKasyoChart(State& state, QWidget* owner, const runoutcome::Ended& ended
         mdlMsgBox::MsgWarning(absent);
         return;
     }
-    discard(Main_Durnel(state, owner, ended, resultsPath, data716Path, title, mainRiver, menuIndex + 1),
-            "A chart that cannot be drawn has shown its box; the menu has nothing to add.");
+    discard(Main_Durnel(state, owner, ended, resultsPath, data716Path, title, mainRiver, menuIndex + 1), DiscardReason::AlreadyReported);
 }
 
 } // namespace mdlQdChartMain

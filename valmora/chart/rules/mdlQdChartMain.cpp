@@ -213,8 +213,7 @@ void SetupChart(State& state, clsQdChart& chart, const std::string& title, const
 void AddChartLabels(State& state, clsQdChart& chart, const std::string& mainRiver)
 {
     if (state.Mode == 1)
-        discard(Data716DatRead(state, state.Data716Path, chart), "A file that cannot be read whole has shown its box; "
-                                                                 "the labels read are drawn.");
+        discard(Data716DatRead(state, state.Data716Path, chart), DiscardReason::AlreadyReported);
     const std::int32_t u = chart.Unit;
     clsQdChartLabel& label = chart.ChartLabels.Add(mainRiver, "");
     label.AttachCoord = {static_cast<float>(chart.Legend.Location.Left),

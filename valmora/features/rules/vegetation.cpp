@@ -126,7 +126,7 @@ void Form19Rules::fillMirror(double km)
                 insert.execute(row);
             }
         }
-    }, {&result()}), "a mirror that could not be filled has shown its box");
+    }, {&result()}), DiscardReason::AlreadyReported);
 }
 
 bool Form19Rules::ChkSyoHyo() const

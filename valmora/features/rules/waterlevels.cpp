@@ -179,7 +179,7 @@ int fdlgKansokuSuiiRules::Fm25_Read(const std::string& riverName, double km)
                 insert.execute({s.value(0)});
                 values.push_back(features::BoxText(s.value(0).toDouble()));
             }
-        }, {&index()}), "a mirror that could not be filled has shown its box");
+        }, {&index()}), DiscardReason::AlreadyReported);
         grid = values;
         grid.resize(std::max<std::size_t>(values.size(), 10));
         return true;

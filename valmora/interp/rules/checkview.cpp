@@ -270,8 +270,7 @@ void SelectSyokusei::Form_Load(bool savedCaseOpen)
     const AutoDanmen::Databases dbs{db_.work(), db_.result()};
     const auto kind = kind_();
     if (kind && AutoDanmen::App_GetSyokuKyoriDB(dbs))
-        discard(AutoDanmen::App_SetWorkDB(dbs, *kind, insertMode_()), "A failed rebuild has shown its message; the "
-                                                                      "selector lists what the tables hold.");
+        discard(AutoDanmen::App_SetWorkDB(dbs, *kind, insertMode_()), DiscardReason::AlreadyReported);
 }
 
 std::vector<std::string> SelectSyokusei::Rivers() const

@@ -72,7 +72,7 @@ int main()
     work->execute("INSERT INTO 河川マスターワークテーブル" + in + " SELECT * FROM 河川マスターテーブル");
     work->execute("INSERT INTO 現況断面ワークテーブル" + in + " SELECT * FROM 現況河道断面テーブル");
     work->execute("INSERT INTO 現況座標ワークテーブル" + in + " SELECT * FROM 現況横断面図座標テーブル");
-    discard(trans.commit(), "a scratch database for measuring, stored either way");
+    discard(trans.commit(), DiscardReason::CheckedByTheTest);
     const double bare = seconds(start);
 
     std::printf("automatic insertion, %d sections of %d points, %ld preview sections: %.3f s\n", kSections, kPoints, placed,

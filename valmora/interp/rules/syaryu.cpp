@@ -81,8 +81,8 @@ std::optional<bool> fdlgSyaryuRules::resultHas(const char* table)
 void fdlgSyaryuRules::Closed()
 {
     // Best-effort cleanup: each drop shows its own box, and the next opening reloads anyway.
-    discard(WKDropTableKadoDanmenTbl(), "each drop shows its own box");
-    discard(WKDropTable7312Tbl(result_), "each drop shows its own box");
+    discard(WKDropTableKadoDanmenTbl(), DiscardReason::AlreadyReported);
+    discard(WKDropTable7312Tbl(result_), DiscardReason::AlreadyReported);
 }
 
 bool fdlgSyaryuRules::SyaryuListDisp()
@@ -98,7 +98,7 @@ bool fdlgSyaryuRules::SyaryuListDisp()
     if (!*loaded) {
         if (!WKCreateTable7312Tbl(result_))
             return false;
-        discard(Data7312Dat_Seek2(), "A file that cannot be read whole has shown its box; the lines read are listed.");
+        discard(Data7312Dat_Seek2(), DiscardReason::AlreadyReported);
     }
     const std::optional<bool> sections = resultHas(kKadoDanmen);
     if (!sections || (*sections && !WKDropTableKadoDanmenTbl()))
@@ -245,7 +245,7 @@ void fdlgSyaryuRules::NaisoExec(int first, int last)
         return;
     }
     mdlMsgBox::NotDurableWarning(trans.commit());
-    discard(SyaryuListDisp(), "The rows are stored; a list that cannot be shown again has shown its box.");
+    discard(SyaryuListDisp(), DiscardReason::AlreadyReported);
 }
 
 void fdlgSyaryuRules::NaisoKaijo(int first, int last)
@@ -265,7 +265,7 @@ void fdlgSyaryuRules::NaisoKaijo(int first, int last)
         return;
     }
     mdlMsgBox::NotDurableWarning(trans.commit());
-    discard(SyaryuListDisp(), "The rows are stored; a list that cannot be shown again has shown its box.");
+    discard(SyaryuListDisp(), DiscardReason::AlreadyReported);
 }
 
 bool fdlgSyaryuRules::findSection(const Row& row, Section& s)

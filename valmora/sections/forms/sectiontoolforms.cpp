@@ -291,7 +291,7 @@ void FormDanmenList::Print()
             for (std::size_t at = 0, end; (end = page.find("\r\n", at)) != std::string::npos; at = end + 2)
                 lines.push_back(page.substr(at, end - at));
         }
-        discard(listPrint::PrintPages(pages), "Without a printer the warning box has said so.");
+        discard(listPrint::PrintPages(pages), DiscardReason::AlreadyReported);
     });
 }
 

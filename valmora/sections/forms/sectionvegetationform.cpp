@@ -127,7 +127,7 @@ void Form10::ok()
     rules_.treeType = Combo3->currentText().toStdString();
     {
         const Hourglass hourglass;
-        discard(rules_.Ok(), "The dialog stays open whether or not a patch changed; a refusal has said why.");
+        discard(rules_.Ok(), DiscardReason::AlreadyReported);
     }
     Text1->setText(QString::fromStdString(rules_.move));
 }

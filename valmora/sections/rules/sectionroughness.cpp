@@ -158,8 +158,7 @@ bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
     } else {
         give(rangeStart_ + 1, int(marks_.size()) - 1);
         const bool apply = mdlMsgBox::Confirm(kApplyQuestion);
-        discard(finish(apply, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"),
-                "a failed row has shown its box");
+        discard(finish(apply, editor_.Kind() == SectionKind::Planned ? "Fm31 Cmd1" : "Fm32 Cmd1"), DiscardReason::AlreadyReported);
     }
     shell_.OpenViewFlags &= ~flagBit();
     return true;

@@ -125,7 +125,7 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root, std
         refusal = files::notWrittenText(path, errno);
         return nullptr;
     }
-    discard(::fchmod(fd, 0666), "Every user who works on the root takes the same file.");
+    discard(::fchmod(fd, 0666), DiscardReason::DegradesSafely);
     // A lock of the open file description: refused to another open of the file in this
     // process as in any other, and over a network file system to another machine.
     struct flock whole {};
@@ -140,7 +140,7 @@ std::unique_ptr<InstanceLock> InstanceLock::Acquire(const std::string& root, std
     }
     const bool named = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, holderText().data(), holderText().size(), 0) ==
                                                       ssize_t(holderText().size());
-    discard(named, "Unnamed, the lock holds all the same: the next start is refused without a name.");
+    discard(named, DiscardReason::DegradesSafely);
     return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
 }
 
@@ -247,7 +247,7 @@ Started Main(Shell& shell, StartupHost& host)
             const std::string simEnd = files::resolve(apppaths::GetSimEndPath(root));
             // Nothing reads the file: one that stays is only an old program's leftover.
             if (files::exists(simEnd))
-                discard(files::remove(simEnd), "one that stays is an old program's leftover");
+                discard(files::remove(simEnd), DiscardReason::ReadByNoOne);
         },
         [&] {
             shell.state.ActiveSectionEditor.reset();
@@ -307,7 +307,7 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
     const std::string root = shell.gstrRootDir();
     // A compaction that fails is reported there and leaves its file as it was.
     for (const std::string& path : {apppaths::GetIndexMdbPath(root), apppaths::GetResultMdbPath(root)})
-        discard(mdlDb::DB_Compact(files::resolve(path)), "a failed compaction is reported there");
+        discard(mdlDb::DB_Compact(files::resolve(path)), DiscardReason::AlreadyReported);
     return true;
 }
 
