@@ -568,7 +568,7 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
                                                 [&caption](const char* entry) { return caption.startsWith(entry); }));
     }
     // The default closes the form over a value not yet set (ＯＫ, 閉じる, キャンセル).
-    const QAbstractButton* byDefault = keyboard::OkButton(form);
+    const QAbstractButton* byDefault = keyboard::DefaultButton(form);
     const QString defaultCaption = byDefault ? byDefault->text().remove('&') : QString();
     const bool defaultCloses = std::any_of(std::begin(kClosingButtons), std::end(kClosingButtons),
                                            [&defaultCaption](const char* closing) { return defaultCaption.startsWith(closing); });
@@ -584,8 +584,8 @@ std::string KeyWalkFaults(QWidget& form, const QWidget* first)
         if (button->isVisible() && button->window() == form.window() && (caption.startsWith("ＯＫ") || caption.startsWith("OK")))
             ok = button;
     }
-    if (ok && !qobject_cast<QAbstractButton*>(QApplication::focusWidget()) && keyboard::OkButton(form) != ok)
-        fault("Return in " + named(QApplication::focusWidget()) + " presses " + named(keyboard::OkButton(form)) + ", not " + named(ok));
+    if (ok && !qobject_cast<QAbstractButton*>(QApplication::focusWidget()) && keyboard::DefaultButton(form) != ok)
+        fault("Return in " + named(QApplication::focusWidget()) + " presses " + named(keyboard::DefaultButton(form)) + ", not " + named(ok));
     return faults;
 }
 
