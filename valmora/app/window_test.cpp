@@ -1,4 +1,5 @@
 #include "valmora/app/fmdiMain.h"
+#include "platform/testing/groupvisitor.h"
 #include "platform/testing/scratch.h"
 #include "shared/testing/testroot.h"
 
@@ -41,6 +42,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -659,6 +662,50 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     ASSERT_NE(process::SystemLauncher().start(command), 0);
     ASSERT_TRUE(FinishedConsole(s.window));
     EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("○"))) << archives->List1->item(0)->text().toStdString();
+}
+
+// A console closed on a batch whose group keeps a process that the close cannot wait out (here
+// one that came in from elsewhere and that its parent does not wait for) says so, naming the
+// program and its id; the close of one whose group all ends says nothing.
+TEST(ConsoleWindowClose, AProgramLeftInTheBatchsGroupIsNamed)
+{
+    AppFirst app;
+    const testsupport::ScratchDir scratch("console-left");
+    QWidget owner;
+    auto previous = process::setConsoleWindow(
+        [&](const process::Command& command, std::unique_ptr<process::PipedProgram> program, const std::string& error) {
+            ConsoleWindow::Show(command, std::move(program), error, &owner);
+        });
+    process::Command command;
+    command.program = "/bin/sh";
+    command.arguments = {"-c", "sleep 30 & sleep 30; wait"};
+    command.workingDir = scratch.path().string();
+    command.console = true;
+    for (const bool visited : {false, true}) {
+        const std::int64_t id = process::SystemLauncher().start(command);
+        ASSERT_NE(id, 0);
+        ConsoleWindow* console = nullptr;
+        for (QWidget* w : owner.findChildren<QWidget*>("ConsoleWindow"))
+            if (!dynamic_cast<ConsoleWindow*>(w)->Finished())
+                console = dynamic_cast<ConsoleWindow*>(w);
+        ASSERT_TRUE(console);
+        std::optional<testsupport::GroupVisitor> visitor;
+        if (visited) {
+            visitor.emplace(pid_t(id));
+            ASSERT_TRUE(visitor->joined());
+        }
+        msg::ScriptedMessages messages;
+        console->close();
+        if (!visited) {
+            EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+            continue;
+        }
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt,
+                  "コンソールを閉じて計算を中止しましたが、/bin/sh (プロセス " + std::to_string(id) +
+                      ") が起動したプログラムがまだ残っています。");
+    }
+    process::setConsoleWindow(std::move(previous));
 }
 
 // The console's frame stays on the screen's free area, however small the screen and wherever
