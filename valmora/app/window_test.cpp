@@ -490,6 +490,23 @@ ConsoleWindow* FinishedConsole(QWidget& owner)
     return console;
 }
 
+// The file's first line once it is written whole (a program may make the file before it writes
+// to it), the program's events processed meanwhile; "" when none comes within ten seconds.
+std::string LineWritten(const std::filesystem::path& file)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        if (std::getline(in, line) && !in.eof())
+            return line;
+        QThread::msleep(5);
+    } while (waited.elapsed() < 10000);
+    return {};
+}
+
 } // namespace
 
 // The engines write UTF-8; a terminal emulator may have no Japanese font, so even where one
@@ -593,7 +610,10 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     // The batch runs an engine that marks its start, waits, then writes; the batch goes on after it.
     const fs::path bin = files::resolve(s.root.path("Bin"));
     fs::create_directories(bin);
-    write(bin / "pavlek", "#!/bin/sh\n: > Pavlek.err\necho $$ > engine.pid\nsleep 2\necho late > late.txt\nrm -f Pavlek.err\n");
+    // Its id comes a moment after the file, as from an engine on a busy machine.
+    write(bin / "pavlek",
+          "#!/bin/sh\n: > Pavlek.err\n: > engine.pid\nsleep 0.3\necho $$ > engine.pid\nsleep 2\necho late > late.txt\n"
+          "rm -f Pavlek.err\n");
     fs::permissions(bin / "pavlek", fs::perms::owner_all);
     write(simulate / "Flowbat.bat", "@echo off\r\npavlek\r\ncopy SELMAR.INP after.txt\r\n");
     process::Command command;
@@ -606,16 +626,9 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     for (QWidget* w : s.window.findChildren<QWidget*>("ConsoleWindow"))
         console = dynamic_cast<ConsoleWindow*>(w);
     ASSERT_TRUE(console);
-    QElapsedTimer waited;
-    waited.start();
-    while (!fs::exists(simulate / "engine.pid") && waited.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    QThread::msleep(50);
-    std::ifstream pidFile(simulate / "engine.pid");
+    std::istringstream pidLine(LineWritten(simulate / "engine.pid"));
     int engine = 0;
-    ASSERT_TRUE(pidFile >> engine);
+    ASSERT_TRUE(pidLine >> engine);
     const auto running = [](int pid) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
         std::string stat((std::istreambuf_iterator<char>(in)), {});
@@ -649,7 +662,8 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     EXPECT_EQ(quitQuestion(), "Valmoraを終了しますか ?");
 
     // What the engine and the batch were still to write never comes.
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while (waited.elapsed() < 2500) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);
