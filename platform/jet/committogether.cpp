@@ -1,8 +1,10 @@
 // The commit over several databases of a workspace, and its finishing after a kill.
 #include "platform/jet/jet.h"
+#include "platform/jet/cutcommit.h"
 
 #include "platform/files/discard.h"
 #include "platform/files/files.h"
+#include "platform/files/lockkeeping.h"
 #include "platform/files/replace.h"
 #include "platform/jet/internal/fileshim.h"
 #include "platform/jet/internal/jet_internal.h"
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -30,7 +33,7 @@ namespace detail {
 // journals are dropped. Every file stays locked from before the first commits until the
 // records are gone, so no program reads the files meanwhile. These marks are records the next
 // start finishes (shared/store/nextstart.h lists every kind): finished here, as any program
-// opens or reads one of the files.
+// opens or reads one of the files, or asks for them (finishCommitCutShort).
 const char* const kCommitSuffix = ".commit";
 const char* const kHeldSuffix = "-journal.held";
 
@@ -143,6 +146,19 @@ void finishCutCommit(const std::string& file)
 } // namespace detail
 
 using namespace detail;
+
+void finishCommitCutShort(const std::string& path)
+{
+    const std::string file = files::resolve(path);
+    if (::access((file + kCommitSuffix).c_str(), F_OK) != 0)
+        return;
+    const int fd = files::openKeepingLocks(file, false);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        finishCommit(file);
+    files::closeKeepingLocks(fd);
+}
 
 CommitOutcome Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
 {

@@ -1,6 +1,8 @@
 #include "platform/process/process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
@@ -8,7 +10,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace process {
@@ -140,7 +144,7 @@ ConsoleWindowStart setConsoleWindow(ConsoleWindowStart show)
 
 PipedProgram::~PipedProgram()
 {
-    end();
+    endGroup();
     ::close(output_);
 }
 
@@ -190,19 +194,49 @@ bool groupRuns(pid_t group)
 
 bool GroupRuns(std::int64_t group) { return group > 0 && groupRuns(pid_t(group)); }
 
-void PipedProgram::end()
+bool PipedProgram::end() { return endGroup(); }
+
+bool PipedProgram::endGroup()
 {
     if (waited_)
-        return;
+        return true;
+    const pid_t group = pid_t(id_);
+    // The programs it started are no children of ours, and an ended one would stay in the group
+    // until whoever adopts it waits for it (not every init does): while the group ends, this
+    // process adopts what the group's deaths orphan, so that all of it is waited for here.
+    int adopting = 0;
+    ::prctl(PR_GET_CHILD_SUBREAPER, &adopting);
+    if (!adopting)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     // The whole group: the engine a batch runs is the interpreter's child and would live on,
     // writing its files, after the interpreter alone was ended.
-    ::kill(-pid_t(id_), SIGKILL);
-    ::kill(pid_t(id_), SIGKILL);
-    wait();
-    // The programs it started are no children of ours: they are waited for until none of the
-    // group runs. A killed process ends at once unless the kernel holds it in a device's wait.
-    for (int tries = 0; tries < 2000 && groupRuns(pid_t(id_)); ++tries)
-        ::usleep(5000);
+    ::kill(-group, SIGKILL);
+    // A killed process ends at once unless the kernel holds it in a device's wait: the window's
+    // thread waits a moment for that, no more.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto pause = std::chrono::milliseconds(1);
+    bool left = true;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(-group, &status, WNOHANG);
+        if (ended < 0 && errno == EINTR)
+            continue;
+        if (ended == group) {
+            waited_ = true;
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (ended > 0)
+            continue;
+        // None of the group is ours to wait for now: what is still in it came from elsewhere.
+        left = ::kill(-group, 0) == 0 || errno != ESRCH;
+        if (!left || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+    if (!adopting)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    return !left;
 }
 
 bool PipedProgram::read(std::string& text)

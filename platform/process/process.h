@@ -29,7 +29,8 @@ struct Command {
 // A program whose output (standard output and error together) its starter reads as it
 // comes, its standard input empty: for the console window, which shows a batch's output. It
 // runs in a process group of its own with all it starts. Ended with its object: a program
-// still running then is ended as end() does, as a window closed on it ends it.
+// still running then is ended as end() does, as a window closed on it ends it, and what is
+// left of it is told to no one.
 class PipedProgram {
 public:
     PipedProgram(std::int64_t id, int output) : id_(id), output_(output) {}
@@ -45,11 +46,17 @@ public:
     // After the output's end, waits for the program: its exit code, or -1 when it did not exit
     // of itself (killed by a signal).
     int wait();
-    // Kills the program and every program it started (its process group) and waits until none
-    // of them runs, so that nothing of it writes afterwards. Nothing when it was waited for.
-    void end();
+    // Kills the program and every program it started (its process group) and waits, a moment at
+    // most, until none of them is left, so that nothing of it writes afterwards. False when one
+    // is still there then: held by the kernel, or come into the group from elsewhere and not
+    // yet waited for by its parent; the caller names the program and its id to the engineer.
+    // True at once when the program was waited for.
+    [[nodiscard]] bool end();
 
 private:
+    // Ends the group as end() says; whether none of it is left.
+    bool endGroup();
+
     std::int64_t id_;
     int output_;
     bool waited_ = false;

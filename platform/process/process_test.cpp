@@ -1,4 +1,5 @@
 #include "platform/process/process.h"
+#include "platform/testing/groupvisitor.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <poll.h>
@@ -281,7 +283,7 @@ TEST(Process, AnEndedConsoleProgramTakesWhatItStartedWithIt)
         if (byDestructor)
             held.reset();
         else
-            held->end();
+            EXPECT_TRUE(held->end());
         EXPECT_FALSE(running(engine)) << byDestructor;
         EXPECT_FALSE(running(interpreter)) << byDestructor;
         if (!byDestructor) {
@@ -304,8 +306,39 @@ TEST(Process, AnEndedConsoleProgramTakesWhatItStartedWithIt)
             break;
     }
     EXPECT_EQ(held->wait(), 4);
-    held->end();
+    EXPECT_TRUE(held->end());
     EXPECT_EQ(held->wait(), 4);
     held.reset();
+    process::setConsoleWindow(std::move(previous));
+}
+
+// Ending a console's batch waits for its group, not for a fixed time: a batch whose engine
+// goes with it is over at once and nothing is left; a group that still holds a process
+// afterwards (one that came in from elsewhere and that its parent has not waited for) is
+// said to, within a moment.
+TEST(Process, EndingAConsoleProgramSaysWhetherAnyOfItsGroupIsLeft)
+{
+    std::unique_ptr<process::PipedProgram> held;
+    auto previous = process::setConsoleWindow(
+        [&](const process::Command&, std::unique_ptr<process::PipedProgram> program, const std::string&) {
+            held = std::move(program);
+        });
+    process::Command batch = cmd("/bin/sh", {"-c", "sleep 30 & sleep 30; wait"});
+    batch.console = true;
+    for (const bool visited : {false, true}) {
+        ASSERT_GT(process::SystemLauncher().start(batch), 0);
+        ASSERT_TRUE(held);
+        std::optional<testsupport::GroupVisitor> visitor;
+        if (visited) {
+            visitor.emplace(pid_t(held->id()));
+            ASSERT_TRUE(visitor->joined());
+        }
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(held->end(), !visited) << visited;
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, std::chrono::seconds(visited ? 5 : 1)) << visited;
+        EXPECT_EQ(held->wait(), -1) << visited;
+        held.reset();
+    }
     process::setConsoleWindow(std::move(previous));
 }

@@ -14,7 +14,7 @@
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/forms/condforms.h"
 #include "shared/testing/screenshot.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
 #include "shared/widgets/MSFlexGrid.h"
 #include "shared/common/apppaths.h"
 #include "valmora/ground/surfaceqt/surfacewidget.h"

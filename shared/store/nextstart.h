@@ -7,8 +7,8 @@
 //
 // - The commit marks: `<database>.commit` and `<database>-journal.held` beside each database
 //   of a commit over several (jet::Workspace's commit, platform/jet/committogether.cpp). Any
-//   program finishes them as it opens or reads one of the databases, so the start has
-//   finished those of its databases once it has opened them, before the kinds below.
+//   program finishes them as it opens or reads one of the databases; the start finishes those
+//   of the root's databases first, before the kinds below read any of them.
 // - The case records: `data_NN.saving` beside the case folders, of a case save, an archive
 //   import or a delete (casejournal::sweepLeftovers, shared/store/casejournal.h).
 // - The earlier results' record: `simulate/earlier.removing`, of a flow run's clean-up of the
@@ -23,11 +23,13 @@ class Database;
 
 namespace nextstart {
 
-// The data root the start finishes records on; `index` hands over its index database, open.
+// The data root the start finishes records on; `index` hands over its index database, open;
+// `databases` are the files a commit over several may span.
 struct Root {
     std::string dir;
     std::string simulateDir;
     std::function<jet::Database&()> index;
+    std::vector<std::string> databases;
 };
 
 // Finishes or undoes every record of one kind; a text for each that stays, naming the action,
@@ -35,7 +37,7 @@ struct Root {
 // the start shows each as a warning.
 using Finish = std::vector<std::string> (*)(const Root&);
 
-// The kinds the start finishes after opening the databases, in the order it finishes them.
+// Every kind the start finishes, in the order it finishes them.
 const std::vector<Finish>& Kinds();
 
 } // namespace nextstart

@@ -5,7 +5,9 @@
 #include "platform/msg/qt/msg_qt.h"
 #include "platform/testing/scratch.h"
 #include "shared/testing/testapp.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
+#include "shared/testing/displayinput.h"
+#include "shared/testing/activemodal.h"
 
 #include <QApplication>
 #include <QDialog>

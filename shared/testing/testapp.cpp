@@ -1,5 +1,5 @@
 #include "shared/testing/testapp.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/activemodal.h"
 #include "shared/widgets/trappingapp.h"
 
 #include <QApplication>

@@ -470,7 +470,7 @@ private:
 
 } // namespace
 
-QAbstractButton* OkButton(const QWidget& form)
+QAbstractButton* DefaultButton(const QWidget& form)
 {
     for (QPushButton* button : form.findChildren<QPushButton*>())
         if (button->isDefault() && button->isVisibleTo(&form) && !inOwnWindow(*button, form))

@@ -15,14 +15,14 @@ class QWidget;
 namespace keyboard {
 // The button that Return presses in the form: its shown default button, whatever its caption,
 // null when it names none. Buttons of windows of the form's own (its tool dialogs) do not count.
-QAbstractButton* OkButton(const QWidget& form);
+QAbstractButton* DefaultButton(const QWidget& form);
 // Return in each of the boxes presses the button `button` names at that moment, the one that
 // puts the box's value into its list or grid (設定, 追加, 更新), never the form's default: ＯＫ
 // would close over the value before it is set. A null button takes Return and presses nothing.
 void ReturnPresses(const QList<QWidget*>& boxes, std::function<QAbstractButton*()> button);
 void ReturnPresses(const QList<QWidget*>& boxes, QAbstractButton& button);
 // The button ReturnPresses names for the box now, null when it names none (Return then goes to
-// the form's default button, OkButton).
+// the form's default button, DefaultButton).
 QAbstractButton* ReturnButton(const QWidget& box);
 // Names the box by the field its refusals name, where no caption beside or above it says so.
 // A refusal box ("<field> 数値チェックエラー", "<field>が数値ではありません", "項目：<field>") gives

@@ -88,7 +88,7 @@ TEST(Keyboard, TheButtonReturnPressesIsTheDefaultWhateverItsCaption)
         addButtons(*tool, *new QVBoxLayout(tool), {"ＯＫ"}, 0);
         form->show();
         settle();
-        EXPECT_EQ(keyboard::OkButton(*form), c.byDefault < 0 ? nullptr : buttons[std::size_t(c.byDefault)]) << c.name;
+        EXPECT_EQ(keyboard::DefaultButton(*form), c.byDefault < 0 ? nullptr : buttons[std::size_t(c.byDefault)]) << c.name;
     }
 }
 

@@ -50,8 +50,14 @@ std::string ConsoleWindow::stop()
         return {};
     finished_ = true;
     // Everything the batch started has ended before the record: nothing of it writes after.
-    program_->end();
-    return runoutcome::RecordClosed(command_.workingDir, batchFile());
+    std::string told;
+    if (!program_->end())
+        told = "コンソールを閉じて計算を中止しましたが、" + command_.program + " (プロセス " + std::to_string(program_->id()) +
+               ") が起動したプログラムがまだ残っています。";
+    if (const std::string record = runoutcome::RecordClosed(command_.workingDir, batchFile()); !record.empty())
+        told += (told.empty() ? "" : "\r\n") + std::string("コンソールを閉じて計算を中止しましたが、中止の記録を書けません。") +
+                files::notWrittenText(record, errno);
+    return told;
 }
 
 std::string ConsoleWindow::batchFile() const
@@ -69,9 +75,8 @@ std::optional<runoutcome::Batch> ConsoleWindow::RunGoing() const
 void ConsoleWindow::closeEvent(QCloseEvent* event)
 {
     const bool running = program_ && !finished_;
-    if (const std::string record = stop(); !record.empty())
-        msg::box("コンソールを閉じて計算を中止しましたが、中止の記録を書けません。" + files::notWrittenText(record, errno),
-                 msg::Exclamation);
+    if (const std::string told = stop(); !told.empty())
+        msg::box(told, msg::Exclamation);
     QWidget::closeEvent(event);
     if (running && ended_)
         ended_();

@@ -44,7 +44,8 @@ private:
     ~ConsoleWindow() override;
     void closeEvent(QCloseEvent* event) override;
     // Ends a program still running with everything it started and records a run's batch as
-    // stopped by the engineer: the record that could not be written, else "".
+    // stopped by the engineer: what the engineer is told (a program of the batch left running,
+    // naming the program and its id; a record that could not be written), else "".
     std::string stop();
     // Appends the complete lines of the pending bytes; the rest waits for more.
     void append(bool all);

@@ -93,7 +93,7 @@ protected:
                 return true;
             }
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && frame_->widget() && isDialog_())
-                if (QAbstractButton* ok = keyboard::OkButton(*frame_->widget()); ok && ok->isEnabled()) {
+                if (QAbstractButton* ok = keyboard::DefaultButton(*frame_->widget()); ok && ok->isEnabled()) {
                     ok->click();
                     return true;
                 }

@@ -4,7 +4,9 @@
 // manager away from the other tests.
 #include "valmora/app/testing/mainreach.h"
 #include "platform/testing/scratch.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
+#include "shared/testing/displayinput.h"
+#include "shared/testing/activemodal.h"
 
 #include "valmora/app/consolewindow.h"
 #include "shared/widgets/choicelists.h"

@@ -3,7 +3,10 @@
 // scrolling, and every screen and dialog its menus reach is walked by keys alone.
 #include "valmora/app/testing/mainreach.h"
 #include "platform/testing/scratch.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
+#include "shared/testing/activemodal.h"
+#include "shared/testing/screenfit.h"
+#include "shared/testing/keywalk.h"
 
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "valmora/calc/forms/FormKekkaRyuka.h"

@@ -1,4 +1,5 @@
 #include "valmora/app/fmdiMain.h"
+#include "platform/testing/groupvisitor.h"
 #include "platform/testing/scratch.h"
 #include "shared/testing/testroot.h"
 
@@ -41,6 +42,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -487,6 +490,23 @@ ConsoleWindow* FinishedConsole(QWidget& owner)
     return console;
 }
 
+// The file's first line once it is written whole (a program may make the file before it writes
+// to it), the program's events processed meanwhile; "" when none comes within ten seconds.
+std::string LineWritten(const std::filesystem::path& file)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        if (std::getline(in, line) && !in.eof())
+            return line;
+        QThread::msleep(5);
+    } while (waited.elapsed() < 10000);
+    return {};
+}
+
 } // namespace
 
 // The engines write UTF-8; a terminal emulator may have no Japanese font, so even where one
@@ -590,7 +610,10 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     // The batch runs an engine that marks its start, waits, then writes; the batch goes on after it.
     const fs::path bin = files::resolve(s.root.path("Bin"));
     fs::create_directories(bin);
-    write(bin / "pavlek", "#!/bin/sh\n: > Pavlek.err\necho $$ > engine.pid\nsleep 2\necho late > late.txt\nrm -f Pavlek.err\n");
+    // Its id comes a moment after the file, as from an engine on a busy machine.
+    write(bin / "pavlek",
+          "#!/bin/sh\n: > Pavlek.err\n: > engine.pid\nsleep 0.3\necho $$ > engine.pid\nsleep 2\necho late > late.txt\n"
+          "rm -f Pavlek.err\n");
     fs::permissions(bin / "pavlek", fs::perms::owner_all);
     write(simulate / "Flowbat.bat", "@echo off\r\npavlek\r\ncopy SELMAR.INP after.txt\r\n");
     process::Command command;
@@ -603,16 +626,9 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     for (QWidget* w : s.window.findChildren<QWidget*>("ConsoleWindow"))
         console = dynamic_cast<ConsoleWindow*>(w);
     ASSERT_TRUE(console);
-    QElapsedTimer waited;
-    waited.start();
-    while (!fs::exists(simulate / "engine.pid") && waited.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    QThread::msleep(50);
-    std::ifstream pidFile(simulate / "engine.pid");
+    std::istringstream pidLine(LineWritten(simulate / "engine.pid"));
     int engine = 0;
-    ASSERT_TRUE(pidFile >> engine);
+    ASSERT_TRUE(pidLine >> engine);
     const auto running = [](int pid) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
         std::string stat((std::istreambuf_iterator<char>(in)), {});
@@ -646,7 +662,8 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     EXPECT_EQ(quitQuestion(), "Valmoraを終了しますか ?");
 
     // What the engine and the batch were still to write never comes.
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while (waited.elapsed() < 2500) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);
@@ -659,6 +676,50 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
     ASSERT_NE(process::SystemLauncher().start(command), 0);
     ASSERT_TRUE(FinishedConsole(s.window));
     EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("○"))) << archives->List1->item(0)->text().toStdString();
+}
+
+// A console closed on a batch whose group keeps a process that the close cannot wait out (here
+// one that came in from elsewhere and that its parent does not wait for) says so, naming the
+// program and its id; the close of one whose group all ends says nothing.
+TEST(ConsoleWindowClose, AProgramLeftInTheBatchsGroupIsNamed)
+{
+    AppFirst app;
+    const testsupport::ScratchDir scratch("console-left");
+    QWidget owner;
+    auto previous = process::setConsoleWindow(
+        [&](const process::Command& command, std::unique_ptr<process::PipedProgram> program, const std::string& error) {
+            ConsoleWindow::Show(command, std::move(program), error, &owner);
+        });
+    process::Command command;
+    command.program = "/bin/sh";
+    command.arguments = {"-c", "sleep 30 & sleep 30; wait"};
+    command.workingDir = scratch.path().string();
+    command.console = true;
+    for (const bool visited : {false, true}) {
+        const std::int64_t id = process::SystemLauncher().start(command);
+        ASSERT_NE(id, 0);
+        ConsoleWindow* console = nullptr;
+        for (QWidget* w : owner.findChildren<QWidget*>("ConsoleWindow"))
+            if (!dynamic_cast<ConsoleWindow*>(w)->Finished())
+                console = dynamic_cast<ConsoleWindow*>(w);
+        ASSERT_TRUE(console);
+        std::optional<testsupport::GroupVisitor> visitor;
+        if (visited) {
+            visitor.emplace(pid_t(id));
+            ASSERT_TRUE(visitor->joined());
+        }
+        msg::ScriptedMessages messages;
+        console->close();
+        if (!visited) {
+            EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+            continue;
+        }
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.last().prompt,
+                  "コンソールを閉じて計算を中止しましたが、/bin/sh (プロセス " + std::to_string(id) +
+                      ") が起動したプログラムがまだ残っています。");
+    }
+    process::setConsoleWindow(std::move(previous));
 }
 
 // The console's frame stays on the screen's free area, however small the screen and wherever

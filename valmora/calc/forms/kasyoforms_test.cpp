@@ -8,7 +8,7 @@
 #include "shared/testing/choosing.h"
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
 
 #include <QApplication>
 #include <QComboBox>

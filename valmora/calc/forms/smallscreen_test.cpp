@@ -15,7 +15,11 @@
 #include "fixtures/river/river.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/testing/testapp.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
+#include "shared/testing/displayinput.h"
+#include "shared/testing/activemodal.h"
+#include "shared/testing/screenfit.h"
+#include "shared/testing/keywalk.h"
 
 #include <QApplication>
 #include <QDialog>

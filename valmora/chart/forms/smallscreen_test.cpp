@@ -5,7 +5,9 @@
 #include "valmora/chart/forms/testing/mainchart.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/testing/testapp.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
+#include "shared/testing/screenfit.h"
+#include "shared/testing/keywalk.h"
 
 #include <gtest/gtest.h>
 

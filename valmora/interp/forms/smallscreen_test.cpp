@@ -7,7 +7,9 @@
 #include "platform/msg/testing/msg_script.h"
 #include "platform/text/cp932.h"
 #include "shared/testing/testapp.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
+#include "shared/testing/screenfit.h"
+#include "shared/testing/keywalk.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 #include "valmora/ground/surfaceqt/surfacewidget.h"
 #include "shared/testing/screenshot.h"
 #include "shared/testing/testapp.h"
-#include "shared/testing/windowmanager.h"
+#include "shared/testing/manageddisplay.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -219,10 +219,11 @@ Started Main(Shell& shell, StartupHost& host)
     auto index = [&]() -> jet::Database& { return need(shell.dbIndex); };
     // What a start sweeps, before anything lists cases: what a kill left of an action, each
     // layer's own (each database sweeps its own as it opens); each is guarded as every step.
-    // First every record the next start finishes (nextstart.h: the commit marks are finished
-    // by the opens above); one that cannot be is named with its cause, and tried again at the
-    // next start.
-    const nextstart::Root records{root, shell.folders.gstrSimulateDir, index};
+    // First every record the next start finishes (nextstart.h); one that cannot be is named
+    // with its cause, and tried again at the next start.
+    nextstart::Root records{root, shell.folders.gstrSimulateDir, index, {}};
+    for (const auto& [handle, path] : databases)
+        records.databases.push_back(path);
     std::vector<std::function<void()>> sweeps;
     for (const nextstart::Finish finish : nextstart::Kinds())
         sweeps.push_back([&records, finish] {
