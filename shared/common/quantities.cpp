@@ -56,9 +56,11 @@ std::string RangeText(const Quantity& quantity)
 {
     const Range& range = quantity.range;
     const std::string name = quantity.name;
-    // A symbol of letters is written as it is, a word in brackets.
+    // A symbol of Latin or Greek letters is written as it is, a word in brackets.
     const bool symbol = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const auto byte = static_cast<unsigned char>(c);
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (byte >= 0x80 && byte <= 0xBF) || byte == 0xCE ||
+               byte == 0xCF;
     });
     return numbers::Text(range.low) + (range.aboveLow ? " < " : " ≦ ") + (symbol ? name : "(" + name + ")") +
            (range.belowHigh ? " < " : " ≦ ") + numbers::Text(range.high) +
@@ -79,11 +81,11 @@ const Quantity Porosity{.name = "空隙率", .range = {.low = 0, .high = 0.9, .a
                         .field = layout::Col3.in("Kasyojou01.Dat λ, Dataku.Dat")};
 const Quantity ExchangeLayer{.name = "交換層厚", .range = {.low = 0, .high = 999999, .aboveLow = true}, .unit = "m",
                              .field = layout::Col3.in("Kasyojou01.Dat a, Datala.Dat")};
-const Quantity GrainSize{.name = "粒径", .range = Range::Between(0, 10000), .unit = "mm", .importWarnsBelow = true,
+const Quantity GrainSize{.name = "粒径", .range = Range::Between(0, 10000), .unit = "mm",
                          .field = layout::Fixed3.in("Data714.dat 粒径")};
 const Quantity GrainClass{.name = "粒径範囲", .range = GrainSize.range, .unit = "mm",
                           .field = layout::Single.in("Kasyojou01.Dat 粒径範囲")};
-const Quantity Density{.name = "密度", .range = Range::Between(0, 100000), .importWarnsBelow = true,
+const Quantity Density{.name = "密度", .range = Range::Between(0, 100000),
                        .field = layout::Fixed3.in("Data714.dat 密度")};
 const Quantity Discharge{.name = "流量", .range = Range::Between(0.1, 999999),
                          .field = layout::Fixed3.in("Data721.dat 流量"), .reaches = {&TableDischarge, &ResultDischarge}};
@@ -105,7 +107,7 @@ const Quantity TreeHeight{.name = "植生高さ", .range = {.low = 0, .high = 10
                           .field = layout::Fixed3.in("Data715.dat 植生高さ")};
 const Quantity PatchPosition{.name = "繁茂範囲", .range = Range::Between(0, 100000), .unit = "m",
                              .field = layout::Fixed3.in("Data715.dat 横断位置")};
-const Quantity Offset{.name = "距離", .range = Range::Between(0, 100000), .unit = "m", .importWarnsBelow = true,
+const Quantity Offset{.name = "距離", .range = Range::Between(0, 100000), .unit = "m",
                       .field = layout::Fixed3.in("Data714.dat 採取位置, Data715.dat 枝下高さ, Data716.dat, "
                                                  "Data721.dat 水路幅"),
                       .reaches = {&TableWidth, &PavlekHeaderLevel, &OudanLevel, &ListValue}};
@@ -126,36 +128,60 @@ const Quantity PileCoordinate{.name = "杭座標", .range = Range::Between(-1000
                               .field = layout::Col3.in("data713.dat 杭座標"), .reaches = {&PavlekInterval, &ListValue}};
 const Quantity CrossPosition{.name = "距離", .range = Range::Between(OudanPoint.lowest(), 100000), .unit = "m",
                              .field = layout::Col3.in("data713.dat 距離"), .reaches = {&OudanPoint}};
+const Quantity BendRadius{.name = "曲率半径", .range = Range::Between(0, 999999), .unit = "m",
+                          .field = layout::Fixed3.in("Data7312.dat 曲率半径")};
+const Quantity SandbarRise{.name = "砂州", .range = Range::Between(0, Level.range.high), .unit = "m",
+                           .field = layout::Fixed3.in("Data7311.dat 砂州")};
+const Quantity BankLowering{.name = "α",
+                            .range = Range::Between(Level.range.low - Level.range.high, Level.range.high - Level.range.low),
+                            .unit = "m"};
+const Quantity AxisDischarge{.name = "流量", .range = Range::Between(0, Discharge.range.high), .unit = "m3/s",
+                             .field = layout::Fixed3.in("prnarea.dat 流量")};
 // 2^24: every whole number up to it is a single of its own.
 const Quantity TimeStep{.name = "dt", .range = Range::Between(60, 16777216),
                         .field = layout::Whole.in("Kasyojou02.Dat DTFIX"), .column = storedvalue::Column::Long};
 const Quantity RunYears{.name = "計算年", .range = Range::Between(1, 32767),
                         .field = layout::Whole.in("Kasyojou02.Dat NYEAR"), .column = storedvalue::Column::Integer};
-const Quantity Year{.name = "年度", .range = Range::Between(1900, 32767), .importWarnsBelow = true,
+const Quantity Year{.name = "年度", .range = Range::Between(1900, 32767),
                     .column = storedvalue::Column::Integer};
 const Quantity Count{.name = "本数", .range = Range::Between(0, 32767),
                      .field = layout::Whole.in("Data716.dat ピア本数, 計画堤防断面 段数"),
                      .column = storedvalue::Column::Integer};
 const Quantity BermSlope{.name = "法勾配", .range = {.low = 0, .high = 999999, .aboveLow = true},
-                         .importWarnsBelow = true, .field = layout::Fixed3.in("計画堤防断面 法勾配")};
+                         .field = layout::Fixed3.in("計画堤防断面 法勾配")};
 
 const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
         &GrainSize, &GrainClass, &Density, &Discharge, &HydrographDischarge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureWidth, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
-        &BedSlope, &PileCoordinate, &CrossPosition, &TimeStep,
+        &BedSlope, &PileCoordinate, &CrossPosition, &BendRadius, &SandbarRise, &BankLowering, &AxisDischarge, &TimeStep,
         &RunYears, &Year, &Count, &BermSlope};
     return all;
 }
 
 namespace {
 
+// Where the value lies against the range, as it is: below a range from 0 Negative, 0 or below
+// where the range takes nothing up to 0 NotAboveZero, else outside OutOfRange.
+storedvalue::Fault Against(const storedvalue::Range& range, double value)
+{
+    const bool belowLow = range.aboveLow ? !(value > range.low) : value < range.low;
+    if (belowLow) {
+        if (value <= 0 && (range.low > 0 || (range.low == 0 && range.aboveLow)))
+            return storedvalue::Fault::NotAboveZero;
+        return range.low == 0.0 && value < 0.0 ? storedvalue::Fault::Negative : storedvalue::Fault::OutOfRange;
+    }
+    if (range.belowHigh ? !(value < range.high) : value > range.high)
+        return storedvalue::Fault::OutOfRange;
+    return storedvalue::Fault::None;
+}
+
 // Within the range, a single compared as stored, so that 0.2 read back from its column is 0.2 again.
 bool Within(const storedvalue::Range& range, double value, storedvalue::Column column)
 {
     if (column != storedvalue::Column::Single)
-        return storedvalue::Check(value, storedvalue::Column::Double, range) == storedvalue::Fault::None;
+        return Against(range, value) == storedvalue::Fault::None;
     const float v = float(value), low = float(range.low), high = float(range.high);
     return (range.aboveLow ? v > low : v >= low) && (range.belowHigh ? v < high : v <= high);
 }
@@ -186,7 +212,9 @@ bool WrittenAsItIs(const Quantity& quantity, double value)
 
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column)
 {
-    const storedvalue::Fault fault = storedvalue::Check(value, column, quantity.range);
+    storedvalue::Fault fault = storedvalue::Check(value, column);
+    if (fault == storedvalue::Fault::None)
+        fault = Against(quantity.range, value);
     // Its column would round it: 2.5 piers are stored as 2.
     if (fault != storedvalue::Fault::NotNumber && fault != storedvalue::Fault::BeyondColumn &&
         WholeNumbers(quantity.column) && value != std::trunc(value))
@@ -210,9 +238,27 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
                                                                  : storedvalue::Fault::OutOfRange;
 }
 
+storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column,
+                         const storedvalue::Range& within)
+{
+    const storedvalue::Fault fault = Check(quantity, value, column);
+    if (fault != storedvalue::Fault::None || Within(within, value, column))
+        return fault;
+    return storedvalue::Fault::OutOfRange;
+}
+
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column)
 {
     return Check(quantity, value, column) == storedvalue::Fault::None;
+}
+
+std::string FirstFault(storedvalue::Style style, std::initializer_list<Box> boxes)
+{
+    for (const Box& box : boxes)
+        if (const storedvalue::Fault fault = Check(box.quantity, box.value, box.quantity.column);
+            fault != storedvalue::Fault::None)
+            return storedvalue::Message(style, box.name, fault);
+    return {};
 }
 
 } // namespace quantities

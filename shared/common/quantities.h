@@ -4,13 +4,14 @@
 // range every one of them takes, grounded in what the engines accept, what the engine-file
 // field it goes to holds (the case save's ten columns with three decimals end below 1000000)
 // and what a river can have; the words of that range; that field.
-// An import that keeps older data stores a value below the low end with a warning in its
-// log where the quantity says so; every box and editor refuses it.
+// A value is checked against a range only through its quantity: every box, editor and import
+// of both programs refuses what the quantity refuses.
 #include "engines/common/workfields.h"
 #include "shared/common/basString2.h"
 #include "shared/common/storedvalue.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,7 @@ bool FieldHolds(double value, std::string_view text, int width);
 struct Quantity {
     const char* name;
     storedvalue::Range range;
-    const char* unit = nullptr;    // shown after the range
-    bool importWarnsBelow = false; // an import stores a value below the low end, with a warning
+    const char* unit = nullptr; // shown after the range
     EngineField field = {};
     storedvalue::Column column = storedvalue::Column::Single; // the type of its columns
     // The fields of the engines' later files the value reaches as it is stored (a point's
@@ -86,13 +86,14 @@ extern const Quantity ReductionRate;
 extern const Quantity Porosity;
 // The exchange-layer thickness a in m, constant or by range: above 0.
 extern const Quantity ExchangeLayer;
-// A grain size of a bed-material sample in mm: from 0 up to a boulder of 10 m.
+// A grain size of a bed-material sample in mm: from 0 up to a boulder of 10 m (a size below 0
+// is none a sample has; the riverbed run would take it as a class of its own).
 extern const Quantity GrainSize;
 // A boundary of the riverbed run's grain classes in mm: a grain size, so its range. Its
 // engine file writes the text of its single in 10 columns, which its box also requires.
 extern const Quantity GrainClass;
 // The density of a bed-material sample: read by no engine (the riverbed engine takes 2.65),
-// so 0, as imports of samples without one store it, stays correctable.
+// so 0, as imports of samples without one store it, stays correctable; below 0 no material is.
 extern const Quantity Density;
 // A discharge of the flow run's distribution: the flow engine stops below 0.1 m3/s.
 extern const Quantity Discharge;
@@ -153,6 +154,18 @@ extern const Quantity CrossPosition;
 // The riverbed run's fixed time step dt in seconds: from a minute, up to the largest whole
 // number below which the riverbed engine, that reads it as a single, reads every one as itself.
 extern const Quantity TimeStep;
+// The radius in m of a bend in the flow result list: from 0, a straight reach, as the flow
+// engine writes one where it finds no bend, as far as the list's ten columns with three
+// decimals write it.
+extern const Quantity BendRadius;
+// The sandbar's rise of the level in m in the flow result list: from 0, as far as levels go.
+extern const Quantity SandbarRise;
+// The α of the capacity list in m, by which a bank's level is lowered: either way by at most
+// the span of the levels a river has.
+extern const Quantity BankLowering;
+// A discharge bounding the flow capacity plot's axis: from none up to the largest a flow run
+// takes, in the print area's ten columns with three decimals.
+extern const Quantity AxisDischarge;
 // The years (hydrograph cycles) of a riverbed run: from 1, as far as its 16-bit item holds.
 extern const Quantity RunYears;
 // A survey or plan year: from 1900, up to what the 16 bits of its columns hold.
@@ -161,8 +174,8 @@ extern const Quantity Year;
 // as its 16-bit column holds.
 extern const Quantity Count;
 // The gradient of a levee face's slope (1 : n, as n): above 0, as far as the plan levee
-// file's ten columns with three decimals write it. Older files hold 0 on other faces than the
-// right bank's land side, which an import keeps with a warning.
+// file's ten columns with three decimals write it (a face of 0 stands upright, and the levee
+// plot divides by it).
 extern const Quantity BermSlope;
 
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
@@ -170,7 +183,22 @@ extern const Quantity BermSlope;
 // or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range,
 // one it reads as 0 is WrittenAsZero; a fraction of a quantity of whole numbers is NotWhole.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
+// The same, the value also within `within`, a part of the quantity's range a box's record
+// narrows it to (a distance mark to its river's sections): OutOfRange outside it.
+storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column,
+                         const storedvalue::Range& within);
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
+
+// A box a form stores, named as its refusal names it, with the quantity it is checked as, in
+// the quantity's column.
+struct Box {
+    std::string name;
+    double value;
+    const Quantity& quantity;
+};
+// The message for the first box whose quantity refuses its value, in the program's words; ""
+// when every box may be stored.
+std::string FirstFault(storedvalue::Style style, std::initializer_list<Box> boxes);
 // Every quantity above, for the tests that go through them all.
 const std::vector<const Quantity*>& All();
 

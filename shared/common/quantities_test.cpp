@@ -64,6 +64,7 @@ TEST(Quantities, ARangeIsShownByItsEndsNameAndUnit)
         {quantities::Velocity, "0 ≦ (平均流速) ≦ 100 (m/s)"},
         {quantities::PileCoordinate, "-1000000 ≦ (杭座標) ≦ 1000000 (m)"},
         {quantities::TimeStep, "60 ≦ dt ≦ 16777216"},
+        {quantities::BankLowering, "-11000 ≦ α ≦ 11000 (m)"},
     };
     for (const auto& [quantity, shown] : cases)
         EXPECT_EQ(quantities::RangeText(quantity), shown);
@@ -111,6 +112,60 @@ TEST(Quantities, AValueWrittenAsOneTheRangeExcludesOrAs0IsRefused)
     };
     for (const auto& c : cases)
         EXPECT_EQ(quantities::Accepts(c.quantity, c.value, c.quantity.column), c.taken) << c.quantity.name << " " << c.value;
+}
+
+// A value outside its quantity's range is named by where it lies: below a range from 0 as
+// negative, 0 or below where the range takes nothing up to 0 as such, else as out of range;
+// a range narrowed for a record (a river's sections) refuses what lies beyond it.
+TEST(Quantities, AValueOutsideTheRangeIsNamedByWhereItLies)
+{
+    using storedvalue::Fault;
+    using storedvalue::Range;
+    const quantities::Quantity fromZero{.name = "a", .range = Range::FromZero()};
+    const quantities::Quantity aboveZero{.name = "b", .range = Range::AboveZero()};
+    const quantities::Quantity upTo20{.name = "c", .range = Range::Between(0, 20)};
+    const quantities::Quantity fromMinus1{.name = "d", .range = Range::Between(-1, 20)};
+    const struct {
+        const quantities::Quantity& quantity;
+        double value;
+        Fault fault;
+    } cases[] = {
+        {fromZero, -200, Fault::Negative},       {fromZero, 0, Fault::None},
+        {aboveZero, 0, Fault::NotAboveZero},     {aboveZero, -5, Fault::NotAboveZero},
+        {aboveZero, 0.001, Fault::None},         {upTo20, 99, Fault::OutOfRange},
+        {upTo20, -0.5, Fault::Negative},         {upTo20, 20, Fault::None},
+        {fromMinus1, -0.5, Fault::None},         {fromMinus1, -1.5, Fault::OutOfRange},
+        {quantities::Discharge, 0, Fault::NotAboveZero},
+        {quantities::Discharge, -200, Fault::NotAboveZero},
+        {quantities::Discharge, 0.05, Fault::OutOfRange},
+        {quantities::Interval, 0.5, Fault::OutOfRange},
+        {upTo20, NAN, Fault::NotNumber},         {upTo20, 1e99, Fault::BeyondColumn},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quantities::Check(c.quantity, c.value), c.fault) << c.quantity.name << " " << c.value;
+
+    const Range river = Range::Between(2.9999, 12.0001);
+    EXPECT_EQ(quantities::Check(quantities::Distance, 12.3, storedvalue::Column::Single, river), Fault::OutOfRange);
+    EXPECT_EQ(quantities::Check(quantities::Distance, 12, storedvalue::Column::Single, river), Fault::None);
+    // The quantity's own refusal first: a mark its field writes as 0 is named so.
+    EXPECT_EQ(quantities::Check(quantities::Distance, 0.0004, storedvalue::Column::Single, Range::Any()),
+              Fault::WrittenAsZero);
+}
+
+// A form's boxes are named by the first its quantity refuses, in the program's words.
+TEST(Quantities, TheFirstBoxItsQuantityRefusesIsNamed)
+{
+    using storedvalue::Style;
+    EXPECT_EQ(quantities::FirstFault(Style::Valmora, {{"区間始点", 12.3, quantities::Distance},
+                                                      {"流量", 1e99, quantities::Discharge},
+                                                      {"水位", 20000, quantities::Level}}),
+              "流量 数値チェックエラー");
+    EXPECT_EQ(quantities::FirstFault(Style::Valmora, {{"距離", 0.0004, quantities::Distance}}),
+              "距離 数値桁数エラー (0 と書かれます)");
+    EXPECT_EQ(quantities::FirstFault(Style::Pellock, {{"ピア本数", 2.5, quantities::Count}}), "ピア本数が整数ではありません");
+    EXPECT_EQ(quantities::FirstFault(Style::Pellock, {{"区間距離", -200, quantities::Offset}}), "区間距離が負の値です");
+    EXPECT_EQ(quantities::FirstFault(Style::Pellock, {{"距離標", 1001, quantities::Distance}}), "距離標が有効範囲外です");
+    EXPECT_EQ(quantities::FirstFault(Style::Pellock, {{"距離標", 12.3, quantities::Distance}}), "");
 }
 
 // A whole quantity's column would round a fraction: 2.5 piers are no number of piers, in

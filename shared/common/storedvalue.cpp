@@ -38,17 +38,12 @@ double Typed(std::string_view text)
     return numbers::Convert(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
-Fault Check(double value, Column column, const Range& range)
+Fault Check(double value, Column column)
 {
     if (std::isnan(value))
         return Fault::NotNumber;
     if (!std::isfinite(value) || !FitsColumn(value, column))
         return Fault::BeyondColumn;
-    const bool belowLow = range.aboveLow ? !(value > range.low) : value < range.low;
-    if (belowLow)
-        return range.low == 0.0 && value < 0.0 ? Fault::Negative : Fault::OutOfRange;
-    if (range.belowHigh ? !(value < range.high) : value > range.high)
-        return Fault::OutOfRange;
     return Fault::None;
 }
 
@@ -72,19 +67,11 @@ std::string Message(Style style, const std::string& field, Fault fault)
         return field + "が保存できる範囲を超えています";
     case Fault::Negative:
         return field + "が負の値です";
+    case Fault::NotAboveZero:
+        return field + "が０以下です";
     default:
         return field + "が有効範囲外です";
     }
-}
-
-std::string FirstFault(Style style, std::initializer_list<Field> fields)
-{
-    for (const Field& f : fields) {
-        const Fault fault = Check(f.value, f.column, f.range);
-        if (fault != Fault::None)
-            return Message(style, f.name, fault);
-    }
-    return {};
 }
 
 } // namespace storedvalue

@@ -1,8 +1,7 @@
 #pragma once
-// The one check of a number a form or an editor is about to store: finite, within its
-// column's type, and within the range its kind allows. The check names the field in the
-// program's own words, so that every form refuses a value the same way.
-#include <initializer_list>
+// The check of a number a form or an editor is about to store: finite and within its column's
+// type; the words that name a refused field in each program. The range a value's kind allows
+// is checked by its quantity alone (shared/common/quantities.h), which every box goes through.
 #include <limits>
 #include <string>
 #include <string_view>
@@ -12,8 +11,8 @@ namespace storedvalue {
 // The Jet type of the column the value goes into.
 enum class Column { Byte, Integer, Long, Single, Double };
 
-// What the value's kind allows beyond its type: distances on the river's range, widths
-// above 0, counts and lengths from 0 up.
+// What a quantity allows beyond its type: distances on the river's range, widths above 0,
+// counts and lengths from 0 up. Only a quantity's check compares a value with it.
 struct Range {
     double low = -std::numeric_limits<double>::infinity(), high = std::numeric_limits<double>::infinity();
     bool aboveLow = false; // low itself is refused
@@ -26,36 +25,28 @@ struct Range {
     static constexpr Range Inside(double low, double high) { return {low, high, true, true}; }
 };
 
-enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange, NotWhole, WrittenAsZero };
+// NotNumber, BeyondColumn: what this check finds. The others are a quantity's: Negative for
+// a value below a range that starts at 0, NotAboveZero for one of 0 or below where the range
+// takes nothing up to 0, OutOfRange for any other value outside the range, NotWhole for a
+// fraction of a whole quantity, WrittenAsZero for a value its engine field writes as 0.
+enum class Fault { None, NotNumber, BeyondColumn, Negative, NotAboveZero, OutOfRange, NotWhole, WrittenAsZero };
 
 // NotNumber for a value that is no number (NaN); BeyondColumn for one that is infinite or
-// does not fit the column's type; Negative for one below a range that starts at 0;
-// OutOfRange for any other value outside the range. A quantity's check adds NotWhole, a
-// fraction of a whole quantity, and WrittenAsZero, a value its engine field writes as 0.
-Fault Check(double value, Column column, const Range& range = Range::Any());
+// does not fit the column's type.
+Fault Check(double value, Column column);
 
-// A box's text read by numbers::Convert, NaN when it is no number, so that Check and
-// FirstFault refuse it as NotNumber with the other faults of the field.
+// A box's text read by numbers::Convert, NaN when it is no number, so that a check refuses it
+// as NotNumber with the other faults of the field.
 double Typed(std::string_view text);
 
 // The words each program uses for a refused field.
 enum class Style {
     Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー", "<field> 数値桁数エラー (0 と書かれます)"
     Pellock, // "<field>が数値ではありません", "<field>が保存できる範囲を超えています",
-             // "<field>が負の値です", "<field>が有効範囲外です", "<field>が整数ではありません",
-             // "<field>が小さすぎて 0 と書かれます"
+             // "<field>が負の値です", "<field>が０以下です", "<field>が有効範囲外です",
+             // "<field>が整数ではありません", "<field>が小さすぎて 0 と書かれます"
 };
 
-struct Field {
-    std::string name;
-    double value;
-    Column column;
-    Range range = Range::Any();
-};
-
-// The message for the first field that may not be stored, in the program's words; "" when
-// every field may be.
-std::string FirstFault(Style style, std::initializer_list<Field> fields);
 std::string Message(Style style, const std::string& field, Fault fault);
 
 } // namespace storedvalue

@@ -138,14 +138,14 @@ const char* clsPrnArea::WriterName(PrintAreaFile file)
 
 bool clsPrnArea::FitsReal10(float value) { return FormatReal10(value).size() <= 10; }
 
-storedvalue::Range clsPrnArea::RangeOf(PrintRangeField field)
+const quantities::Quantity& clsPrnArea::QuantityOf(PrintRangeField field)
 {
     switch (field) {
-    case PrintRangeField::Distance: return quantities::Distance.range;
-    case PrintRangeField::Level: return quantities::Level.range;
+    case PrintRangeField::Distance: return quantities::Distance;
+    case PrintRangeField::Level: return quantities::Level;
     case PrintRangeField::Discharge: break;
     }
-    return storedvalue::Range::Between(0, quantities::Discharge.range.high);
+    return quantities::AxisDischarge;
 }
 
 std::optional<float> clsPrnArea::Written(float value)

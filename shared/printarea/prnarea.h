@@ -3,7 +3,7 @@
 // The main program and the viewer write them, the plot engines read them with fixed
 // formats: a range line of two reals in 10 columns each ("(2F10.3)"), the profile's flags
 // one column each, single flags alone on a line; CR LF line ends.
-#include "shared/common/storedvalue.h"
+#include "shared/common/quantities.h"
 
 #include <cstdint>
 #include <optional>
@@ -82,9 +82,10 @@ public:
     static std::string FormatReal10(float value);
     // The value fills at most the 10 columns the engines read (below 10^6, above -10^5).
     static bool FitsReal10(float value);
-    // What a box of a range field takes: a distance or a level as every screen takes one, a
-    // discharge from none (the axis of the flow capacity) up to the largest a flow run takes.
-    static storedvalue::Range RangeOf(PrintRangeField field);
+    // The quantity a box of a range field is checked as: a distance or a level as every screen
+    // takes one, a discharge from none (the axis of the flow capacity) up to the largest a flow
+    // run takes.
+    static const quantities::Quantity& QuantityOf(PrintRangeField field);
     // The value as the engines read it from its 10 columns; none when its field cannot hold
     // it: too wide, or not 0 and written as 0.
     static std::optional<float> Written(float value);

@@ -1,7 +1,7 @@
 #include "viewer/rules/printrange.h"
 
 #include "shared/common/numbers.h"
-#include "shared/common/storedvalue.h"
+#include "shared/common/quantities.h"
 
 #include <cmath>
 
@@ -31,12 +31,9 @@ std::optional<float> fieldValue(const Box& box, PrintRangeField field, std::opti
             return std::nullopt;
         typed = float(*converted);
     }
-    const storedvalue::Range range = clsPrnArea::RangeOf(field);
-    const auto taken = [&range](float v) {
-        return storedvalue::Check(v, storedvalue::Column::Single, range) == storedvalue::Fault::None;
-    };
+    const quantities::Quantity& quantity = clsPrnArea::QuantityOf(field);
     const auto written = clsPrnArea::Written(*typed);
-    if (!written || !taken(*typed) || !taken(*written))
+    if (!written || !quantities::Accepts(quantity, *typed) || !quantities::Accepts(quantity, *written))
         return std::nullopt;
     return *typed;
 }

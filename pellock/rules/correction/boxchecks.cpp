@@ -59,24 +59,13 @@ std::optional<std::optional<double>> KeptOrChecked(const EditorModel& model, boo
 } // namespace
 
 std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
-                                     const storedvalue::Range& range, storedvalue::Column column)
+                                     const quantities::Quantity& quantity, bool edited)
 {
     const double value = storedvalue::Typed(text);
-    return ValueOrRefuse(value, storedvalue::Check(value, column, range), notNumber);
-}
-
-std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber, const quantities::Quantity& quantity)
-{
-    const double value = storedvalue::Typed(text);
-    return ValueOrRefuse(value, quantities::Check(quantity, value, quantity.column), notNumber);
-}
-
-std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
-                                                      std::string& box, const std::string& notNumber,
-                                                      const storedvalue::Range& range, storedvalue::Column stored)
-{
-    return KeptOrChecked(model, modify, column, box, stored,
-                         [&](const std::string& text) { return NumberOrRefuse(text, notNumber, range, stored); });
+    return ValueOrRefuse(value,
+                         edited ? quantities::Check(quantity, value, quantity.column)
+                                : storedvalue::Check(value, quantity.column),
+                         notNumber);
 }
 
 std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,

@@ -5,7 +5,6 @@
 #include "pellock/rules/registration/pellockstate.h"
 #include "platform/jet/jet.h"
 #include "shared/common/quantities.h"
-#include "shared/common/storedvalue.h"
 
 #include <initializer_list>
 #include <optional>
@@ -16,22 +15,17 @@ namespace pellock {
 // Boxes left empty read "0".
 void ZeroIfEmpty(std::initializer_list<std::string*> boxes);
 // The box's value when its text is a number (else the refusal box with `notNumber`) that its
-// column holds and its kind allows; else the refusal names the field, in the words of
-// `notNumber` before "が数値ではありません" ("<field>が負の値です", "<field>が有効範囲外です").
+// quantity takes, in the quantity's column; else the refusal names the field, in the words of
+// `notNumber` before "が数値ではありません" ("<field>が負の値です", "<field>が０以下です",
+// "<field>が有効範囲外です", "<field>が整数ではありません", "<field>が小さすぎて 0 と書かれます").
+// A box left reading as the value it showed (`edited` false) is any number the column holds,
+// so a stored odd value never blocks a change of another box.
 std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
-                                     const storedvalue::Range& range = storedvalue::Range::Any(),
-                                     storedvalue::Column column = storedvalue::Column::Single);
-// The same for a box of a quantity, in its column: its check, which also refuses a fraction
-// of a whole quantity as no number.
-std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber, const quantities::Quantity& quantity);
+                                     const quantities::Quantity& quantity, bool edited = true);
 // A number box of a column that may hold Null: an empty value when a 修正 leaves the box
 // empty over a Null (the column stays Null); the stored value, unchecked, when a 修正 leaves
 // the box reading as it (a value no box would take does not block a change of another);
 // else NumberOrRefuse's number, an empty box 0; nothing after the refusal.
-std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
-                                                      std::string& box, const std::string& notNumber,
-                                                      const storedvalue::Range& range = storedvalue::Range::Any(),
-                                                      storedvalue::Column stored = storedvalue::Column::Single);
 std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
                                                       std::string& box, const std::string& notNumber,
                                                       const quantities::Quantity& quantity);

@@ -51,9 +51,8 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command c
     if (b.start.empty() || b.end.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
     LeveeValues v;
-    const storedvalue::Range river = DistanceRange();
     for (auto [box, value, name] : {std::tuple{&b.start, &v.start, "区間始点"}, {&b.end, &v.end, "区間終点"}}) {
-        const auto typed = NumberOrRefuse(*box, std::string(name) + "が数値ではありません", river);
+        const auto typed = NumberOrRefuse(*box, std::string(name) + "が数値ではありません", quantities::Distance);
         if (!typed)
             return std::nullopt;
         *value = float(*typed);

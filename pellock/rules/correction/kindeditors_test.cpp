@@ -217,7 +217,7 @@ TEST(SyokuseiEditor, PatchesOfTheYearWithTheirChecks)
     auto wide = patch("6", 0, "1");
     wide.year = "40000";
     for (auto [boxesIn, message] : {std::pair{early, "測量年度が有効範囲外です"}, std::pair{below, "繁茂範囲が負の値です"},
-                                    std::pair{wide, "測量年度が有効範囲外です"}}) {
+                                    std::pair{wide, "測量年度が保存できる範囲を超えています"}}) {
         EXPECT_FALSE(editor.New(boxesIn));
         EXPECT_EQ(boxes.last().prompt, message);
     }

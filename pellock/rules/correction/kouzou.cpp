@@ -98,7 +98,7 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
     if (b.name.empty())
         b.name.assign(1, ' ');
     b.items.resize(type_.items.size());
-    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
+    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", quantities::Distance);
     if (!distance)
         return std::nullopt;
     KouzouValues c{float(*distance), {}};

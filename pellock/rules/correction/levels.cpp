@@ -63,7 +63,7 @@ std::optional<AtDistance<TraceLevel>> KonsekiEditor::checked(KonsekiBoxes& b, Co
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
     const bool modify = command == Command::Modify;
-    const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
+    const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", quantities::Distance);
     if (!distance)
         return std::nullopt;
     const auto left = NumberOrKeptNull(model_, modify, "左岸痕跡水位", b.left,
@@ -118,7 +118,7 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     if (b.distance.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
     const bool modify = command == Command::Modify;
-    const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
+    const auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", quantities::Distance);
     if (!distance)
         return std::nullopt;
     const auto date = dateOrRefuse(b.happened);
@@ -129,15 +129,9 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     if (!peak)
         return std::nullopt;
     // An interval a 修正 leaves as stored is kept unchecked, as every box is.
-    const bool intervalTyped = !modify || numbers::BoxEdited(b.interval, Boxes().interval);
     const auto interval = NumberOrKeptNull(model_, modify, "インターバル", b.interval,
-                                       "インターバルが数値ではありません");
+                                           "インターバルが数値ではありません", quantities::Interval);
     if (!interval)
-        return std::nullopt;
-    if (intervalTyped && *interval && **interval <= 0)
-        return ModuleMain::Refuse("インターバルが０以下です"), std::nullopt;
-    if (intervalTyped && *interval &&
-        !NumberOrRefuse(b.interval, "インターバルが数値ではありません", quantities::Interval))
         return std::nullopt;
     const std::optional<int> division = riverCode();
     if (!division)
@@ -178,7 +172,7 @@ bool KansokuEditor::InsertValue(const std::string& text, int selected)
             return ModuleMain::Refuse("追加するデータがありません。");
         if (!series_.empty() && (selected < 0 || std::size_t(selected) >= series_.size()))
             return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
-        const auto value = NumberOrRefuse(text, "水位が数値ではありません", FormRange(FieldKind::Measure));
+        const auto value = NumberOrRefuse(text, "水位が数値ではありません", quantities::Level);
         if (!value)
             return false;
         std::vector<float> values = series_;
@@ -195,7 +189,7 @@ bool KansokuEditor::ModifyValue(const std::string& text, int selected)
             return ModuleMain::Refuse("修正するデータがありません。");
         if (selected < 0 || std::size_t(selected) >= series_.size())
             return ModuleMain::Refuse("修正するデータを選んで下さい。");
-        const auto value = NumberOrRefuse(text, "水位が数値ではありません", FormRange(FieldKind::Measure));
+        const auto value = NumberOrRefuse(text, "水位が数値ではありません", quantities::Level);
         if (!value)
             return false;
         std::vector<float> values = series_;

@@ -257,12 +257,11 @@ TEST(LevelEditors, TakeTheRangeTheImportTakes)
         EXPECT_EQ(boxes.last().prompt, std::string("右岸痕跡水位") + c.refusal);
         EXPECT_FALSE(observed.New({"3", 1, "", c.value, "30", ""}));
         EXPECT_EQ(boxes.last().prompt, std::string("ピーク水位") + c.refusal);
-        if (std::string(c.value) != "20000") {
-            EXPECT_FALSE(observed.InsertValue(c.value, 0));
-            EXPECT_EQ(boxes.last().prompt, std::string("水位") + c.refusal);
-            EXPECT_FALSE(observed.ModifyValue(c.value, 0));
-            EXPECT_EQ(boxes.last().prompt, std::string("水位") + c.refusal);
-        }
+        // A value of the series is a level, as its import checks it.
+        EXPECT_FALSE(observed.InsertValue(c.value, 0));
+        EXPECT_EQ(boxes.last().prompt, std::string("水位") + c.refusal);
+        EXPECT_FALSE(observed.ModifyValue(c.value, 0));
+        EXPECT_EQ(boxes.last().prompt, std::string("水位") + c.refusal);
     }
     EXPECT_FALSE(observed.New({"3", 1, "", "1", "1e30", ""}));
     EXPECT_EQ(boxes.last().prompt, "インターバルが有効範囲外です");

@@ -54,20 +54,16 @@ std::optional<RyuryoEditor::Range> RyuryoEditor::checked(RyuryoBoxes& b, bool mo
     // A range without its river's name would belong to no river.
     if ((b.start.empty() && b.end.empty()) || riverName_.empty() || mainRiver_.empty())
         return ModuleMain::Refuse("入力項目が不足しています。"), std::nullopt;
-    const auto start = NumberOrRefuse(b.start, "区間始点が数値ではありません", DistanceRange());
+    const auto start = NumberOrRefuse(b.start, "区間始点が数値ではありません", quantities::Distance);
     if (!start)
         return std::nullopt;
-    const auto end = NumberOrRefuse(b.end, "区間終点が数値ではありません", DistanceRange());
+    const auto end = NumberOrRefuse(b.end, "区間終点が数値ではありません", quantities::Distance);
     if (!end)
         return std::nullopt;
-    const auto flow = NumberOrRefuse(b.flow, "流量が数値ではありません");
+    const auto flow = NumberOrRefuse(b.flow, "流量が数値ではありません", quantities::Discharge);
     if (!flow)
         return std::nullopt;
     Range range{float(*start), float(*end), float(*flow), {}};
-    if (range.flow <= 0)
-        return ModuleMain::Refuse("流量が０以下です"), std::nullopt;
-    if (const std::string refusal = OutsideRefusal("流量", quantities::Discharge, *flow); !refusal.empty())
-        return ModuleMain::Refuse(refusal), std::nullopt;
     const auto level = NumberOrKeptNull(model_, modify, "水位", b.level, "水位が数値ではありません", quantities::Level);
     if (!level)
         return std::nullopt;

@@ -96,6 +96,13 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              e.Open("5");
              return e.New(section("1001"));
          }},
+        // A mark its field writes as 0 is refused as every distance box refuses it.
+        {"計画断面 距離標 0 と書かれる", "距離標が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::sections::SectionEditor e(state, SectionKind::Planned, river, river, "2004");
+             e.Open("5");
+             return e.New(section("0.0004"));
+         }},
         {"計画断面 計画河床勾配", "計画河床勾配が保存できる範囲を超えています", planned(6, "1e99")},
         {"計画断面 計画河床勾配 急", "計画河床勾配が有効範囲外です", planned(6, "1.5")},
         {"計画断面 計画幅", "計画川幅が負の値です", planned(3, "-5")},
@@ -110,6 +117,12 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              pellock::RyuryoEditor e(state, river, river);
              e.Open();
              return e.New({"10", "1001", "500", "0"});
+         }},
+        {"流量配分 区間始点", "区間始点が小さすぎて 0 と書かれます",
+         [&] {
+             pellock::RyuryoEditor e(state, river, river);
+             e.Open();
+             return e.New({"0.0004", "10.5", "500", "0"});
          }},
         {"計画堤防 区間終点", "区間終点が有効範囲外です",
          [&] {
@@ -263,7 +276,7 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              b.position = "-1";
              return e.New(b);
          }},
-        {"落差工 幅", "幅が負の値です",
+        {"落差工 幅", "幅が０以下です",
          [&] {
              pellock::KouzouEditor e(state, 4, river, river);
              e.Open(0);
@@ -920,6 +933,34 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
             return e.Modify(b);
         };
     };
+    // A record of each kind at the typed distance.
+    const Takes traceDistance = [&](const std::string& v) {
+        pellock::KonsekiEditor e(state, river, river);
+        e.Open(0);
+        return e.New({v, "1", "1", "2004/10/20 21:00", ""});
+    };
+    const Takes observedDistance = [&](const std::string& v) {
+        pellock::KansokuEditor e(state, river, river);
+        e.Open(0);
+        return e.New({v, 1, "2004/10/20 21:00", "1", "60", ""});
+    };
+    const Takes sampleDistance = [&](const std::string& v) {
+        pellock::ZairyoEditor e(state, river, river);
+        e.Open(0);
+        return e.New(bedSample(v));
+    };
+    const Takes patchDistance = [&](const std::string& v) {
+        pellock::SyokuseiEditor e(state, river, river, 2004);
+        e.Open(0);
+        return e.New(patch(v));
+    };
+    // A value of an observed series, inserted before its first.
+    const Takes seriesLevel = [&](const std::string& v) {
+        pellock::KansokuEditor e(state, river, river);
+        e.Open(0);
+        EXPECT_TRUE(e.New({distance(), 1, "2004/10/20 21:00", "1", "60", ""}));
+        return e.InsertValue(v, 0);
+    };
     const Takes presentSection = [&](const std::string& v) {
         pellock::sections::SectionEditor e(state, SectionKind::Present, river, river, "2004");
         e.Open("5");
@@ -996,13 +1037,18 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
          {{"取込 距離標", imported(pellock::FieldKind::Distance)},
           {"河川設定 下流端接続地点", connection(&pellock::RiverSettingsRules::Boxes::downPoint)},
           {"河川設定 上流端接続地点", connection(&pellock::RiverSettingsRules::Boxes::upPoint)},
-          {"計画堤防 区間", leveeEnds}}},
+          {"計画堤防 区間", leveeEnds},
+          {"痕跡水位 距離標", traceDistance},
+          {"観測水位 距離標", observedDistance},
+          {"河床材料 距離標", sampleDistance},
+          {"植生 距離標", patchDistance}}},
         {quantities::Level,
          {{"計画断面 座標 高さ", pointHeight(SectionKind::Planned)},
           {"現況断面 座標 高さ", pointHeight(SectionKind::Present)},
           {"堰 堰天端高", structure(1, 0)},
           {"痕跡水位 左岸痕跡水位", traceLevel},
           {"観測水位 ピーク水位", peakLevel},
+          {"観測水位 水位", seriesLevel},
           {"現況断面 現況計算水位", sectionLevel(SectionKind::Present, 0)},
           {"現況断面 現況河床高", sectionLevel(SectionKind::Present, 5)},
           {"計画断面 計画高水位", sectionLevel(SectionKind::Planned, 0)},

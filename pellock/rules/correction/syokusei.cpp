@@ -48,53 +48,28 @@ std::optional<SyokuseiValues> SyokuseiEditor::checked(SyokuseiBoxes& b, Command 
         std::string* box;
         const char* name;
         const char* column; // of a value that may be Null; none for the record's key
-        storedvalue::Range range;
-        const quantities::Quantity* quantity = nullptr; // checked as its quantity rather than the range
+        const quantities::Quantity& quantity;
     };
-    // The year, the sizes and the position keep their own checks below.
-    const Field fields[] = {{&b.distance, "距離標", nullptr, DistanceRange()},
-                            {&b.position, "繁茂範囲", "横断位置", storedvalue::Range::Any()},
-                            {&b.year, "測量年度", nullptr, storedvalue::Range::Any()},
-                            {&b.width, "植生幅", "植生幅", storedvalue::Range::Any()},
-                            {&b.length, "植生長さ", "植生長さ", storedvalue::Range::Any()},
-                            {&b.height, "植生高さ", "植生高さ", storedvalue::Range::Any()},
-                            {&b.branches, "枝下長さ", "枝下高さ", {}, &quantities::Offset}};
+    // A patch at its bank's pile is at 0; its sizes are above 0.
+    const Field fields[] = {{&b.distance, "距離標", nullptr, quantities::Distance},
+                            {&b.position, "繁茂範囲", "横断位置", quantities::PatchPosition},
+                            {&b.year, "測量年度", nullptr, quantities::Year},
+                            {&b.width, "植生幅", "植生幅", quantities::Size},
+                            {&b.length, "植生長さ", "植生長さ", quantities::Size},
+                            {&b.height, "植生高さ", "植生高さ", quantities::TreeHeight},
+                            {&b.branches, "枝下長さ", "枝下高さ", quantities::Offset}};
     // Empty where a 修正 leaves a Null as it is.
     std::optional<double> v[std::size(fields)];
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         const Field& field = fields[i];
         const std::string notNumber = std::string(field.name) + "が数値ではありません";
         if (field.column) {
-            const bool modify = command == Command::Modify;
-            const auto value = field.quantity
-                                   ? NumberOrKeptNull(model_, modify, field.column, *field.box, notNumber, *field.quantity)
-                                   : NumberOrKeptNull(model_, modify, field.column, *field.box, notNumber, field.range);
+            const auto value = NumberOrKeptNull(model_, command == Command::Modify, field.column, *field.box, notNumber,
+                                                field.quantity);
             if (!value)
                 return std::nullopt;
             v[i] = *value;
-        } else if (!(v[i] = NumberOrRefuse(*field.box, notNumber, field.range)))
-            return std::nullopt;
-    }
-    // The box's fault in its quantity's words; none when it may be stored.
-    const auto refused = [](const char* name, const quantities::Quantity& q, double value,
-                            storedvalue::Column column = storedvalue::Column::Single) {
-        const storedvalue::Fault fault = quantities::Check(q, value, column);
-        if (fault != storedvalue::Fault::None)
-            ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, name, fault));
-        return fault != storedvalue::Fault::None;
-    };
-    // A patch at its bank's pile is at 0.
-    if (v[1] && refused("繁茂範囲", quantities::PatchPosition, *v[1]))
-        return std::nullopt;
-    // A year beyond 16 bits cannot be stored, so it is out of range like an early one.
-    if (storedvalue::Check(*v[2], storedvalue::Column::Integer) == storedvalue::Fault::BeyondColumn)
-        return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
-    if (refused("測量年度", quantities::Year, *v[2], storedvalue::Column::Integer))
-        return std::nullopt;
-    for (std::size_t i : {3, 4, 5}) {
-        if (v[i] && *v[i] <= 0)
-            return ModuleMain::Refuse(std::string(fields[i].name) + "が０以下です"), std::nullopt;
-        if (v[i] && refused(fields[i].name, i == 5 ? quantities::TreeHeight : quantities::Size, *v[i]))
+        } else if (!(v[i] = NumberOrRefuse(*field.box, notNumber, field.quantity)))
             return std::nullopt;
     }
     SyokuseiValues c{float(*v[0]), int(RoundedInt(*v[2])), {}};

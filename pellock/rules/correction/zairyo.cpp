@@ -45,7 +45,7 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
     // A 修正 that leaves the box empty over a Null keeps it; it is checked as 0.
     const bool keepsPosition = KeepsNull(model_, command == Command::Modify, "採取位置", b.position);
     ZeroIfEmpty({&b.position});
-    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
+    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", quantities::Distance);
     if (!distance)
         return std::nullopt;
     const auto position = NumberOrRefuse(b.position, "採取位置が数値ではありません", quantities::Offset);

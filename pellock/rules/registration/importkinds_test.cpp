@@ -427,19 +427,19 @@ std::vector<Faulty> faultyFiles()
         // Falling grain sizes pass.
         {"BedBankSizeAndBlankDistance", 5,
          {bedLine("     1.000", "         2", "    12.000", "    -1.000"), bedLine("          ", "          ", "          ")},
-         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,粒径加積（ｄ１０）が負の値です（警告）\r\n2行目 ,距離標が数値ではありません\r\n"
-          "2個のエラーと1個の警告を発見しました"},
-         "2個のエラーと1個の警告を発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます"},
+         {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,粒径加積（ｄ１０）が負の値です\r\n2行目 ,距離標が数値ではありません\r\n"
+          "3個のエラーを発見しました"},
+         "3個のエラーを発見しました\r数値ではない項目があるため、データは登録されていません。\rErrMsg,txt を開きます"},
         {"BedBankOrSizeNotANumber", 5,
          {bedLine("     3.000", "         x", "    12.000"), bedLine("     4.000", "         0", "    12.000", "    1,5   ")},
          {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n2行目 ,粒径加積（ｄ１０）が数値ではありません"}, notNumericBox(2)},
-        // Warnings are told from faults in the log and the box; a line without its year is a
-        // fault of its own, not a year 0.
+        // An early year is refused as its box refuses it; a line without its year is a fault of
+        // its own, not a year 0.
         {"VegetationBankWidthAndYears", 6,
          {vegetationLine("     1.000", "      1899", "         2", "          "), vegetationLine("     2.000", "")},
          {"1行目 ,左右岸区分が左岸、右岸に該当しません\r\n1行目 ,植生幅が０以下です\r\n"
-          "1行目 ,測量年度が有効範囲外です（警告）\r\n2行目 ,測量年度がありません\r\n3個のエラーと1個の警告を発見しました"},
-         "3個のエラーと1個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
+          "1行目 ,測量年度が有効範囲外です\r\n2行目 ,測量年度がありません\r\n4個のエラーを発見しました"},
+         "4個のエラーを発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"},
         {"VegetationYearBeyondAnInteger", 6, {vegetationLine("     1.000", "     40000")},
          {"1行目 ,測量年度が有効範囲外です\r\n1個のエラーを発見しました"}, faultBox(1)},
         // A year with a fraction would be stored rounded.
@@ -485,13 +485,12 @@ std::vector<Faulty> faultyFiles()
 INSTANTIATE_TEST_SUITE_P(Kinds, FaultyFile, ::testing::ValuesIn(faultyFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// What the checks find, kind by kind, as the file is stored or refused. A value its column
-// holds as it stands and no later step refuses (a gap in a flow chain, an early survey year,
-// a negative grain size) is a warning: the file is stored and the log shows the warning with
-// its line. What cannot be stored as meant (an unknown code, a field that is not a number or
-// not one of its column, a value no river has, a record without a river) keeps the file out,
-// as does one the case save or an engine would refuse (a discharge or an interval of 0 or
-// below, a section roughness beyond 0.2, a vegetation width or length of 0 or below).
+// What the checks find, kind by kind, as the file is stored or refused. Only a chain of flow
+// ranges with a gap or a reversed range is a warning: the file is stored and the log shows the
+// warning with its line. Every value is checked as its box checks it: one the box refuses (an
+// early survey year, a negative grain size, density or offset, a berm slope of 0, an unknown
+// code, a field that is not a number or not one of its column, a value no river has, a
+// discharge or an interval of 0 or below, a section roughness beyond 0.2) keeps the file out.
 struct Check {
     const char* name;
     int kind;
@@ -527,26 +526,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"FlowDischargeZero", 1, 1, 41, r10("0.000"), "流量が０以下です", false},
                       Check{"FlowDischargeNegative", 1, 1, 41, r10("-5.000"), "流量が０以下です", false},
                       Check{"FlowDischargeNoRiverHas", 1, 1, 41, r10("-1E+30"), "流量が０以下です", false},
-                      Check{"PlanYear1800", 2, 1, 81, r10("1800"), "計画年度が有効範囲外です", true},
+                      Check{"PlanYear1800", 2, 1, 81, r10("1800"), "計画年度が有効範囲外です", false},
                       Check{"PlanRoughnessAboveTheCheck", 2, 5, 23, r10("0.500"), "計画断面座標：粗度係数が有効範囲外です", false},
-                      Check{"PlanIntervalNegative", 2, 1, 31, r10("-5.000"), "区間距離が負の値です", true},
-                      Check{"PresentYear1800", 3, 1, 81, r10("1800"), "測量年度が有効範囲外です", true},
+                      Check{"PlanIntervalNegative", 2, 1, 31, r10("-5.000"), "区間距離が負の値です", false},
+                      Check{"PresentYear1800", 3, 1, 81, r10("1800"), "測量年度が有効範囲外です", false},
                       Check{"PresentYearBeyondAnInteger", 3, 1, 81, r10("40000"), "測量年度が有効範囲外です", false},
                       Check{"LeveeCountNegative", 4, 2, 41, r10("-1"), "左岸川表段数が負の値です", false},
                       // A count is a whole number: half a berm is not rounded to one.
                       Check{"LeveeCountFraction", 4, 2, 41, r10("1.5"), "左岸川表段数が整数ではありません", false},
-                      // Older files give other faces than the right bank's land side a slope of 0.
-                      Check{"BermSlopeZero", 4, 3, 1, r10("0.000"), "左岸川表：法勾配が０以下です", true},
-                      Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が小さすぎて 0 と書かれます", true},
+                      // A face that stands upright is refused on every face, as the berm box refuses it.
+                      Check{"BermSlopeZero", 4, 3, 1, r10("0.000"), "左岸川表：法勾配が０以下です", false},
+                      Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が小さすぎて 0 と書かれます", false},
                       Check{"StructureCountFraction", 7, 4, 61, r10("2.5"), "項目７が整数ではありません", false},
                       Check{"ObservedCountFraction", 9, 2, 64, r10("2.5"), "データ数が整数ではありません", false},
                       Check{"TreeTypeFraction", 6, 1, 101, r10("1.5"), "樹タイプが整数ではありません", false},
-                      Check{"BedGrainNegative", 5, 1, 51, r10("-1.000"), "粒径加積（ｄ１０）が負の値です", true},
+                      Check{"BedGrainNegative", 5, 1, 51, r10("-1.000"), "粒径加積（ｄ１０）が負の値です", false},
+                      Check{"BedPositionNegative", 5, 1, 41, r10("-1.000"), "採取位置が負の値です", false},
+                      Check{"BedDensityNegative", 5, 1, 171, r10("-2.650"), "密度が負の値です", false},
                       Check{"BedBankUnknown", 5, 1, 31, r10("2"), "左右岸区分が左岸、右岸に該当しません", false},
                       Check{"VegetationWidthBlank", 6, 1, 51, std::string(10, ' '), "植生幅が０以下です", false},
                       Check{"VegetationWidthNegative", 6, 1, 51, r10("-10.000"), "植生幅が０以下です", false},
                       Check{"VegetationLengthNegative", 6, 1, 61, r10("-20.000"), "植生長さが０以下です", false},
-                      Check{"VegetationYear1899", 6, 1, 111, r10("1899"), "測量年度が有効範囲外です", true},
+                      Check{"VegetationYear1899", 6, 1, 111, r10("1899"), "測量年度が有効範囲外です", false},
                       // A patch's position is signed by its bank; one its field writes as 0 is another.
                       Check{"VegetationPositionWrittenAsZero", 6, 1, 41, r10("0.0004"), "横断位置が小さすぎて 0 と書かれます", false},
                       Check{"VegetationPositionBeyond", 6, 1, 41, r10("100001"), "横断位置が有効範囲外です", false},

@@ -114,7 +114,7 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
 // where 0.2 passes a box. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
 FieldRange RangeOfQuantity(const quantities::Quantity& q)
 {
-    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, q.range.belowHigh, q.importWarnsBelow};
+    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, q.range.belowHigh};
 }
 
 } // namespace
@@ -123,8 +123,6 @@ const FieldRange& RangeOf(FieldKind kind)
 {
     // Wide enough for every river, narrow enough that no value a Single can hold by
     // accident (1E+30, 1E+38) passes.
-    // A low end that warns is a check of a value its column holds: below it, down to the
-    // high end's negative, the value is stored as it stands and the log shows it.
     static const FieldRange ranges[] = {
         /* Distance  */ RangeOfQuantity(quantities::Distance),
         /* Level     */ RangeOfQuantity(quantities::Level),
@@ -135,7 +133,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Discharge */ RangeOfQuantity(quantities::Discharge),
         /* Roughness */ RangeOfQuantity(quantities::Roughness),
         /* Interval  */ RangeOfQuantity(quantities::Interval),
-        /* Measure   */ {-1000000, 1000000, false, false, false},
+        /* Measure   */ {-1000000, 1000000, false, false},
         /* Count     */ RangeOfQuantity(quantities::Count),
         /* Position  */ RangeOfQuantity(quantities::PatchPosition),
         /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
@@ -145,23 +143,10 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Pile      */ RangeOfQuantity(quantities::PileCoordinate),
         /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
         /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
-        /* StructureSize */ {0, double(float(quantities::Offset.range.high)), false, false, false},
+        /* StructureSize */ RangeOfQuantity(quantities::Offset),
     };
     return ranges[std::size_t(kind)];
 }
-
-storedvalue::Range FormRange(FieldKind kind)
-{
-    // A quantity's boxes take its range in both programs, whatever an import keeps.
-    if (const quantities::Quantity* q = QuantityOf(kind))
-        return q->range;
-    const FieldRange& r = RangeOf(kind);
-    if (r.lowWarns)
-        return storedvalue::Range::Between(-r.high, r.high);
-    return {r.low, r.high, r.lowExcluded, r.highExcluded};
-}
-
-storedvalue::Range DistanceRange() { return FormRange(FieldKind::Distance); }
 
 namespace {
 bool BelowLow(double value, const FieldRange& range)
@@ -213,10 +198,7 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
                                             : range.low != 0    ? "が有効範囲外です"
                                             : range.lowExcluded ? "が０以下です"
                                                                 : "が負の値です");
-    if (low && range.lowWarns && value >= -range.high)
-        log.Warn(lineNo, "行目 ," + words);
-    else
-        log.Fault(lineNo, "行目 ," + (low && range.lowWarns ? name + "が有効範囲外です" : words));
+    log.Fault(lineNo, "行目 ," + words);
     return false;
 }
 

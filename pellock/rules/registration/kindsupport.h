@@ -190,27 +190,21 @@ enum class FieldKind {
     Pile,        // m: a pile's plane coordinate
     BermSlope,   // a levee face's gradient, above 0 (an older 0 is stored with a warning)
     Cross,       // m: a section point's distance across the river
-    StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses (no older file holds one below 0)
+    StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses, as offsets
 };
 struct FieldRange {
     double low, high;
     bool lowExcluded; // the low end itself is outside
     bool highExcluded; // the high end itself is outside
-    bool lowWarns;    // below the low end (down to -high) the value is stored with a warning
 };
 const FieldRange& RangeOf(FieldKind kind);
-// The values a form takes for a field of the kind: its quantity's range where both programs
-// share one; otherwise those the import stores, below a low end that warns included.
-storedvalue::Range FormRange(FieldKind kind);
-// The distances a form takes: those the import takes, whatever the river's records span.
-storedvalue::Range DistanceRange();
 // True when the field is not numeric (logged elsewhere) or lies in its kind's range.
 bool WithinRange(const riverfile::NumberField& field, FieldKind kind);
 // Logs a numeric field outside its kind's range: "<n>行目 ,<name>が０以下です" or
 // "...が負の値です" below a low end of 0, "...が整数ではありません" for a fraction of a
 // kind that refuses one, "...が小さすぎて 0 と書かれます" for one its field writes as 0,
-// "...が有効範囲外です" otherwise; below a low end that warns, the line is a warning. Reals are compared as the Single stored, whole numbers as the number
-// stored. True when within.
+// "...が有効範囲外です" otherwise, each a fault of the line, as the kind's boxes refuse it.
+// Reals are compared as the Single stored, whole numbers as the number stored. True when within.
 bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name);
 
 // The checking pass of a file of one record per line, up to riverfile::RecordsEnd: `check`

@@ -87,9 +87,11 @@ TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
         EXPECT_EQ(f.Dump("計画堤防断面テーブル") + f.Dump("堤防横断面図小段テーブル") + f.Dump("河川マスターテーブル"), before)
             << c.what;
     }
-    // A slope of 0 on the river-side face of the left bank is stored.
+    // A slope of 0 is refused on every face, as the berm box refuses it; nothing is stored.
     msg::ScriptedMessages shown;
-    EXPECT_TRUE(f.Import(kind, f.Write("zero.txt", withBerm(6, "     0.000     3.000     3.000")), fixture::kMainRiver));
+    const std::string stored = f.Dump("堤防横断面図小段テーブル");
+    EXPECT_FALSE(f.Import(kind, f.Write("zero.txt", withBerm(6, "     0.000     3.000     3.000")), fixture::kMainRiver));
+    EXPECT_EQ(f.Dump("堤防横断面図小段テーブル"), stored);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "shared/common/messages.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/riverfile.h"
 
@@ -150,13 +151,12 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
     if (*typedCode != std::trunc(*typedCode))
         return ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, "基本水準面コード", storedvalue::Fault::NotWhole));
     const double code = *typedCode;
-    if (code < -32768 || code > 32767)
+    if (storedvalue::Check(code, storedvalue::Column::Integer) != storedvalue::Fault::None)
         return ModuleMain::Refuse("基本水準面コードが有効範囲から外れています");
-    // Junctions are distances along the river they join, stored as Singles.
-    const std::string fault = storedvalue::FirstFault(
+    // Junctions are distances along the river they join.
+    const std::string fault = quantities::FirstFault(
         storedvalue::Style::Pellock,
-        {{"下流端接続地点", *downPoint, storedvalue::Column::Single, DistanceRange()},
-         {"上流端接続地点", *upPoint, storedvalue::Column::Single, DistanceRange()}});
+        {{"下流端接続地点", *downPoint, quantities::Distance}, {"上流端接続地点", *upPoint, quantities::Distance}});
     if (!fault.empty())
         return ModuleMain::Refuse(fault);
     jet::Database& master = *state_.gdbMaster;

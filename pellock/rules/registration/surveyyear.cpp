@@ -16,7 +16,11 @@ std::optional<std::int16_t> NendoFormRules::cmdOK_Click(const std::string& text,
     const double year = *typed;
     if (year > currentYear)
         return ModuleMain::Refuse("現在より未来の数値は無効です。"), std::nullopt;
-    if (year < quantities::Year.range.low)
+    const storedvalue::Fault fault = quantities::Check(quantities::Year, year, storedvalue::Column::Integer);
+    // A fraction would be stored as another year.
+    if (fault == storedvalue::Fault::NotWhole)
+        return ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, "測量年度", fault)), std::nullopt;
+    if (fault != storedvalue::Fault::None)
         return ModuleMain::Refuse("1900年以前は有効範囲外です。"), std::nullopt;
     return std::int16_t(year);
 }

@@ -101,14 +101,12 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}})
             CheckRange(log, n, field, FieldKind::Size, name);
         CheckRange(log, n, height, FieldKind::TreeHeight, "植生高さ");
-        // An early year is stored as it stands; one beyond 16 bits, on either side, cannot be,
-        // nor can a year with a fraction, which would be stored rounded.
-        if (year.numeric && storedvalue::Check(year.value, storedvalue::Column::Integer) != storedvalue::Fault::None)
-            log.Fault(n, "行目 ,測量年度が有効範囲外です");
-        else if (year.numeric && year.value != std::trunc(year.value))
-            log.Fault(n, "行目 ,測量年度が整数ではありません");
-        else if (year.numeric && year.value < quantities::Year.range.low)
-            log.Warn(n, "行目 ,測量年度が有効範囲外です");
+        // A year as the survey year's box takes it: a fraction would be stored rounded.
+        if (year.numeric)
+            if (const storedvalue::Fault fault = quantities::Check(quantities::Year, year.value, storedvalue::Column::Integer);
+                fault != storedvalue::Fault::None)
+                log.Fault(n, "行目 ,測量年度" + std::string(fault == storedvalue::Fault::NotWhole ? "が整数ではありません"
+                                                                                              : "が有効範囲外です"));
         CheckRange(log, n, line.Number(vegetationcolumn::Distance), FieldKind::Distance, "距離標");
         CheckRange(log, n, line.Number(vegetationcolumn::Position), FieldKind::Position, "横断位置");
         CheckRange(log, n, line.Number(vegetationcolumn::Branch), FieldKind::Offset, "枝下長さ");

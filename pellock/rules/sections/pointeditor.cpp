@@ -85,7 +85,7 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b, co
     const double value = *typed;
     if ((value < 0 || value > 4) && Edited(shown, &PointBoxes::code, b))
         return ModuleMain::Refuse("座標コードが有効範囲外です"), std::nullopt;
-    const auto distance = NumberOrRefuse(b.distance, "距離が数値ではありません");
+    const auto distance = NumberOrRefuse(b.distance, "距離が数値ではありません", quantities::CrossPosition, false);
     if (!distance)
         return std::nullopt;
     if (Edited(shown, &PointBoxes::distance, b))
@@ -99,13 +99,13 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b, co
 
 bool PointEditor::heightAndRoughness(const PointBoxes& b, const PointBoxes* shown, SectionPoint& p) const
 {
-    const auto height = NumberOrRefuse(b.height, "高さが数値ではありません");
+    const auto height = NumberOrRefuse(b.height, "高さが数値ではありません", quantities::Level, false);
     if (!height)
         return false;
     if (Edited(shown, &PointBoxes::height, b))
         if (const std::string refusal = OutsideRefusal("高さ", quantities::Level, *height); !refusal.empty())
             return ModuleMain::Refuse(refusal);
-    const auto roughness = NumberOrRefuse(b.roughness, "粗度係数が数値ではありません");
+    const auto roughness = NumberOrRefuse(b.roughness, "粗度係数が数値ではありません", quantities::Roughness, false);
     if (!roughness)
         return false;
     const float n = float(*roughness);

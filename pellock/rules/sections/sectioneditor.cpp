@@ -108,12 +108,12 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
             b.values[i] = "0";
 
     SectionEdit c{};
-    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", DistanceRange());
+    auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", quantities::Distance);
     if (!distance)
         return std::nullopt;
     c.distance = float(*distance);
     if (!intervalNull) {
-        const auto interval = NumberOrRefuse(b.interval, "区間距離が数値ではありません");
+        const auto interval = NumberOrRefuse(b.interval, "区間距離が数値ではありません", quantities::Offset, false);
         if (!interval)
             return std::nullopt;
         if (present && *interval < 0)
@@ -144,24 +144,17 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
             continue;
         }
         // Widths (…幅) are sizes, areas (…積), the capacity, the piles and the bed slope as their
-        // section-file fields write them; levels and heights (…高, …水位) are levels.
+        // section-file fields write them; the rest, levels and heights (…高, …水位), are levels.
         const std::string_view column = boxes[i].column;
-        const bool width = column.ends_with("幅");
-        const bool area = column.ends_with("積");
-        const bool capacity = column == "現況流下能力";
-        const bool pile = column.find("杭座標") != std::string_view::npos;
-        const bool slope = column.ends_with("河床勾配");
-        const bool level = column.ends_with("高") || column.ends_with("水位");
-        const quantities::Quantity* quantity = width      ? &quantities::Offset
-                                               : area     ? &quantities::SectionArea
-                                               : capacity ? &quantities::FlowCapacity
-                                               : pile     ? &quantities::PileCoordinate
-                                               : slope    ? &quantities::BedSlope
-                                               : level    ? &quantities::Level
-                                                          : nullptr;
+        const quantities::Quantity& quantity = column.ends_with("幅")                        ? quantities::Offset
+                                               : column.ends_with("積")                      ? quantities::SectionArea
+                                               : column == "現況流下能力"                    ? quantities::FlowCapacity
+                                               : column.find("杭座標") != std::string_view::npos ? quantities::PileCoordinate
+                                               : column.ends_with("河床勾配")                ? quantities::BedSlope
+                                                                                             : quantities::Level;
         const std::string notNumber = std::string(boxes[i].name) + "が数値ではありません";
         const bool edited = i >= shown.values.size() || numbers::BoxEdited(b.values[i], shown.values[i]);
-        auto value = quantity && edited ? NumberOrRefuse(b.values[i], notNumber, *quantity) : NumberOrRefuse(b.values[i], notNumber);
+        auto value = NumberOrRefuse(b.values[i], notNumber, quantity, edited);
         if (!value)
             return std::nullopt;
         c.values.push_back(float(*value));

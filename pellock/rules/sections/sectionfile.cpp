@@ -121,14 +121,14 @@ public:
         CheckRange(log_, lineNo_, distance, FieldKind::Distance, "距離標");
         CheckRange(log_, lineNo_, interval, FieldKind::Offset, "区間距離");
         if (year.numeric) {
-            // 9999 passes: the store pass asks for the year.
-            // An early year is stored as it stands; one beyond 16 bits cannot be.
-            if (!Integer16(year.value))
+            // 9999 passes: the store pass asks for the year. A year is one the year's box takes:
+            // a fraction stored rounded would be another year.
+            const storedvalue::Fault yearFault =
+                quantities::Check(quantities::Year, year.value, storedvalue::Column::Integer);
+            if (yearFault == storedvalue::Fault::NotWhole)
+                fault(storedvalue::Message(storedvalue::Style::Pellock, layout_.yearName, yearFault));
+            else if (yearFault != storedvalue::Fault::None)
                 fault(std::string(layout_.yearName) + "が有効範囲外です");
-            else if (year.value != std::trunc(year.value)) // stored rounded, it would be another year
-                fault(storedvalue::Message(storedvalue::Style::Pellock, layout_.yearName, storedvalue::Fault::NotWhole));
-            else if (year.value < quantities::Year.range.low)
-                warn(std::string(layout_.yearName) + "が有効範囲外です");
             record.yearText = year.value == 0 ? "0" : ModuleMain::Trimmed(cp932::toUtf8(lineText(line1, 81, 10)));
         }
 
@@ -193,8 +193,7 @@ private:
         return f;
     }
     // A section's levels, widths, slopes and areas: numbers no river holds (1E+30) are faults.
-    riverfile::NumberField measure(std::string_view line, std::size_t at, const char* name,
-                                   FieldKind kind = FieldKind::Measure)
+    riverfile::NumberField measure(std::string_view line, std::size_t at, const char* name, FieldKind kind)
     {
         auto f = number(line, at, name);
         CheckRange(log_, lineNo_, f, kind, name);

@@ -162,13 +162,13 @@ TEST_F(SectionCheck, FaultsAreLoggedAndNothingIsStored)
     for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
         SCOPED_TRACE(int(kind));
         EXPECT_EQ(import(kind, {faulty, noPoints, roughnessOnSecondLine}),
-                  std::vector<std::string>{"3個のエラーと3個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"});
+                  std::vector<std::string>{"5個のエラーと1個の警告を発見しました\rエラーがあるため、データは登録されていません。\rErrMsg,txt を開きます"});
         const bool plan = kind == SectionKind::Planned;
         const std::string point = plan ? "計画断面座標：" : "現況断面座標：";
         const std::string expected = std::string("1行目 ,本支川区分が本川、支川に該当しません") + (plan ? "" : "不正です") +
-                                     "\r\n1行目 ,区間距離が負の値です（警告）\r\n1行目 ," + (plan ? "計画年度" : "測量年度") +
-                                     "が有効範囲外です（警告）\r\n5行目 ," + point + "粗度係数が有効範囲外です\r\n9行目 ,断面座標数が０以下です（警告）\r\n15行目 ," +
-                                     point + "粗度係数が有効範囲外です\r\n3個のエラーと3個の警告を発見しました\r\n";
+                                     "\r\n1行目 ,区間距離が負の値です\r\n1行目 ," + (plan ? "計画年度" : "測量年度") +
+                                     "が有効範囲外です\r\n5行目 ," + point + "粗度係数が有効範囲外です\r\n9行目 ,断面座標数が０以下です（警告）\r\n15行目 ," +
+                                     point + "粗度係数が有効範囲外です\r\n5個のエラーと1個の警告を発見しました\r\n";
         EXPECT_NE(log().find(expected), std::string::npos) << log();
         const auto& layout = pellock::sections::Layout(kind);
         auto& m = *r.state.gdbMaster;

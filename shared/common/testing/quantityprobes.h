@@ -46,7 +46,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::GrainClass)
         return {{"0", true}, {"0.00390625", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
     if (&q == &quantities::Distance)
-        return {{"-1000", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000.5", false}, {"1000.5", false}};
+        return {{"-1000", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000.5", false}, {"1000.5", false},
+                {"0.0004", false}};
     if (&q == &quantities::Level)
         return {{"-1000", true}, {"0", true}, {"35.25", true}, {"14.505", true}, {"-999.875", true}, {"9999.125", true},
                 {"10000", true}, {"-1001", false}, {"10001", false}, {"1e30", false}};
@@ -100,6 +101,16 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::BermSlope)
         return {{"0.001", true}, {"2", true}, {"999999", true}, {"0", false}, {"0.0004", false}, {"-2", false},
                 {"1000000", false}, {"1e30", false}};
+    if (&q == &quantities::BendRadius)
+        return {{"0", true}, {"350.5", true}, {"999999", true}, {"0.0004", false}, {"-1", false}, {"1000000", false}};
+    if (&q == &quantities::SandbarRise)
+        return {{"0", true}, {"0.35", true}, {"10000", true}, {"0.0004", false}, {"-0.1", false}, {"10001", false}};
+    if (&q == &quantities::BankLowering)
+        return {{"-11000", true}, {"0", true}, {"0.25", true}, {"-0.5", true}, {"11000", true}, {"-11001", false},
+                {"11001", false}, {"1e30", false}};
+    if (&q == &quantities::AxisDischarge)
+        return {{"0", true}, {"0.05", true}, {"1500", true}, {"999999", true}, {"0.0004", false}, {"-0.1", false},
+                {"1000000", false}};
     ADD_FAILURE() << "no probes for " << q.name << " (" << quantities::RangeText(q) << ")";
     return {};
 }

@@ -84,7 +84,7 @@ inline const std::vector<Column>& Columns()
         // The river master: one row a record of every kind.
         {"河川マスターテーブル", "レコード情報", nullptr, kKey},
         {"河川マスターテーブル", "距離標", &Distance, "every editor's 距離 box (Valmora: the river's own range), Pellock's imports",
-         "Pellock 取込 距離標"},
+         "Pellock 取込 距離標|Pellock 痕跡水位 距離標|Pellock 観測水位 距離標|Pellock 河床材料 距離標|Pellock 植生 距離標"},
         {"河川マスターテーブル", "区間距離", &Offset, "Valmora section panel, Pellock section import and editor",
          "Valmora 断面 区間距離|Pellock 断面 区間距離|Pellock 取込 0 から"},
         {"河川マスターテーブル", "測量年度", &Year, "Pellock section and vegetation editors and imports",
@@ -300,7 +300,7 @@ inline const std::vector<Column>& Columns()
         {"その他/観測水位・ハイドロテーブル", "データ数", nullptr, "観測水位 form and import: a count from 0 within its 16-bit column, which its ten-column field holds"},
         {"水位時系列テーブル", "レコード情報", nullptr, kKey},
         {"水位時系列テーブル", "順序", nullptr, kKey},
-        {"水位時系列テーブル", "水位", &Level, "observed series import (no box types it)", "Pellock 取込 水位"},
+        {"水位時系列テーブル", "水位", &Level, "observed series import and editor", "Pellock 取込 水位|Pellock 観測水位 水位"},
         {"水位編集テーブル", "水位", nullptr, "observed series grid: a copy of 水位時系列テーブル shown, no box types it"},
         // Discharges.
         {"流量配分テーブル", "レコード情報", nullptr, kKey},

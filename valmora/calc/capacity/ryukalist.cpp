@@ -68,10 +68,6 @@ std::string NoCurveNote(const std::string& reported)
 }
 const char* const CapacityMissing = "-999.";
 
-// An α lowers a bank's level by at most the span of the levels a river has, either way.
-const storedvalue::Range kAlpha = storedvalue::Range::Between(quantities::Level.range.low - quantities::Level.range.high,
-                                                              quantities::Level.range.high - quantities::Level.range.low);
-
 // The fields of a row of hq2.dsk, as the capacity plot reads them: a text wider than its ten
 // columns would shift the line.
 constexpr int Hq2Columns[] = {RyukaCol::Km, RyukaCol::CapL, RyukaCol::CapR};
@@ -350,7 +346,7 @@ std::string KekkaRyukaList::AlphaRefusal(int column, int firstRow, int lastRow, 
     if (column != RyukaCol::AlphaL && column != RyukaCol::AlphaR)
         return {};
     const char* box = Headings()[std::size_t(column)];
-    const storedvalue::Fault fault = storedvalue::Check(alpha, storedvalue::Column::Single, kAlpha);
+    const storedvalue::Fault fault = quantities::Check(quantities::BankLowering, alpha);
     const int level = column == RyukaCol::AlphaL ? RyukaCol::LevelL : RyukaCol::LevelR;
     const int capacity = column == RyukaCol::AlphaL ? RyukaCol::CapL : RyukaCol::CapR;
     for (int r = std::max(firstRow, 1); r <= lastRow && r <= int(rows.size()); ++r) {
@@ -364,7 +360,7 @@ std::string KekkaRyukaList::AlphaRefusal(int column, int firstRow, int lastRow, 
         try {
             if (fault != storedvalue::Fault::None)
                 fields.Fail(0, storedvalue::Message(storedvalue::Style::Valmora, box, fault) + "\r\n\r\n入力できる範囲：" +
-                                   AlphaRangeText);
+                                   quantities::RangeText(quantities::BankLowering));
             PutHq2Field(fields, BankCapacity(row, level, float(alpha)), capacity);
         } catch (const msg::NumberedError& e) {
             return e.what();

@@ -64,7 +64,6 @@ public:
     // section it fails at: beyond the span of the levels a river has, or giving a capacity
     // hq2.dsk's ten columns cannot write as itself; "" when every row takes it.
     std::string AlphaRefusal(int column, int firstRow, int lastRow, double alpha) const;
-    static constexpr const char* AlphaRangeText = "-11000 ≦ α ≦ 11000 (m)";
 
     std::string ResultFolder() const;
     std::vector<std::string> CsvLines() const;

@@ -538,7 +538,7 @@ TEST_F(RyukaTest, AnAlphaTheListCannotWriteIsRefusedAndHq2ReadsBackAsListed)
     KekkaRyukaList list(root, caseDir + "/ryuka.dat");
     ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended));
     const std::string place = "。河川 青葉川 距離標 0.000 入力画面 流下能力計算結果リスト";
-    const std::string range = std::string(" 数値有効範囲エラー\r\n\r\n入力できる範囲：") + KekkaRyukaList::AlphaRangeText;
+    const std::string range = std::string(" 数値有効範囲エラー\r\n\r\n入力できる範囲：-11000 ≦ α ≦ 11000 (m)");
     const struct {
         int column;
         const char* typed;

@@ -203,17 +203,11 @@ bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& b
         typed[i] = *value;
     }
     if (!mdlMsgBox::Trapped("Set_Button_Click", "警告", [&] {
-        using storedvalue::Column;
-        std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora, {{kRowFields[0], typed[0], Column::Single, quantities::Distance.range},
-                                          {kRowFields[1], typed[1], Column::Single, quantities::Distance.range},
-                                          {kRowFields[2], typed[2], Column::Single, quantities::Discharge.range},
-                                          {kRowFields[3], typed[3], Column::Single, quantities::Level.range}});
-        const quantities::Quantity* const rowQuantities[4] = {&quantities::Distance, &quantities::Distance,
-                                                              &quantities::Discharge, &quantities::Level};
-        for (std::size_t i = 0; i < typed.size() && message.empty(); ++i)
-            if (!quantities::Accepts(*rowQuantities[i], typed[i]))
-                message = storedvalue::Message(storedvalue::Style::Valmora, kRowFields[i], storedvalue::Fault::OutOfRange);
+        const std::string message = quantities::FirstFault(
+            storedvalue::Style::Valmora, {{kRowFields[0], typed[0], quantities::Distance},
+                                          {kRowFields[1], typed[1], quantities::Distance},
+                                          {kRowFields[2], typed[2], quantities::Discharge},
+                                          {kRowFields[3], typed[3], quantities::Level}});
         if (!message.empty()) {
             msg::box(message, msg::Exclamation, std::string("警告"));
             return false;
@@ -289,15 +283,11 @@ bool CondDistributionRules::checkJunction() const
     for (const auto& [text, box, field] : widths) {
         if (!boxOrZero(*text))
             return fail(std::string(field) + " 数値チェックエラー");
-        const bool typed = edited(*text, box);
-        const std::string message = storedvalue::FirstFault(
-            storedvalue::Style::Valmora,
-            {{field, valueOrZero(*text), storedvalue::Column::Single,
-              typed ? quantities::Offset.range : storedvalue::Range::Any()}});
-        if (!message.empty())
-            return fail(message);
-        if (typed && !quantities::Accepts(quantities::Offset, valueOrZero(*text)))
-            return fail(storedvalue::Message(storedvalue::Style::Valmora, field, storedvalue::Fault::OutOfRange));
+        const double value = valueOrZero(*text);
+        const storedvalue::Fault fault = edited(*text, box) ? quantities::Check(quantities::Offset, value)
+                                                            : storedvalue::Check(value, storedvalue::Column::Single);
+        if (fault != storedvalue::Fault::None)
+            return fail(storedvalue::Message(storedvalue::Style::Valmora, field, fault));
     }
     if (!boxOrZero(upPoint))
         return fail("上流接続位置 数値チェックエラー");

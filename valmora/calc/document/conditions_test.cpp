@@ -179,13 +179,14 @@ TEST_F(ConditionsTest, SetOverwritesTheCurrentRowOrAppendsAndRefusesText)
     // A discharge of 0 gives the engines no flow.
     EXPECT_FALSE(form.Set(0, {"0", "6", "0", "1"}));
     EXPECT_FALSE(form.Set(0, {"0", "6", "-5", "1"}));
-    // The case save's ten columns would write them as 0.
+    // The case save's ten columns would write them as 0: named so, as every box names it.
     EXPECT_FALSE(form.Set(0, {"0.0004", "6", "5", "1"}));
     EXPECT_FALSE(form.Set(0, {"0", "6", "5", "-0.0004"}));
     const std::string refusal = "入力値が数値ではありません。\r\n\r\n項目：";
     EXPECT_EQ(boxes.prompts(), (std::vector<std::string>{refusal + "区間始点", refusal + "区間終点", refusal + "水位",
                                                          "流量 数値有効範囲エラー", "流量 数値有効範囲エラー",
-                                                         "区間始点 数値有効範囲エラー", "水位 数値有効範囲エラー"}));
+                                                         "区間始点 数値桁数エラー (0 と書かれます)",
+                                                         "水位 数値桁数エラー (0 と書かれます)"}));
     const auto rows = form.Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].discharge.toDouble(), 800.0);
@@ -255,7 +256,10 @@ TEST_F(ConditionsTest, FromAndToTakeTheDistancesRange)
                 msg::ScriptedMessages shown;
                 EXPECT_EQ(form.Set(-1, boxes), taken);
                 if (!taken) {
-                    EXPECT_EQ(shown.prompts(), std::vector<std::string>{std::string(boxNames[box]) + " 数値有効範囲エラー"});
+                    // A mark its field writes as 0 is named so, any other as outside the range.
+                    const char* const fault = std::string(text) == "0.0004" ? " 数値桁数エラー (0 と書かれます)"
+                                                                            : " 数値有効範囲エラー";
+                    EXPECT_EQ(shown.prompts(), std::vector<std::string>{std::string(boxNames[box]) + fault});
                     EXPECT_TRUE(form.Rows().empty());
                     continue;
                 }
@@ -289,7 +293,7 @@ TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
         // Values the case save's ten columns would write as 0.
         {"angle1", "0.0004", "本川合流角度 入力チェックエラー"},
         {"angle2", "0.0004", "支川合流角度 入力チェックエラー"},
-        {"widthMainBefore", "0.0004", "合流前本川水路幅 数値有効範囲エラー"},
+        {"widthMainBefore", "0.0004", "合流前本川水路幅 数値桁数エラー (0 と書かれます)"},
         {"widthMainAfter", "0.0005", ""},
         {"angle1", "x", "合流角度 数値チェックエラー"},
         {"downPoint", "x", "下流側接続位置 数値チェックエラー"},

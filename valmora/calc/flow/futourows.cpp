@@ -82,13 +82,6 @@ std::string trimmedText(const std::string& field)
 
 float value(const std::string& text) { return float(numbers::Val(text)); }
 
-// The list's boxes. A radius of 0 is a straight reach, as the engine writes where it finds
-// no bend; a sandbar height is a rise of the level, so it ends where levels end.
-const storedvalue::Range kRadius = storedvalue::Range::Between(0, 999999);
-const char* const kRadiusText = "0 ≦ (曲率半径) ≦ 999999 (m)";
-storedvalue::Range sandbarRange() { return storedvalue::Range::Between(0, quantities::Level.range.high); }
-std::string sandbarText() { return "0 ≦ (砂州) ≦ " + numbers::Text(quantities::Level.range.high) + " (m)"; }
-
 // The texts an edit of a row writes: the edited field, the bend and the calculation level.
 struct EditedTexts {
     std::string field, bend, level;
@@ -222,13 +215,13 @@ std::string KekkaFutou2Rows::EditRefusal(int row, int col, double newValue) cons
     if (!Editable(col) || row < 1 || row > int(Rows.size()))
         return {};
     const char* box = FutouHeadings[col];
-    const bool radius = col == FutouCol::Radius;
-    const storedvalue::Fault fault =
-        storedvalue::Check(newValue, storedvalue::Column::Single, radius ? kRadius : sandbarRange());
-    if (fault != storedvalue::Fault::None)
+    const quantities::Quantity& quantity = col == FutouCol::Radius ? quantities::BendRadius : quantities::SandbarRise;
+    const storedvalue::Fault fault = quantities::Check(quantity, newValue);
+    // A value its field writes as 0 is named below with its section, as the field refuses it.
+    if (fault != storedvalue::Fault::None && fault != storedvalue::Fault::WrittenAsZero)
         return storedvalue::Message(storedvalue::Style::Valmora, box, fault) +
                (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::OutOfRange
-                    ? "\r\n\r\n入力できる範囲：" + (radius ? std::string(kRadiusText) : sandbarText())
+                    ? "\r\n\r\n入力できる範囲：" + quantities::RangeText(quantity)
                     : std::string());
     const Row& cells = Rows[std::size_t(row - 1)];
     const std::size_t line = std::size_t(row);

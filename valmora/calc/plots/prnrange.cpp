@@ -8,6 +8,8 @@
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/printarea/prnarea.h"
+#include "shared/common/quantities.h"
+#include "shared/common/storedvalue.h"
 
 #include <fstream>
 #include <optional>
@@ -29,7 +31,7 @@ std::optional<PrintAreaFile> areaOf(std::int16_t kind)
 
 clsPrintRange::clsPrintRange(std::string rootDir) : simulate_(apppaths::FillFolders(rootDir).gstrSimulateDir)
 {
-    const storedvalue::Range distances = clsPrnArea::RangeOf(PrintRangeField::Distance);
+    const storedvalue::Range& distances = clsPrnArea::QuantityOf(PrintRangeField::Distance).range;
     for (clsZvSpbSng* spin : {&begin_, &end_}) {
         spin->psngMin = float(distances.low);
         spin->psngMax = float(distances.high);
@@ -40,8 +42,12 @@ std::optional<float> clsPrintRange::distance(const std::string& typed, const std
 {
     float value = stored;
     // A box left as shown keeps the stored distance; each goes to the print area's 10 columns.
-    if (numbers::BoxEdited(typed, shown) && !begin_.InRange(typed, value))
-        return std::nullopt;
+    if (numbers::BoxEdited(typed, shown)) {
+        const double number = storedvalue::Typed(typed);
+        if (!quantities::Accepts(clsPrnArea::QuantityOf(PrintRangeField::Distance), number))
+            return std::nullopt;
+        value = float(number);
+    }
     if (!clsPrnArea::Written(value))
         return std::nullopt;
     return value;

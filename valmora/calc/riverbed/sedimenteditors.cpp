@@ -126,12 +126,18 @@ std::string CoverageMessage(const std::vector<Span>& spans, float min, float max
 
 bool CheckFromTo(const std::string& fromText, const std::string& toText, float min, float max, float& from, float& to)
 {
-    if (!editvalues::ReadSingle(fromText, from) || from < min) {
+    // Each a distance mark, From on or above the river's downstream end, To on or below its
+    // upstream end.
+    const auto mark = [](float value, const storedvalue::Range& river) {
+        return quantities::Check(quantities::Distance, value, storedvalue::Column::Single, river) ==
+               storedvalue::Fault::None;
+    };
+    if (!editvalues::ReadSingle(fromText, from) || !mark(from, {.low = min})) {
         warn("From(km) が不正です。");
         return false;
     }
     // A To(km) that is no number fails like one past the end.
-    if (!editvalues::ReadSingle(toText, to) || to > max) {
+    if (!editvalues::ReadSingle(toText, to) || !mark(to, {.high = max})) {
         warn("To(km) が不正です。");
         return false;
     }

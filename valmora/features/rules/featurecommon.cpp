@@ -25,13 +25,13 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
     for (const StoredBox& box : boxes) {
         const double value = BoxValue(*box.text);
         const storedvalue::Column column = box.quantity->column;
-        storedvalue::Fault fault = storedvalue::Check(value, column, box.edited ? box.within : storedvalue::Range::Any());
-        if (fault == storedvalue::Fault::None && box.edited)
-            fault = quantities::Check(*box.quantity, value, column);
+        const storedvalue::Fault fault = box.edited ? quantities::Check(*box.quantity, value, column, box.within)
+                                                    : storedvalue::Check(value, column);
         if (fault == storedvalue::Fault::None)
             continue;
         std::string message = storedvalue::Message(storedvalue::Style::Valmora, box.field, fault);
-        if (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::OutOfRange)
+        if (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::NotAboveZero ||
+            fault == storedvalue::Fault::OutOfRange)
             message += box.allowed;
         msg::box(message, msg::OkOnly, std::string(10, ' '));
         return false;

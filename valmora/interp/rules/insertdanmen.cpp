@@ -129,12 +129,20 @@ bool frmInsertDanmenRules::App_CheckInputData()
             error(std::string("区間入力が不正です。") + CrLf + CrLf + "区間（From）= 区間（To）");
             return false;
         }
-        for (float v : {gsngInsStart, gsngInsEnd})
-            if (v < gsngKukanMin || v > gsngKukanMax) {
+        // Each end a distance mark within the river's calculation range.
+        for (const auto& [v, name] : {std::pair{gsngInsStart, "区間（From）"}, std::pair{gsngInsEnd, "区間（To）"}}) {
+            const storedvalue::Fault fault = quantities::Check(quantities::Distance, v, storedvalue::Column::Single,
+                                                               storedvalue::Range::Between(gsngKukanMin, gsngKukanMax));
+            if (fault == storedvalue::Fault::WrittenAsZero) {
+                error(storedvalue::Message(storedvalue::Style::Valmora, name, fault));
+                return false;
+            }
+            if (fault != storedvalue::Fault::None) {
                 error(std::string("入力区間が河川の計算範囲を超えています。") + CrLf + CrLf + "計算範囲：" +
                       numbers::SingleText(gsngKukanMin) + " ～ " + numbers::SingleText(gsngKukanMax));
                 return false;
             }
+        }
         const float length = gsngInsEnd - gsngInsStart;
         if (float(typed(txtKyori)) / 1000.0f >= length) {
             error(std::string("指定した区間距離で断面を挿入することが出来ません。") + CrLf + CrLf +

@@ -166,8 +166,11 @@ TEST_F(InsertDanmen, FromAndToTakeTheDistancesRange)
             choose("D川", from ? text : other, from ? other : text, "0", 1);
             form->cmdOK_Click();
             if (!taken) {
-                EXPECT_EQ(boxes.prompts(),
-                          std::vector<std::string>{"入力区間が河川の計算範囲を超えています。\r\n\r\n計算範囲：-1000 ～ 1000"});
+                // A mark its field writes as 0 is named so; any other lies beyond the range.
+                const std::string refusal = std::string(text) == "0.0004" ? std::string(from ? "区間（From）" : "区間（To）") +
+                                                                   " 数値桁数エラー (0 と書かれます)"
+                                                             : "入力区間が河川の計算範囲を超えています。\r\n\r\n計算範囲：-1000 ～ 1000";
+                EXPECT_EQ(boxes.prompts(), std::vector<std::string>{refusal});
                 EXPECT_EQ(count(*work, "断面内挿区間テーブル"), 0);
                 continue;
             }
