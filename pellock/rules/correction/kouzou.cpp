@@ -5,6 +5,10 @@
 #include "shared/common/quantities.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
+#include "shared/common/numbers.h"
+#include "shared/store/structurefit.h"
+
+#include <algorithm>
 
 namespace pellock {
 
@@ -126,7 +130,39 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
         else
             c.row.items[item] = *value;
     }
+    if (!fitsItsSections(b, c, command))
+        return std::nullopt;
     return c;
+}
+
+bool KouzouEditor::fitsItsSections(const KouzouBoxes& b, const KouzouValues& c, Command command) const
+{
+    // A 修正 that leaves the place and the items as shown stores what an import put there; a
+    // duplicate distance is named first, by its own refusal.
+    const std::optional<std::int32_t> self =
+        command == Command::Modify && model_.HasCurrent() ? std::optional<std::int32_t>(model_.CurrentId()) : std::nullopt;
+    if (taken(c, self))
+        return true;
+    const KouzouBoxes shown = Boxes();
+    if (command == Command::Modify && numbers::Val(b.distance) == numbers::Val(shown.distance) &&
+        std::equal(b.items.begin(), b.items.end(), shown.items.begin(), shown.items.end(),
+                   [](const std::string& typed, const std::string& was) { return !numbers::BoxEdited(typed, was); }))
+        return true;
+    std::array<float, 7> PSTR{};
+    std::array<const char*, 7> labels{};
+    for (const KouzouItem& item : type_.items) {
+        const std::optional<float> value = item.item == 6 ? (c.row.count ? std::optional<float>(float(*c.row.count)) : 0.0f)
+                                                          : c.row.items[item.item];
+        const int parameter = store::StructureParameterOf(type_.type, int(item.item) + 1);
+        PSTR[std::size_t(parameter - 1)] = value.value_or(0.0f);
+        labels[std::size_t(parameter - 1)] = item.label;
+    }
+    const std::optional<store::StructureOnSection> misfit =
+        store::StructureMisfitAt(*state_.gdbMaster, riverName_, c.distance, type_.type, PSTR);
+    if (!misfit)
+        return true;
+    const char* label = labels[std::size_t(misfit->fault.parameter - 1)];
+    return ModuleMain::Refuse(std::string(label ? label : "距離標") + "が有効範囲外です\r\n" + misfit->text);
 }
 
 bool KouzouEditor::taken(const KouzouValues& values, std::optional<std::int32_t> except) const
