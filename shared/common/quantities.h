@@ -58,6 +58,10 @@ struct Quantity {
     bool importWarnsBelow = false; // an import stores a value below the low end, with a warning
     EngineField field = {};
     storedvalue::Column column = storedvalue::Column::Single; // the type of its columns
+    // It places records, which the programs find again at ±0.0001 (a distance mark): a value
+    // its field writes as another is a record at another place, so only what the field writes
+    // as typed is taken.
+    bool placesRecords = false;
     // The fields of the engines' later files the value reaches as it is stored (a point's
     // height in pavlek.wrk and oudan.wrk): each must carry every value the range takes, so the
     // range follows from them, and the check refuses a value one of them cannot carry.
@@ -168,7 +172,8 @@ extern const Quantity BermSlope;
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
 // given type; None when it may be stored. A value whose text in its engine field does not fit
 // or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range,
-// one it reads as 0 is WrittenAsZero; a fraction of a quantity of whole numbers is NotWhole.
+// one it reads as 0 is WrittenAsZero; a fraction of a quantity of whole numbers is NotWhole; a
+// value of a quantity that places records its field writes as another is NotAsTyped.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 // Every quantity above, for the tests that go through them all.

@@ -26,12 +26,13 @@ struct Range {
     static constexpr Range Inside(double low, double high) { return {low, high, true, true}; }
 };
 
-enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange, NotWhole, WrittenAsZero };
+enum class Fault { None, NotNumber, BeyondColumn, Negative, OutOfRange, NotWhole, WrittenAsZero, NotAsTyped };
 
 // NotNumber for a value that is no number (NaN); BeyondColumn for one that is infinite or
 // does not fit the column's type; Negative for one below a range that starts at 0;
 // OutOfRange for any other value outside the range. A quantity's check adds NotWhole, a
-// fraction of a whole quantity, and WrittenAsZero, a value its engine field writes as 0.
+// fraction of a whole quantity, WrittenAsZero, a value its engine field writes as 0, and
+// NotAsTyped, a value of a quantity that places records which its field writes as another.
 Fault Check(double value, Column column, const Range& range = Range::Any());
 
 // A box's text read by numbers::Convert, NaN when it is no number, so that Check and
@@ -40,10 +41,11 @@ double Typed(std::string_view text);
 
 // The words each program uses for a refused field.
 enum class Style {
-    Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー", "<field> 数値桁数エラー (0 と書かれます)"
+    Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー", "<field> 数値桁数エラー (0 と書かれます)",
+             // "<field> 数値桁数エラー (小数点以下の桁数が多すぎます)"
     Pellock, // "<field>が数値ではありません", "<field>が保存できる範囲を超えています",
              // "<field>が負の値です", "<field>が有効範囲外です", "<field>が整数ではありません",
-             // "<field>が小さすぎて 0 と書かれます"
+             // "<field>が小さすぎて 0 と書かれます", "<field>の小数点以下の桁数が多すぎます"
 };
 
 struct Field {

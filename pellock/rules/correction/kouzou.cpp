@@ -8,8 +8,6 @@
 #include "shared/common/numbers.h"
 #include "shared/store/structurefit.h"
 
-#include <algorithm>
-
 namespace pellock {
 
 namespace {
@@ -137,29 +135,29 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
 
 bool KouzouEditor::fitsItsSections(const KouzouBoxes& b, const KouzouValues& c, Command command) const
 {
-    // A 修正 that leaves the place and the items as shown stores what an import put there; a
-    // duplicate distance is named first, by its own refusal.
-    const std::optional<std::int32_t> self =
-        command == Command::Modify && model_.HasCurrent() ? std::optional<std::int32_t>(model_.CurrentId()) : std::nullopt;
-    if (taken(c, self))
+    // A duplicate distance is named first, by its own refusal.
+    const bool modify = command == Command::Modify && model_.HasCurrent();
+    if (taken(c, modify ? std::optional<std::int32_t>(model_.CurrentId()) : std::nullopt))
         return true;
+    // A 修正 holds to the section only the boxes it edits, or every box once the place moves: a
+    // stored value nobody touched never blocks a change of another.
     const KouzouBoxes shown = Boxes();
-    if (command == Command::Modify && numbers::Val(b.distance) == numbers::Val(shown.distance) &&
-        std::equal(b.items.begin(), b.items.end(), shown.items.begin(), shown.items.end(),
-                   [](const std::string& typed, const std::string& was) { return !numbers::BoxEdited(typed, was); }))
-        return true;
+    const bool moved = !modify || numbers::BoxEdited(b.distance, shown.distance);
     std::array<float, 7> PSTR{};
     std::array<const char*, 7> labels{};
-    for (const KouzouItem& item : type_.items) {
+    std::array<bool, 7> touched{};
+    for (std::size_t i = 0; i < type_.items.size(); ++i) {
+        const KouzouItem& item = type_.items[i];
         const std::optional<float> value = item.item == 6 ? (c.row.count ? std::optional<float>(float(*c.row.count)) : 0.0f)
                                                           : c.row.items[item.item];
-        const int parameter = store::StructureParameterOf(type_.type, int(item.item) + 1);
-        PSTR[std::size_t(parameter - 1)] = value.value_or(0.0f);
-        labels[std::size_t(parameter - 1)] = item.label;
+        const auto parameter = std::size_t(store::StructureParameterOf(type_.type, int(item.item) + 1) - 1);
+        PSTR[parameter] = value.value_or(0.0f);
+        labels[parameter] = item.label;
+        touched[parameter] = moved || i >= shown.items.size() || numbers::BoxEdited(b.items[i], shown.items[i]);
     }
     const std::optional<store::StructureOnSection> misfit =
         store::StructureMisfitAt(*state_.gdbMaster, riverName_, c.distance, type_.type, PSTR);
-    if (!misfit)
+    if (!misfit || !touched[std::size_t(misfit->fault.parameter - 1)])
         return true;
     const char* label = labels[std::size_t(misfit->fault.parameter - 1)];
     return ModuleMain::Refuse(std::string(label ? label : "距離標") + "が有効範囲外です\r\n" + misfit->text);

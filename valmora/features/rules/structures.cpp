@@ -267,17 +267,20 @@ bool StructureEditorRules::Check() const
 
 bool StructureEditorRules::fitsItsSections() const
 {
-    // A record whose place and items stay as they were shown saves as it is: what an import
-    // put there never blocks a change of its name.
-    bool edited = numbers::BoxEdited(distance, shownDistance_);
+    // Only a box edited is held to the section, or every box once the place moves: a stored
+    // value nobody touched never blocks a save of another box.
+    const bool moved = numbers::BoxEdited(distance, shownDistance_);
+    bool edited = moved;
     std::array<float, 7> PSTR{};
     std::array<const char*, 7> fields{};
+    std::array<bool, 7> touched{};
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
-        edited = edited || numbers::BoxEdited(entries[i + 1], shownEntries_[i + 1]);
         const int item = itemNumber(kind.items[i].column);
-        const int parameter = store::StructureParameterOf(kind.flag, item);
-        PSTR[std::size_t(parameter - 1)] = float(BoxValue(entries[i + 1]));
-        fields[std::size_t(parameter - 1)] = kind.items[i].field;
+        const auto parameter = std::size_t(store::StructureParameterOf(kind.flag, item) - 1);
+        PSTR[parameter] = float(BoxValue(entries[i + 1]));
+        fields[parameter] = kind.items[i].field;
+        touched[parameter] = moved || numbers::BoxEdited(entries[i + 1], shownEntries_[i + 1]);
+        edited = edited || touched[parameter];
     }
     if (!edited)
         return true;
@@ -286,7 +289,7 @@ bool StructureEditorRules::fitsItsSections() const
         misfit = store::StructureMisfitAt(work(), river, BoxValue(distance), kind.flag, PSTR);
     }))
         return false;
-    if (!misfit)
+    if (!misfit || !touched[std::size_t(misfit->fault.parameter - 1)])
         return true;
     const char* field = fields[std::size_t(misfit->fault.parameter - 1)];
     msg::box(storedvalue::Message(storedvalue::Style::Valmora, field ? field : "距離", storedvalue::Fault::OutOfRange) +
