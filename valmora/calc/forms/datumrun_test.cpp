@@ -125,9 +125,10 @@ TEST_P(DatumRun, LevelsMoveByTheLiftAndCapacitiesStay)
         EXPECT_NEAR(lifted.level[k] - (base.level[k] == 0 ? 0 : lift), base.level[k], 0.0011) << base.km[k];
     for (const std::string& km : lifted.notConverged)
         EXPECT_TRUE(base.notConverged.count(km)) << "converges only at the river's own datum:" << km;
+    // Vistel cuts a capacity down to whole tens of m3/s: within 0.5 % and that step.
     ASSERT_EQ(lifted.capacity.size(), base.capacity.size());
     for (std::size_t k = 0; k < base.capacity.size(); ++k)
-        EXPECT_NEAR(lifted.capacity[k], base.capacity[k], 0.005 * std::abs(base.capacity[k]) + 0.5)
+        EXPECT_NEAR(lifted.capacity[k], base.capacity[k], 0.005 * std::abs(base.capacity[k]) + 10)
             << base.km[k / 2] << (k % 2 ? " 右岸" : " 左岸");
 }
 
