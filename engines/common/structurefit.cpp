@@ -6,7 +6,7 @@
 
 namespace eng {
 
-std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, SectionHeights section)
+StructureFault StructureFaultOf(int kind, const std::array<float, 7>& PSTR, SectionHeights section)
 {
     struct Parameter {
         int index;
@@ -24,23 +24,29 @@ std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, SectionH
     const auto P = [&](int index) { return PSTR[static_cast<std::size_t>(index - 1)]; };
     for (const Parameter& p : kNonNegative[kind])
         if (P(p.index) < 0)
-            return std::string(p.name) + "=" + fmtPlain(P(p.index));
+            return {p.index, std::string(p.name) + "=" + fmtPlain(P(p.index))};
     if (kind == 1 && P(5) == 0)
-        return "堰幅=" + fmtPlain(P(5));
+        return {5, "堰幅=" + fmtPlain(P(5))};
     if (kind == 4 && P(2) == 0)
-        return "幅=" + fmtPlain(P(2));
+        return {2, "幅=" + fmtPlain(P(2))};
     if (kind == 1 && P(1) < section.lowest)
-        return "堰天端高=" + fmtPlain(P(1)) + " 最深河床高=" + fmtPlain(section.lowest);
+        return {1, "堰天端高=" + fmtPlain(P(1)) + " 最深河床高=" + fmtPlain(section.lowest)};
     const float top = section.highest + kRiseOverSection;
     if (kind == 1 && !(P(1) <= top))
-        return "堰天端高=" + fmtPlain(P(1)) + " 上限=" + fmtPlain(top);
+        return {1, "堰天端高=" + fmtPlain(P(1)) + " 上限=" + fmtPlain(top)};
     // A step or a girder stood on the lowest point reaches no higher than a crest may.
     if (kind == 3 || kind == 4) {
         const Parameter height = kind == 4 ? Parameter{1, "段差"} : Parameter{4, "桁の厚さ"};
         if (!(P(height.index) <= top - section.lowest))
-            return std::string(height.name) + "=" + fmtPlain(P(height.index)) + " 上限=" + fmtPlain(top - section.lowest);
+            return {height.index,
+                    std::string(height.name) + "=" + fmtPlain(P(height.index)) + " 上限=" + fmtPlain(top - section.lowest)};
     }
     return {};
+}
+
+std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, SectionHeights section)
+{
+    return StructureFaultOf(kind, PSTR, section).text;
 }
 
 } // namespace eng

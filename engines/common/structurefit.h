@@ -18,12 +18,25 @@ struct SectionHeights {
 // rounding, and a weir a millimetre wide lifts the flow by kilometres.
 inline constexpr float kRiseOverSection = 100.0f;
 
+// How far (km) a structure's distance mark may lie from a section's for the structure to stand
+// on it: the engines put it on every section within this reach, and on none beyond.
+inline constexpr float kStructureReach = 0.01f;
+
+// A structure's fault on its section: the parameter PSTR(1) .. PSTR(7) at fault (0 when it
+// fits) and "<parameter>=<value>" with the limit it passes.
+struct StructureFault {
+    int parameter = 0;
+    std::string text;
+};
+
 // The fault of a structure of kind 1 to 4 with parameters PSTR(1) .. PSTR(7) on a section of
 // the heights given, as "<parameter>=<value>" and the limit it passes: a negative height or
 // width, a weir or drop structure of width 0 (the overflow divides by it), a weir crest below
 // the section, a weir crest, or a step or girder standing on the section's lowest point, that
 // reaches more than kRiseOverSection above its highest point. Empty when it fits or the kind
 // is another.
+StructureFault StructureFaultOf(int kind, const std::array<float, 7>& PSTR, SectionHeights section);
+// The fault's text alone.
 std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, SectionHeights section);
 
 } // namespace eng

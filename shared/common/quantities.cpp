@@ -97,7 +97,7 @@ const Quantity HydrographInterval{.name = "インターバル", .range = Range::
                                   .field = layout::Whole.in("Datahy.Dat インターバル"),
                                   .column = storedvalue::Column::Long};
 const Quantity Distance{.name = "距離標", .range = Range::Between(-1000, 1000), .unit = "km",
-                        .field = layout::Col3.in("data713.dat 距離標")};
+                        .field = layout::Col3.in("data713.dat, data716.dat 距離標"), .placesRecords = true};
 const Quantity Level{.name = "高さ", .range = Range::Between(-1000, 10000), .unit = "m",
                      .field = layout::Col3.in("data713.dat 高さ"),
                      .reaches = {&TableLevel, &PavlekHeaderLevel, &PavlekLevel, &OudanLevel, &OudanPoint, &ListValue}};
@@ -228,12 +228,15 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
         if (later && !eng::carries(*later, stored))
             return eng::write(*later, stored).overflowed() ? storedvalue::Fault::OutOfRange
                                                             : storedvalue::Fault::WrittenAsZero;
-    if (!field.text || WrittenAsItIs(quantity, stored))
+    if (!field.text || (!quantity.placesRecords && WrittenAsItIs(quantity, stored)))
         return storedvalue::Fault::None;
     const std::string written = field.text(stored);
     // A value its field writes as 0 is one the writers refuse, as it is another.
     if (!FieldHolds(value, written, field.width))
         return int(written.size()) <= field.width ? storedvalue::Fault::WrittenAsZero : storedvalue::Fault::OutOfRange;
+    // 14.0004 km written as 14.000 would put a structure where another may stand.
+    if (quantity.placesRecords && float(numbers::Val(written)) != float(stored))
+        return storedvalue::Fault::NotAsTyped;
     return Within(quantity.range, numbers::Val(written), column) ? storedvalue::Fault::None
                                                                  : storedvalue::Fault::OutOfRange;
 }

@@ -58,6 +58,10 @@ struct Quantity {
     const char* unit = nullptr; // shown after the range
     EngineField field = {};
     storedvalue::Column column = storedvalue::Column::Single; // the type of its columns
+    // It places records, which the programs find again at ±0.0001 (a distance mark): a value
+    // its field writes as another is a record at another place, so only what the field writes
+    // as typed is taken.
+    bool placesRecords = false;
     // The fields of the engines' later files the value reaches as it is stored (a point's
     // height in pavlek.wrk and oudan.wrk): each must carry every value the range takes, so the
     // range follows from them, and the check refuses a value one of them cannot carry.
@@ -181,7 +185,8 @@ extern const Quantity BermSlope;
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
 // given type; None when it may be stored. A value whose text in its engine field does not fit
 // or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range,
-// one it reads as 0 is WrittenAsZero; a fraction of a quantity of whole numbers is NotWhole.
+// one it reads as 0 is WrittenAsZero; a fraction of a quantity of whole numbers is NotWhole; a
+// value of a quantity that places records its field writes as another is NotAsTyped.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 // The same, the value also within `within`, a part of the quantity's range a box's record
 // narrows it to (a distance mark to its river's sections): OutOfRange outside it.

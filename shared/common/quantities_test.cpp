@@ -264,8 +264,10 @@ TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
             const std::string written = q->field.text(q->column == storedvalue::Column::Single ? stored : v);
             const double read = numbers::Val(written);
             const float r = float(read), lo = float(low), hi = float(high);
+            // A quantity that places records takes only what its text writes as typed.
             const bool byText = int(written.size()) <= q->field.width && (v == 0 || read != 0) &&
-                                (q->range.aboveLow ? r > lo : r >= lo) && (q->range.belowHigh ? r < hi : r <= hi);
+                                (q->range.aboveLow ? r > lo : r >= lo) && (q->range.belowHigh ? r < hi : r <= hi) &&
+                                (!q->placesRecords || r == float(stored));
             EXPECT_EQ(quantities::Accepts(*q, v, q->column), byText) << q->name << " " << v << " " << written;
         }
     }

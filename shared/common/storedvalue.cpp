@@ -53,6 +53,7 @@ std::string Message(Style style, const std::string& field, Fault fault)
         return {};
     if (style == Style::Valmora)
         return field + (fault == Fault::WrittenAsZero ? " 数値桁数エラー (0 と書かれます)"
+                        : fault == Fault::NotAsTyped ? " 数値桁数エラー (小数点以下の桁数が多すぎます)"
                         : fault == Fault::NotNumber || fault == Fault::BeyondColumn || fault == Fault::NotWhole
                             ? " 数値チェックエラー"
                             : " 数値有効範囲エラー");
@@ -61,6 +62,8 @@ std::string Message(Style style, const std::string& field, Fault fault)
         return field + "が整数ではありません";
     case Fault::WrittenAsZero:
         return field + "が小さすぎて 0 と書かれます";
+    case Fault::NotAsTyped:
+        return field + "の小数点以下の桁数が多すぎます";
     case Fault::NotNumber:
         return field + "が数値ではありません";
     case Fault::BeyondColumn:

@@ -28,8 +28,9 @@ struct Range {
 // NotNumber, BeyondColumn: what this check finds. The others are a quantity's: Negative for
 // a value below a range that starts at 0, NotAboveZero for one of 0 or below where the range
 // takes nothing up to 0, OutOfRange for any other value outside the range, NotWhole for a
-// fraction of a whole quantity, WrittenAsZero for a value its engine field writes as 0.
-enum class Fault { None, NotNumber, BeyondColumn, Negative, NotAboveZero, OutOfRange, NotWhole, WrittenAsZero };
+// fraction of a whole quantity, WrittenAsZero for a value its engine field writes as 0,
+// NotAsTyped for a value of a quantity that places records which its field writes as another.
+enum class Fault { None, NotNumber, BeyondColumn, Negative, NotAboveZero, OutOfRange, NotWhole, WrittenAsZero, NotAsTyped };
 
 // NotNumber for a value that is no number (NaN); BeyondColumn for one that is infinite or
 // does not fit the column's type.
@@ -41,10 +42,12 @@ double Typed(std::string_view text);
 
 // The words each program uses for a refused field.
 enum class Style {
-    Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー", "<field> 数値桁数エラー (0 と書かれます)"
+    Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー", "<field> 数値桁数エラー (0 と書かれます)",
+             // "<field> 数値桁数エラー (小数点以下の桁数が多すぎます)"
     Pellock, // "<field>が数値ではありません", "<field>が保存できる範囲を超えています",
              // "<field>が負の値です", "<field>が０以下です", "<field>が有効範囲外です",
-             // "<field>が整数ではありません", "<field>が小さすぎて 0 と書かれます"
+             // "<field>が整数ではありません", "<field>が小さすぎて 0 と書かれます",
+             // "<field>の小数点以下の桁数が多すぎます"
 };
 
 std::string Message(Style style, const std::string& field, Fault fault);

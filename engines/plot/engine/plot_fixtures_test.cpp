@@ -86,7 +86,10 @@ TEST(JyudanRefusals, ImpossibleValuesStopTheReader)
 {
     ExpectRefusedRows("jyudan-two-rivers", "jyudan",
                       {{{"flow.dsk", 2, 1, 5, "-1"}, "flow.dsk: 河川 (flow.dsk 2 行目 1-5 桁)の数 -1 が負です"},
-                       {{"flow.dsk", 4, 1, 5, "-5"}, "flow.dsk: 河川 本川                の断面 (flow.dsk 4 行目 1-5 桁)の数 -5 が負です"}});
+                       {{"flow.dsk", 4, 1, 5, "-5"}, "flow.dsk: 河川 本川                の断面 (flow.dsk 4 行目 1-5 桁)の数 -5 が負です"},
+                       // A computed level no river has: its label would be asterisks.
+                       {{"data7311.dat", 2, 95, 10, "12345678.9"},
+                        "data7311.dat 2 行目 95-104 桁: 計算水位 12345678.9 m は河川にない高さです (-1100 m から 10100 m まで)"}});
 }
 
 TEST(RyukaRefusals, ImpossibleValuesStopTheReader)
@@ -108,7 +111,9 @@ TEST(OudanRefusals, ImpossibleValuesStopTheReader)
                        {{"oudan.wrk", 7, 22, 7, "-1000.1"},
                         "oudan.wrk 7 行目 22-28 桁: 点の高さ -1000.1 m は河川にない高さです (-1000 m から 10000 m まで)"},
                        {{"oudan.wrk", 7, 36, 7, "10000.1"},
-                        "oudan.wrk 7 行目 36-42 桁: 点の高さ 10000.1 m は河川にない高さです (-1000 m から 10000 m まで)"}});
+                        "oudan.wrk 7 行目 36-42 桁: 点の高さ 10000.1 m は河川にない高さです (-1000 m から 10000 m まで)"},
+                       {{"data7311.dat", 2, 95, 10, "12345678.9"},
+                        "data7311.dat 2 行目 95-104 桁: 計算水位 12345678.9 m は河川にない高さです (-1100 m から 10100 m まで)"}});
 }
 
 // Yarlow's area curve also interpolates between successive levels and sums the strips' areas:

@@ -33,22 +33,17 @@ std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int 
     return rivers;
 }
 
-namespace {
-
-// A point's height: one no program writes (a level no river has) would draw the section off its
-// panel and its label as asterisks.
-float pointHeight(const eng::FixedRecord& r, int col, int width, int decimals)
+float riverLevel(const eng::FixedRecord& r, int col, int width, int decimals, const std::string& what, float margin)
 {
     const float z = r.real(col, width, decimals);
-    if (eng::RiverLevel(z))
+    const float lowest = eng::kLowestLevel - margin, highest = eng::kHighestLevel + margin;
+    if (z >= lowest && z <= highest)
         return z;
     const std::string field = r.text(col, width);
-    throw eng::InputError(r.where(col, width) + ": 点の高さ " + field.substr(std::min(field.find_first_not_of(' '), field.size())) +
-                          " m は河川にない高さです (" + std::to_string(int(eng::kLowestLevel)) + " m から " +
-                          std::to_string(int(eng::kHighestLevel)) + " m まで)");
+    throw eng::InputError(r.where(col, width) + ": " + what + " " +
+                          field.substr(std::min(field.find_first_not_of(' '), field.size())) + " m は河川にない高さです (" +
+                          std::to_string(int(lowest)) + " m から " + std::to_string(int(highest)) + " m まで)");
 }
-
-} // namespace
 
 SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
                                           std::size_t maxPoints)
@@ -72,7 +67,7 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
             const eng::FixedRecord& r = file.next();
             for (int k = 0; k < 6 && j < n; ++k, ++j) {
                 s.x.push_back(r.real(1 + 14 * k, 7, 2));
-                s.z.push_back(pointHeight(r, 8 + 14 * k, 7, 2));
+                s.z.push_back(riverLevel(r, 8 + 14 * k, 7, 2, "点の高さ"));
             }
         }
         c.sections.push_back(std::move(s));

@@ -2,6 +2,7 @@
 // What the three plot engines share beyond the drawing routines: the structure file, the
 // limits of their tables and whole-number truncation that never overflows.
 #include "engines/common/fixed.h"
+#include "engines/common/structurefit.h"
 #include "engines/plot/commands/plotcmd.h"
 
 #include <cstddef>
@@ -60,6 +61,15 @@ struct SectionCoordinates {
 // Reads the section coordinate file: counts (sections, then rivers), the river list, and per
 // section its header, its H.W.L. line, an unused line and its points, six pairs to a line,
 // seven columns a value. A point height no river has stops the run naming its line and columns.
+// A level of a plot's input file: one no program writes (a level no river has, `margin` m
+// beyond the -1000 to 10000 m of the sections) would be drawn off its panel with its label as
+// asterisks, so it stops the plot naming the file, the line, `what` and the value.
+float riverLevel(const eng::FixedRecord& r, int col, int width, int decimals, const std::string& what,
+                 float margin = 0.0f);
+// How far a computed level may lie beyond the sections' levels: the flow engine stops on one
+// further above its section.
+inline constexpr float kComputedLevelMargin = eng::kRiseOverSection;
+
 SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
                                           std::size_t maxPoints);
 

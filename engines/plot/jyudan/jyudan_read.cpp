@@ -59,7 +59,7 @@ void readResults(JyudanModel& m)
     m.title = file.next().text(1, 101);
     for (River& river : m.rivers)
         for (Section& s : river.sections)
-            s.calculatedLevel = file.next().real(95, 10);
+            s.calculatedLevel = plot::riverLevel(file.next(), 95, 10, 0, "計算水位", plot::kComputedLevelMargin);
 }
 
 void readPrintArea(JyudanModel& m)

@@ -28,7 +28,7 @@ void readWaterLevels(OudanModel& m)
     eng::FixedFile file = eng::FixedFile::read(m.paths[0]);
     m.title = file.next().text(1, 101);
     for (std::size_t i = 0; i < m.coordinates.sections.size(); ++i)
-        m.waterLevels.push_back(file.next().real(95, 10));
+        m.waterLevels.push_back(plot::riverLevel(file.next(), 95, 10, 0, "計算水位", plot::kComputedLevelMargin));
 }
 
 } // namespace oudan

@@ -25,7 +25,10 @@ struct LevelClass {
     int every;
 };
 
-LevelClass levelClass(float height)
+// By the section's height; `reach`, its top above the panel's base, takes a section taller than
+// the 30 m class holds into a span of as many 30 m as it needs, its seven ticks as far apart, so
+// that it stays in its box with labels that do not overprint.
+LevelClass levelClass(float height, float reach)
 {
     if (height <= 6.0f)
         return {8.0f, 8, 1};
@@ -33,7 +36,8 @@ LevelClass levelClass(float height)
         return {16.0f, 15, 2};
     if (height <= 20.0f)
         return {22.0f, 21, 2};
-    return {30.0f, 25, 4};
+    const int times = std::max(1, static_cast<int>(std::ceil(reach / 30.0f)));
+    return {30.0f * static_cast<float>(times), 1 + 24 * times, 4 * times};
 }
 
 } // namespace
@@ -126,11 +130,11 @@ void DANMEN(YarlowModel& m, const Section& sec)
     if (length == 0.0f)
         length = step;
 
-    LevelClass c = levelClass(maxZ - minZ);
-    m.panelSpan = c.span;
     // Down to a whole metre, below the datum too: rounded toward zero, the base of a section
     // below it would stand above its lowest point.
     m.panelBase = static_cast<float>(truncInt(std::floor(minZ)));
+    LevelClass c = levelClass(maxZ - minZ, maxZ - m.panelBase);
+    m.panelSpan = c.span;
     float firstX = sec.x.empty() ? 0.0f : sec.x.front();
 
     for (int k = 1; k <= c.lastTick; k += c.every) {

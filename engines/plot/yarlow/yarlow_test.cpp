@@ -2,6 +2,7 @@
 #include "engines/plot/file/plotfile.h"
 #include "platform/testing/scratch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -125,4 +126,38 @@ TEST(YarlowPanels, ASectionIsDrawnAlikeWhereverItsDatumLies)
     Section without = atDatum; // a H.W.L. never entered
     without.highWaterLevel = kNoHighWaterLevel;
     EXPECT_FALSE(panelOf(without).highWaterLine);
+}
+
+// However tall a section, its outline stays in its 40 mm box and its level ticks stand apart:
+// the 30 m class takes a taller section into a span of as many 30 m as it needs.
+TEST(YarlowPanels, ATallSectionStaysInItsBox)
+{
+    for (float height : {25.0f, 29.5f, 45.0f, 200.0f, 1500.0f}) {
+        SCOPED_TRACE(height);
+        Section tall;
+        tall.distanceText = "    20.000";
+        tall.x = {0.0f, 10.0f, 30.0f, 40.0f};
+        tall.z = {1000.5f + height, 1000.5f, 1000.6f, 1000.5f + height};
+        tall.highWaterLevel = 1000.5f + height / 2;
+        std::vector<std::pair<float, float>> points; // (x, y) of every move and draw
+        for (const std::string& line : panelOf(tall).lines) {
+            const std::size_t open = line.find('('), comma = line.find(',');
+            ASSERT_TRUE(open != std::string::npos && comma != std::string::npos) << line;
+            points.emplace_back(std::stof(line.substr(open + 1)), std::stof(line.substr(comma + 1)));
+        }
+        ASSERT_GE(points.size(), tall.x.size());
+        // The outline is drawn last.
+        for (std::size_t k = points.size() - tall.x.size(); k < points.size(); ++k) {
+            EXPECT_GE(points[k].second, 0.0f);
+            EXPECT_LE(points[k].second, 40.0f + 1e-3f);
+        }
+        // The level ticks run from x = 0 to 1 mm: seven, at least 5 mm apart.
+        std::vector<float> ticks;
+        for (std::size_t k = 0; k + 1 < points.size(); ++k)
+            if (points[k].first == 0.0f && points[k + 1].first == 1.0f)
+                ticks.push_back(points[k].second);
+        ASSERT_EQ(ticks.size(), 7u);
+        for (std::size_t k = 1; k < ticks.size(); ++k)
+            EXPECT_GE(ticks[k] - ticks[k - 1], 5.0f);
+    }
 }

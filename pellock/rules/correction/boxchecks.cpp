@@ -81,7 +81,8 @@ std::string OutsideRefusal(const std::string& field, const quantities::Quantity&
     const storedvalue::Fault fault = quantities::Check(quantity, value);
     if (fault == storedvalue::Fault::None)
         return {};
-    if (fault == storedvalue::Fault::WrittenAsZero || fault == storedvalue::Fault::NotWhole)
+    if (fault == storedvalue::Fault::WrittenAsZero || fault == storedvalue::Fault::NotWhole ||
+        fault == storedvalue::Fault::NotAsTyped)
         return storedvalue::Message(storedvalue::Style::Pellock, field, fault);
     return field + "が有効範囲外です";
 }

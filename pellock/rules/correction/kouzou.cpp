@@ -5,6 +5,8 @@
 #include "shared/common/quantities.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
+#include "shared/common/numbers.h"
+#include "shared/store/structurefit.h"
 
 namespace pellock {
 
@@ -126,7 +128,39 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
         else
             c.row.items[item] = *value;
     }
+    if (!fitsItsSections(b, c, command))
+        return std::nullopt;
     return c;
+}
+
+bool KouzouEditor::fitsItsSections(const KouzouBoxes& b, const KouzouValues& c, Command command) const
+{
+    // A duplicate distance is named first, by its own refusal.
+    const bool modify = command == Command::Modify && model_.HasCurrent();
+    if (taken(c, modify ? std::optional<std::int32_t>(model_.CurrentId()) : std::nullopt))
+        return true;
+    // A 修正 holds to the section only the boxes it edits, or every box once the place moves: a
+    // stored value nobody touched never blocks a change of another.
+    const KouzouBoxes shown = Boxes();
+    const bool moved = !modify || numbers::BoxEdited(b.distance, shown.distance);
+    std::array<float, 7> PSTR{};
+    std::array<const char*, 7> labels{};
+    std::array<bool, 7> touched{};
+    for (std::size_t i = 0; i < type_.items.size(); ++i) {
+        const KouzouItem& item = type_.items[i];
+        const std::optional<float> value = item.item == 6 ? (c.row.count ? std::optional<float>(float(*c.row.count)) : 0.0f)
+                                                          : c.row.items[item.item];
+        const auto parameter = std::size_t(store::StructureParameterOf(type_.type, int(item.item) + 1) - 1);
+        PSTR[parameter] = value.value_or(0.0f);
+        labels[parameter] = item.label;
+        touched[parameter] = moved || i >= shown.items.size() || numbers::BoxEdited(b.items[i], shown.items[i]);
+    }
+    const std::optional<store::StructureOnSection> misfit =
+        store::StructureMisfitAt(*state_.gdbMaster, riverName_, c.distance, type_.type, PSTR);
+    if (!misfit || !touched[std::size_t(misfit->fault.parameter - 1)])
+        return true;
+    const char* label = labels[std::size_t(misfit->fault.parameter - 1)];
+    return ModuleMain::Refuse(std::string(label ? label : "距離標") + "が有効範囲外です\r\n" + misfit->text);
 }
 
 bool KouzouEditor::taken(const KouzouValues& values, std::optional<std::int32_t> except) const

@@ -59,6 +59,9 @@ public:
 
 private:
     std::optional<KouzouValues> checked(KouzouBoxes& boxes, Command command) const override;
+    // The items as the engines take them, against each section of the river at the distance;
+    // false after the refusal naming the item and the bound it passes.
+    bool fitsItsSections(const KouzouBoxes& boxes, const KouzouValues& values, Command command) const;
     // The same type at the distance: other types may share it.
     bool taken(const KouzouValues& values, std::optional<std::int32_t> except) const override;
     void add(jet::Database& master, std::int32_t id, const KouzouValues& values) override;

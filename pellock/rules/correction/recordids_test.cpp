@@ -102,7 +102,8 @@ TEST(RecordIds, EveryWriterKeepsIdsApartFromTheOtherKinds)
          }},
         {"structure import", 6, {"河川構造物テーブル"},
          [](KindFiles& f) {
-             const std::string items = "     1.000     2.000     3.000     4.000     5.000     6.000         7";
+             // A weir's crest above the bed where it stands.
+             const std::string items = "    20.000     2.000     3.000     4.000     5.000     6.000         7";
              auto identity = [](const std::string& name, const std::string& distance, const std::string& type) {
                  return "0" + riverfile::RiverField(fixture::kMainRiver) + cp932::padRight(name, 20) + distance + type;
              };

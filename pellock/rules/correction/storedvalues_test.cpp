@@ -343,7 +343,7 @@ TEST(StoredValues, NewRecordsTakeTheirRiversCode)
          [&](const std::string& river) {
              pellock::KouzouEditor e(state, 1, river, kMainRiver);
              e.Open(0);
-             EXPECT_TRUE(e.New({"0.5", "新堰", {"", "", "5"}})) << river;
+             EXPECT_TRUE(e.New({"0.5", "新堰", {"20", "", "5"}})) << river;
              return e.Model().CurrentId();
          }},
         {"痕跡水位", "[その他/痕跡水位テーブル]",

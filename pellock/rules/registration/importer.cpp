@@ -220,9 +220,18 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         }
         log_.Header(kind_.LogKindText(), replace ? river : "", path);
         log_.SetFileLineNos(std::move(file.lineNos), file.fileLines);
+        std::map<std::string, std::string> names; // a file names few rivers
+        auto storedName = [&](const std::string& name) -> const std::string& {
+            auto it = names.find(name);
+            if (it == names.end())
+                it = names.emplace(name, ModuleMain::KanjiRiverName(*state_.gdbExchange, name)).first;
+            return it->second;
+        };
         try {
             decodes_ = CheckDecodes(lines, log_);
             convertible_ = kind_.CheckLines(lines, log_);
+            if (convertible_ && !log_.Stopped())
+                kind_.CheckAgainstMaster(master, lines, storedName, log_);
         } catch (...) {
             // A file that cannot be read to its end: the log keeps what the pass found.
             try {
@@ -248,13 +257,6 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         if (!kind_.StoresFromLines())
             std::vector<std::string>().swap(lines);
 
-        std::map<std::string, std::string> names; // a file names few rivers
-        auto storedName = [&](const std::string& name) -> const std::string& {
-            auto it = names.find(name);
-            if (it == names.end())
-                it = names.emplace(name, ModuleMain::KanjiRiverName(*state_.gdbExchange, name)).first;
-            return it->second;
-        };
         jet::Transaction trans(master);
         // Taken before the deleter, so that replaced records never hand their ids on.
         const std::int32_t lastId = store::HighestRecordId({master, store::DbKind::Master});

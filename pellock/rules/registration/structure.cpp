@@ -6,6 +6,9 @@
 #include "pellock/rules/registration/kindsupport.h"
 #include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
+#include "shared/store/structurefit.h"
+
+#include <algorithm>
 
 namespace pellock {
 
@@ -140,6 +143,32 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
         }
     }
     return convertible;
+}
+
+void StructureImport::CheckAgainstMaster(jet::Database& master, const std::vector<std::string>& lines,
+                                         const StoredName& storedName, ImportLog& log)
+{
+    for (const StructurePair& p : readPairs(lines)) {
+        const long type = RoundedInt(p.type.value);
+        if (type < 1 || type > 4)
+            continue;
+        std::array<float, 7> PSTR{};
+        std::array<int, 7> items{};
+        const auto taken = ItemsOfType(type);
+        for (int i = 1; i <= 7; ++i)
+            if (taken[std::size_t(i - 1)]) {
+                const int parameter = store::StructureParameterOf(int(type), i);
+                PSTR[std::size_t(parameter - 1)] = float(p.items[std::size_t(i - 1)].value);
+                items[std::size_t(parameter - 1)] = i;
+            }
+        const std::optional<store::StructureOnSection> misfit =
+            store::StructureMisfitAt(master, storedName(p.river), p.distance.single(), int(type), PSTR);
+        if (!misfit)
+            continue;
+        const int item = items[std::size_t(misfit->fault.parameter - 1)];
+        log.Fault(p.lineNo + 1, std::string("行目 ,") + kItemColumns[std::size_t(std::max(item, 1) - 1)] + "が有効範囲外です " +
+                                    p.name + " " + misfit->text);
+    }
 }
 
 std::vector<StructurePair> StructureImport::Records(const std::vector<std::string>& lines)

@@ -25,6 +25,10 @@ public:
     std::string LogKindText() const override { return "河川構造物  "; }
     // Types outside 0 to 5 are logged and their structures are not stored.
     [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
+    // A weir, pier, submerged bridge or drop structure its river's sections at its distance
+    // cannot hold, as the engines hold it.
+    void CheckAgainstMaster(jet::Database& master, const std::vector<std::string>& lines, const StoredName& storedName,
+                            ImportLog& log) override;
 
 protected:
     std::vector<StructurePair> Records(const std::vector<std::string>& lines) override;

@@ -15,7 +15,8 @@ namespace {
 
 using pellocktest::KindFiles;
 
-const std::string kSevenItems = "     1.000     2.000     3.000     4.000     5.000     6.000         7";
+// A weir's crest of 20 m stands above the fixture's beds (5 m + 1 m/km) where it has sections.
+const std::string kSevenItems = "    20.000     2.000     3.000     4.000     5.000     6.000         7";
 
 std::string identity(const std::string& name, const std::string& distance, const std::string& type)
 {
@@ -52,11 +53,11 @@ TEST(Structure, EachTypeKeepsTheItemsItUses)
                                identity(tenWide, "     5.000", "         0"), kSevenItems});
     ASSERT_EQ(cp932::fromUtf8(identity(tenWide, "     5.000", "         0")).find("     5.000"), 40u);
     ASSERT_TRUE(f.Import(kind, path, fixture::kMainRiver));
-    EXPECT_EQ(stored(f.master()), "1|1|堰|1|2|3|4|5|0|0\n"
-                                  "2|2|橋|1|2|3|4|0|0|7\n"
-                                  "3|4|落差|1|2|0|0|0|0|0\n"
-                                  "4|5|床止め|1|2|3|4|5|6|7\n"
-                                  "5|0|" + tenWide + "|1|2|3|4|5|6|7\n");
+    EXPECT_EQ(stored(f.master()), "1|1|堰|20|2|3|4|5|0|0\n"
+                                  "2|2|橋|20|2|3|4|0|0|7\n"
+                                  "3|4|落差|20|2|0|0|0|0|0\n"
+                                  "4|5|床止め|20|2|3|4|5|6|7\n"
+                                  "5|0|" + tenWide + "|20|2|3|4|5|6|7\n");
 
     // The bed sill goes out with its seven items and the name keeps its 20 bytes.
     const auto lines = f.Export(pellock::WriteKouzou, fixture::kMainRiver);
@@ -145,6 +146,72 @@ TEST(Structure, AWeirOrDropStructureOfWidthZeroIsRefusedNamingIt)
         if (!c.fault.empty()) {
             EXPECT_NE(f.Log().find(c.fault), std::string::npos) << f.Log();
             EXPECT_EQ(stored(f.master()), before);
+        }
+    }
+}
+
+// A structure is held to each section of its river within the engines' reach of its distance,
+// by the rule the engines stop on: the import logs the item and the bound, the editor refuses
+// them; where no section stands (9.25 km, between the sections every 0.5 km) it is stored. At
+// 9.0 km the planned section of 2004 lies lowest at 14 m and highest at 21 m.
+TEST(Structure, AStructureItsSectionCannotHoldIsRefusedByTheImportAndTheEditor)
+{
+    const struct {
+        int type;
+        std::size_t item;
+        const char* value;
+        const char* distance;
+        std::string fault; // empty: stored
+    } cases[] = {
+        {1, 0, "13.900", "9.000", "項目１が有効範囲外です 構造物 河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 "
+                                  "9.000 堰天端高=13.900 最深河床高=14.000"},
+        {1, 0, "121.500", "9.005", "項目１が有効範囲外です 構造物 河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 "
+                                   "9.000 堰天端高=121.500 上限=121.000"},
+        {4, 0, "107.500", "9.000", "項目１が有効範囲外です 構造物 河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 "
+                                   "9.000 段差=107.500 上限=107.000"},
+        {3, 3, "107.500", "9.000", "項目４が有効範囲外です 構造物 河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 "
+                                   "9.000 桁の厚さ=107.500 上限=107.000"},
+        {1, 0, "13.900", "9.250", ""},
+        {4, 0, "107.500", "9.250", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.value + " at " + c.distance);
+        {
+            KindFiles f;
+            msg::ScriptedMessages boxes;
+            std::string second = kSevenItems;
+            second.replace(10 * c.item, 10, cp932::padLeft(c.value, 10));
+            const std::string before = stored(f.master());
+            pellock::StructureImport kind;
+            const bool imported = f.Import(kind,
+                                           f.Write("c.txt", {identity("構造物", cp932::padLeft(c.distance, 10),
+                                                                      cp932::padLeft(std::to_string(c.type), 10)),
+                                                             second}),
+                                           "");
+            EXPECT_EQ(imported, c.fault.empty()) << f.Log();
+            if (!c.fault.empty()) {
+                EXPECT_NE(f.Log().find("2行目 ," + c.fault), std::string::npos) << f.Log();
+                EXPECT_EQ(stored(f.master()), before);
+            }
+        }
+        // The editor names the box by its label, and the same section and bound.
+        KindFiles f;
+        msg::ScriptedMessages boxes;
+        const pellock::KouzouType& type = pellock::KouzouTypeOf(c.type);
+        pellock::KouzouEditor e(f.state(), c.type, fixture::kMainRiver, fixture::kMainRiver);
+        e.Open(0);
+        pellock::KouzouBoxes b{"9.005", "構造物", std::vector<std::string>(type.items.size(), "1")};
+        b.distance = c.distance == std::string("9.000") ? "9.005" : c.distance;
+        for (std::size_t box = 0; box < type.items.size(); ++box)
+            if (type.items[box].item == c.item)
+                b.items[box] = c.value;
+        EXPECT_EQ(e.New(b), c.fault.empty()) << boxes.last().prompt;
+        if (!c.fault.empty()) {
+            const std::string bound = c.fault.substr(c.fault.find("河川構造物の"));
+            const std::string label = std::find_if(type.items.begin(), type.items.end(), [&](const pellock::KouzouItem& i) {
+                                          return i.item == c.item;
+                                      })->label;
+            EXPECT_EQ(boxes.last().prompt, label + "が有効範囲外です\r\n" + bound);
         }
     }
 }

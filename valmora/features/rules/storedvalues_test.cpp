@@ -216,6 +216,11 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
         {"河床材料 距離", "0.0004", "距離 数値桁数エラー (0 と書かれます)", bedMaterial(-1)},
         {"堰 距離", "0.0004", "距離 数値桁数エラー (0 と書かれます)", structure(Weir(), -1)},
         {"痕跡水位 距離", "0.0004", "距離 数値桁数エラー (0 と書かれます)", trace(-1)},
+        // A distance mark its files write as another mark: the record would stand elsewhere, where
+        // the same-distance checks (±0.0001 km) do not see it.
+        {"堰 距離", "9.0004", "距離 数値桁数エラー (小数点以下の桁数が多すぎます)", structure(Weir(), -1)},
+        {"河床材料 距離", "2.00049", "距離 数値桁数エラー (小数点以下の桁数が多すぎます)", bedMaterial(-1)},
+        {"痕跡水位 距離", "5.0001", "距離 数値桁数エラー (小数点以下の桁数が多すぎます)", trace(-1)},
         {"計画断面 計画高水位", "0.0004", "計画高水位 数値桁数エラー (0 と書かれます)", panel(SectionKind::Planned, 1)},
         {"現況断面 現況河床高", "-0.0004", "現況河床高 数値桁数エラー (0 と書かれます)", panel(SectionKind::Present, 4)},
         {"現況断面 区間距離", "0.0004", "区間距離 数値桁数エラー (0 と書かれます)", panel(SectionKind::Present, -1)},
@@ -424,8 +429,11 @@ TEST_F(StoredValuesTest, OneChangedBoxWritesThatValueAlone)
         {"堰", "河川構造物テーブル", "項目１", "レコード情報 = ?",
          [this] {
              const auto p = pick(Weir().listKind);
+             // Where no section stands, so that no bed holds the crest above 2.5 m.
+             work().execute("UPDATE 河川マスターテーブル SET 距離標 = 8.25 WHERE 情報管理フラグ = 6 AND レコード情報 = ?",
+                            {listState.ListRecInfo[std::size_t(Weir().listKind)]});
              StructureEditorRules e(Weir(), shell->state, listState, databases());
-             EXPECT_EQ(e.Read(p.river, p.distance), 0);
+             EXPECT_EQ(e.Read(p.river, 8.25), 0);
              opened();
              e.entries[1] = "3.25";
              e.Changed();
@@ -620,11 +628,15 @@ TEST_F(StoredValuesTest, EveryScreenOfAQuantityTakesItsOneRange)
         };
     };
     // A box of a structure form, 1 its first item.
+    // The structure stands where no section does (8.25 km), so that its box's range alone
+    // decides: a section narrows a height to what it holds.
     const auto structureBox = [this](const StructureKind& kind, int box) -> Takes {
         return [this, &kind, box](const std::string& v) {
             const auto p = pick(kind.listKind);
+            work().execute("UPDATE 河川マスターテーブル SET 距離標 = 8.25 WHERE 情報管理フラグ = 6 AND レコード情報 = ?",
+                           {listState.ListRecInfo[std::size_t(kind.listKind)]});
             StructureEditorRules e(kind, shell->state, listState, databases());
-            EXPECT_EQ(e.Read(p.river, p.distance), 0);
+            EXPECT_EQ(e.Read(p.river, 8.25), 0);
             e.entries[std::size_t(box)] = v;
             e.Changed();
             return e.Close();

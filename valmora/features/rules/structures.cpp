@@ -1,6 +1,7 @@
 #include "valmora/features/rules/structures.h"
 
 #include "shared/store/distance.h"
+#include "shared/store/structurefit.h"
 #include "valmora/features/rules/featurecommon.h"
 #include "shared/store/dbaccess.h"
 #include "shared/common/messages.h"
@@ -8,6 +9,7 @@
 #include "shared/common/numbers.h"
 
 #include <cmath>
+#include <stdexcept>
 
 using features::BoxValue;
 
@@ -28,6 +30,16 @@ const ListKindInfo* listKindInfo(int listKind)
         {"観測水位", " ", 0, 5},
     };
     return listKind >= 0 && listKind < 7 && kinds[listKind].caption ? &kinds[listKind] : nullptr;
+}
+
+// The number of an item column, 1 for "項目１" … 7 for "項目７".
+int itemNumber(const std::string& column)
+{
+    static const char* const names[7] = {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"};
+    for (int c = 0; c < 7; ++c)
+        if (column == names[c])
+            return c + 1;
+    throw std::logic_error("no item column " + column);
 }
 
 } // namespace
@@ -250,7 +262,40 @@ bool StructureEditorRules::Check() const
         if (!features::CheckBoxes({features::QuantityBox(text, shownEntries_[i + 1], item.field, item.quantity)}))
             return false;
     }
-    return true;
+    return fitsItsSections();
+}
+
+bool StructureEditorRules::fitsItsSections() const
+{
+    // Only a box edited is held to the section, or every box once the place moves: a stored
+    // value nobody touched never blocks a save of another box.
+    const bool moved = numbers::BoxEdited(distance, shownDistance_);
+    bool edited = moved;
+    std::array<float, 7> PSTR{};
+    std::array<const char*, 7> fields{};
+    std::array<bool, 7> touched{};
+    for (std::size_t i = 0; i < kind.items.size(); ++i) {
+        const int item = itemNumber(kind.items[i].column);
+        const auto parameter = std::size_t(store::StructureParameterOf(kind.flag, item) - 1);
+        PSTR[parameter] = float(BoxValue(entries[i + 1]));
+        fields[parameter] = kind.items[i].field;
+        touched[parameter] = moved || numbers::BoxEdited(entries[i + 1], shownEntries_[i + 1]);
+        edited = edited || touched[parameter];
+    }
+    if (!edited)
+        return true;
+    std::optional<store::StructureOnSection> misfit;
+    if (!mdlMsgBox::Trapped(std::string(kind.form) + " Cmd1", msg::programTitle(), [&] {
+        misfit = store::StructureMisfitAt(work(), river, BoxValue(distance), kind.flag, PSTR);
+    }))
+        return false;
+    if (!misfit || !touched[std::size_t(misfit->fault.parameter - 1)])
+        return true;
+    const char* field = fields[std::size_t(misfit->fault.parameter - 1)];
+    msg::box(storedvalue::Message(storedvalue::Style::Valmora, field ? field : "距離", storedvalue::Fault::OutOfRange) +
+                 "\r\n\r\n" + misfit->text,
+             msg::OkOnly, std::string(10, ' '));
+    return false;
 }
 
 bool StructureEditorRules::ChkDoituKyori() const
@@ -329,13 +374,8 @@ bool StructureEditorRules::New()
     }
     std::array<jet::Value, 7> columns{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0};
     const auto items = itemValues();
-    for (std::size_t i = 0; i < kind.items.size(); ++i) {
-        const std::string column = kind.items[i].column;
-        static const char* const names[7] = {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"};
-        for (std::size_t c = 0; c < 7; ++c)
-            if (column == names[c])
-                columns[c] = items[i];
-    }
+    for (std::size_t i = 0; i < kind.items.size(); ++i)
+        columns[std::size_t(itemNumber(kind.items[i].column) - 1)] = items[i];
     const bool added = mdlDb::RunAction(ws(), tag, [&] {
         const std::int32_t newId = features::NextRecordId(db_);
         std::vector<jet::Value> row{newId, int(list_.ListHonsiKubun[std::size_t(kind.listKind)]), kind.flag, entries[0]};

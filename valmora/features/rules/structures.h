@@ -132,6 +132,9 @@ private:
     std::int32_t id() const { return list_.ListRecInfo[std::size_t(kind.listKind)]; }
     std::vector<jet::Value> itemValues() const;
     bool duplicate() const;
+    // The items as the engines take them, against each section at the distance typed: false
+    // after the box naming the item and the bound it passes.
+    bool fitsItsSections() const;
     // The boxes as the last read showed them: 閉じる writes only those changed since.
     std::string shownDistance_;
     std::vector<std::string> shownEntries_;

@@ -78,7 +78,7 @@ TEST_F(StructuresTest, AListWhoseTableCannotBeFilledListsNothing)
     msg::ScriptedMessages boxes;
     auto e = open(Weir());
     e.distance = "8.0";
-    ASSERT_TRUE(e.New());
+    ASSERT_TRUE(e.New()) << boxes.last().prompt;
     auto l = list();
     l.Fm17_Disp(Pier().listKind);
     ASSERT_GE(l.listed, 1);
@@ -123,7 +123,7 @@ TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothin
     msg::ScriptedMessages boxes;
     auto e = open(Weir());
     e.distance = "8.0";
-    ASSERT_TRUE(e.New());
+    ASSERT_TRUE(e.New()) << boxes.last().prompt;
     auto first = open(Weir(), 1); // 9.0, listed after 8.0
     ASSERT_EQ(first.entries[0], "青葉堰");
     first.distance = "8.0";
@@ -284,3 +284,59 @@ TEST_F(StructuresTest, AListStoredButNotMadeDurableIsListed)
 }
 
 } // namespace
+
+// A structure is held to each section within the engines' reach of its distance (the reach
+// holds present sections, those of 2010 every 1.0 km, bed 5.8 m + 1 m/km, crowns 7 m above it), by the
+// rule the engines stop on, with the box and the bound named; nothing is written.
+TEST_F(StructuresTest, AStructureItsSectionCannotHoldIsRefusedNamingTheItemAndTheBound)
+{
+    const struct {
+        const StructureKind& kind;
+        const char* distance;
+        std::size_t box;
+        const char* value;
+        const char* prompt; // the first line, then the section and the bound
+    } cases[] = {
+        {Weir(), "9", 1, "13.7", "堰天端高 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 2010年 "
+                                 "距離標 9.000 堰天端高=13.700 最深河床高=13.800"},
+        {Weir(), "9", 1, "121", "堰天端高 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 2010年 "
+                                "距離標 9.000 堰天端高=121.000 上限=120.800"},
+        {Weir(), "9.006", 1, "1", "堰天端高 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 2010年 "
+                                  "距離標 9.000 堰天端高=1.000 最深河床高=13.800"},
+        {DropStructure(), "7", 1, "107.5", "落差工 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 "
+                                           "2010年 距離標 7.000 段差=107.500 上限=107.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.heading) + " " + c.value);
+        msg::ScriptedMessages boxes;
+        const auto before = structures();
+        auto e = open(c.kind);
+        e.distance = c.distance;
+        e.entries[c.box] = c.value;
+        e.Changed();
+        EXPECT_FALSE(e.Close());
+        EXPECT_EQ(boxes.last().prompt, c.prompt);
+        EXPECT_FALSE(e.New());
+        EXPECT_EQ(boxes.last().prompt, c.prompt);
+        EXPECT_EQ(structures(), before);
+    }
+}
+
+// Where no section stands (8.25 km, between the sections every 0.5 km) the engines put a structure on
+// none: it is taken as its items allow. A stored structure its section cannot hold keeps saving
+// a change of its name.
+TEST_F(StructuresTest, AStructureWhereNoSectionStandsIsTakenAndAStoredOneKeepsItsNameChangeable)
+{
+    msg::ScriptedMessages boxes;
+    auto e = open(Weir());
+    e.distance = "8.25";
+    e.entries[1] = "1";
+    ASSERT_TRUE(e.New()) << boxes.last().prompt;
+
+    work().execute("UPDATE 河川構造物テーブル SET 項目１ = 1 WHERE 構造物名 = '青葉堰'");
+    auto stored = open(Weir(), 1);
+    ASSERT_EQ(stored.entries[0], "青葉堰");
+    stored.entries[0] = "青葉堰改";
+    stored.Changed();
+    EXPECT_TRUE(stored.Close()) << boxes.last().prompt;
+}
