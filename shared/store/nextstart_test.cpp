@@ -106,7 +106,7 @@ protected:
     }
     std::vector<std::string> start()
     {
-        const nextstart::Root records{root, simulate, [&]() -> jet::Database& { return *index; }};
+        const nextstart::Root records{root, simulate, [&]() -> jet::Database& { return *index; }, {}};
         std::vector<std::string> told;
         for (const nextstart::Finish finish : nextstart::Kinds())
             for (const std::string& text : finish(records))
