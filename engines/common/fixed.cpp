@@ -527,7 +527,7 @@ Formatted fmtFAtLeast(double value, int width, int decimals)
     return fmtF(value, digits + (value < 0.0 ? 1 : 0), decimals);
 }
 
-Formatted fmtFFitted(double value, int width, int decimals, int most)
+Formatted fmtFFitted(double value, int width, int decimals, int most, int fewest)
 {
     if (!std::isfinite(value) || most < decimals)
         return fmtF(value, width, decimals);
@@ -550,12 +550,12 @@ Formatted fmtFFitted(double value, int width, int decimals, int most)
         while (wanted > decimals && digits[digits.size() - static_cast<std::size_t>(most - wanted) - 1] == '0')
             --wanted;
     }
-    for (int d = wanted; d >= 0; --d) {
+    for (int d = wanted; d >= fewest; --d) {
         Formatted field = fmtF(value, width, d);
         if (!field.overflowed())
             return field;
     }
-    return fmtF(value, width, decimals);
+    return fmtF(value, width, fewest);
 }
 
 Formatted fmtE(double value, int width, int decimals)
