@@ -59,7 +59,10 @@ inline constexpr WorkField PavlekInterval{"pavlek.wrk 区間距離", 10, 3, 3};
 // ten columns keep centimetres there rather than refuse a real pile.
 inline constexpr WorkField PavlekPile{"pavlek.wrk 杭座標", 10, 3, 3, 1};
 inline constexpr WorkField PavlekHeaderLevel{"pavlek.wrk 計画高水位, 堤防天端高, 余裕高, 低水路幅", 7, 2, 3};
-inline constexpr WorkField PavlekLevel{"pavlek.wrk 平均河床高, 水位, 左潤, 右潤, 樹高", 8, 3, 3};
+inline constexpr WorkField PavlekLevel{"pavlek.wrk 平均河床高, 左潤, 右潤, 樹高", 8, 3, 3};
+// The stage table's levels are computed up to 100 m above a section's highest point, which the
+// section may put at 9999.99 m: they keep as many decimals as the width leaves them.
+inline constexpr WorkField PavlekStage{"pavlek.wrk 水位", 8, 3, 3, 0};
 inline constexpr WorkField PavlekArea{"pavlek.wrk 河積", 8, 2, 2};
 inline constexpr WorkField PavlekLength{"pavlek.wrk 径深, 潤辺, 川幅", 8, 3, 3};
 inline constexpr WorkField PavlekRoughness{"pavlek.wrk 粗度", 6, 3, 5};

@@ -40,7 +40,7 @@ void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const Sect
     for (int c : t.StripIndexOfCode)
         attr += fmtI(c, 5);
     out.line(attr);
-    out.line(row("水位", t.StageLevel, PavlekLevel));
+    out.line(row("水位", t.StageLevel, PavlekStage));
     for (const StripTable& st : t.strips)
         out.line(row("河積", st.StripArea, PavlekArea));
     for (const StripTable& st : t.strips)
