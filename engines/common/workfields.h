@@ -44,7 +44,8 @@ namespace fields {
 // selmar.wrk and Tobrin.Wrk, a river section's record.
 inline constexpr WorkField NetworkDischarge{"selmar.wrk, Tobrin.Wrk 流量", 8, 1, 3};
 inline constexpr WorkField NetworkLevel{"selmar.wrk, Tobrin.Wrk 出発水位", 8, 3, 3};
-inline constexpr WorkField NetworkDistance{"selmar.wrk, Tobrin.Wrk 距離標", 8, 3, 3};
+// The distance marks' range reaches -1000 km, which eight columns hold with two decimals.
+inline constexpr WorkField NetworkDistance{"selmar.wrk, Tobrin.Wrk 距離標", 8, 3, 3, 2};
 inline constexpr WorkField NetworkWidth{"selmar.wrk, Tobrin.Wrk 水路幅", 7, 1, 3};
 inline constexpr WorkField NetworkAngle{"selmar.wrk, Tobrin.Wrk 合流角度", 7, 1, 3};
 // table.wrk, a calculation section's row.

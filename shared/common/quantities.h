@@ -125,8 +125,7 @@ extern const Quantity Interval;
 extern const Quantity HydrographInterval;
 
 // A distance mark in km: wide enough for every river, narrow enough that no value a single
-// holds by accident passes, as far as the network file's eight columns with three decimals hold
-// (-999.999 km). A box of a river's records takes the river's own range within it.
+// holds by accident passes. A box of a river's records takes the river's own range within it.
 extern const Quantity Distance;
 // A level or height in m, from below the deepest channel to above the highest source, as far as
 // the seven columns with two decimals of pavlek.wrk's header and oudan.wrk's points hold

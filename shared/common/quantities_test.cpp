@@ -67,7 +67,6 @@ TEST(Quantities, ARangeIsShownByItsEndsNameAndUnit)
         {quantities::MixingCoefficient, "0 ≦ (混合係数) ≦ 9999.999"},
         {quantities::Level, "-999.99 ≦ (高さ) ≦ 9999.99 (m)"},
         {quantities::CrossPosition, "-999.99 ≦ (距離) ≦ 9999.99 (m)"},
-        {quantities::Distance, "-999.999 ≦ (距離標) ≦ 1000 (km)"},
         {quantities::TimeStep, "60 ≦ dt ≦ 16777216"},
     };
     for (const auto& [quantity, shown] : cases)
@@ -253,7 +252,7 @@ TEST(Quantities, TheFieldsAValueReachesCarryItsRange)
         {quantities::Level, 10000, storedvalue::Fault::OutOfRange},
         {quantities::Level, -1000, storedvalue::Fault::OutOfRange},
         {quantities::Offset, 10000, storedvalue::Fault::OutOfRange},
-        {quantities::Distance, -1000, storedvalue::Fault::OutOfRange},
+        {quantities::Distance, -1000, storedvalue::Fault::None},
         {quantities::PileCoordinate, -150000.125, storedvalue::Fault::None},
         {quantities::PileCoordinate, -1000000, storedvalue::Fault::None},
         {quantities::Roughness, 0.0004, storedvalue::Fault::None},

@@ -47,7 +47,7 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::GrainClass)
         return {{"0", true}, {"0.00390625", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
     if (&q == &quantities::Distance)
-        return {{"-999.999", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000", false}, {"1000.5", false}};
+        return {{"-1000", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000.5", false}, {"1000.5", false}};
     if (&q == &quantities::Level)
         return {{"-999.99", true}, {"0", true}, {"35.25", true}, {"14.505", true}, {"-999.875", true}, {"9999.125", true},
                 {"9999.99", true}, {"-1000", false}, {"10000", false}, {"10001", false}, {"1e30", false}};
