@@ -418,27 +418,22 @@ bool roundedScaled(double magnitude, int decimals, unsigned long long& n)
     return true;
 }
 
-// Fw.d written straight into its field when roundedScaled gives the digits; the rules are those
-// of fmtF below.
-bool fixedFieldFast(double value, int width, int decimals, Formatted& out)
+// Fw.d of a value whose magnitude times 10^decimals rounds to `n`, written straight into its
+// field; false, with nothing written, when it does not fit. The rules are those of fmtF below.
+bool scaledField(bool negativeValue, unsigned long long n, int width, int decimals, Formatted& out)
 {
-    unsigned long long n = 0;
-    if (!roundedScaled(std::fabs(value), decimals, n))
-        return false;
     static const unsigned long long kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
                                                 1000000000};
     const unsigned long long scale = kScale[decimals];
     char whole[24];
     const std::size_t wholeLen = static_cast<std::size_t>(std::to_chars(whole, whole + sizeof whole, n / scale).ptr - whole);
-    const bool negative = value < 0 && n != 0;
+    const bool negative = negativeValue && n != 0;
     std::size_t needed = wholeLen + 1 + static_cast<std::size_t>(decimals) + (negative ? 1 : 0);
     const bool dropZero = needed > static_cast<std::size_t>(width) && n / scale == 0;
     if (dropZero)
         --needed;
-    if (needed > static_cast<std::size_t>(width)) {
-        out = Formatted::asterisks(width, valueText(value));
-        return true;
-    }
+    if (needed > static_cast<std::size_t>(width))
+        return false;
     std::string field(static_cast<std::size_t>(width), ' ');
     char* p = field.data() + (static_cast<std::size_t>(width) - needed);
     if (negative)
@@ -452,6 +447,17 @@ bool fixedFieldFast(double value, int width, int decimals, Formatted& out)
         frac /= 10;
     }
     out = Formatted(std::move(field));
+    return true;
+}
+
+// Fw.d written straight into its field when roundedScaled gives the digits.
+bool fixedFieldFast(double value, int width, int decimals, Formatted& out)
+{
+    unsigned long long n = 0;
+    if (!roundedScaled(std::fabs(value), decimals, n))
+        return false;
+    if (!scaledField(value < 0, n, width, decimals, out))
+        out = Formatted::asterisks(width, valueText(value));
     return true;
 }
 
@@ -527,7 +533,7 @@ Formatted fmtFAtLeast(double value, int width, int decimals)
     return fmtF(value, digits + (value < 0.0 ? 1 : 0), decimals);
 }
 
-Formatted fmtFFitted(double value, int width, int decimals, int most)
+Formatted fmtFFitted(double value, int width, int decimals, int most, int fewest)
 {
     if (!std::isfinite(value) || most < decimals)
         return fmtF(value, width, decimals);
@@ -539,23 +545,30 @@ Formatted fmtFFitted(double value, int width, int decimals, int most)
     // The value rounded to `most` places, its trailing zeros dropped down to `decimals`: rounding
     // at fewer places gives the same digits then, as the value lies within half a unit of them.
     int wanted = most;
+    int first = most; // the first number of decimals left to try
     unsigned long long scaled = 0;
     if (roundedScaled(std::fabs(value), most, scaled)) {
         while (wanted > decimals && scaled % 10 == 0) {
             scaled /= 10;
             --wanted;
         }
+        // The digits are those of the value at `wanted` places: written from them when they fit.
+        Formatted field;
+        if (scaledField(value < 0, scaled, width, wanted, field))
+            return field;
+        first = wanted - 1;
     } else {
         const std::string digits = roundedFixed(std::fabs(value), most);
         while (wanted > decimals && digits[digits.size() - static_cast<std::size_t>(most - wanted) - 1] == '0')
             --wanted;
+        first = wanted;
     }
-    for (int d = wanted; d >= 0; --d) {
+    for (int d = first; d >= fewest; --d) {
         Formatted field = fmtF(value, width, d);
         if (!field.overflowed())
             return field;
     }
-    return fmtF(value, width, decimals);
+    return fmtF(value, width, fewest);
 }
 
 Formatted fmtE(double value, int width, int decimals)

@@ -162,10 +162,10 @@ Formatted fmtIAtLeast(long long value, int width);
 Formatted fmtFAtLeast(double value, int width, int decimals);
 // Fw.d for a file one engine writes for another: the value to `most` decimals, its trailing
 // zeros dropped down to `decimals`, and where the width has no room for them as many as it
-// has (down to none), so a field carries every digit it holds of a value its reader takes
-// (Fortran reads the decimal point where it stands). Asterisks only for a value whose whole
-// number does not fit.
-Formatted fmtFFitted(double value, int width, int decimals, int most);
+// has, down to `fewest`, so a field carries every digit it holds of a value its reader takes
+// (Fortran reads the decimal point where it stands). Asterisks for a value that does not fit
+// with `fewest` decimals.
+Formatted fmtFFitted(double value, int width, int decimals, int most, int fewest);
 // Ew.d: ".36000E+04" right-aligned, a minus sign when negative.
 Formatted fmtE(double value, int width, int decimals);
 // A real as a message names it: three decimals without padding, the E form from 1E15 up, and a

@@ -144,15 +144,19 @@ TEST(FixedWrite, EditDescriptors)
         {eng::fmtIAtLeast(1000, 3), "1000"},
         {eng::fmtIAtLeast(-1000, 3), "-1000"},
         {eng::fmtIAtLeast(7, 3), "  7"},
-        {eng::fmtFFitted(1200.0f, 8, 1, 3), "  1200.0"}, // a work file keeps its look where the digits allow
-        {eng::fmtFFitted(0.149f, 8, 1, 3), "   0.149"},  // and carries the digits a value has
-        {eng::fmtFFitted(0.15f, 8, 1, 3), "    0.15"},
-        {eng::fmtFFitted(0.05f, 8, 1, 3), "    0.05"},
-        {eng::fmtFFitted(10000.0f, 8, 3, 3), "10000.00"}, // fewer decimals where the width has no room
-        {eng::fmtFFitted(-1000.0f, 8, 3, 3), "-1000.00"},
-        {eng::fmtFFitted(100000.0f, 7, 1, 3), "100000."},
-        {eng::fmtFFitted(-1000000.0, 10, 3, 3), "-1000000.0"},
-        {eng::fmtFFitted(99999999.0, 8, 3, 3), "********"},
+        {eng::fmtFFitted(1200.0f, 8, 1, 3, 1), "  1200.0"}, // a work file keeps its look where the digits allow
+        {eng::fmtFFitted(0.149f, 8, 1, 3, 1), "   0.149"},  // and carries the digits a value has
+        {eng::fmtFFitted(0.15f, 8, 1, 3, 1), "    0.15"},
+        {eng::fmtFFitted(0.05f, 8, 1, 3, 1), "    0.05"},
+        {eng::fmtFFitted(14.505f, 7, 2, 3, 2), " 14.505"},
+        {eng::fmtFFitted(1000.125, 7, 2, 3, 2), "1000.13"}, // the layout's own decimals where the width has no room for more
+        {eng::fmtFFitted(10000.0f, 8, 3, 3, 3), "********"}, // never fewer than the layout's
+        {eng::fmtFFitted(-1000.0f, 8, 3, 3, 3), "********"},
+        {eng::fmtFFitted(10000.0f, 8, 3, 3, 2), "10000.00"}, // down to the fewest a field allows
+        {eng::fmtFFitted(100000.0f, 7, 1, 3, 0), "100000."},
+        {eng::fmtFFitted(-1000000.0, 10, 3, 3, 1), "-1000000.0"},
+        {eng::fmtFFitted(-10000000.0, 10, 3, 3, 1), "**********"},
+        {eng::fmtFFitted(99999999.0, 8, 3, 3, 0), "********"},
         {eng::fmtE(3600.0, 12, 5), "  .36000E+04"},
         {eng::fmtE(0.55, 10, 4), " .5500E+00"},
         {eng::fmtE(-0.00012346, 11, 4), " -.1235E-03"},

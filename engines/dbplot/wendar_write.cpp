@@ -42,10 +42,10 @@ void LIST(const WendarModel& m, eng::LineWriter& out)
     for (std::size_t i = 0; i < m.data.sections.size(); ++i) {
         const sect::Section& s = m.data.sections[i];
         eng::Formatted line = eng::fmtA(s.KmLabel, 10);
-        // Three decimals where ten columns have room for them, fewer where they have not: a pile
-        // a thousand km from its zone's origin is written -1000000.0 as the section file holds it.
-        for (float v : {s.PileX[0], s.PileY[0], s.PileX[1], s.PileY[1], s.HighWaterLevel, s.Freeboard,
-                        s.CrownHeight[0], s.CrownHeight[1], s.ChannelWidth, s.LowWaterChannelWidth, s.BedHeight})
+        for (float v : {s.PileX[0], s.PileY[0], s.PileX[1], s.PileY[1]})
+            line += eng::write(eng::fields::ListPile, v);
+        for (float v : {s.HighWaterLevel, s.Freeboard, s.CrownHeight[0], s.CrownHeight[1], s.ChannelWidth,
+                        s.LowWaterChannelWidth, s.BedHeight})
             line += eng::write(eng::fields::ListValue, v);
         out.line(line + eng::write(eng::fields::ListArea, m.FlowArea[i]));
     }

@@ -1,4 +1,5 @@
 // Lines of the check file echo and records of the work file.
+#include "engines/common/workfields.h"
 #include "engines/network/network.h"
 
 namespace network {
@@ -24,26 +25,17 @@ std::vector<eng::Formatted> echoHead(const TributaryCondition& c, int riverNumbe
     };
 }
 
-namespace {
-
-// A field of the work file carries the three decimals the conditions hold wherever its width
-// has room, and fewer only where it has none (a level of 10000 m as 10000.00): the section
-// table builder and the riverbed engine read each value as the conditions gave it.
-eng::Formatted carried(float value, int width, int decimals)
-{
-    return eng::fmtFFitted(value, width, decimals, 3);
-}
-
-} // namespace
-
 eng::Formatted sectionRecord(const RiverSection& s)
 {
-    return fmtI(s.Rank, 5) + fmtI(s.UpstreamLinked, 5) + carried(s.Discharge, 8, 1) + carried(s.StartLevel, 8, 3) +
-           nameText(s.River) + carried(s.FromKm, 8, 3) + carried(s.ToKm, 8, 3) + nameText(s.DownstreamRiver) +
-           carried(s.DownstreamKm, 8, 3) + nameText(s.UpstreamRiver) + carried(s.UpstreamKm, 8, 3) +
-           carried(s.OwnWidthBefore, 7, 1) + carried(s.OtherWidthBefore, 7, 1) + carried(s.WidthAfter, 7, 1) +
-           carried(s.OwnAngle, 7, 1) + carried(s.OtherAngle, 7, 1) + fmtI(s.WeirSwitch, 2) + fmtI(s.PierSwitch, 2) +
-           fmtI(s.SubmergedBridgeSwitch, 2) + fmtI(s.BendSwitch, 2);
+    using eng::write;
+    using namespace eng::fields;
+    return fmtI(s.Rank, 5) + fmtI(s.UpstreamLinked, 5) + write(NetworkDischarge, s.Discharge) +
+           write(NetworkLevel, s.StartLevel) + nameText(s.River) + write(NetworkDistance, s.FromKm) +
+           write(NetworkDistance, s.ToKm) + nameText(s.DownstreamRiver) + write(NetworkDistance, s.DownstreamKm) +
+           nameText(s.UpstreamRiver) + write(NetworkDistance, s.UpstreamKm) + write(NetworkWidth, s.OwnWidthBefore) +
+           write(NetworkWidth, s.OtherWidthBefore) + write(NetworkWidth, s.WidthAfter) +
+           write(NetworkAngle, s.OwnAngle) + write(NetworkAngle, s.OtherAngle) + fmtI(s.WeirSwitch, 2) +
+           fmtI(s.PierSwitch, 2) + fmtI(s.SubmergedBridgeSwitch, 2) + fmtI(s.BendSwitch, 2);
 }
 
 std::vector<eng::Formatted> NETOUT(const NetworkModel& m)

@@ -45,6 +45,20 @@ constexpr EngineField kSectionRoughness = layout::Col5.in("data713.dat 粗度係
 
 using namespace eng::fields;
 
+// The later fields each quantity reaches, named once for its range and its check.
+constexpr Reaches kRoughnessFields{&PavlekRoughness};
+constexpr Reaches kCoefficientFields{&PavlekCoefficient};
+constexpr Reaches kDischargeFields{&NetworkDischarge, &TableDischarge, &ResultDischarge, &StripResult};
+constexpr Reaches kDistanceFields{&NetworkDistance};
+constexpr Reaches kLevelFields{&NetworkLevel, &TableLevel,  &PavlekHeaderLevel, &PavlekLevel, &OudanLevel,
+                               &OudanPoint,   &ProfileLevel, &ResultLevel,       &StripResult, &ListValue};
+constexpr Reaches kOffsetFields{&NetworkWidth, &TableWidth,   &PavlekHeaderLevel, &OudanLevel,
+                                &ProfileLevel, &ResultLevel, &ListValue};
+constexpr Reaches kAngleFields{&NetworkAngle, &TableAngle};
+constexpr Reaches kAreaFields{&ListArea};
+constexpr Reaches kPileFields{&PavlekPile, &ListPile};
+constexpr Reaches kCrossFields{&OudanPoint};
+
 } // namespace
 
 bool FieldHolds(double value, std::string_view text, int width)
@@ -67,16 +81,17 @@ std::string RangeText(const Quantity& quantity)
            (quantity.unit ? std::string(" (") + quantity.unit + ")" : "");
 }
 
-const Quantity Roughness{.name = "粗度係数", .range = Range::Between(0, 0.2), .field = kSectionRoughness,
-                         .reaches = {&PavlekRoughness}};
-const Quantity ZoneRoughness{.name = "粗度係数", .range = Range::Inside(0, 0.2), .field = kSectionRoughness,
-                             .reaches = {&PavlekRoughness}};
-const Quantity TreeTopRoughness{.name = "粗度係数", .range = {.low = 0, .high = 0.2, .aboveLow = true},
-                                .field = layout::Fixed3.in("Data722.dat 項目1"), .reaches = {&PavlekCoefficient}};
-const Quantity MixingCoefficient{.name = "混合係数", .range = Range::Between(0, 999999),
-                                 .field = layout::Fixed3.in("Data722.dat 項目2-8"), .reaches = {&PavlekCoefficient}};
-const Quantity ReductionRate{.name = "割引率", .range = Range::Between(-100, 0),
-                             .field = layout::Fixed3.in("Data722.dat 項目9-10"), .reaches = {&PavlekCoefficient}};
+const Quantity Roughness{.name = "粗度係数", .range = Held(Range::Between(0, 0.2), kRoughnessFields),
+                         .field = kSectionRoughness, .reaches = kRoughnessFields};
+const Quantity ZoneRoughness{.name = "粗度係数", .range = Held(Range::Inside(0, 0.2), kRoughnessFields),
+                             .field = kSectionRoughness, .reaches = kRoughnessFields};
+const Quantity TreeTopRoughness{.name = "粗度係数",
+                                .range = Held({.low = 0, .high = 0.2, .aboveLow = true}, kCoefficientFields),
+                                .field = layout::Fixed3.in("Data722.dat 項目1"), .reaches = kCoefficientFields};
+const Quantity MixingCoefficient{.name = "混合係数", .range = Held(Range::Between(0, 999999), kCoefficientFields),
+                                 .field = layout::Fixed3.in("Data722.dat 項目2-8"), .reaches = kCoefficientFields};
+const Quantity ReductionRate{.name = "割引率", .range = Held(Range::Between(-100, 0), kCoefficientFields),
+                             .field = layout::Fixed3.in("Data722.dat 項目9-10"), .reaches = kCoefficientFields};
 const Quantity Porosity{.name = "空隙率", .range = {.low = 0, .high = 0.9, .aboveLow = true},
                         .field = layout::Col3.in("Kasyojou01.Dat λ, Dataku.Dat")};
 const Quantity ExchangeLayer{.name = "交換層厚", .range = {.low = 0, .high = 999999, .aboveLow = true}, .unit = "m",
@@ -87,8 +102,8 @@ const Quantity GrainClass{.name = "粒径範囲", .range = GrainSize.range, .uni
                           .field = layout::Single.in("Kasyojou01.Dat 粒径範囲")};
 const Quantity Density{.name = "密度", .range = Range::Between(0, 100000),
                        .field = layout::Fixed3.in("Data714.dat 密度")};
-const Quantity Discharge{.name = "流量", .range = Range::Between(0.1, 999999),
-                         .field = layout::Fixed3.in("Data721.dat 流量"), .reaches = {&TableDischarge, &ResultDischarge}};
+const Quantity Discharge{.name = "流量", .range = Held(Range::Between(0.1, 999999), kDischargeFields),
+                         .field = layout::Fixed3.in("Data721.dat 流量"), .reaches = kDischargeFields};
 const Quantity HydrographDischarge{.name = "流量", .range = Range::Between(0, 999999),
                                    .field = layout::Col3.in("Datahy.Dat 流量")};
 const Quantity Interval{.name = "インターバル", .range = Range::Between(1, 999999),
@@ -96,38 +111,38 @@ const Quantity Interval{.name = "インターバル", .range = Range::Between(1,
 const Quantity HydrographInterval{.name = "インターバル", .range = Range::Between(1, 999999),
                                   .field = layout::Whole.in("Datahy.Dat インターバル"),
                                   .column = storedvalue::Column::Long};
-const Quantity Distance{.name = "距離標", .range = Range::Between(-1000, 1000), .unit = "km",
-                        .field = layout::Col3.in("data713.dat, data716.dat 距離標"), .placesRecords = true};
-const Quantity Level{.name = "高さ", .range = Range::Between(-1000, 10000), .unit = "m",
-                     .field = layout::Col3.in("data713.dat 高さ"),
-                     .reaches = {&TableLevel, &PavlekHeaderLevel, &PavlekLevel, &OudanLevel, &OudanPoint, &ListValue}};
+const Quantity Distance{.name = "距離標", .range = Held(Range::Between(-1000, 1000), kDistanceFields), .unit = "km",
+                        .field = layout::Col3.in("data713.dat, data716.dat 距離標"), .placesRecords = true,
+                        .reaches = kDistanceFields};
+const Quantity Level{.name = "高さ", .range = Held(Range::Between(-1000, 10000), kLevelFields), .unit = "m",
+                     .field = layout::Col3.in("data713.dat 高さ"), .reaches = kLevelFields};
 const Quantity Size{.name = "寸法", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
                     .field = layout::Fixed3.in("Data715.dat 植生")};
 const Quantity TreeHeight{.name = "植生高さ", .range = {.low = 0, .high = 100, .aboveLow = true}, .unit = "m",
                           .field = layout::Fixed3.in("Data715.dat 植生高さ")};
 const Quantity PatchPosition{.name = "繁茂範囲", .range = Range::Between(0, 100000), .unit = "m",
                              .field = layout::Fixed3.in("Data715.dat 横断位置")};
-const Quantity Offset{.name = "距離", .range = Range::Between(0, 100000), .unit = "m",
+const Quantity Offset{.name = "距離", .range = Held(Range::Between(0, 100000), kOffsetFields), .unit = "m",
                       .field = layout::Fixed3.in("Data714.dat 採取位置, Data715.dat 枝下高さ, Data716.dat, "
                                                  "Data721.dat 水路幅"),
-                      .reaches = {&TableWidth, &PavlekHeaderLevel, &OudanLevel, &ListValue}};
+                      .reaches = kOffsetFields};
 const Quantity StructureWidth{.name = "幅", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
                               .field = layout::Fixed3.in("Data716.dat 堰幅, 落差工 幅")};
-const Quantity JunctionAngle{.name = "合流角度", .range = Range::Between(0, 90),
-                             .field = layout::Fixed3.in("Data721.dat 合流角度"), .reaches = {&TableAngle}};
+const Quantity JunctionAngle{.name = "合流角度", .range = Held(Range::Between(0, 90), kAngleFields),
+                             .field = layout::Fixed3.in("Data721.dat 合流角度"), .reaches = kAngleFields};
 const Quantity StructureCoefficient{.name = "係数", .range = Range::Between(0, 999999),
                                     .field = layout::Fixed3.in("Data716.dat 抗力係数, 勾配")};
-const Quantity SectionArea{.name = "河積", .range = Range::Between(0, 999999), .unit = "m2",
-                           .field = layout::Fixed3.in("data713.dat 河積"), .reaches = {&ListArea}};
+const Quantity SectionArea{.name = "河積", .range = Held(Range::Between(0, 999999), kAreaFields), .unit = "m2",
+                           .field = layout::Fixed3.in("data713.dat 河積"), .reaches = kAreaFields};
 const Quantity FlowCapacity{.name = "流下能力", .range = Range::Between(0, 999999),
                             .field = layout::Fixed3.in("data713.dat 現況流下能力")};
 const Quantity Velocity{.name = "平均流速", .range = Range::Between(0, 100), .unit = "m/s",
                         .field = layout::Fixed3.in("data713.dat 平均流速")};
 const Quantity BedSlope{.name = "河床勾配", .range = Range::Between(-1, 1), .field = layout::Slope.in("data713.dat 河床勾配")};
-const Quantity PileCoordinate{.name = "杭座標", .range = Range::Between(-1000000, 1000000), .unit = "m",
-                              .field = layout::Col3.in("data713.dat 杭座標"), .reaches = {&PavlekInterval, &ListValue}};
-const Quantity CrossPosition{.name = "距離", .range = Range::Between(OudanPoint.lowest(), 100000), .unit = "m",
-                             .field = layout::Col3.in("data713.dat 距離"), .reaches = {&OudanPoint}};
+const Quantity PileCoordinate{.name = "杭座標", .range = Held(Range::Between(-1000000, 1000000), kPileFields),
+                              .unit = "m", .field = layout::Col3.in("data713.dat 杭座標"), .reaches = kPileFields};
+const Quantity CrossPosition{.name = "距離", .range = Held(Range::Between(-100000, 100000), kCrossFields), .unit = "m",
+                             .field = layout::Col3.in("data713.dat 距離"), .reaches = kCrossFields};
 const Quantity BendRadius{.name = "曲率半径", .range = Range::Between(0, 999999), .unit = "m",
                           .field = layout::Fixed3.in("Data7312.dat 曲率半径")};
 const Quantity SandbarRise{.name = "砂州", .range = Range::Between(0, Level.range.high), .unit = "m",

@@ -52,6 +52,24 @@ inline constexpr EngineField Slope{nullptr, 10, -1, SlopeText};
 // every quantity's check asks it.
 bool FieldHolds(double value, std::string_view text, int width);
 
+// The fields of the engines' later files a value reaches.
+using Reaches = std::array<const eng::WorkField*, 12>;
+
+// The range narrowed to what every field of `fields` holds with its fewest decimals, so that a
+// box refuses at once what a run would stop on or write otherwise.
+constexpr storedvalue::Range Held(storedvalue::Range range, const Reaches& fields)
+{
+    for (const eng::WorkField* field : fields) {
+        if (!field)
+            continue;
+        if (field->highest() < range.high)
+            range = {range.low, field->highest(), range.aboveLow, false};
+        if (field->lowest() > range.low)
+            range = {field->lowest(), range.high, false, range.belowHigh};
+    }
+    return range;
+}
+
 struct Quantity {
     const char* name;
     storedvalue::Range range;
@@ -63,9 +81,9 @@ struct Quantity {
     // as typed is taken.
     bool placesRecords = false;
     // The fields of the engines' later files the value reaches as it is stored (a point's
-    // height in pavlek.wrk and oudan.wrk): each must carry every value the range takes, so the
-    // range follows from them, and the check refuses a value one of them cannot carry.
-    std::array<const eng::WorkField*, 6> reaches{};
+    // height in pavlek.wrk and oudan.wrk): the range ends within what each holds with its own
+    // decimals (`Held`), and the check refuses a value one of them cannot carry.
+    Reaches reaches{};
 };
 
 // The range as a box shows it: "0 < (粗度係数) ≦ 0.2", "0 ≦ (距離標) ≦ 1000 (km)"; a symbol
@@ -81,7 +99,8 @@ extern const Quantity ZoneRoughness;
 // Manning's n of the top of submerged trees: the flow engine stops on 0, and on a value its
 // three decimals write as 0.
 extern const Quantity TreeTopRoughness;
-// The flow engine's mixing and tree-boundary coefficients: from 0 up.
+// The flow engine's mixing and tree-boundary coefficients: from 0 up to what pavlek.wrk's eight
+// columns with three decimals hold (9999.999).
 extern const Quantity MixingCoefficient;
 // The flow engine's reduction rates in %: from -100 to 0 (it stops on a positive one).
 extern const Quantity ReductionRate;
@@ -113,7 +132,9 @@ extern const Quantity HydrographInterval;
 // A distance mark in km: wide enough for every river, narrow enough that no value a single
 // holds by accident passes. A box of a river's records takes the river's own range within it.
 extern const Quantity Distance;
-// A level or height in m, from below the deepest channel to above the highest source.
+// A level or height in m, from below the deepest channel to above the highest source, as far as
+// the seven columns with two decimals of pavlek.wrk's header and oudan.wrk's points hold
+// (-999.99 to 9999.99).
 extern const Quantity Level;
 // A size in m of a vegetation patch: above 0.
 extern const Quantity Size;
@@ -125,7 +146,8 @@ extern const Quantity TreeHeight;
 // sign: from 0, a patch at the pile, stored as 0 and so on the left bank.
 extern const Quantity PatchPosition;
 // A size in m that may be 0 (a structure's, a freeboard, a berm width, a channel width at a
-// junction) or a position across the river measured from a pile (a bed sample's).
+// junction) or a position across the river measured from a pile (a bed sample's): as far as
+// pavlek.wrk's header holds a freeboard or a channel width (9999.99).
 extern const Quantity Offset;
 // The width in m of a weir or of a drop structure: above 0, as one of 0 passes no water and
 // the flow engine stops on it; as far as the structure file's ten columns with three decimals
@@ -149,11 +171,12 @@ extern const Quantity Velocity;
 // files write it with three decimals where they hold it, else with as many as it takes, up to
 // what ten columns hold, so that 1/2500 stays itself.
 extern const Quantity BedSlope;
-// A pile's plane coordinate in m: within a thousand km of its zone's origin, wider than any zone.
+// A pile's plane coordinate in m: within a thousand km of its zone's origin, wider than any zone
+// (its work-file fields keep a decimal there).
 extern const Quantity PileCoordinate;
 // A point's distance across its section in m, from the left bank's pile (a point before the
-// pile is below 0): as wide as a size, and before the pile as far as oudan.wrk's seven columns
-// hold (-99999.).
+// pile is below 0): either way as far as oudan.wrk's seven columns with two decimals hold
+// (-999.99 to 9999.99).
 extern const Quantity CrossPosition;
 // The riverbed run's fixed time step dt in seconds: from a minute, up to the largest whole
 // number below which the riverbed engine, that reads it as a single, reads every one as itself.

@@ -63,6 +63,10 @@ TEST(Quantities, ARangeIsShownByItsEndsNameAndUnit)
         {quantities::ExchangeLayer, "0 < (交換層厚) ≦ 999999 (m)"},
         {quantities::Velocity, "0 ≦ (平均流速) ≦ 100 (m/s)"},
         {quantities::PileCoordinate, "-1000000 ≦ (杭座標) ≦ 1000000 (m)"},
+        // Narrowed to what the work files hold with their own decimals.
+        {quantities::MixingCoefficient, "0 ≦ (混合係数) ≦ 9999.999"},
+        {quantities::Level, "-999.99 ≦ (高さ) ≦ 9999.99 (m)"},
+        {quantities::CrossPosition, "-999.99 ≦ (距離) ≦ 9999.99 (m)"},
         {quantities::TimeStep, "60 ≦ dt ≦ 16777216"},
         {quantities::BankLowering, "-11000 ≦ α ≦ 11000 (m)"},
     };
@@ -273,9 +277,10 @@ TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
     }
 }
 
-// Every field of the engines' later files a quantity reaches carries each end its range takes,
-// and a value within the range that one of them cannot carry is refused: a point before its
-// pile further than oudan.wrk's seven columns hold.
+// Every field of the engines' later files a quantity reaches carries each end its range takes
+// with the field's own decimals, and a value within the declared range that one of them cannot
+// carry is refused: a level of 10000 m, which pavlek.wrk's seven columns hold only as
+// "10000.", a point 10 km across its section, a coefficient of 10000.
 TEST(Quantities, TheFieldsAValueReachesCarryItsRange)
 {
     for (const quantities::Quantity* q : quantities::All()) {
@@ -295,17 +300,56 @@ TEST(Quantities, TheFieldsAValueReachesCarryItsRange)
         double value;
         storedvalue::Fault fault;
     } cases[] = {
-        {quantities::CrossPosition, -99999, storedvalue::Fault::None},
-        {quantities::CrossPosition, -99999.5, storedvalue::Fault::OutOfRange},
-        {quantities::CrossPosition, 99999.875, storedvalue::Fault::None},
+        {quantities::CrossPosition, -999.99, storedvalue::Fault::None},
+        {quantities::CrossPosition, -1000, storedvalue::Fault::OutOfRange},
+        {quantities::CrossPosition, 9999.99, storedvalue::Fault::None},
+        {quantities::CrossPosition, 10000, storedvalue::Fault::OutOfRange},
         {quantities::Level, 14.505, storedvalue::Fault::None},
         {quantities::Level, -999.875, storedvalue::Fault::None},
+        {quantities::Level, 10000, storedvalue::Fault::OutOfRange},
+        {quantities::Level, -1000, storedvalue::Fault::OutOfRange},
+        {quantities::Offset, 10000, storedvalue::Fault::OutOfRange},
+        {quantities::Distance, -1000, storedvalue::Fault::None},
+        {quantities::PileCoordinate, -150000.125, storedvalue::Fault::None},
+        {quantities::PileCoordinate, -1000000, storedvalue::Fault::None},
         {quantities::Roughness, 0.0004, storedvalue::Fault::None},
         {quantities::Discharge, 0.149, storedvalue::Fault::None},
-        {quantities::MixingCoefficient, 999999, storedvalue::Fault::None},
+        {quantities::MixingCoefficient, 9999.999, storedvalue::Fault::None},
+        {quantities::MixingCoefficient, 10000, storedvalue::Fault::OutOfRange},
     };
     for (const auto& c : cases)
         EXPECT_EQ(quantities::Check(c.quantity, c.value), c.fault) << c.quantity.name << " " << c.value;
-    EXPECT_EQ(eng::write(eng::fields::OudanPoint, -99999.0).text(), "-99999.");
-    EXPECT_TRUE(eng::write(eng::fields::OudanPoint, -100000.0).overflowed());
+}
+
+// A work-file field writes a value with as many decimals as it has where the width holds them,
+// never fewer than its own; one it cannot hold so is asterisks, not a shorter number.
+TEST(Quantities, AWorkFieldKeepsItsOwnDecimals)
+{
+    using namespace eng::fields;
+    const struct {
+        const eng::WorkField& field;
+        double value;
+        const char* written; // nullptr: asterisks
+    } cases[] = {
+        {PavlekHeaderLevel, 14.505, " 14.505"},
+        {PavlekHeaderLevel, 1000.125, "1000.13"},
+        {PavlekHeaderLevel, 10000, nullptr},
+        {PavlekHeaderLevel, -1000, nullptr},
+        {PavlekRoughness, 0.0345, "0.0345"},
+        {OudanPoint, -999.99, "-999.99"},
+        {OudanPoint, -99999, nullptr},
+        {NetworkDischarge, 0.149, "   0.149"},
+        {NetworkLevel, 10000, nullptr},
+        {NetworkWidth, 9999.99, "9999.99"},
+        {PavlekPile, -150000.125, "-150000.13"},
+        {ListPile, -1000000, "-1000000.0"},
+        {ResultDischarge, 2.125, "     2.125"},
+    };
+    for (const auto& c : cases) {
+        const eng::Formatted text = eng::write(c.field, c.value);
+        if (c.written)
+            EXPECT_EQ(text.text(), c.written) << c.field.where << " " << c.value;
+        else
+            EXPECT_TRUE(text.overflowed()) << c.field.where << " " << c.value << " " << text.text();
+    }
 }

@@ -3,6 +3,7 @@
 #include "engines/common/fixed.h"
 #include "engines/common/runframe.h"
 #include "engines/dbplot/wendar.h"
+#include "engines/flow/files/flowdsk.h"
 #include "engines/flow/pavlek/pavlek.h"
 #include "engines/network/network.h"
 #include "engines/plot/engine/plotengine.h"
@@ -59,8 +60,9 @@ struct CarriedOn {
 // The value as each work file between the engines and each plot label that carries it on
 // holds it, written by its engine's own writer and read at its reader's columns: selmar.wrk
 // and Tobrin.Wrk (one writer) for the section table builder and the riverbed engine, table.wrk
-// for the flow engine, oudan.wrk for the plot engines (read by their reader), Wendar's
-// dbinf.dat, the profile's and the capacity plot's labels.
+// for the flow engine, pavlek.wrk (coefficients, piles, header, strips), oudan.wrk for the plot
+// engines (read by their reader), flow.dsk for the profile, data7311.dat for the lists and the
+// H-Q engine, Wendar's dbinf.dat, the profile's and the capacity plot's labels.
 std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const std::filesystem::path& dir)
 {
     std::vector<CarriedOn> out;
@@ -137,9 +139,13 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
         }
     }
 
-    // pavlek.wrk, read by the flow engine at its columns: a section's H.W.L., the height of its
-    // first strip's left edge and the roughness of its strip (0 marks a point without one).
-    if (is(quantities::Level) || (is(quantities::Roughness) && v != 0)) {
+    // pavlek.wrk, read by the flow engine at its columns: the first coefficient, a section's
+    // pile, H.W.L. or freeboard, the height of its first strip's left edge and the roughness of
+    // its strip (0 marks a point without one).
+    const bool coefficient =
+        is(quantities::TreeTopRoughness) || is(quantities::MixingCoefficient) || is(quantities::ReductionRate);
+    if (is(quantities::Level) || (is(quantities::Roughness) && v != 0) || coefficient || is(quantities::PileCoordinate) ||
+        is(quantities::Offset)) {
         ruvane::Model m;
         sect::Section& s = m.data.sections.emplace_back();
         s.KmLabel = "     0.000";
@@ -151,6 +157,12 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
         s.PointRoughness.assign(3, is(quantities::Roughness) ? v : 0.03f);
         s.ChannelWidth = 20.0f;
         s.HighWaterLevel = z;
+        if (is(quantities::PileCoordinate))
+            s.PileX[0] = v;
+        if (is(quantities::Offset))
+            s.Freeboard = v;
+        if (coefficient)
+            m.coefficients.values[0] = v;
         m.data.rivers.push_back({std::string(19, 'R'), 0, 0});
         m.PavlekPath = (dir / "pavlek.wrk").string();
         m.OudanPath = (dir / "oudan.wrk").string();
@@ -165,6 +177,12 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
                 out.push_back({"pavlek.wrk 計画高水位", lines[7].trimmed(1, 7), lines[7].real8(1, 7, 2)});
                 const eng::FixedRecord& left = lines[lines.size() - 4];
                 out.push_back({"pavlek.wrk 左潤", left.trimmed(5, 8), left.real8(5, 8, 3)});
+            } else if (coefficient) {
+                out.push_back({"pavlek.wrk 係数", lines[4].trimmed(1, 8), lines[4].real8(1, 8, 3)});
+            } else if (is(quantities::PileCoordinate)) {
+                out.push_back({"pavlek.wrk 杭座標", lines[6].trimmed(1, 10), lines[6].real8(1, 10, 3)});
+            } else if (is(quantities::Offset)) {
+                out.push_back({"pavlek.wrk 余裕高", lines[7].trimmed(22, 7), lines[7].real8(22, 7, 2)});
             } else {
                 const eng::FixedRecord& rough = lines[lines.size() - 1];
                 out.push_back({"pavlek.wrk 粗度", rough.trimmed(5, 6), rough.real8(5, 6, 3)});
@@ -172,19 +190,29 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
         }
     }
 
-    // data7311.dat, the flow engine's result list, read by the lists and the H-Q engine.
-    if (is(quantities::Discharge)) {
+    // data7311.dat, the flow engine's result list, read by the lists and the H-Q engine: a
+    // discharge, a section's H.W.L. or its freeboard.
+    if (is(quantities::Discharge) || is(quantities::Level) || is(quantities::Offset)) {
         pavlek::PavlekModel m;
         m.SectionCount = 1;
         m.sections.resize(2);
-        m.sec(1).SectionDischarge = v;
+        (is(quantities::Discharge) ? m.sec(1).SectionDischarge
+                                   : is(quantities::Level) ? m.sec(1).HighWaterLevel : m.sec(1).Freeboard) = v;
         const std::string path = (dir / "data7311.dat").string();
         if (!refused("data7311.dat", [&] {
                 eng::LineWriter list(path);
                 pavlek::PRINT1(m, list);
                 list.close();
             }))
-            field("data7311.dat 流量", eng::FixedFile::read(path)[1].rest(), 105, 10);
+            field("data7311.dat", eng::FixedFile::read(path)[1].rest(),
+                  is(quantities::Discharge) ? 105 : is(quantities::Level) ? 15 : 45, 10);
+    }
+
+    // flow.dsk, read by the profile plot: a section's H.W.L. or its freeboard.
+    if (is(quantities::Level) || is(quantities::Offset)) {
+        flowfiles::FlowDskSection s{.kmLabel = "     0.000"};
+        (is(quantities::Level) ? s.highWaterLevel : s.freeboard) = v;
+        field("flow.dsk", flowfiles::flowDskSectionLine(s), is(quantities::Level) ? 21 : 51, 10);
     }
 
     // dbinf.dat, Wendar's list of the database sections.
@@ -322,11 +350,14 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
             // no room for them, to the decimals it holds.
             const auto typedDot = std::string_view(text).find('.');
             const int typedDecimals = typedDot == std::string_view::npos ? 0 : int(std::strlen(text) - typedDot - 1);
+            // Where it has not, exactly the value rounded half away from zero to the decimals kept.
             const auto readsAsTyped = [&](double value, int kept, double got) {
-                if (kept >= typedDecimals)
+                if (kept >= typedDecimals) {
                     EXPECT_EQ(float(got), float(value));
-                else
-                    EXPECT_LE(std::abs(got - value), 0.5 * std::pow(10.0, -kept) * (1 + 1e-6) + std::abs(value) * 1e-7);
+                } else {
+                    const double scale = std::pow(10.0, kept);
+                    EXPECT_EQ(float(got), float(std::round(double(float(value)) * scale) / scale)) << kept;
+                }
             };
             readsAsTyped(stored, decimals, read);
             EXPECT_TRUE(quantities::Accepts(*q, read, q->column)) << written << " read as " << read;

@@ -1,9 +1,10 @@
 #include "engines/flow/files/flowdsk.h"
 
+#include "engines/common/workfields.h"
+
 namespace flowfiles {
 
 using eng::fmtA;
-using eng::fmtF;
 using eng::fmtI;
 
 eng::Formatted flowDskCountLine(int riverCount, int sectionCount)
@@ -23,9 +24,11 @@ eng::Formatted flowDskSectionCountLine(int sectionCount)
 
 eng::Formatted flowDskSectionLine(const FlowDskSection& s)
 {
-    return fmtA(s.kmLabel, 10) + fmtF(s.level, 10, 3) + fmtF(s.highWaterLevel, 10, 3) + fmtF(s.crownLeft, 10, 3) +
-           fmtF(s.crownRight, 10, 3) + fmtF(s.freeboard, 10, 3) + fmtF(s.computedLevel, 10, 3) +
-           fmtF(s.bedHeight, 10, 3) + fmtF(s.energyLevel, 10, 3);
+    using eng::fields::ProfileLevel;
+    return fmtA(s.kmLabel, 10) + eng::write(ProfileLevel, s.level) + eng::write(ProfileLevel, s.highWaterLevel) +
+           eng::write(ProfileLevel, s.crownLeft) + eng::write(ProfileLevel, s.crownRight) +
+           eng::write(ProfileLevel, s.freeboard) + eng::write(ProfileLevel, s.computedLevel) +
+           eng::write(ProfileLevel, s.bedHeight) + eng::write(ProfileLevel, s.energyLevel);
 }
 
 void writeFlowDsk(eng::LineWriter& out, const std::string& caseLine, const std::string& sectionKind,

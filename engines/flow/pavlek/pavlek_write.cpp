@@ -65,8 +65,10 @@ void PRINT1(const PavlekModel& m, eng::LineWriter& out)
     out.line(fmtA(m.CaseLine, 101));
     for (int i = 1; i <= m.SectionCount; ++i) {
         const Section& s = m.sec(i);
-        out.line(fmtA(s.SegmentClass, 4) + fmtA(s.KmLabel, 10) + fmtF(s.HighWaterLevel, 10, 3) +
-                 fmtF(s.CrownHeight[1], 10, 3) + fmtF(s.CrownHeight[2], 10, 3) + fmtF(s.Freeboard, 10, 3) +
+        using eng::fields::ResultLevel;
+        out.line(fmtA(s.SegmentClass, 4) + fmtA(s.KmLabel, 10) + eng::write(ResultLevel, s.HighWaterLevel) +
+                 eng::write(ResultLevel, s.CrownHeight[1]) + eng::write(ResultLevel, s.CrownHeight[2]) +
+                 eng::write(ResultLevel, s.Freeboard) +
                  fmtF(s.SectionLevel, 10, 3) + fmtF(s.SectionDepth, 10, 3) + fmtF(s.bendRise, 10, 3) +
                  fmtF(0.0, 10, 3) + fmtF(computedLevel(s), 10, 3) + eng::write(eng::fields::ResultDischarge, s.SectionDischarge) +
                  fmtF(s.SectionArea, 10, 1) + fmtF(s.SectionVelocity, 10, 2) + fmtF(s.SectionFroude, 10, 2) +
@@ -91,7 +93,8 @@ void PRINT3(const PavlekModel& m, eng::LineWriter& out)
         for (int k = 1; k <= 4; ++k)
             line += fmtF(s.StripVelocity[static_cast<std::size_t>(s.StripIndexOfCode[static_cast<std::size_t>(k)])],
                          10, 3);
-        line += fmtF(s.BedHeight, 10, 3) + fmtF(s.StageLevel[1], 10, 3) + fmtF(s.SectionDischarge, 10, 3) +
+        line += eng::write(eng::fields::StripResult, s.BedHeight) + fmtF(s.StageLevel[1], 10, 3) +
+                eng::write(eng::fields::StripResult, s.SectionDischarge) +
                 fmtA(codeNote(s.StripIndexOfCode), 40);
         out.line(line);
     });

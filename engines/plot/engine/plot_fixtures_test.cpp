@@ -171,7 +171,7 @@ TEST(PlotLabels, EveryStoredLevelDistanceAndDischargeIsWrittenWhole)
             for (int k = 0; k < count; ++k) {
                 const int at = col + stride * k;
                 const double v = std::stod(text.substr(std::size_t(at - 1), std::size_t(width))) + by;
-                f.push_back({file, line, at, width, eng::fmtFFitted(v, width, decimals, decimals).text()});
+                f.push_back({file, line, at, width, eng::fmtFFitted(v, width, decimals, decimals, 0).text()});
             }
         };
         if (fs::exists(in / "pavlek.wrk"))

@@ -621,20 +621,21 @@ TEST(StageTable, BedBelowTheNoTreeMarkKeepsItsDepth)
 }
 
 // pavlek.wrk carries each stored value in its field as typed: a roughness with the decimals
-// it has in six columns, the levels of a section's header with three in seven, a point 10 km
-// high in eight; a value too wide for the field's decimals keeps as many as it has room for.
+// it has in six columns, the levels of a section's header with three in seven, a point 9999.99 m
+// high in eight; a value too wide for the field's own decimals keeps the decimals it has room
+// for, never fewer than the field's own, and one the field cannot hold so stops the run.
 TEST(WorkFiles, PavlekWrkCarriesStoredValuesInTheirFields)
 {
     testsupport::ScratchDir scratch("ruvane_values");
     Model m;
-    sect::Section s = makeSection("     1.000", {{0, 10000, 0.0345f}, {10, 9990, 0.0004f}, {20, 9990, 0.0004f},
-                                               {30, 10000, 0.0345f}});
+    sect::Section s = makeSection("     1.000", {{0, 9999.99f, 0.0345f}, {10, 9990, 0.0004f}, {20, 9990, 0.0004f},
+                                               {30, 9999.99f, 0.0345f}});
     s.HighWaterLevel = 14.505f;
     s.CrownHeight = {16.125f, 1000.125f};
     s.Freeboard = 1.005f;
     m.data.sections = {s};
     m.data.rivers = {{eng::fmtA("本川", 19), 0, 0}};
-    m.coefficients.values = {0.045f, 10000.125f, 999999, 1, 1, 1, 1, 1, 0, 0};
+    m.coefficients.values = {0.045f, 9999.125f, 9999.999f, 1, 1, 1, 1, 1, 0, 0};
     Frame f;
     DANSET(f.frame, m);
     m.PavlekPath = (scratch / "pavlek.wrk").string();
@@ -646,9 +647,13 @@ TEST(WorkFiles, PavlekWrkCarriesStoredValuesInTheirFields)
     for (std::string l; std::getline(file, l);)
         lines.push_back(cp932::toUtf8(l.substr(0, l.size() - 1)));
     ASSERT_GE(lines.size(), 5u + 9u + 4u * std::size_t(m.tables[0].StripCount()));
-    EXPECT_EQ(lines[4].substr(0, 24), "   0.04510000.13999999.0");
+    EXPECT_EQ(lines[4].substr(0, 24), "   0.0459999.1259999.999");
     EXPECT_EQ(lines[7].substr(0, 35), " 14.505 16.1251000.13  1.005   0.00");
     const std::size_t tail = lines.size() - 4;
-    EXPECT_EQ(lines[tail].substr(0, std::string("左潤").size() + 8), "左潤10000.00");
+    EXPECT_EQ(lines[tail].substr(0, std::string("左潤").size() + 8), "左潤9999.990");
     EXPECT_EQ(lines[tail + 3], "粗度0.03450.0004");
+    for (const float wide : {10000.0f, -1000.0f}) {
+        m.coefficients.values[1] = wide;
+        EXPECT_ANY_THROW(AROUT(m)) << wide;
+    }
 }

@@ -28,8 +28,8 @@ void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const Sect
     int S = t.StripCount();
     out.line(fmtA(s.KmLabel, 10) + fmtA(s.SegmentClass, 4) + write(PavlekInterval, s.IntervalDistance) + fmtI(kLevels, 5) +
              fmtI(S, 5) + fmtI(s.InterpolatedFlag, 5));
-    out.line(write(PavlekInterval, s.PileX[0]) + write(PavlekInterval, s.PileY[0]) + write(PavlekInterval, s.PileX[1]) +
-             write(PavlekInterval, s.PileY[1]));
+    out.line(write(PavlekPile, s.PileX[0]) + write(PavlekPile, s.PileY[0]) + write(PavlekPile, s.PileX[1]) +
+             write(PavlekPile, s.PileY[1]));
     // A bank whose zone is cut off the active range.
     auto flag = [](float w) { return std::fabs(w) > 0.01f ? 1 : 0; };
     out.line(write(PavlekHeaderLevel, s.HighWaterLevel) + write(PavlekHeaderLevel, s.CrownHeight[0]) +
@@ -40,7 +40,7 @@ void writePavlekSection(eng::LineWriter& out, const sect::Section& s, const Sect
     for (int c : t.StripIndexOfCode)
         attr += fmtI(c, 5);
     out.line(attr);
-    out.line(row("水位", t.StageLevel, PavlekLevel));
+    out.line(row("水位", t.StageLevel, PavlekStage));
     for (const StripTable& st : t.strips)
         out.line(row("河積", st.StripArea, PavlekArea));
     for (const StripTable& st : t.strips)

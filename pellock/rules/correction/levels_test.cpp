@@ -267,7 +267,7 @@ TEST(LevelEditors, TakeTheRangeTheImportTakes)
     EXPECT_EQ(boxes.last().prompt, "インターバルが有効範囲外です");
     EXPECT_EQ(stored(), before);
     // The highest level the import takes is taken here too.
-    EXPECT_TRUE(trace.New({"8", "10000", "-1000", "", ""}));
+    EXPECT_TRUE(trace.New({"8", "9999.99", "-999.99", "", ""}));
 }
 
 } // namespace

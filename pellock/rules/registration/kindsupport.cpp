@@ -87,6 +87,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
     case FieldKind::Offset:
     case FieldKind::StructureSize:
         return &quantities::Offset;
+    case FieldKind::StructureWidth:
+        return &quantities::StructureWidth;
     case FieldKind::Position:
         return &quantities::PatchPosition;
     case FieldKind::TreeHeight:
@@ -144,6 +146,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
         /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
         /* StructureSize */ RangeOfQuantity(quantities::Offset),
+        /* StructureWidth */ {0, double(float(quantities::StructureWidth.range.high)), false, false},
     };
     return ranges[std::size_t(kind)];
 }

@@ -190,7 +190,8 @@ enum class FieldKind {
     Pile,        // m: a pile's plane coordinate
     BermSlope,   // a levee face's gradient, above 0 (an older 0 is stored with a warning)
     Cross,       // m: a section point's distance across the river
-    StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses, as offsets
+    StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses (no older file holds one below 0)
+    StructureWidth, // m: a weir's or a drop structure's width, as its box takes it (0 has a message of its own)
 };
 struct FieldRange {
     double low, high;

@@ -138,7 +138,7 @@ TEST(ObservedLevels, SeriesLengthsGiveTheirValueLinesAndReadBackUnchanged)
 TEST(ObservedLevels, SeriesValuesTakeTheRangeOfALevel)
 {
     const std::pair<const char*, bool> cases[] = {
-        {" -1000.000", true}, {"  10000.00", true}, {" -1001.000", false}, {"  10001.00", false}, {"    999999", false}};
+        {"  -999.990", true}, {"   9999.99", true}, {" -1000.000", false}, {"  10000.00", false}, {"    999999", false}};
     for (const auto& [value, taken] : cases) {
         KindFiles f;
         msg::ScriptedMessages boxes;

@@ -49,8 +49,8 @@ std::vector<StructurePair> readPairs(const std::vector<std::string>& lines, cons
 }
 
 // What an item of a structure's type holds, as the type's boxes in both programs take it:
-// a crest height is a level; a drop's step (a fall, never below 0), the widths, lengths and
-// thicknesses are sizes; the drag coefficients and a weir's gradients coefficients, item 7 a
+// a crest height is a level; a weir's and a drop structure's width is a structure's width; a
+// drop's step (a fall, never below 0), the other widths, lengths and thicknesses are sizes; the drag coefficients and a weir's gradients coefficients, item 7 a
 // count. The items of a type without boxes (unclassified, a bed sill) are measures.
 FieldKind ItemKind(const StructurePair& p, std::size_t item)
 {
@@ -59,13 +59,13 @@ FieldKind ItemKind(const StructurePair& p, std::size_t item)
         return Count;
     switch (p.type.numeric ? RoundedInt(p.type.value) : -1) {
     case 1:
-        return item == 0 ? Level : item == 2 || item == 3 ? Coefficient : StructureSize;
+        return item == 0 ? Level : item == 2 || item == 3 ? Coefficient : item == 4 ? StructureWidth : StructureSize;
     case 2:
         return item == 0 ? Coefficient : StructureSize;
     case 3:
         return item == 1 || item == 5 ? Coefficient : StructureSize;
     case 4:
-        return StructureSize;
+        return item == 1 ? StructureWidth : StructureSize;
     default:
         return Measure;
     }

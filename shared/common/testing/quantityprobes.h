@@ -28,7 +28,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0.001", true}, {"0.05", true}, {"0.2", true}, {"0", false}, {"0.0004", false}, {"0.2001", false},
                 {"1.5", false}, {"2", false}};
     if (&q == &quantities::MixingCoefficient)
-        return {{"0", true}, {"1.2", true}, {"15", true}, {"999999", true}, {"-0.01", false}, {"1000000", false}};
+        return {{"0", true}, {"1.2", true}, {"15", true}, {"9999.999", true}, {"10000", false}, {"-0.01", false},
+                {"999999", false}};
     if (&q == &quantities::ReductionRate)
         return {{"-100", true}, {"0", true}, {"-15", true}, {"0.5", false}, {"-100.5", false}};
     if (&q == &quantities::Interval)
@@ -49,8 +50,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"-1000", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000.5", false}, {"1000.5", false},
                 {"0.0004", false}};
     if (&q == &quantities::Level)
-        return {{"-1000", true}, {"0", true}, {"35.25", true}, {"14.505", true}, {"-999.875", true}, {"9999.125", true},
-                {"10000", true}, {"-1001", false}, {"10001", false}, {"1e30", false}};
+        return {{"-999.99", true}, {"0", true}, {"35.25", true}, {"14.505", true}, {"-999.875", true}, {"9999.125", true},
+                {"9999.99", true}, {"-1000", false}, {"10000", false}, {"10001", false}, {"1e30", false}};
     if (&q == &quantities::TimeStep)
         return {{"60", true}, {"3600", true}, {"16777216", true}, {"59", false}, {"0", false}, {"-60", false},
                 {"16777217", false}, {"2147483647", false}};
@@ -77,7 +78,7 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0.001", true}, {"12.5", true}, {"100", true}, {"0", false}, {"0.0004", false}, {"-1", false},
                 {"100.001", false}, {"100000", false}};
     if (&q == &quantities::Offset)
-        return {{"0", true}, {"12.5", true}, {"100000", true}, {"-0.001", false}, {"100001", false}};
+        return {{"0", true}, {"12.5", true}, {"9999.99", true}, {"-0.001", false}, {"10000", false}, {"100000", false}};
     if (&q == &quantities::JunctionAngle)
         return {{"0", true}, {"45", true}, {"90", true}, {"-0.001", false}, {"-1", false}, {"90.5", false}, {"91", false}};
     if (&q == &quantities::StructureCoefficient)
@@ -93,8 +94,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"-1000000", true}, {"0", true}, {"-12345", true}, {"1000000", true}, {"-1000001", false},
                 {"1000001", false}, {"1e12", false}};
     if (&q == &quantities::CrossPosition)
-        return {{"-99999", true}, {"0", true}, {"12.5", true}, {"100000", true}, {"-100000", false}, {"-99999.5", false},
-                {"100001", false}, {"1e30", false}};
+        return {{"-999.99", true}, {"0", true}, {"12.5", true}, {"9999.99", true}, {"-1000", false}, {"10000", false},
+                {"-99999", false}, {"100000", false}, {"1e30", false}};
     if (&q == &quantities::Count)
         return {{"0", true}, {"3", true}, {"32767", true}, {"-1", false}, {"32768", false}, {"2.5", false},
                 {"0.5", false}, {"1e30", false}};

@@ -242,13 +242,25 @@ bool CaseFiles::Put716(std::int16_t caseNo)
     auto out = open(in(caseNo, "Data716.dat"), "Put716");
     if (!out)
         return false;
-    // Parameters by 構造物フラグ: F items, then an N item where the kind has one.
-    static const std::vector<std::vector<const char*>> kItems = {
-        {"項目１", "項目２", "項目３", "項目４", "項目５"},
-        {"項目１", "項目２", "項目３", "項目４"},
-        {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６"},
-        {"項目１", "項目２"},
-        {"項目１"},
+    // Parameters by 構造物フラグ, each in the field of the quantity its box stores: the widths
+    // and coefficients in theirs, a crest level in the file's own three decimals, then the
+    // count where the kind has one.
+    using namespace quantities;
+    static const quantities::EngineField kCrest = layout::Fixed3.in("Data716.dat 堰天端高");
+    struct Item {
+        const char* column;
+        const quantities::EngineField& field;
+    };
+    static const std::vector<std::vector<Item>> kItems = {
+        {{"項目１", kCrest}, {"項目２", Offset.field}, {"項目３", StructureCoefficient.field},
+         {"項目４", StructureCoefficient.field}, {"項目５", StructureWidth.field}},
+        {{"項目１", StructureCoefficient.field}, {"項目２", Offset.field}, {"項目３", Offset.field},
+         {"項目４", Offset.field}, {"項目７", Count.field}},
+        {{"項目１", Offset.field}, {"項目２", StructureCoefficient.field}, {"項目３", Offset.field},
+         {"項目４", Offset.field}, {"項目５", Offset.field}, {"項目６", StructureCoefficient.field},
+         {"項目７", Count.field}},
+        {{"項目１", Offset.field}, {"項目２", StructureWidth.field}},
+        {{"項目１", Offset.field}},
     };
     std::string skipped;
     const bool whole = guarded(*out, "Put716", [&] {
@@ -265,10 +277,8 @@ bool CaseFiles::Put716(std::int16_t caseNo)
             }
             f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
             f.D(rs["本支流区分"], "本支流区分").K(rs["支流名"], 19).K(rs["構造物名"], 20).F(rs["距離標"], "距離標").N(rs["構造物フラグ"], "構造物フラグ");
-            for (const char* item : kItems[std::size_t(kind - 1)])
-                f.F(rs[item], item);
-            if (kind == 2 || kind == 3)
-                f.N(rs["項目７"], "項目７");
+            for (const Item& item : kItems[std::size_t(kind - 1)])
+                f.Field(item.field, rs[item.column], item.column);
             out->line(f.take());
         }
     });

@@ -434,8 +434,9 @@ TEST_F(CaseFilesTest, InsertionIntervalsForTheControlFile)
 
 // Every field of the case files that a quantity's engine field describes, written by the case
 // save: each value the quantity takes, its range's ends among them, is written in the text of
-// that field, and one it refuses as written as 0 is refused by the save, so that no box takes
-// what the save then stops on or writes otherwise.
+// that field, one it refuses as written as 0 is refused by the save, and no value that is not 0
+// reaches a file as 0, whatever the quantity and the field rule say, so that no box takes what
+// the save then stops on or writes otherwise.
 TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
 {
     const struct {
@@ -466,6 +467,8 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
         {quantities::MixingCoefficient, "係数テーブル", "項目8", "Data722.dat"},
         {quantities::ReductionRate, "係数テーブル", "項目9", "Data722.dat"},
         {quantities::ReductionRate, "係数テーブル", "項目10", "Data722.dat"},
+        {quantities::StructureWidth, "河川構造物テーブル", "項目５", "Data716.dat"},
+        {quantities::StructureCoefficient, "河川構造物テーブル", "項目３", "Data716.dat"},
     };
     work->execute("UPDATE 支流条件テーブル SET 植生 = 0");
     casefiles::CaseFiles files(*work, dir.string());
@@ -473,6 +476,7 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
         {"data713.dat", [&] { return files.Put713WithCase(1, nullptr, SectionKind::Present); }},
         {"Data714.dat", [&] { return files.Put714(1); }},
         {"Data715.dat", [&] { return files.Put715(1); }},
+        {"Data716.dat", [&] { return files.Put716(1); }},
         {"Data718.dat", [&] { return files.Put718(1); }},
         {"Data721.dat", [&] { return files.Put721(1); }},
         {"Data722.dat", [&] { return files.Put722(1); }},
@@ -481,20 +485,29 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
         double lastTaken = 0;
         for (const auto& [text, taken] : quantitytest::ProbesOf(f.quantity)) {
             const double typed = *numbers::Convert(text);
-            if (!taken && quantities::Check(f.quantity, typed) != storedvalue::Fault::WrittenAsZero)
-                continue;
             SCOPED_TRACE(std::string(f.file) + " " + f.column + " " + text);
             work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?", {typed});
             msg::ScriptedMessages boxes;
-            ASSERT_EQ(writers.at(f.file)(), taken) << (boxes.shown().empty() ? "" : boxes.last().prompt);
-            if (!taken)
+            const bool written = writers.at(f.file)();
+            const std::string prompt = boxes.shown().empty() ? "" : boxes.last().prompt;
+            if (taken) {
+                ASSERT_TRUE(written) << prompt;
+            }
+            if (!taken && quantities::Check(f.quantity, typed) == storedvalue::Fault::WrittenAsZero) {
+                EXPECT_FALSE(written);
+            }
+            if (!written)
                 continue;
-            lastTaken = typed;
-            const std::string written = basString2::AlignRight(f.quantity.field.text(double(float(typed))), 10);
-            bool found = false;
+            if (taken)
+                lastTaken = typed;
+            const std::string text10 = basString2::AlignRight(f.quantity.field.text(double(float(typed))), 10);
+            bool found = !taken;
             for (const std::string& line : linesOf(caseDir / f.file))
-                found = found || line.find(written) != std::string::npos;
-            EXPECT_TRUE(found) << "\"" << written << "\"";
+                found = found || line.find(text10) != std::string::npos;
+            EXPECT_TRUE(found) << "\"" << text10 << "\"";
+            if (typed != 0) {
+                EXPECT_NE(numbers::Val(text10), 0) << "written as 0: \"" << text10 << "\"";
+            }
         }
         work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?", {lastTaken});
     }

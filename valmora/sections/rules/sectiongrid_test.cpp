@@ -147,10 +147,10 @@ TEST_F(GridTest, ColumnChangesWorkInDoubleAndSkipEmptyCells)
     msg::ScriptedMessages boxes;
     open();
     grid->Select(2);
-    grid->distanceText = "54321.123";
+    grid->distanceText = "5432.125";
     grid->Update();
     grid->ScaleDistances(100);
-    EXPECT_EQ(column(1), (std::vector<std::string>{"0", "10", "54321.12", "30", "40"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"0", "10", "5432.125", "30", "40"}));
     grid->ScaleDistances(50);
     EXPECT_EQ(grid->rows[1][1], "5");
     grid->ShiftHeights(-1.5);
@@ -187,8 +187,8 @@ TEST_F(GridTest, AHeightShiftTakesTheRangeOfATypedCell)
     EXPECT_EQ(boxes.last().prompt, "高さ 数値有効範囲エラー");
     EXPECT_EQ(column(2), heights);
     EXPECT_FALSE(grid->changed);
-    grid->ShiftHeights(10000 - 10);
-    EXPECT_EQ(grid->rows[0][2], "10000");
+    grid->ShiftHeights(9999.99 - 10);
+    EXPECT_EQ(grid->rows[0][2], "9999.99");
     grid->Select(0);
     EXPECT_TRUE(grid->Check()) << boxes.last().prompt;
 }
@@ -207,8 +207,8 @@ TEST_F(GridTest, AColumnChangeTakesWhatATypedCellTakes)
     EXPECT_EQ(boxes.last().prompt, "高さ 数値桁数エラー (0 と書かれます)");
     EXPECT_EQ(column(2), heights);
     EXPECT_FALSE(grid->changed);
-    grid->ScaleDistances(250000); // 40 m to the range's end
-    EXPECT_EQ(grid->rows[4][1], "100000");
+    grid->ScaleDistances(24999.975); // 40 m to the range's end
+    EXPECT_EQ(grid->rows[4][1], "9999.99");
     grid->Select(4);
     EXPECT_TRUE(grid->Check()) << boxes.last().prompt;
 }
