@@ -1234,6 +1234,73 @@ TEST_F(ManagedMainWindow, ReturnInTheConditionsEntryBoxesSetsTheRow)
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
+// 条件入力 closed by a key or its close box over a discharge typed and not stored asks first,
+// as 終了 does: キャンセル (the default, so Return loses nothing) keeps the screen and the typed
+// text, いいえ drops it, はい stores it as ＯＫ does. The program behind never quits.
+TEST_F(ManagedMainWindow, TheConditionsClosedOverATypedValueAskFirst)
+{
+    testapp::StartedWithReach program("managedconditionsclose");
+    program.start();
+    fmdiMain& window = program.window;
+    const auto discharge = [&] {
+        return program.shell.gdbWork
+            ->scalar("SELECT 流量 FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid LIMIT 1",
+                     {std::string(fixture::kMainRiver)})
+            .toDouble();
+    };
+    const double before = discharge();
+    const struct {
+        ScreenClosing way;
+        msg::Answer answer;
+        bool stays;
+        double stored; // 0: as before
+    } cases[] = {
+        {ScreenClosing::Esc, msg::Cancel, true, 0},      {ScreenClosing::CloseBox, msg::Cancel, true, 0},
+        {ScreenClosing::CtrlF4, msg::Cancel, true, 0},   {ScreenClosing::AltF4, msg::Cancel, true, 0},
+        {ScreenClosing::Esc, msg::No, false, 0},         {ScreenClosing::AltF4, msg::Yes, false, 4321},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(screenClosingName(c.way));
+        msg::ScriptedMessages messages;
+        window.RunCommand("mnuCondKasen");
+        auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+        ASSERT_TRUE(select);
+        select->Command1->click();
+        const QPointer<frmCondHonsen> conditions = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
+        ASSERT_TRUE(conditions &&
+                    testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == conditions->parentWidget(); }));
+        conditions->DBGrid1->setCurrentCell(0, 0);
+        QLineEdit* box = conditions->Text1[2];
+        box->setFocus();
+        box->selectAll();
+        Settle();
+        typeKeys({"4", "3", "2", "1"});
+        messages.answer(c.answer);
+        if (c.way == ScreenClosing::CloseBox)
+            frameOf(conditions)->close();
+        else
+            ASSERT_TRUE(testapp::PressKeys(c.way == ScreenClosing::Esc      ? std::vector<std::string>{"Escape"}
+                                           : c.way == ScreenClosing::CtrlF4 ? std::vector<std::string>{"Control_L", "F4"}
+                                                                            : std::vector<std::string>{"Alt_L", "F4"}));
+        ASSERT_TRUE(testapp::WaitUntil([&] { return !messages.shown().empty(); })) << "closed without a question";
+        EXPECT_EQ(messages.shown().front().prompt.rfind("保存されていない変更があります。", 0), 0u) << messages.shown().front().prompt;
+        EXPECT_EQ(msg::defaultButtonOf(messages.shown().front().style), 2);
+        Settle();
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(conditions);
+        EXPECT_EQ(conditions->isVisible(), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(box->text().toStdString(), "4321");
+            conditions->Command2->click(); // キャンセル, the button: the engineer's own choice
+            Settle();
+        }
+        EXPECT_EQ(discharge(), c.stored ? c.stored : before);
+        EXPECT_EQ(messages.shown().size(), 1u) << messages.last().prompt;
+        select->Command2->click();
+        Settle();
+    }
+}
+
 // A screen whose button refuses a value typed into one of its boxes.
 struct RefusedValue {
     const char* name;
@@ -1394,12 +1461,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, KeysAfterClosing, ::testing::ValuesIn(kClosedS
 
 // ctrl+F4 closes the screen that has the keyboard and Esc and alt+F4 a dialog inside the main
 // window; alt+F4 over a screen that is no dialog, as the window manager takes it or as the
-// program does, asks to quit and closes no screen; the question says that the reach read is
-// not saved and keeps it on Return (いいえ is its default).
+// program does, asks to quit and closes no screen; the question says that the reach edited
+// since its read is not saved and keeps it on Return (いいえ is its default).
 TEST_F(ManagedMainWindow, TheCloseKeysCloseTheScreenTheDialogAndTheMainWindow)
 {
     testapp::StartedWithReach program("managedkeys");
     program.start();
+    // An edit since the read: the work database holds what no master or case file does.
+    program.shell.state.openCase.WorkChanged();
+    ASSERT_TRUE(program.shell.state.openCase.Edited());
     fmdiMain& window = program.window;
     msg::ScriptedMessages messages;
     for (const auto& [command, code] : {std::pair{"menuGenkyo", 525}, std::pair{"menuWrite", 512}}) {
@@ -1453,6 +1523,8 @@ TEST_F(ManagedMainWindow, AfterNoToTheQuitQuestionTheMainWindowTakesInput)
 {
     testapp::StartedWithReach program("managedquit");
     program.start();
+    program.shell.state.openCase.WorkChanged(); // an edit since the read
+    ASSERT_TRUE(program.shell.state.openCase.Edited());
     fmdiMain& window = program.window;
     msg::QtMessages boxes(&window);
     msg::Service* before = msg::install(&boxes);
