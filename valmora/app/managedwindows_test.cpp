@@ -1423,6 +1423,79 @@ TEST_F(ManagedMainWindow, TheInterpolationToolTakesReturnAndEsc)
     EXPECT_TRUE(testapp::WaitUntil([&] { return !tool || !tool->isVisible(); })) << "Esc left 内挿断面 open";
 }
 
+// 保存, 位置検索 and 内挿断面, dialogs, with text typed into their entry box and closed each way
+// through the window manager: ×, Esc, ctrl+F4 and alt+F4 close the dialog, Return presses its
+// ＯＫ over the typed text; the program behind never asks to quit.
+TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProgram)
+{
+    testapp::StartedWithReach program("managedtypedwalk");
+    program.start();
+    fmdiMain& window = program.window;
+    struct Dialog {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::function<QLineEdit*(QWidget&)> box;
+        std::function<QAbstractButton*(QWidget&)> ok;
+        bool okAsks = false; // ＯＫ asks before it acts
+    };
+    const Dialog dialogs[] = {
+        {"保存", [&] { return (window.RunCommand("menuWrite"), window.Screen(512)); },
+         [](QWidget& f) { return static_cast<Form6&>(f).Text2; },
+         [](QWidget& f) -> QAbstractButton* { return static_cast<Form6&>(f).Command1; }, true},
+        {"位置検索", [&] { return (window.RunCommand("menuGenkyo"), window.Screen(525)); },
+         [](QWidget& f) { return static_cast<Form7&>(f).Combo1->lineEdit(); },
+         [](QWidget& f) -> QAbstractButton* { return static_cast<Form7&>(f).Command1; }},
+        {"内挿断面", [&] { return testapp::OpenNaiso(program); }, [](QWidget& f) { return static_cast<Form12&>(f).Text1; },
+         [](QWidget& f) -> QAbstractButton* { return static_cast<Form12&>(f).Command1; }},
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> keys; // none: the close box
+    } ways[] = {{"×", {}}, {"Esc", {"Escape"}}, {"ctrl+F4", {"Control_L", "F4"}}, {"alt+F4", {"Alt_L", "F4"}},
+                {"Return", {"Return"}}};
+    for (const Dialog& dialog : dialogs)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(dialog.name) + " by " + way.name);
+            const bool isReturn = way.name == std::string("Return");
+            msg::ScriptedMessages messages;
+            const QPointer<QWidget> form = dialog.open();
+            ASSERT_TRUE(form && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == form->parentWidget(); }));
+            QLineEdit* box = dialog.box(*form);
+            ASSERT_TRUE(box);
+            bool pressed = false;
+            const QMetaObject::Connection ok = QObject::connect(dialog.ok(*form), &QAbstractButton::clicked, [&] { pressed = true; });
+            box->setFocus();
+            box->selectAll();
+            Settle();
+            typeKeys({"5"});
+            EXPECT_EQ(box->text().toStdString(), "5");
+            if (isReturn && dialog.okAsks)
+                messages.answer(msg::No); // the save is not wanted here
+            if (way.keys.empty())
+                frameOf(form)->close();
+            else
+                ASSERT_TRUE(testapp::PressKeys(way.keys));
+            if (isReturn)
+                EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; })) << "Return did not press ＯＫ";
+            else
+                EXPECT_TRUE(testapp::WaitUntil([&] { return !form || !form->isVisible(); })) << "the dialog stayed";
+            Settle();
+            QObject::disconnect(ok);
+            EXPECT_FALSE(pressed && !isReturn) << "closed by ＯＫ";
+            EXPECT_TRUE(window.isVisible());
+            for (const std::string& prompt : messages.prompts())
+                EXPECT_EQ(prompt.find("Valmoraを終了しますか"), std::string::npos) << "the program behind asked to quit";
+            // Whatever stayed open closes before the next way.
+            for (std::int32_t code : {512, 525, 531})
+                if (QWidget* open = window.Screen(code); open && open->isVisible())
+                    frameOf(open)->close();
+            Settle();
+            // A frame closed by its close box goes once the program's own loop runs again,
+            // which the test's waits stand in for only partly.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+}
+
 // ctrl+F4, pressed as a keyboard does, closes the screen used before once the one over it has
 // closed: 保存データ処理 after the section editor closed by ctrl+F4 and the quit question was
 // declined, the section editor after 内挿断面 closed by its 閉じる.
