@@ -153,7 +153,8 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
                 hide();
                 accept();
             }));
-    connect(Command2, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    connect(Command2, &QPushButton::clicked, this,
+            trappedslot::Trapped("FormSetRyukaCase.Command2_Click", [this] { QDialog::reject(); }));
 }
 
 void FormSetRyukaCase::showEvent(QShowEvent* event)
