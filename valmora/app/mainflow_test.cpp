@@ -1080,7 +1080,8 @@ TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
 // open or save: a box typed in an open editor through the editor's own question first (a
 // refusal there keeps it and stops the action), then a change in the work database through
 // 保存 / 破棄 / キャンセル. A reach never saved has no number for 保存: the save screen opens
-// for it. A reach or case as it was read or opened is replaced without a word.
+// for it. A reach or case as it was read or opened is replaced without a word, and the editor
+// stays open on the document in the work database.
 TEST(MainWindowFlow, AReadOrOpenOverEditsSinceTheReadAsksFirst)
 {
     testapp::Application();
@@ -1095,23 +1096,23 @@ TEST(MainWindowFlow, AReadOrOpenOverEditsSinceTheReadAsksFirst)
         const char* typed;  // into 区間距離 of the present editor at 5.0 km; null: nothing
         std::vector<msg::Answer> answers;
         std::vector<std::string> asked; // the start of each box's text, in order
-        bool replaced, saveScreen, editorOpen;
+        bool replaced, saveScreen, editedAfter;
     } cases[] = {
-        {"reach as read", Road::Reach, false, nullptr, {}, {}, true, false, true},
-        {"case as opened", Road::Case, true, nullptr, {}, {}, true, false, true},
+        {"reach as read", Road::Reach, false, nullptr, {}, {}, true, false, false},
+        {"case as opened", Road::Case, true, nullptr, {}, {}, true, false, false},
         {"typed, the editor's いいえ", Road::Reach, false, "250", {msg::No}, {editorQuestion}, true, false, false},
         {"typed, はい, キャンセル", Road::Reach, false, "250", {msg::Yes, msg::Cancel}, {editorQuestion, reachQuestion},
-         false, false, false},
+         false, false, true},
         {"typed, はい, 破棄", Road::Reach, false, "250", {msg::Yes, msg::No}, {editorQuestion, reachQuestion}, true,
          false, false},
         {"typed, はい, 保存 of a reach", Road::Reach, false, "250", {msg::Yes, msg::Yes},
-         {editorQuestion, reachQuestion}, false, true, false},
+         {editorQuestion, reachQuestion}, false, true, true},
         {"typed, はい, 保存 of a reach, from the case picker", Road::Case, false, "250", {msg::Yes, msg::Yes},
-         {editorQuestion, reachQuestion}, false, true, false},
-        {"typed and refused by the editor's check", Road::Reach, false, "-5", {msg::Yes},
-         {editorQuestion, "区間距離"}, false, false, true},
+         {editorQuestion, reachQuestion}, false, true, true},
+        {"typed and refused by the editor's check", Road::Reach, false, "-5", {msg::Yes}, {editorQuestion, "区間距離"},
+         false, false, false},
         {"case 1 typed, はい, キャンセル", Road::Case, true, "250", {msg::Yes, msg::Cancel},
-         {editorQuestion, caseQuestion}, false, false, false},
+         {editorQuestion, caseQuestion}, false, false, true},
         {"case 1 typed, はい, 保存", Road::Case, true, "250", {msg::Yes, msg::Yes}, {editorQuestion, caseQuestion}, true,
          false, false},
     };
@@ -1181,8 +1182,13 @@ TEST(MainWindowFlow, AReadOrOpenOverEditsSinceTheReadAsksFirst)
         }
         EXPECT_EQ(replaced, c.replaced);
         EXPECT_EQ(window.Screen(512) && window.Screen(512)->isVisible(), c.saveScreen);
-        EXPECT_EQ(editor->isVisible(), c.editorOpen);
-        // A reach as read goes with no word; an edit left behind is still the open case's.
-        EXPECT_EQ(program.shell.state.openCase.Edited(), !c.replaced && c.typed && !c.editorOpen);
+        EXPECT_TRUE(editor->isVisible());
+        // Refused, the typed box stays as typed; else the editor shows what the work database
+        // holds: the typed value once its editor saved it and no 破棄 dropped it.
+        const bool refused = c.typed && std::string(c.typed) == "-5";
+        const bool kept = c.typed && c.answers.front() == msg::Yes && (c.answers.size() < 2 || c.answers[1] != msg::No);
+        EXPECT_EQ(editor->Rules().Changed(), refused);
+        EXPECT_EQ(editor->Text2->text().toStdString(), kept ? c.typed : "1000");
+        EXPECT_EQ(program.shell.state.openCase.Edited(), c.editedAfter);
     }
 }

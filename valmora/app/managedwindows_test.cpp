@@ -271,8 +271,9 @@ TEST_F(ManagedMainWindow, ANewlyOpenedEditorTakesThePicturesClicks)
     EXPECT_TRUE(editor->BedClick(Qt::LeftButton, pixelOf(points.front()))) << "河床掘削 ignored the click";
 }
 
-// A case opened, or a reach read, under an open editor with unsaved edits: the editor shows
-// the new document's section at its distance, and its 保存 writes none of the edits into it;
+// A case opened, or a reach read, under an open editor with unsaved edits: the editor asks
+// first, and with the edits dropped shows the new document's section at its distance, its 保存
+// writing none of them into it;
 // a document without such a section closes the editor and the plan view of its kind.
 TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
 {
@@ -311,8 +312,11 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
             d.Grid1->setCurrentCell(0, 0);
             d.Command1->click();
         });
+        // The editor asks over its typed boxes first: いいえ drops them.
+        messages.answer(msg::No);
         window.RunCommand("menuRead");
     }
+    ASSERT_EQ(messages.prompts(), std::vector<std::string>{"データが変更されています。保存しますか？"});
     Settle();
     ASSERT_EQ(program.shell.state.openCase.gintOpenedCaseNo(), 1);
     EXPECT_TRUE(editor->isVisible());
@@ -339,7 +343,7 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(plan->isVisible());
     EXPECT_EQ(program.shell.state.OpenViewFlags & (0x2 | 0x800), 0);
-    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_EQ(messages.shown().size(), 1u) << messages.last().prompt;
 }
 
 // The tool windows that disable the editor they work on, each closed every way there is: the
@@ -966,6 +970,8 @@ struct OpenedWithBox {
     const char* name;
     std::function<QWidget*(testapp::StartedWithReach&)> open;
     std::function<QLineEdit*(QWidget&)> box;
+    // Closed over a value typed and not stored, it asks first (answered いいえ here).
+    bool asksOverTyped = false;
 };
 
 const OpenedWithBox kOpenedWithBox[] = {
@@ -996,7 +1002,7 @@ const OpenedWithBox kOpenedWithBox[] = {
          select->Command1->click();
          return p.window.Screen(54112);
      },
-     [](QWidget& form) { return static_cast<frmCondHonsen&>(form).Text1[0]; }},
+     [](QWidget& form) { return static_cast<frmCondHonsen&>(form).Text1[0]; }, true},
 };
 
 class BoxOfAnOpenedScreen : public ManagedMainWindow, public ::testing::WithParamInterface<OpenedWithBox> {};
@@ -1018,12 +1024,14 @@ TEST_P(BoxOfAnOpenedScreen, HasTheKeysWithItsTextSelected)
         QWidget* taker = keys.type("3");
         EXPECT_EQ(taker, box) << opened << ": the key went to " << keys.last();
         EXPECT_EQ(box->text().toStdString(), "3") << opened;
+        if (GetParam().asksOverTyped)
+            messages.answer(msg::No);
         frameOf(screen)->close();
         ASSERT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); }));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Settle();
     }
-    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_EQ(messages.shown().size(), GetParam().asksOverTyped ? 2u : 0u) << messages.last().prompt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoxOfAnOpenedScreen, ::testing::ValuesIn(kOpenedWithBox),

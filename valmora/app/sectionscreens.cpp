@@ -269,10 +269,7 @@ bool SectionScreens::EndEdits()
 {
     for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
         auto* editor = dynamic_cast<SectionEditorForm*>(window_.Screen(sections::Info(kind).screenCode));
-        if (!editor || !editor->isVisible() || !editor->Rules().Changed())
-            continue;
-        editor->CloseEditor();
-        if (editor->isVisible())
+        if (editor && !editor->EndEdits())
             return false;
     }
     return true;
