@@ -369,8 +369,10 @@ TEST(PellockForms, RiverSettingsAndKanjiNames)
         pick(form->ListShiryu, fixture::kTributary);
         form->OpenNameList(form->Text1);
         ASSERT_EQ(form->ListKanji->count(), 2);
-        QTest::mouseClick(form->ListKanji->viewport(), Qt::LeftButton, {},
-                          form->ListKanji->visualItemRect(form->ListKanji->item(1)).center());
+        // A double click takes the name (a click only chooses it).
+        const QPoint name = form->ListKanji->visualItemRect(form->ListKanji->item(1)).center();
+        QTest::mouseClick(form->ListKanji->viewport(), Qt::LeftButton, {}, name);
+        QTest::mouseDClick(form->ListKanji->viewport(), Qt::LeftButton, {}, name);
         EXPECT_FALSE(form->ListKanji->isVisibleTo(form));
         EXPECT_FALSE(form->Text1->text().isEmpty());
         msg::ScriptedMessages boxes;
@@ -461,8 +463,9 @@ TEST(PellockForms, AKanjiNameRefillThatFailsShowsTheCommandsBox)
 
 // The name list works by keys alone: alt+Down or F4 in a name box opens it with the keys,
 // the arrows and Home/End choose, Return takes the row drawn as chosen into that box, Esc
-// closes it with the box as it was; neither reaches the dialog's ＯＫ or its close, and a
-// ctrl+click that undoes the choice takes nothing.
+// closes it with the box as it was; neither reaches the dialog's ＯＫ or its close. As in
+// every list a click only chooses, a double click takes the row, and a ctrl+click that undoes
+// the choice takes nothing.
 TEST(PellockForms, TheRiverSettingsNameListOpensAndChoosesByKeys)
 {
     using Step = std::function<void(frmSetRiver&)>;
@@ -471,6 +474,15 @@ TEST(PellockForms, TheRiverSettingsNameListOpensAndChoosesByKeys)
     };
     const auto ctrlClick = [](int row) -> Step {
         return [row](frmSetRiver& f) { choosing::Click(f.ListKanji, row, 0, Qt::ControlModifier)(); };
+    };
+    const auto click = [](int row) -> Step { return [row](frmSetRiver& f) { choosing::Click(f.ListKanji, row)(); }; };
+    const auto doubleClick = [](int row) -> Step {
+        // As the system sends one: a click, then the second press as a double click.
+        return [row](frmSetRiver& f) {
+            choosing::Click(f.ListKanji, row)();
+            QTest::mouseDClick(f.ListKanji->viewport(), Qt::LeftButton, {},
+                               f.ListKanji->visualRect(f.ListKanji->model()->index(row, 0)).center());
+        };
     };
     const struct {
         const char* name;
@@ -487,6 +499,9 @@ TEST(PellockForms, TheRiverSettingsNameListOpensAndChoosesByKeys)
         {"alt+Down, Down, Esc", &frmSetRiver::Text2, {key(Qt::Key_Down, Qt::AltModifier), key(Qt::Key_Down), key(Qt::Key_Escape)}, -1, false},
         {"F4, Return with nothing chosen", &frmSetRiver::Text1, {key(Qt::Key_F4), key(Qt::Key_Return)}, -1, true},
         {"F4, Down, ctrl+click undoing it", &frmSetRiver::Text1, {key(Qt::Key_F4), key(Qt::Key_Down), ctrlClick(0)}, -1, true},
+        {"F4, a click only chooses", &frmSetRiver::Text6, {key(Qt::Key_F4), click(2)}, -1, true},
+        {"F4, a click, then Return", &frmSetRiver::Text6, {key(Qt::Key_F4), click(2), key(Qt::Key_Return)}, 2, false},
+        {"alt+Down, a double click", &frmSetRiver::Text2, {key(Qt::Key_Down, Qt::AltModifier), doubleClick(1)}, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

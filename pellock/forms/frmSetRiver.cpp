@@ -104,14 +104,15 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
 
     new NameListKeys(this);
     choicelists::FollowChoice(*ListShiryu, [this](int) { showStored(); });
-    // A click takes the row it chose; a ctrl+click that undoes the choice takes nothing.
-    connect(ListKanji, &QListWidget::itemClicked, this, [this] { TakeName(); });
+    // A click only chooses, as in every list; a double click takes the name, as Return does.
+    connect(ListKanji, &QListWidget::itemDoubleClicked, this, [this] { TakeName(); });
     connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSetRiver.cmdOk_Click", [this] {
-                auto* river = ListShiryu->currentItem();
+                const std::string river = chosenRiver();
                 const Hourglass busy;
                 // A refusal has shown its box; the boxes stay for another try.
-                discard(rules_.cmdOk_Click({river ? S(river->text()) : "", S(Text1->text()), S(Text5->text()),
-                                            S(Text6->text()), S(Text7->text()), S(Text2->text()), S(Text3->text())}), DiscardReason::AlreadyReported);
+                discard(rules_.cmdOk_Click({river, S(Text1->text()), S(Text5->text()),
+                                            S(Text6->text()), S(Text7->text()), S(Text2->text()), S(Text3->text())}),
+                        DiscardReason::AlreadyReported);
             }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     emptyBoxes();
@@ -124,15 +125,21 @@ void frmSetRiver::emptyBoxes()
         b->clear();
 }
 
+std::string frmSetRiver::chosenRiver() const
+{
+    const int row = choicelists::ChosenRow(*ListShiryu);
+    return row < 0 ? std::string() : S(ListShiryu->item(row)->text());
+}
+
 void frmSetRiver::showStored()
 {
-    auto* river = ListShiryu->currentItem();
-    if (!river) {
+    const std::string river = chosenRiver();
+    if (river.empty()) {
         emptyBoxes();
         return;
     }
     mdlMsgBox::Trapped("frmSetRiver.ListShiryu_Click", "警告", [&] {
-        const auto stored = rules_.Stored(S(river->text()));
+        const auto stored = rules_.Stored(river);
         Text1->setText(Q(stored.mainRiver));
         Text5->setText(Q(stored.code));
         Text6->setText(Q(stored.downRiver));
@@ -158,10 +165,9 @@ QLineEdit* frmSetRiver::boxOf(pellock::NameList::Box box) const
 void frmSetRiver::OpenNameList(QLineEdit* box)
 {
     using Box = pellock::NameList::Box;
-    auto* river = ListShiryu->currentItem();
     const Box owner = box == Text1 ? Box::MainRiver : box == Text6 ? Box::DownRiver : Box::UpRiver;
     ListKanji->clear();
-    if (!nameList_.Open(rules_, owner, river ? S(river->text()) : "")) {
+    if (!nameList_.Open(rules_, owner, chosenRiver())) {
         ListKanji->hide();
         return;
     }

@@ -34,6 +34,8 @@ public:
     void CloseNameList();
 
 private:
+    // The river drawn as chosen in the river list, "" when none is.
+    std::string chosenRiver() const;
     void emptyBoxes();
     // The chosen river's stored settings in the six boxes.
     void showStored();

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -174,6 +175,74 @@ TEST(PellockKindForms, ReturnInABermBoxStoresWhatWasTyped)
     };
     p.window.EditCommand(3);
     EXPECT_TRUE(edited);
+}
+
+// 閉じる, Esc or the close box over a value typed and not yet put in asks first: キャンセル (the
+// default) keeps the editor and the text, いいえ drops it, はい puts it in as Return does.
+// Nothing typed, the editor closes without a word.
+TEST(PellockKindForms, ClosingTheBermEditorOverATypedValueAsksFirst)
+{
+    enum class Way { CloseButton, Esc, CloseBox };
+    const struct {
+        const char* what;
+        Way way;
+        const char* typed; // into 小段幅; null: nothing
+        std::optional<msg::Answer> answer;
+        bool stays;
+        const char* listed; // the berm afterwards
+    } cases[] = {
+        {"nothing typed, Esc", Way::Esc, nullptr, std::nullopt, false, "     2.000      3.500      4.000"},
+        {"typed, 閉じる, キャンセル", Way::CloseButton, "9", msg::Cancel, true, "     2.000      3.500      4.000"},
+        {"typed, Esc, キャンセル", Way::Esc, "9", msg::Cancel, true, "     2.000      3.500      4.000"},
+        {"typed, close box, いいえ", Way::CloseBox, "9", msg::No, false, "     2.000      3.500      4.000"},
+        {"typed, Esc, はい", Way::Esc, "9", msg::Yes, false, "     2.000      3.500      9.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        bool shown = false;
+        p.window.presentModal = [&](QDialog& dialog) {
+            msg::ScriptedMessages boxes;
+            if (auto* selector = dynamic_cast<DispDataForm2*>(&dialog)) {
+                pick(selector->DBListHonryu, fixture::kMainRiver);
+                pick(selector->DBListShiryu, fixture::kMainRiver);
+                selector->Command2->click();
+            } else if (auto* editor = dynamic_cast<frmKeiTeibou*>(&dialog)) {
+                editor->txtStart->setText("0");
+                editor->txtEnd->setText("4");
+                editor->cmdNew->click();
+                editor->cmdRightUra->click();
+            } else if (auto* berms = dynamic_cast<TeibouForm*>(&dialog)) {
+                shown = true;
+                berms->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(berms));
+                berms->txtSlope->setText("2");
+                berms->txtHeight->setText("3.5");
+                berms->txtWidth->setText("4");
+                berms->cmdInsert->click();
+                ASSERT_EQ(berms->ListAllInfo->count(), 1);
+                berms->txtWidth->setFocus();
+                berms->txtWidth->selectAll();
+                if (c.typed)
+                    QTest::keyClicks(berms->txtWidth, c.typed);
+                if (c.answer)
+                    boxes.answer(*c.answer);
+                switch (c.way) {
+                case Way::CloseButton: QTest::mouseClick(berms->cmdCancel, Qt::LeftButton); break;
+                case Way::Esc: QTest::keyClick(berms->txtWidth, Qt::Key_Escape); break;
+                case Way::CloseBox: berms->close(); break;
+                }
+                ASSERT_EQ(boxes.shown().size(), c.answer ? 1u : 0u) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+                EXPECT_EQ(berms->isVisible(), c.stays);
+                if (c.stays) {
+                    EXPECT_EQ(berms->txtWidth->text().toStdString(), c.typed);
+                }
+                EXPECT_EQ(berms->ListAllInfo->item(0)->text().toStdString(), c.listed);
+            }
+        };
+        p.window.EditCommand(3);
+        EXPECT_TRUE(shown);
+    }
 }
 
 TEST(PellockKindForms, StructureChooserSelectorAndTheTypesEditor)

@@ -5,6 +5,7 @@
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
+#include "shared/common/messages.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -87,6 +88,26 @@ void TeibouForm::Show()
     txtSlope->setText(Q(b.slope));
     txtHeight->setText(Q(b.height));
     txtWidth->setText(Q(b.width));
+}
+
+void TeibouForm::reject()
+{
+    const auto typed = [this] { return txtSlope->isModified() || txtHeight->isModified() || txtWidth->isModified(); };
+    if (isVisible() && typed())
+        switch (mdlMsgBox::AskUnsavedClose()) {
+        case mdlMsgBox::UnsavedClose::Save:
+            if (QAbstractButton* putIn = keyboard::ReturnButton(*txtSlope))
+                putIn->click();
+            // Refused, the typed values stay for another try.
+            if (typed())
+                return;
+            break;
+        case mdlMsgBox::UnsavedClose::Stay:
+            return;
+        case mdlMsgBox::UnsavedClose::Discard:
+            break;
+        }
+    QDialog::reject();
 }
 
 frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(QDialog&)> showBerms, QWidget* parent)

@@ -32,6 +32,20 @@ std::int16_t MsgQuestion(const std::string& text, std::int32_t flags)
     return msg::box(text, msg::Question + flags, std::string("選択"));
 }
 
+UnsavedClose AskUnsavedClose()
+{
+    switch (MsgQuestion("保存されていない変更があります。\r\nはい: 保存して閉じます。\r\nいいえ: 変更を破棄して閉じます。\r\n"
+                        "キャンセル: 何もしません。",
+                        msg::YesNoCancel | msg::DefaultButton3)) {
+    case msg::Yes:
+        return UnsavedClose::Save;
+    case msg::No:
+        return UnsavedClose::Discard;
+    default:
+        return UnsavedClose::Stay;
+    }
+}
+
 void NotDurableWarning(const msg::CommitOutcome& outcome)
 {
     if (outcome.state() == msg::CommitOutcome::State::NotDurable)

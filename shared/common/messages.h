@@ -81,6 +81,11 @@ auto Trapped(const std::string& procedure, const std::string& title, Action&& ac
 }
 // Confirmation: title "確認", question icon, Yes and No; true only for Yes.
 bool Confirm(const std::string& text);
+// A window closed by a key or its close box over edits not stored asks
+// "保存されていない変更があります。" with 保存 (はい), 破棄 (いいえ) and キャンセル, the default,
+// so that Return loses nothing.
+enum class UnsavedClose { Save, Discard, Stay };
+UnsavedClose AskUnsavedClose();
 // A failed input check: "<field> 数値チェックエラー", exclamation icon.
 void NumericCheckError(const std::string& field, const std::string& title);
 

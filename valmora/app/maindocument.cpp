@@ -109,7 +109,7 @@ void MainDocument::ReadMaster()
     // (キャンセル, the limit) is a dialog never shown, and nothing is read.
     bool read = false;
     // Another reach replaces the work database: what it holds unsaved is saved or let go first.
-    if (fmdiMainRules::MayReplaceOpenCase(shell_.state.openCase, [this] { return SaveOpenCase(); }))
+    if (MayReplaceOpen())
         mdlMsgBox::Trapped("fdlgOpenMaster.Form_Load", "エラー", [&] {
             fdlgOpenMaster dialog(window_.Window(), rules, ranges, *shell_.gdbMaster);
             read = dialog.ShowModal();
@@ -153,7 +153,8 @@ fdlgOpenBkupRules& MainDocument::OpenRules()
     if (!openRules_)
     {
         openRules_ = std::make_unique<fdlgOpenBkupRules>(Databases(), shell_.state, doc_);
-        openRules_->saveOpenCase = [this] { return SaveOpenCase(); };
+        openRules_->endEdits = [this] { return sections_.EndEdits(); };
+        openRules_->saveOpenCase = [this] { return SaveBeforeReplace(); };
     }
     return *openRules_;
 }
@@ -178,6 +179,23 @@ bool MainDocument::SaveOpenCase()
     // A save form left open shows the fields of its own filling no more.
     window_.hideScreen(512);
     return saved;
+}
+
+bool MainDocument::MayReplaceOpen()
+{
+    return sections_.EndEdits() &&
+           fmdiMainRules::MayReplaceOpenCase(shell_.state.openCase, [this] { return SaveBeforeReplace(); });
+}
+
+bool MainDocument::SaveBeforeReplace()
+{
+    if (shell_.state.openCase.CurCaseNo() > 0)
+        return SaveOpenCase();
+    // The case picker asking gives way to the save screen.
+    if (openDialog_)
+        openDialog_->hide();
+    SaveCase();
+    return false;
 }
 
 void MainDocument::ReadCase()

@@ -1075,3 +1075,120 @@ TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
     EXPECT_TRUE(shot.save(QString::fromStdString(testsupport::PictureFile("weir_form.png"))));
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
+
+// Whatever replaces the open reach or case asks before it drops an edit made since the read,
+// open or save: a box typed in an open editor through the editor's own question first (a
+// refusal there keeps it and stops the action), then a change in the work database through
+// 保存 / 破棄 / キャンセル. A reach never saved has no number for 保存: the save screen opens
+// for it. A reach or case as it was read or opened is replaced without a word, and the editor
+// stays open on the document in the work database.
+TEST(MainWindowFlow, AReadOrOpenOverEditsSinceTheReadAsksFirst)
+{
+    testapp::Application();
+    enum class Road { Reach, Case };
+    const std::string editorQuestion = "データが変更されています。保存しますか？";
+    const std::string reachQuestion = "保存されていない変更があります。\r\n読み込んだ区間はケースとして保存されていません。";
+    const std::string caseQuestion = "保存されていない変更があります。\r\nケース番号1に保存してから続けますか ?";
+    const struct {
+        const char* what;
+        Road road;
+        bool case1Open;     // case 1 saved and open, else a reach read and never saved
+        const char* typed;  // into 区間距離 of the present editor at 5.0 km; null: nothing
+        std::vector<msg::Answer> answers;
+        std::vector<std::string> asked; // the start of each box's text, in order
+        bool replaced, saveScreen, editedAfter;
+    } cases[] = {
+        {"reach as read", Road::Reach, false, nullptr, {}, {}, true, false, false},
+        {"case as opened", Road::Case, true, nullptr, {}, {}, true, false, false},
+        {"typed, the editor's いいえ", Road::Reach, false, "250", {msg::No}, {editorQuestion}, true, false, false},
+        {"typed, はい, キャンセル", Road::Reach, false, "250", {msg::Yes, msg::Cancel}, {editorQuestion, reachQuestion},
+         false, false, true},
+        {"typed, はい, 破棄", Road::Reach, false, "250", {msg::Yes, msg::No}, {editorQuestion, reachQuestion}, true,
+         false, false},
+        {"typed, はい, 保存 of a reach", Road::Reach, false, "250", {msg::Yes, msg::Yes},
+         {editorQuestion, reachQuestion}, false, true, true},
+        {"typed, はい, 保存 of a reach, from the case picker", Road::Case, false, "250", {msg::Yes, msg::Yes},
+         {editorQuestion, reachQuestion}, false, true, true},
+        {"typed and refused by the editor's check", Road::Reach, false, "-5", {msg::Yes}, {editorQuestion, "区間距離"},
+         false, false, false},
+        {"case 1 typed, はい, キャンセル", Road::Case, true, "250", {msg::Yes, msg::Cancel},
+         {editorQuestion, caseQuestion}, false, false, true},
+        {"case 1 typed, はい, 保存", Road::Case, true, "250", {msg::Yes, msg::Yes}, {editorQuestion, caseQuestion}, true,
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartedWithReach program("replaceasks");
+        ASSERT_NO_FATAL_FAILURE(program.start());
+        fmdiMain& window = program.window;
+        if (c.case1Open || c.road == Road::Case)
+            testapp::SaveCase(window, 1);
+        if (!c.case1Open && c.road == Road::Case) {
+            msg::ScriptedMessages messages;
+            ModalScript script;
+            readMainRiver(script);
+            window.RunCommand("menuRead");
+        }
+        SectionEditorForm* editor = nullptr;
+        {
+            msg::ScriptedMessages messages;
+            editor = program.openPresent("5.0");
+        }
+        ASSERT_TRUE(editor && editor->isVisible());
+        if (c.typed) {
+            editor->Text2->setFocus();
+            QTest::keyClick(editor->Text2, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor->Text2, c.typed);
+        }
+        msg::ScriptedMessages messages;
+        for (msg::Answer answer : c.answers)
+            messages.answer(answer);
+        bool replaced = false;
+        {
+            ModalScript script;
+            chooseOpen(script, c.road == Road::Reach ? 0 : 1);
+            // Watched, not scripted: a read that should not come must fail here, not hang.
+            QTimer master;
+            QObject::connect(&master, &QTimer::timeout, [&] {
+                auto* d = dynamic_cast<fdlgOpenMaster*>(QApplication::activeModalWidget());
+                if (!d || !d->isVisible())
+                    return;
+                QListWidgetItem* river = d->DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
+                d->DBList1->setCurrentItem(river);
+                d->Text3->setText("2010");
+                d->Option2->setChecked(true);
+                d->Command3->click();
+                replaced = !d->isVisible();
+            });
+            master.start(5);
+            if (c.road == Road::Case)
+                script.on<fdlgOpenBkup>([&](fdlgOpenBkup& d) {
+                    d.Grid1->selectRow(0);
+                    d.Command1->click();
+                    const bool saveScreen = window.Screen(512) && window.Screen(512)->isVisible();
+                    replaced = !d.isVisible() && !saveScreen;
+                    if (d.isVisible())
+                        d.Command2->click();
+                });
+            window.RunCommand("menuRead");
+            QApplication::processEvents();
+        }
+        const std::vector<std::string> prompts = messages.prompts();
+        ASSERT_GE(prompts.size(), c.asked.size()) << (prompts.empty() ? "" : prompts.back());
+        for (std::size_t i = 0; i < c.asked.size(); ++i)
+            EXPECT_EQ(prompts[i].rfind(c.asked[i], 0), 0u) << prompts[i];
+        if (c.asked.empty()) {
+            EXPECT_TRUE(prompts.empty()) << prompts.front();
+        }
+        EXPECT_EQ(replaced, c.replaced);
+        EXPECT_EQ(window.Screen(512) && window.Screen(512)->isVisible(), c.saveScreen);
+        EXPECT_TRUE(editor->isVisible());
+        // Refused, the typed box stays as typed; else the editor shows what the work database
+        // holds: the typed value once its editor saved it and no 破棄 dropped it.
+        const bool refused = c.typed && std::string(c.typed) == "-5";
+        const bool kept = c.typed && c.answers.front() == msg::Yes && (c.answers.size() < 2 || c.answers[1] != msg::No);
+        EXPECT_EQ(editor->Rules().Changed(), refused);
+        EXPECT_EQ(editor->Text2->text().toStdString(), kept ? c.typed : "1000");
+        EXPECT_EQ(program.shell.state.openCase.Edited(), c.editedAfter);
+    }
+}

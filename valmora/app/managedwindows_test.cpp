@@ -273,8 +273,9 @@ TEST_F(ManagedMainWindow, ANewlyOpenedEditorTakesThePicturesClicks)
     EXPECT_TRUE(editor->BedClick(Qt::LeftButton, pixelOf(points.front()))) << "河床掘削 ignored the click";
 }
 
-// A case opened, or a reach read, under an open editor with unsaved edits: the editor shows
-// the new document's section at its distance, and its 保存 writes none of the edits into it;
+// A case opened, or a reach read, under an open editor with unsaved edits: the editor asks
+// first, and with the edits dropped shows the new document's section at its distance, its 保存
+// writing none of them into it;
 // a document without such a section closes the editor and the plan view of its kind.
 TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
 {
@@ -313,8 +314,11 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
             d.Grid1->setCurrentCell(0, 0);
             d.Command1->click();
         });
+        // The editor asks over its typed boxes first: いいえ drops them.
+        messages.answer(msg::No);
         window.RunCommand("menuRead");
     }
+    ASSERT_EQ(messages.prompts(), std::vector<std::string>{"データが変更されています。保存しますか？"});
     Settle();
     ASSERT_EQ(program.shell.state.openCase.gintOpenedCaseNo(), 1);
     EXPECT_TRUE(editor->isVisible());
@@ -341,7 +345,7 @@ TEST_F(ManagedMainWindow, AnOpenEditorFollowsTheDocumentOpenedUnderIt)
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(plan->isVisible());
     EXPECT_EQ(program.shell.state.OpenViewFlags & (0x2 | 0x800), 0);
-    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_EQ(messages.shown().size(), 1u) << messages.last().prompt;
 }
 
 // The tool windows that disable the editor they work on, each closed every way there is: the
@@ -968,6 +972,8 @@ struct OpenedWithBox {
     const char* name;
     std::function<QWidget*(testapp::StartedWithReach&)> open;
     std::function<QLineEdit*(QWidget&)> box;
+    // Closed over a value typed and not stored, it asks first (answered いいえ here).
+    bool asksOverTyped = false;
 };
 
 const OpenedWithBox kOpenedWithBox[] = {
@@ -998,7 +1004,7 @@ const OpenedWithBox kOpenedWithBox[] = {
          select->Command1->click();
          return p.window.Screen(54112);
      },
-     [](QWidget& form) { return static_cast<frmCondHonsen&>(form).Text1[0]; }},
+     [](QWidget& form) { return static_cast<frmCondHonsen&>(form).Text1[0]; }, true},
 };
 
 class BoxOfAnOpenedScreen : public ManagedMainWindow, public ::testing::WithParamInterface<OpenedWithBox> {};
@@ -1020,12 +1026,14 @@ TEST_P(BoxOfAnOpenedScreen, HasTheKeysWithItsTextSelected)
         QWidget* taker = keys.type("3");
         EXPECT_EQ(taker, box) << opened << ": the key went to " << keys.last();
         EXPECT_EQ(box->text().toStdString(), "3") << opened;
+        if (GetParam().asksOverTyped)
+            messages.answer(msg::No);
         frameOf(screen)->close();
         ASSERT_TRUE(testapp::WaitUntil([&] { return !screen || !screen->isVisible(); }));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Settle();
     }
-    EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    EXPECT_EQ(messages.shown().size(), GetParam().asksOverTyped ? 2u : 0u) << messages.last().prompt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BoxOfAnOpenedScreen, ::testing::ValuesIn(kOpenedWithBox),
@@ -1236,6 +1244,73 @@ TEST_F(ManagedMainWindow, ReturnInTheConditionsEntryBoxesSetsTheRow)
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
+// 条件入力 closed by a key or its close box over a discharge typed and not stored asks first,
+// as 終了 does: キャンセル (the default, so Return loses nothing) keeps the screen and the typed
+// text, いいえ drops it, はい stores it as ＯＫ does. The program behind never quits.
+TEST_F(ManagedMainWindow, TheConditionsClosedOverATypedValueAskFirst)
+{
+    testapp::StartedWithReach program("managedconditionsclose");
+    program.start();
+    fmdiMain& window = program.window;
+    const auto discharge = [&] {
+        return program.shell.gdbWork
+            ->scalar("SELECT 流量 FROM 支流条件流量配分テーブル WHERE 支流名 = ? ORDER BY rowid LIMIT 1",
+                     {std::string(fixture::kMainRiver)})
+            .toDouble();
+    };
+    const double before = discharge();
+    const struct {
+        ScreenClosing way;
+        msg::Answer answer;
+        bool stays;
+        double stored; // 0: as before
+    } cases[] = {
+        {ScreenClosing::Esc, msg::Cancel, true, 0},      {ScreenClosing::CloseBox, msg::Cancel, true, 0},
+        {ScreenClosing::CtrlF4, msg::Cancel, true, 0},   {ScreenClosing::AltF4, msg::Cancel, true, 0},
+        {ScreenClosing::Esc, msg::No, false, 0},         {ScreenClosing::AltF4, msg::Yes, false, 4321},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(screenClosingName(c.way));
+        msg::ScriptedMessages messages;
+        window.RunCommand("mnuCondKasen");
+        auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+        ASSERT_TRUE(select);
+        select->Command1->click();
+        const QPointer<frmCondHonsen> conditions = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
+        ASSERT_TRUE(conditions &&
+                    testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == conditions->parentWidget(); }));
+        conditions->DBGrid1->setCurrentCell(0, 0);
+        QLineEdit* box = conditions->Text1[2];
+        box->setFocus();
+        box->selectAll();
+        Settle();
+        typeKeys({"4", "3", "2", "1"});
+        messages.answer(c.answer);
+        if (c.way == ScreenClosing::CloseBox)
+            frameOf(conditions)->close();
+        else
+            ASSERT_TRUE(testapp::PressKeys(c.way == ScreenClosing::Esc      ? std::vector<std::string>{"Escape"}
+                                           : c.way == ScreenClosing::CtrlF4 ? std::vector<std::string>{"Control_L", "F4"}
+                                                                            : std::vector<std::string>{"Alt_L", "F4"}));
+        ASSERT_TRUE(testapp::WaitUntil([&] { return !messages.shown().empty(); })) << "closed without a question";
+        EXPECT_EQ(messages.shown().front().prompt.rfind("保存されていない変更があります。", 0), 0u) << messages.shown().front().prompt;
+        EXPECT_EQ(msg::defaultButtonOf(messages.shown().front().style), 2);
+        Settle();
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(conditions);
+        EXPECT_EQ(conditions->isVisible(), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(box->text().toStdString(), "4321");
+            conditions->Command2->click(); // キャンセル, the button: the engineer's own choice
+            Settle();
+        }
+        EXPECT_EQ(discharge(), c.stored ? c.stored : before);
+        EXPECT_EQ(messages.shown().size(), 1u) << messages.last().prompt;
+        select->Command2->click();
+        Settle();
+    }
+}
+
 // A screen whose button refuses a value typed into one of its boxes.
 struct RefusedValue {
     const char* name;
@@ -1358,6 +1433,79 @@ TEST_F(ManagedMainWindow, TheInterpolationToolTakesReturnAndEsc)
     EXPECT_TRUE(testapp::WaitUntil([&] { return !tool || !tool->isVisible(); })) << "Esc left 内挿断面 open";
 }
 
+// 保存, 位置検索 and 内挿断面, dialogs, with text typed into their entry box and closed each way
+// through the window manager: ×, Esc, ctrl+F4 and alt+F4 close the dialog, Return presses its
+// ＯＫ over the typed text; the program behind never asks to quit.
+TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProgram)
+{
+    testapp::StartedWithReach program("managedtypedwalk");
+    program.start();
+    fmdiMain& window = program.window;
+    struct Dialog {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::function<QLineEdit*(QWidget&)> box;
+        std::function<QAbstractButton*(QWidget&)> ok;
+        bool okAsks = false; // ＯＫ asks before it acts
+    };
+    const Dialog dialogs[] = {
+        {"保存", [&] { return (window.RunCommand("menuWrite"), window.Screen(512)); },
+         [](QWidget& f) { return static_cast<Form6&>(f).Text2; },
+         [](QWidget& f) -> QAbstractButton* { return static_cast<Form6&>(f).Command1; }, true},
+        {"位置検索", [&] { return (window.RunCommand("menuGenkyo"), window.Screen(525)); },
+         [](QWidget& f) { return static_cast<Form7&>(f).Combo1->lineEdit(); },
+         [](QWidget& f) -> QAbstractButton* { return static_cast<Form7&>(f).Command1; }},
+        {"内挿断面", [&] { return testapp::OpenNaiso(program); }, [](QWidget& f) { return static_cast<Form12&>(f).Text1; },
+         [](QWidget& f) -> QAbstractButton* { return static_cast<Form12&>(f).Command1; }},
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> keys; // none: the close box
+    } ways[] = {{"×", {}}, {"Esc", {"Escape"}}, {"ctrl+F4", {"Control_L", "F4"}}, {"alt+F4", {"Alt_L", "F4"}},
+                {"Return", {"Return"}}};
+    for (const Dialog& dialog : dialogs)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(dialog.name) + " by " + way.name);
+            const bool isReturn = way.name == std::string("Return");
+            msg::ScriptedMessages messages;
+            const QPointer<QWidget> form = dialog.open();
+            ASSERT_TRUE(form && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == form->parentWidget(); }));
+            QLineEdit* box = dialog.box(*form);
+            ASSERT_TRUE(box);
+            bool pressed = false;
+            const QMetaObject::Connection ok = QObject::connect(dialog.ok(*form), &QAbstractButton::clicked, [&] { pressed = true; });
+            box->setFocus();
+            box->selectAll();
+            Settle();
+            typeKeys({"5"});
+            EXPECT_EQ(box->text().toStdString(), "5");
+            if (isReturn && dialog.okAsks)
+                messages.answer(msg::No); // the save is not wanted here
+            if (way.keys.empty())
+                frameOf(form)->close();
+            else
+                ASSERT_TRUE(testapp::PressKeys(way.keys));
+            if (isReturn)
+                EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; })) << "Return did not press ＯＫ";
+            else
+                EXPECT_TRUE(testapp::WaitUntil([&] { return !form || !form->isVisible(); })) << "the dialog stayed";
+            Settle();
+            QObject::disconnect(ok);
+            EXPECT_FALSE(pressed && !isReturn) << "closed by ＯＫ";
+            EXPECT_TRUE(window.isVisible());
+            for (const std::string& prompt : messages.prompts())
+                EXPECT_EQ(prompt.find("Valmoraを終了しますか"), std::string::npos) << "the program behind asked to quit";
+            // Whatever stayed open closes before the next way.
+            for (std::int32_t code : {512, 525, 531})
+                if (QWidget* open = window.Screen(code); open && open->isVisible())
+                    frameOf(open)->close();
+            Settle();
+            // A frame closed by its close box goes once the program's own loop runs again,
+            // which the test's waits stand in for only partly.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+}
+
 // ctrl+F4, pressed as a keyboard does, closes the screen used before once the one over it has
 // closed: 保存データ処理 after the section editor closed by ctrl+F4 and the quit question was
 // declined, the section editor after 内挿断面 closed by its 閉じる.
@@ -1396,12 +1544,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, KeysAfterClosing, ::testing::ValuesIn(kClosedS
 
 // ctrl+F4 closes the screen that has the keyboard and Esc and alt+F4 a dialog inside the main
 // window; alt+F4 over a screen that is no dialog, as the window manager takes it or as the
-// program does, asks to quit and closes no screen; the question says that the reach read is
-// not saved and keeps it on Return (いいえ is its default).
+// program does, asks to quit and closes no screen; the question says that the reach edited
+// since its read is not saved and keeps it on Return (いいえ is its default).
 TEST_F(ManagedMainWindow, TheCloseKeysCloseTheScreenTheDialogAndTheMainWindow)
 {
     testapp::StartedWithReach program("managedkeys");
     program.start();
+    // An edit since the read: the work database holds what no master or case file does.
+    program.shell.state.openCase.WorkChanged();
+    ASSERT_TRUE(program.shell.state.openCase.Edited());
     fmdiMain& window = program.window;
     msg::ScriptedMessages messages;
     for (const auto& [command, code] : {std::pair{"menuGenkyo", 525}, std::pair{"menuWrite", 512}}) {
@@ -1455,6 +1606,8 @@ TEST_F(ManagedMainWindow, AfterNoToTheQuitQuestionTheMainWindowTakesInput)
 {
     testapp::StartedWithReach program("managedquit");
     program.start();
+    program.shell.state.openCase.WorkChanged(); // an edit since the read
+    ASSERT_TRUE(program.shell.state.openCase.Edited());
     fmdiMain& window = program.window;
     msg::QtMessages boxes(&window);
     msg::Service* before = msg::install(&boxes);

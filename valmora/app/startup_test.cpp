@@ -462,8 +462,8 @@ TEST(Quit, NoKeepsEverythingOpenAndYesCompactsIndexAndResult)
     EXPECT_TRUE(jet::isSqliteFile(indexPath));
 }
 
-// The caption's " *" said again by the quit question: a reach read and not saved, or a case
-// changed since it was saved or opened.
+// The quit question says when an edit since the read, open or save goes with the program; a
+// reach as read is read again from the master, so its question is the plain one.
 TEST(Quit, TheQuestionSaysWhenTheOpenCaseHoldsChangesNotSaved)
 {
     TestRoot root("quitunsaved");
@@ -474,19 +474,28 @@ TEST(Quit, TheQuestionSaysWhenTheOpenCaseHoldsChangesNotSaved)
         ASSERT_EQ(mdlKadoMain::Main(shell, host), mdlKadoMain::Started::Running);
     }
     host.calls.clear();
+    const std::string plain = "Valmoraを終了しますか ?", unsaved = "保存されていない変更があります。\r\n" + plain;
+    const struct {
+        const char* what;
+        std::function<void(OpenCase&)> step;
+        const std::string& asked;
+    } steps[] = {
+        {"reach read", [](OpenCase& c) {
+             c.ReachRead(SectionKind::Present);
+             c.ReadCompleted();
+         }, plain},
+        {"reach edited", [](OpenCase& c) { c.WorkChanged(); }, unsaved},
+        {"saved", [](OpenCase& c) { c.SavedAs(3); }, plain},
+        {"case edited", [](OpenCase& c) { c.WorkChanged(); }, unsaved},
+    };
     msg::ScriptedMessages messages;
-    messages.answer(msg::No);
-    shell.state.openCase.ReachRead(SectionKind::Present);
-    EXPECT_FALSE(fmdiMainRules::ConfirmQuit(shell, host));
-    EXPECT_EQ(messages.last().prompt, "保存されていない変更があります。\r\nValmoraを終了しますか ?");
-    shell.state.openCase.SavedAs(3);
-    messages.answer(msg::No);
-    EXPECT_FALSE(fmdiMainRules::ConfirmQuit(shell, host));
-    EXPECT_EQ(messages.last().prompt, "Valmoraを終了しますか ?");
-    ASSERT_TRUE(shell.state.openCase.WorkChanged());
-    messages.answer(msg::No);
-    EXPECT_FALSE(fmdiMainRules::ConfirmQuit(shell, host));
-    EXPECT_EQ(messages.last().prompt, "保存されていない変更があります。\r\nValmoraを終了しますか ?");
+    for (const auto& s : steps) {
+        s.step(shell.state.openCase);
+        messages.answer(msg::No);
+        EXPECT_FALSE(fmdiMainRules::ConfirmQuit(shell, host)) << s.what;
+        EXPECT_EQ(messages.last().prompt, s.asked) << s.what;
+        EXPECT_EQ(msg::defaultButtonOf(messages.last().style), &s.asked == &unsaved ? 1 : 0) << s.what;
+    }
     EXPECT_TRUE(host.calls.empty());
 }
 

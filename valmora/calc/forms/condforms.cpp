@@ -310,6 +310,18 @@ void CondDistributionForm::closeEvent(QCloseEvent* event)
         return;
     // Hidden by the selection shown again, as after キャンセル, not closed.
     event->ignore();
+    // A key or the close box never drops rows typed or set and not stored: it asks as 終了 does,
+    // キャンセル the default. The キャンセル button stays the engineer's own choice to drop them.
+    if (rules_.Unsaved())
+        switch (mdlMsgBox::AskUnsavedClose()) {
+        case mdlMsgBox::UnsavedClose::Save:
+            Command1->click();
+            return;
+        case mdlMsgBox::UnsavedClose::Stay:
+            return;
+        case mdlMsgBox::UnsavedClose::Discard:
+            break;
+        }
     Command2->click();
 }
 

@@ -153,7 +153,29 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
                 hide();
                 accept();
             }));
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Command2, &QPushButton::clicked, this,
+            trappedslot::Trapped("FormSetRyukaCase.Command2_Click", [this] { QDialog::reject(); }));
+}
+
+void FormSetRyukaCase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    shown_ = Rates.Rates;
+}
+
+void FormSetRyukaCase::reject()
+{
+    if (isVisible() && (Text1->isModified() || Rates.Rates != shown_))
+        switch (mdlMsgBox::AskUnsavedClose()) {
+        case mdlMsgBox::UnsavedClose::Save:
+            Command1->click();
+            return;
+        case mdlMsgBox::UnsavedClose::Stay:
+            return;
+        case mdlMsgBox::UnsavedClose::Discard:
+            break;
+        }
+    QDialog::reject();
 }
 
 bool FormSetRyukaCase::addTyped()

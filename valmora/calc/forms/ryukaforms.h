@@ -54,10 +54,18 @@ public:
     QPushButton* Command1; // ＯＫ
     QPushButton* Command2; // キャンセル
     void SetListData();
+    // Esc, the close box, ctrl+F4 and alt+F4: over a percentage typed or a list changed and
+    // not stored, asks first as 終了 does (はい stores as ＯＫ, いいえ drops, キャンセル the
+    // default keeps the dialog). The キャンセル button drops them without a question.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     // 追加: the box's percentage into the list; false when refused as no number.
     bool addTyped();
+    std::vector<std::int16_t> shown_; // the percentages as the dialog showed them
 };
 
 // "流下能力計算実行": the level and the flow options of a capacity run.

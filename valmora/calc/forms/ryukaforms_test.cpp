@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -386,3 +387,60 @@ TEST_F(RyukaFormsTest, TheListComesInFrontWithTheKeyboard)
 }
 
 } // namespace
+
+// Esc and the close box (ctrl+F4 and alt+F4 close it as they do) over a percentage typed or added and not stored ask first:
+// キャンセル (the default) keeps the dialog with its text, いいえ drops it, はい stores it as ＯＫ
+// does. Unchanged, or closed by its キャンセル button, the dialog closes without a word.
+TEST_F(RyukaFormsTest, ClosingOverATypedPercentageAsksFirst)
+{
+    enum class Edit { None, Typed, Added };
+    enum class Way { Esc, CloseBox, CancelButton };
+    const struct {
+        const char* what;
+        Edit edit;
+        Way way;
+        std::optional<msg::Answer> answer; // none: no question
+        bool stays;
+        const char* stored;
+    } cases[] = {
+        {"unchanged, Esc", Edit::None, Way::Esc, std::nullopt, false, "80,90,100,110,120"},
+        {"typed, Esc, キャンセル", Edit::Typed, Way::Esc, msg::Cancel, true, "80,90,100,110,120"},
+        {"typed, close box, キャンセル", Edit::Typed, Way::CloseBox, msg::Cancel, true, "80,90,100,110,120"},
+        {"added, Esc, いいえ", Edit::Added, Way::Esc, msg::No, false, "80,90,100,110,120"},
+        {"typed, Esc, はい", Edit::Typed, Way::Esc, msg::Yes, false, "80,90,100,110,120,150"},
+        {"typed, the キャンセル button", Edit::Typed, Way::CancelButton, std::nullopt, false, "80,90,100,110,120"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(settings::writeString(root + "/tarnel.ini", "DUZOZ", "RYURYO_RATE", "80,90,100,110,120"));
+        msg::ScriptedMessages boxes;
+        if (c.answer)
+            boxes.answer(*c.answer);
+        FormSetRyukaCase rates(nullptr, root);
+        rates.Rates.SetIniData();
+        rates.SetListData();
+        rates.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&rates));
+        rates.Text1->setFocus();
+        rates.Text1->selectAll();
+        if (c.edit != Edit::None)
+            QTest::keyClicks(rates.Text1, "150");
+        if (c.edit == Edit::Added)
+            QTest::keyClick(rates.Text1, Qt::Key_Return);
+        switch (c.way) {
+        case Way::Esc: QTest::keyClick(rates.Text1, Qt::Key_Escape); break;
+        case Way::CloseBox: rates.close(); break;
+        case Way::CancelButton: QTest::mouseClick(rates.Command2, Qt::LeftButton); break;
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.shown().size(), c.answer ? 1u : 0u) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        if (c.answer) {
+            EXPECT_EQ(boxes.last().prompt.rfind("保存されていない変更があります。", 0), 0u) << boxes.last().prompt;
+        }
+        EXPECT_EQ(rates.isVisible(), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(rates.Text1->text().toStdString(), "150");
+        }
+        EXPECT_EQ(settings::readString(root + "/tarnel.ini", "DUZOZ", "RYURYO_RATE", ""), c.stored);
+    }
+}

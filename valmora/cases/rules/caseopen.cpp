@@ -139,7 +139,7 @@ bool fdlgOpenBkupRules::Ok()
         return false;
     }
     // The case replaces the work database: what it holds unsaved is saved or let go first.
-    if (!fmdiMainRules::MayReplaceOpenCase(state_.openCase, saveOpenCase))
+    if (!endEdits() || !fmdiMainRules::MayReplaceOpenCase(state_.openCase, saveOpenCase))
         return false;
     doc_.SetBusy(true);
     struct Busy {

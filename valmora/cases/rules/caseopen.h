@@ -32,8 +32,11 @@ public:
     // A click on a row: beyond the listed cases it keeps the previous choice.
     void SelChange(int row);
     // ＯＫ: true when the case was opened (the dialog hides); with no case chosen it says what
-    // to choose. Over unsaved changes it asks first, saving them with `saveOpenCase` when told to.
+    // to choose. The open windows' edits not yet in the work database go first through
+    // `endEdits` (false stops the open); over unsaved changes it then asks, saving them with
+    // `saveOpenCase` when told to.
     [[nodiscard]] bool Ok();
+    std::function<bool()> endEdits = [] { return true; };
     std::function<bool()> saveOpenCase = [] { return false; };
     // Restores the chosen case's database over the work database; 0 or 1.
     [[nodiscard]] int WokRestor();

@@ -226,6 +226,7 @@ bool OpenMaster::Ok()
         warn(*refused);
         return false;
     }
+    state_.openCase.ReadCompleted();
     return true;
 }
 

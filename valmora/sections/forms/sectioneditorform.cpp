@@ -546,6 +546,20 @@ void SectionEditorForm::leave()
         host_.SetMenuState();
 }
 
+bool SectionEditorForm::EndEdits()
+{
+    if (!isVisible() || !rules_.Changed())
+        return true;
+    bool ended = false;
+    guarded("Cmd9", [&] {
+        ended = rules_.SaveQuestion();
+        // A replacing action the case question then cancels leaves the stored section shown.
+        if (ended)
+            rules_.ReadById(rules_.Section().recordId, ReadFlag::Fresh);
+    });
+    return ended;
+}
+
 void SectionEditorForm::ShowNewDocument()
 {
     if (!isVisible())

@@ -124,6 +124,10 @@ public:
     void CloseEditor();
     // Another document was opened: its section at the shown distance, or the editor closes.
     void ShowNewDocument();
+    // Before another document replaces the work database: over unsaved changes the editor's own
+    // question (はい saves them, いいえ drops them), the stored section shown again. False when
+    // the save was refused: the editor keeps its changes and the replacing action stops.
+    [[nodiscard]] bool EndEdits();
     // Another window changed the shown section's stored row: the panel (and unedited points)
     // show it at once; a pick mode's marks stay drawn when nothing changed.
     void ShowStoredRow();

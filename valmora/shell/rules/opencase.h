@@ -31,6 +31,10 @@ public:
     // conditions-only save, which writes only what those screens store, leaves the rest
     // unsaved.
     bool ChangedBesidesConditions() const { return changedBesidesConditions_; }
+    // True when an editing action changed the work database since the reach was read or the
+    // case opened or saved: what replacing it loses. A reach read and left as read is read
+    // again from the master, so it counts as Changed but not as edited.
+    bool Edited() const { return edited_; }
 
     // Marks the commits made while it lives as the condition screens' (河川条件, 係数設定).
     class ConditionsCommit {
@@ -51,18 +55,21 @@ public:
         number_ = 0;
         fromCase_ = false;
         changed_ = changedBesidesConditions_ = true;
+        edited_ = false;
     }
+    // The read committed: what it wrote is the reach as the master holds it, no edit.
+    void ReadCompleted() { edited_ = false; }
     // Saved case n, of the kind it was saved with, restored into the work database.
     void Opened(std::int16_t n, SectionKind kind)
     {
         number_ = Checked(n);
         kind_ = kind;
         fromCase_ = true;
-        changed_ = changedBesidesConditions_ = false;
+        changed_ = changedBesidesConditions_ = edited_ = false;
     }
     // The open finished bringing the copied database up to this program's layout: what it
     // added is derived from the case's own files, no change of the case.
-    void OpenCompleted() { changed_ = changedBesidesConditions_ = false; }
+    void OpenCompleted() { changed_ = changedBesidesConditions_ = edited_ = false; }
     // The work database is registered as case n, whichever it came from. Its files are
     // written under n before this; a save that fails leaves the open case as it was.
     void SavedAs(std::int16_t n)
@@ -71,7 +78,7 @@ public:
         if (!kind_)
             throw std::logic_error("no reach or case to save as case " + std::to_string(n));
         number_ = n;
-        changed_ = changedBesidesConditions_ = false;
+        changed_ = changedBesidesConditions_ = edited_ = false;
     }
     // A commit wrote the work database; true when it is the first change since the open
     // reach or case was saved or opened.
@@ -80,6 +87,7 @@ public:
         if (!kind_)
             return false;
         changedBesidesConditions_ = changedBesidesConditions_ || !conditionsCommit_;
+        edited_ = true;
         if (changed_)
             return false;
         changed_ = true;
@@ -90,7 +98,7 @@ public:
     {
         kind_.reset();
         number_ = 0;
-        fromCase_ = changed_ = changedBesidesConditions_ = false;
+        fromCase_ = changed_ = changedBesidesConditions_ = edited_ = false;
     }
 
 private:
@@ -106,5 +114,6 @@ private:
     bool fromCase_ = false;
     bool changed_ = false;
     bool changedBesidesConditions_ = false;
+    bool edited_ = false;
     bool conditionsCommit_ = false;
 };

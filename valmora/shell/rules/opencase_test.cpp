@@ -93,34 +93,39 @@ TEST(OpenCase, AnActionThatCannotBeChangesNothing)
 }
 
 // The work database is changed from a reach read until a save, and from any change after a
-// save or an open until the next; only the first change after either is news.
+// save or an open until the next; only the first change after either is news. It is edited
+// only by a change after the read, open or save completed: a reach as read loses nothing.
 TEST(OpenCase, AChangeOfTheWorkDatabaseLastsUntilTheNextSaveOrOpen)
 {
     const Step changed = [](OpenCase& c) { c.WorkChanged(); };
     const Step completed = [](OpenCase& c) { c.OpenCompleted(); };
+    const Step readCompleted = [](OpenCase& c) { c.ReadCompleted(); };
     const struct {
         const char* what;
         std::vector<Step> steps;
-        bool changedAfter, nextChangeIsNews;
+        bool changedAfter, edited, nextChangeIsNews;
     } rows[] = {
-        {"at start", {}, false, false},
-        {"a change with nothing open", {changed}, false, false},
-        {"reach read", {readPresent}, true, false},
-        {"read, save", {readPresent, savedAs(2)}, false, true},
-        {"read, save, change", {readPresent, savedAs(2), changed}, true, false},
-        {"read, save, change, save", {readPresent, savedAs(2), changed, savedAs(2)}, false, true},
-        {"open", {opened(3)}, false, true},
-        {"open, change", {opened(3), changed}, true, false},
-        {"open, the open's own upgrade, completed", {opened(3), changed, completed}, false, true},
-        {"open, change, read", {opened(3), changed, readPresent}, true, false},
-        {"read, change, open", {readPresent, changed, opened(3)}, false, true},
-        {"open, change, close", {opened(3), changed, closed}, false, false},
+        {"at start", {}, false, false, false},
+        {"a change with nothing open", {changed}, false, false, false},
+        {"reach read", {readPresent}, true, false, false},
+        {"read, the read's own commit, completed", {readPresent, changed, readCompleted}, true, false, false},
+        {"read, completed, change", {readPresent, changed, readCompleted, changed}, true, true, false},
+        {"read, save", {readPresent, savedAs(2)}, false, false, true},
+        {"read, save, change", {readPresent, savedAs(2), changed}, true, true, false},
+        {"read, save, change, save", {readPresent, savedAs(2), changed, savedAs(2)}, false, false, true},
+        {"open", {opened(3)}, false, false, true},
+        {"open, change", {opened(3), changed}, true, true, false},
+        {"open, the open's own upgrade, completed", {opened(3), changed, completed}, false, false, true},
+        {"open, change, read", {opened(3), changed, readPresent}, true, false, false},
+        {"read, change, open", {readPresent, changed, opened(3)}, false, false, true},
+        {"open, change, close", {opened(3), changed, closed}, false, false, false},
     };
     for (const auto& row : rows) {
         OpenCase c;
         for (const Step& step : row.steps)
             step(c);
         EXPECT_EQ(c.Changed(), row.changedAfter) << row.what;
+        EXPECT_EQ(c.Edited(), row.edited) << row.what;
         EXPECT_EQ(c.WorkChanged(), row.nextChangeIsNews) << row.what;
     }
 }

@@ -113,13 +113,15 @@ std::int16_t StoreCurrentYear();
 namespace fmdiMainRules {
 // Asks "Valmoraを終了しますか ?", after a line naming each run still going that the end stops
 // (`StartupHost::RunsGoing`) and a line saying so when the work database holds changes its
-// case's files do not (`OpenCase::Changed`); on Yes ends the program's work (the open document and the
+// case's files do not (`OpenCase::Edited`); on Yes ends the program's work (the open document and the
 // controller released, forms unloaded, index and result databases closed and compacted)
 // and returns true. Any other answer changes nothing.
 bool ConfirmQuit(Shell& shell, StartupHost& host);
 // Before an action replaces the open case or reach (another case opened, a reach read): true
-// when nothing unsaved goes with it, or the engineer lets it go. With changes to the open
-// saved case that its files do not hold, asks "保存されていない変更があります。" with 保存
-// (はい: `save`, which must succeed), 破棄 (いいえ) and キャンセル, the default.
+// when nothing unsaved goes with it, or the engineer lets it go. With edits since the open
+// reach was read or the case opened or saved (`OpenCase::Edited`), asks
+// "保存されていない変更があります。" with 保存 (はい: `save`, true once saved and the action
+// may go on; for a reach never saved it opens the save screen and the action stops), 破棄
+// (いいえ) and キャンセル, the default.
 [[nodiscard]] bool MayReplaceOpenCase(const OpenCase& open, const std::function<bool()>& save);
 } // namespace fmdiMainRules

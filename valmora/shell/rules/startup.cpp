@@ -286,11 +286,12 @@ namespace fmdiMainRules {
 
 bool ConfirmQuit(Shell& shell, StartupHost& host)
 {
-    // The caption's " *": what was read or changed since the last save goes with the program.
+    // What was edited since the read, open or save goes with the program; a reach as read is
+    // read again from the master.
     std::string going;
     for (const std::string& run : host.RunsGoing())
         going += run + "が実行中です。終了すると" + run + "は中止され、その結果は失われます。" + CrLf;
-    const bool changed = shell.state.openCase.Changed();
+    const bool changed = shell.state.openCase.Edited();
     const std::string unsaved = changed ? std::string("保存されていない変更があります。") + CrLf : "";
     // With work unsaved, Return keeps it: いいえ is the default.
     if (mdlMsgBox::MsgQuestion(going + unsaved + "Valmoraを終了しますか ?", msg::YesNo | (changed ? msg::DefaultButton2 : 0)) !=
@@ -314,14 +315,17 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
 
 bool MayReplaceOpenCase(const OpenCase& open, const std::function<bool()>& save)
 {
-    // A reach read and never saved comes again from the master; a saved case's changes do not.
-    const std::int16_t n = open.CurCaseNo();
-    if (!open.Changed() || n < 1)
+    // A reach or case as it was read, opened or saved comes again from the master or its files.
+    if (!open.Edited())
         return true;
-    const std::string number = std::to_string(n);
-    switch (mdlMsgBox::MsgQuestion(std::string("保存されていない変更があります。") + CrLf + "ケース番号" + number + "に保存してから続けますか ?" + CrLf +
-                                       "はい: 保存して続けます。" + CrLf + "いいえ: 変更を破棄して続けます。" + CrLf +
-                                       "キャンセル: 何もしません。",
+    const std::int16_t n = open.CurCaseNo();
+    // A reach never saved has no number yet: 保存 opens the save screen, where it is typed.
+    const std::string saveLines =
+        n < 1 ? std::string("読み込んだ区間はケースとして保存されていません。保存しますか ?") + CrLf +
+                    "はい: 保存の画面を開きます (読み込みはしません)。" + CrLf
+              : "ケース番号" + std::to_string(n) + "に保存してから続けますか ?" + CrLf + "はい: 保存して続けます。" + CrLf;
+    switch (mdlMsgBox::MsgQuestion(std::string("保存されていない変更があります。") + CrLf + saveLines +
+                                       "いいえ: 変更を破棄して続けます。" + CrLf + "キャンセル: 何もしません。",
                                    msg::YesNoCancel | msg::DefaultButton3)) {
     case msg::Yes:
         return save();
