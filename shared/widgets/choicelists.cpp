@@ -86,10 +86,10 @@ protected:
             // Queued: a click makes its row current before it chooses it.
             connect(
                 view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
-                [view] {
+                trappedslot::TrappedSlot("DrawOnlyTheChoice", [view] {
                     if (HoldsOneChoice(*view) && unchosenCurrent(*view))
                         currentIsTheChoice(*view);
-                },
+                }),
                 Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusIn && (!view->currentIndex().isValid() || unchosenCurrent(*view))) {
             // "No current row" set through the view keeps its own focus handler, which runs

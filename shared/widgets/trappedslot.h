@@ -14,9 +14,9 @@ namespace trappedslot {
 template <typename F>
 class Slot;
 
-// The slot to give `connect`: `slot` under mdlMsgBox::Trapped with `procedure`, title "エラー".
-// The slot takes the signal's arguments, its first one alone, or none, as Qt's own connections
-// allow. The dependency check refuses a connection of our code whose slot is not made here.
+// The slot to give `connect`: `slot` under mdlMsgBox::Trapped with `procedure`, title "エラー", taking the
+// signal's arguments, its first one alone, or none. The check refuses a slot of ours not made here (by its type in
+// the objects); a member of Qt's own (&QDialog::reject) runs no code of ours, unless a form overrides it.
 template <typename F>
 Slot<F> TrappedSlot(std::string procedure, F slot)
 {
