@@ -47,7 +47,7 @@ bool kindServed(int index) { return index <= 8; }
 // A menu command whose error ends the command, never the program.
 template <typename Command> auto trapped(const std::string& item, Command command)
 {
-    return trappedslot::Trapped("MdiDuzozMain." + item + "_Click", std::move(command));
+    return trappedslot::TrappedSlot("MdiDuzozMain." + item + "_Click", std::move(command));
 }
 } // namespace
 

@@ -103,10 +103,10 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
     grid->addWidget(cmdCancel, 9, 3);
 
     new NameListKeys(this);
-    choicelists::FollowChoice(*ListShiryu, [this](int) { showStored(); });
+    choicelists::FollowChoice(*ListShiryu, "frmSetRiver.ListShiryu_Click", [this](int) { showStored(); });
     // A click takes the row it chose; a ctrl+click that undoes the choice takes nothing.
-    connect(ListKanji, &QListWidget::itemClicked, this, [this] { TakeName(); });
-    connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSetRiver.cmdOk_Click", [this] {
+    connect(ListKanji, &QListWidget::itemClicked, this, trappedslot::TrappedSlot("frmSetRiver.ListKanji_Click", [this] { TakeName(); }));
+    connect(cmdOk, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmSetRiver.cmdOk_Click", [this] {
                 auto* river = ListShiryu->currentItem();
                 const Hourglass busy;
                 // A refusal has shown its box; the boxes stay for another try.
