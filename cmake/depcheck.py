@@ -663,8 +663,9 @@ def access_define_problems(build, source):
     return out
 
 
-# The one error trap: mdlMsgBox::Trapped (shared/common/messages.h), and trappedslot::Trapped for
-# a slot. Every other handler of every error is listed with its reason in this file of the tree.
+# The one error trap: mdlMsgBox::Trapped (shared/common/messages.h), and for a slot the
+# trappedslot::Slot that trappedslot::TrappedSlot makes (shared/widgets/trappedslot.h). Every other
+# handler of every error is listed with its reason in this file of the tree.
 TRAPS = "cmake/traps.txt"
 TRAPPED_SLOT = "trappedslot::Slot<"
 CATCH_ALL = re.compile(r"\bcatch\s*\(\s*\.\.\.\s*\)\s*\{")
@@ -675,8 +676,8 @@ PASSES_ON = re.compile(r"\bthrow\b|\bcurrent_exception\s*\(")
 SLOT_OBJECT = re.compile(r"QtPrivate::(?:QFunctorSlotObject<(.*), \d+|QSlotObject<(.*)|QCallableObject<(.*)), "
                          r"QtPrivate::List<.*>::impl\(")
 MEMBER_FUNCTION = re.compile(r"\w[^(]* \((\w+(?:::\w+)*)::\*\)\(.*")
-# A member of Qt's own as the slot: Qt calls nothing of ours but through a connection of its
-# own or an event, each under its trap.
+# A member of a class of Qt's own as the slot: Qt calls nothing of ours but through a connection
+# of its own or an event, each under its trap.
 QT_CLASS = re.compile(r"Q[A-Z]\w*")
 NOT_FUNCTIONS = re.compile(r"(?:template\s*<.*>\s*)?(?:namespace|class|struct|union|enum|extern)\b", re.S)
 FUNCTION_NAME = re.compile(r"(?<![\w:~])(~?[A-Za-z_]\w*(?:\s*::\s*~?[A-Za-z_]\w*)*)\s*\(")
