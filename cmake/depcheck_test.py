@@ -486,78 +486,110 @@ class SymbolRules(unittest.TestCase):
 
 
 class OneTrap(unittest.TestCase):
-    """Catches of every error and connected slots that the one trap does not serve, and the list
-    of those kept for a reason."""
+    """Catches of every error and slots that the one trap does not serve, and the list of those
+    kept for a reason."""
 
     def test_sites(self):
-        cases = [  # code, the catches that keep the error (their functions), the slots outside the trap (their lines)
+        cases = [  # code, the catches that keep the error (their functions)
             ("int Form::Read()\n{\n    try {\n        return 1;\n    } catch (...) {\n        Box();\n        return 0;\n    }\n}\n",
-             ["Form::Read"], []),
-            ("void Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Undo();\n        throw;\n    }\n}\n", [], []),
+             ["Form::Read"]),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Undo();\n        throw;\n    }\n}\n", []),
             ("void Save()\n{\n    std::exception_ptr failed;\n    try {\n        Run();\n    } catch (...) {\n"
-             "        failed = std::current_exception();\n    }\n}\n", [], []),
+             "        failed = std::current_exception();\n    }\n}\n", []),
             # A catch of std::exception, which every error thrown here derives from, catches every error.
             ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception&) {\n        Box();\n    }\n}\n",
-             ["Read"], []),
-            ("void Read()\n{\n    try {\n        Run();\n    } catch (std::exception const &e) {\n    }\n}\n", ["Read"], []),
+             ["Read"]),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (std::exception const &e) {\n    }\n}\n", ["Read"]),
             ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception& e) {\n        throw Wrapped(e);\n"
-             "    }\n}\n", [], []),
+             "    }\n}\n", []),
             ("void Read()\n{\n    try {\n        Run();\n    } catch (const jet::Error& e) {\n        Box();\n    }"
-             " catch (const std::exception_ptr&) {\n    }\n}\n", [], []),
+             " catch (const std::exception_ptr&) {\n    }\n}\n", []),
             # In a lambda of a member function, after a default argument's braces.
             ("template <class A>\nbool Form::Run(A a, const std::function<void()>& undo = {})\n{\n"
              "    auto f = [&] {\n        try {\n            a();\n        } catch (...) {\n        }\n    };\n"
-             "    return f(), true;\n}\n", ["Form::Run"], []),
+             "    return f(), true;\n}\n", ["Form::Run"]),
             ("class Form {\n    int Read()\n    {\n        try {\n            return 1;\n        } catch (...) {\n"
-             "            return 0;\n        }\n    }\n};\n", ["Read"], []),
-            ('// } catch (...) {\nconst char* text = "connect(a, &A::b, this, [] {})";\n', [], []),
-            ("Form::Form()\n{\n"
-             "    connect(Command1, &QPushButton::clicked, this, [this] { Save(); });\n"
-             "    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);\n"
-             "    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped(\"Form.Command3_Click\", [this] {\n"
-             "        Save();\n    }));\n"
-             "    connect(Command4, &QPushButton::clicked, this, &Form::Save);\n"
-             "    QObject::connect(List1, &QListWidget::currentRowChanged, this, [this] { Show(); }, Qt::QueuedConnection);\n"
-             "    connect(Command5, &QPushButton::clicked, this, [this] { mdlMsgBox::Trapped(\"Save\", \"x\", [this] { Save(); }); });\n"
-             "    connect(Command6, &QPushButton::clicked, Trapped(\"Form.Command6_Click\", [this] { Save(); }));\n"
-             "    connect(Command7, &QPushButton::clicked, [this] { Save(); });\n"
-             "    choicelists::FollowChoice(*List1, [this](int row) { Pick(row); });\n"
-             "    choicelists::FollowChoice(*List2, trappedslot::Trapped(\"Form.List2_Click\", [this](int row) { Pick(row); }));\n"
-             "}\n", [], [3, 8, 9, 10, 12, 13]),
-            ("void FollowChoice(QAbstractItemView& view, std::function<void(int row)> chosen);\n"
-             "bool Link::Open()\n{\n    return connect(host_);\n}\n", [], []),
+             "            return 0;\n        }\n    }\n};\n", ["Read"]),
+            ('// } catch (...) {\nconst char* text = "} catch (...) {";\n', []),
         ]
-        for code, catches, slots in cases:
+        for code, catches in cases:
             with self.subTest(code=code):
-                found = traps.trap_sites(code_only(code))
-                self.assertEqual(([name for _, name in found[0]], [line for line, _ in found[1]]), (catches, slots))
+                self.assertEqual([name for _, name in traps.trap_sites(code_only(code))], catches)
+
+    # Slots as nm -C lists the objects' symbols (Qt 6's slot objects), each with what the check
+    # makes of it: None for a trapped slot or a member of Qt's own.
+    SLOT_SYMBOLS = [
+        ("QtPrivate::QFunctorSlotObject<FormInpCaseNo::FormInpCaseNo(FormInpCaseNoRules&, FormBkupDbRules&, "
+         "FormBkupDb&)::{lambda(QString const&)#1}, 1, QtPrivate::List<QString const&>, void>::impl(int, "
+         "QtPrivate::QSlotObjectBase*, QObject*, void**, bool*)", "FormInpCaseNo::FormInpCaseNo"),
+        ("QtPrivate::QFunctorSlotObject<msg::(anonymous namespace)::WaitBox::WaitBox(msg::Box const&, QWidget*)"
+         "::{lambda()#2}, 0, QtPrivate::List<>, void>::impl(int, QtPrivate::QSlotObjectBase*, QObject*, void**, "
+         "bool*)", "msg::WaitBox::WaitBox"),
+        # A lambda of a class template's member: the template's arguments are no part of the key.
+        ("QtPrivate::QFunctorSlotObject<RulesListDialog<clsHydro>::RulesListDialog(QWidget*, QString const&, "
+         "clsHydro&)::{lambda()#2}, 1, QtPrivate::List<bool>, void>::impl(int, QtPrivate::QSlotObjectBase*, "
+         "QObject*, void**, bool*)", "RulesListDialog::RulesListDialog"),
+        ("QtPrivate::QFunctorSlotObject<std::function<void ()>, 1, QtPrivate::List<bool>, void>::impl(int, "
+         "QtPrivate::QSlotObjectBase*, QObject*, void**, bool*)", "std::function"),
+        ("QtPrivate::QSlotObject<void (FormKekkaKasyo::*)(), QtPrivate::List<>, void>::impl(int, "
+         "QtPrivate::QSlotObjectBase*, QObject*, void**, bool*)", "FormKekkaKasyo::*"),
+        ("QtPrivate::QFunctorSlotObject<trappedslot::Slot<FormBkupDb::FormBkupDb(FormBkupDbRules&, QWidget*)"
+         "::{lambda()#2}>, 1, QtPrivate::List<bool>, void>::impl(int, QtPrivate::QSlotObjectBase*, QObject*, "
+         "void**, bool*)", None),
+        ("QtPrivate::QSlotObject<void (QWidget::*)(), QtPrivate::List<>, void>::impl(int, "
+         "QtPrivate::QSlotObjectBase*, QObject*, void**, bool*)", None),
+        ("QtPrivate::QSlotObject<void (QDialog::*)(int), QtPrivate::List<int>, void>::impl(int, "
+         "QtPrivate::QSlotObjectBase*, QObject*, void**, bool*) [clone .cold]", None),
+        # Qt 6.7's one name for both.
+        ("QtPrivate::QCallableObject<Form::Form()::{lambda()#1}, QtPrivate::List<>, void>::impl(int, "
+         "QtPrivate::QSlotObjectBase*, QObject*, void**, bool*)", "Form::Form"),
+        ("QtPrivate::QCallableObject<void (QWidget::*)(), QtPrivate::List<>, void>::impl(int, "
+         "QtPrivate::QSlotObjectBase*, QObject*, void**, bool*)", None),
+        ("QObject::connectImpl(QObject const*, void**, QObject const*, void**, QtPrivate::QSlotObjectBase*, "
+         "Qt::ConnectionType, int const*, QMetaObject const*)", None),
+    ]
+
+    def test_slots(self):
+        for symbol, key in self.SLOT_SYMBOLS:
+            with self.subTest(symbol=symbol):
+                self.assertEqual([k for k, _ in traps.untrapped_slots([symbol])], [key] if key else [])
+        # A slot's two copies (its cold part) are one slot.
+        lambda_slot = self.SLOT_SYMBOLS[0][0]
+        self.assertEqual(len(traps.untrapped_slots([lambda_slot, lambda_slot + " [clone .cold]"])), 1)
 
     def test_list(self):
         code = code_only(
             "void Form::Read()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n"
-            "void Form::Write()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n"
-            "Form::Form()\n{\n    connect(Command1, &QPushButton::clicked, this, [this] { hide(); });\n"
-            "    connect(Command2, &QPushButton::clicked, this, [this] { Save(); });\n}\n")
+            "void Form::Write()\n{\n    try {\n        Run();\n    } catch (...) {\n        Box();\n    }\n}\n")
+        wait_box = "msg::WaitBox::WaitBox(msg::Box const&, QWidget*)::{lambda()#%d}"
+        slots = {"platform/msg/qt": [("msg::WaitBox::WaitBox", wait_box % 1), ("msg::WaitBox::WaitBox", wait_box % 2)],
+                 "valmora/a/forms": [("Form::Form", "Form::Form(QWidget*)::{lambda()#1}")]}
         entries, malformed = traps.read_traps([
             "# a comment",
             "catch valmora/a/forms/form.cpp Form::Read its box has a text of its own",
             "catch valmora/a/forms/other.cpp Form::Write its box has a text of its own",
-            "slot valmora/a/forms/form.cpp {hide();} hides the form",
-            "slot valmora/a/forms/form.cpp {close();} closes the form",
-            "slot valmora/a/forms/form.cpp Save() saving",
+            "slot platform/msg/qt msg::WaitBox::WaitBox the wait box's キャンセル sets a flag",
+            "slot valmora/a/forms Form::Close closes the form",
+            "slot valmora/a/forms Form::Form",
             "catch valmora/a/forms/form.cpp",
         ])
         self.assertEqual(malformed, [f"{traps.TRAPS}:6: an entry is 'catch|slot <file> <key> <reason>', its reason in words",
                                      f"{traps.TRAPS}:7: an entry is 'catch|slot <file> <key> <reason>', its reason in words"])
-        found = traps.unlisted_traps({"valmora/a/forms/form.cpp": code}, entries)
+        found = traps.unlisted_traps({"valmora/a/forms/form.cpp": code}, entries, slots)
+        refused = (" runs outside the one trap: connect trappedslot::TrappedSlot(procedure, slot), or list it in "
+                   f"{traps.TRAPS} with its reason, an entry for each slot of ")
         self.assertEqual(found, [
             "valmora/a/forms/form.cpp:13 catches every error in Form::Write outside the one trap: use mdlMsgBox::Trapped, "
             f"pass the error on, or list it in {traps.TRAPS} with its reason, an entry for each catch",
-            "valmora/a/forms/form.cpp:20 connects a slot outside the one trap: wrap it in trappedslot::Trapped, "
-            f"or list it in {traps.TRAPS} with its reason",
+            f"platform/msg/qt: the slot {wait_box % 2}{refused}msg::WaitBox::WaitBox",
+            f"valmora/a/forms: the slot Form::Form(QWidget*)::{{lambda()#1}}{refused}Form::Form",
             f"{traps.TRAPS}:3: catch valmora/a/forms/other.cpp Form::Write matches nothing: remove it",
-            f"{traps.TRAPS}:5: slot valmora/a/forms/form.cpp {{close();}} matches nothing: remove it",
+            f"{traps.TRAPS}:5: slot valmora/a/forms Form::Close matches nothing: remove it",
         ])
+        # An entry more than the function's slots is refused as one more.
+        entries, _ = traps.read_traps(["slot valmora/a/forms Form::Form closes the form"] * 2)
+        self.assertEqual(traps.unlisted_traps({}, entries, {"valmora/a/forms": slots["valmora/a/forms"]}),
+                         [f"{traps.TRAPS}:2: slot valmora/a/forms Form::Form lists one more than it holds (1): remove it"])
 
     def test_an_entry_for_each_catch(self):
         def read(*tries):
@@ -582,7 +614,7 @@ class OneTrap(unittest.TestCase):
             (two, [first], [unlisted(10, " (Form::Read holds 2, 1 listed)")]),
             (two, [], [unlisted(5), unlisted(10)]),
             (read("Run();"), [first, second],
-             [f"{traps.TRAPS}:2: catch f.cpp Form::Read lists one catch more than the function holds (1): remove it"]),
+             [f"{traps.TRAPS}:2: catch f.cpp Form::Read lists one more than it holds (1): remove it"]),
             (read(), [first], [f"{traps.TRAPS}:1: catch f.cpp Form::Read matches nothing: remove it"]),
         ]
         for code, listed, refused in cases:

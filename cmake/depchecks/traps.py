@@ -1,28 +1,31 @@
-"""Every error production code catches with catch (...) or as a std::exception and keeps, and
-every slot it gives to connect or choicelists::FollowChoice, is served by the one trap
-(trappedslot::Trapped, a slot of Qt's own) or listed with its reason in cmake/traps.txt, an
-entry for each catch, each entry matching."""
+"""Every error production code catches with catch (...) or as a std::exception and keeps is
+served by the one trap or listed with its reason in cmake/traps.txt, an entry for each catch;
+every slot a production object gives Qt (connect, a timer's functor) is a trappedslot::Slot or a
+member of Qt's own, or is listed there with its reason, an entry for each; each entry matches."""
 import os
 import re
 
 
 from depchecks.code import bracketed
 
-# The one error trap: mdlMsgBox::Trapped (shared/common/messages.h), and trappedslot::Trapped for
-# a slot. Every other handler of every error is listed with its reason in this file of the tree.
+# The one error trap: mdlMsgBox::Trapped (shared/common/messages.h), and for a slot the
+# trappedslot::Slot that trappedslot::TrappedSlot makes (shared/widgets/trappedslot.h). Every other
+# handler of every error is listed with its reason in this file of the tree.
 TRAPS = "cmake/traps.txt"
+TRAPPED_SLOT = "trappedslot::Slot<"
 # Every error: catch (...), and a catch of std::exception, which every error thrown here derives from.
 CATCH_ALL = re.compile(r"\bcatch\s*\(\s*(?:\.\.\.|(?:const\s+)?(?:::\s*)?std\s*::\s*exception\b\s*(?:const\s*)?&?\s*\w*)"
                        r"\s*\)\s*\{")
 # A handler that passes the error on, as it is or as another, is no trap of its own.
 PASSES_ON = re.compile(r"\bthrow\b|\bcurrent_exception\s*\(")
-CONNECT = re.compile(r"(?<![\w.>])(?:QObject\s*::\s*)?connect\s*\(")
-# A list's choice followed (shared/widgets/choicelists.h): its slot is the second argument.
-FOLLOW_CHOICE = re.compile(r"(?<![\w.>])(?:choicelists\s*::\s*)?FollowChoice\s*\(")
-TRAPPED_SLOT = re.compile(r"(?:trappedslot::)?Trapped\(")
-# A member of Qt's own as the slot: Qt calls nothing of ours but through a connection of its
-# own or an event, each under its trap.
-QT_SLOT = re.compile(r"&Q[A-Z]\w*::\w+")
+# A slot Qt calls, as the objects hold it: a functor's type (a lambda names the function it was
+# written in), or a member function's (Qt 6.7 names both QCallableObject).
+SLOT_OBJECT = re.compile(r"QtPrivate::(?:QFunctorSlotObject<(.*), \d+|QSlotObject<(.*)|QCallableObject<(.*)), "
+                         r"QtPrivate::List<.*>::impl\(")
+MEMBER_FUNCTION = re.compile(r"\w[^(]* \((\w+(?:::\w+)*)::\*\)\(.*")
+# A member of a class of Qt's own as the slot: Qt calls nothing of ours but through a connection
+# of its own or an event, each under its trap.
+QT_CLASS = re.compile(r"Q[A-Z]\w*")
 NOT_FUNCTIONS = re.compile(r"(?:template\s*<.*>\s*)?(?:namespace|class|struct|union|enum|extern)\b", re.S)
 FUNCTION_NAME = re.compile(r"(?<![\w:~])(~?[A-Za-z_]\w*(?:\s*::\s*~?[A-Za-z_]\w*)*)\s*\(")
 LAMBDA_NAME = re.compile(r"(\w+)\s*=\s*\[")
@@ -50,19 +53,9 @@ def functions_of(code):
     return found
 
 
-def arguments(code, start):
-    """The index past the call whose parenthesis is at `start`, and its top-level arguments
-    without spaces."""
-    end, commas = bracketed(code, start)
-    bounds = [start] + commas + [end - 1]
-    return end, [re.sub(r"\s+", "", code[x + 1:y]) for x, y in zip(bounds, bounds[1:])]
-
-
 def trap_sites(code):
-    """(catches, slots) of `code`: [(line, key)] of each catch of every error that neither passes
-    it on nor is the trap, keyed by its function's name, and of each connection (connect,
-    FollowChoice) whose slot is neither trapped nor Qt's own, keyed by the call's text without
-    spaces."""
+    """[(line, function)] of each catch of every error in `code` that neither passes it on nor is
+    the trap."""
     line = lambda pos: code.count("\n", 0, pos) + 1
     functions = functions_of(code)
     catches = []
@@ -71,22 +64,7 @@ def trap_sites(code):
         if not PASSES_ON.search(body):
             name = next((n for s, e, n in functions if s < m.start() < e), "?")
             catches.append((line(m.start()), name))
-    slots = []
-    calls = [(m, False) for m in CONNECT.finditer(code)] + [(m, True) for m in FOLLOW_CHOICE.finditer(code)]
-    for m, follows in sorted(calls, key=lambda c: c[0].start()):
-        if re.search(r"\bvoid\s*$", code[max(0, m.start() - 40):m.start()]):
-            continue  # the helper's own declaration
-        end, args = arguments(code, m.end() - 1)
-        call = code[m.end() - 1:end]
-        if follows:
-            slot = args[1] if len(args) > 1 else ""
-        elif len(args) < 3:
-            continue  # no connection of Qt's: a sender, a signal and a slot at least
-        else:
-            slot = args[2] if len(args) == 3 else args[3]
-        if not TRAPPED_SLOT.match(slot) and not QT_SLOT.fullmatch(slot):
-            slots.append((line(m.start()), re.sub(r"\s+", "", code[m.start():m.end()] + call[1:])))
-    return catches, slots
+    return catches
 
 
 def read_traps(lines):
@@ -103,43 +81,88 @@ def read_traps(lines):
     return entries, out
 
 
-def unlisted_traps(codes, entries):
-    """Catches of every error and connected slots of `codes` ({file: code_only's text}) that the
-    one trap does not serve and no entry gives a reason for, and entries that match nothing."""
+def slot_function(functor):
+    """The key of a slot's type in the list: the function a lambda was written in, else the
+    functor's type, without arguments, templates' arguments and anonymous namespaces."""
+    name = functor.replace("(anonymous namespace)::", "")
+    while re.search(r"<[^<>]*>", name):
+        name = re.sub(r"<[^<>]*>", "", name)
+    return name.split("(")[0].replace(" ", "")
+
+
+def untrapped_slots(names):
+    """[(slot_function, the slot's type)] of the slots among demangled symbol `names` that are
+    neither a trappedslot::Slot nor a member of Qt's own, each type once."""
+    found = set()
+    for name in names:
+        m = SLOT_OBJECT.search(name)
+        slot = m and next(g for g in m.groups() if g is not None)
+        member = slot and MEMBER_FUNCTION.fullmatch(slot)
+        if member and not QT_CLASS.fullmatch(member.group(1).split("::")[0]):
+            found.add(member.group(1) + "::*")
+        elif slot and not member and not slot.startswith(TRAPPED_SLOT):
+            found.add(slot)
+    return sorted((slot_function(t), t) for t in found)
+
+
+def unlisted_traps(codes, entries, slots=None):
+    """Catches of every error of `codes` ({file: code_only's text}) and slots of `slots` ({folder:
+    untrapped_slots}) that the one trap does not serve and no entry gives a reason for, and
+    entries that match nothing."""
     out, used, extra = [], set(), {}
+
+    # An entry stands for one catch or one slot: a function's sites and its entries pair in
+    # order, so one more than listed fails, however its lines move.
+    def pair(kind, rel, name, count):
+        listed = [e[0] for e in entries if e[1:4] == (kind, rel, name)]
+        used.update(listed[:count])
+        extra.update((n, count) for n in listed[count:])
+        return listed
+
     for rel, code in sorted(codes.items()):
-        catches, slots = trap_sites(code)
-        # An entry stands for one catch: a function's catches and its entries pair in order, so
-        # one catch more than listed fails, however its lines move.
         by_function = {}
-        for line, name in catches:
+        for line, name in trap_sites(code):
             by_function.setdefault(name, []).append(line)
         unlisted = []
         for name, lines in by_function.items():
-            listed = [e[0] for e in entries if e[1:4] == ("catch", rel, name)]
-            used |= set(listed[:len(lines)])
-            extra.update((n, len(lines)) for n in listed[len(lines):])
+            listed = pair("catch", rel, name, len(lines))
             held = f" ({name} holds {len(lines)}, {len(listed)} listed)" if listed else ""
             unlisted += [(line, name, held) for line in lines[len(listed):]]
         for line, name, held in sorted(unlisted):
             out.append(f"{rel}:{line} catches every error in {name} outside the one trap: use mdlMsgBox::Trapped, "
                        f"pass the error on, or list it in {TRAPS} with its reason, an entry for each catch{held}")
-        for line, text in slots:
-            listed = [e[0] for e in entries if e[1:3] == ("slot", rel) and e[3] in text]
-            used |= set(listed)
-            if not listed:
-                out.append(f"{rel}:{line} connects a slot outside the one trap: wrap it in trappedslot::Trapped, "
-                           f"or list it in {TRAPS} with its reason")
-    return out + [f"{TRAPS}:{n}: {kind} {rel} {key} lists one catch more than the function holds "
-                  f"({extra[n]}): remove it"
+    for folder, found in sorted((slots or {}).items()):
+        by_function = {}
+        for name, slot in found:
+            by_function.setdefault(name, []).append(slot)
+        for name, types in sorted(by_function.items()):
+            listed = pair("slot", folder, name, len(types))
+            out += [f"{folder}: the slot {slot} runs outside the one trap: connect "
+                    f"trappedslot::TrappedSlot(procedure, slot), or list it in {TRAPS} with its reason, "
+                    f"an entry for each slot of {name}" for slot in types[len(listed):]]
+    return out + [f"{TRAPS}:{n}: {kind} {rel} {key} lists one more than it holds ({extra[n]}): remove it"
                   if n in extra else f"{TRAPS}:{n}: {kind} {rel} {key} matches nothing: remove it"
                   for n, kind, rel, key, _ in entries if n not in used]
 
 
+def production_slots(build, g):
+    """{folder: untrapped_slots} of the production objects' own slots, as their symbols hold them."""
+    targets = sorted(t for t in g.production() if t in build.objects and t in g.folder_of)
+    build.load_symbols(targets)
+    mangled = {t: [n for n, (undefined, _) in build.symbols(t).items() if not undefined and "SlotObject" in n]
+               for t in targets}
+    names = build.demangled({n for found in mangled.values() for n in found})
+    slots = {}
+    for target, found in mangled.items():
+        slots.setdefault(g.folder_of[target], set()).update(untrapped_slots(names[n] for n in found))
+    return {folder: sorted(found) for folder, found in slots.items() if found}
+
+
 def trap_problems(build, g, source):
-    """unlisted_traps of the production code, with the list of the tree."""
+    """unlisted_traps of the production code and objects, with the list of the tree."""
     paths = build.files_of_all(source, g.production())
     listed = os.path.join(source, TRAPS)
     with open(listed, encoding="utf-8") if os.path.exists(listed) else open(os.devnull) as f:
         entries, out = read_traps(f.read().splitlines())
-    return out + unlisted_traps({os.path.relpath(p, source): build.code_of(p) for p in paths}, entries)
+    return out + unlisted_traps({os.path.relpath(p, source): build.code_of(p) for p in paths}, entries,
+                                production_slots(build, g))

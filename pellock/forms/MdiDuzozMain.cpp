@@ -47,7 +47,7 @@ bool kindServed(int index) { return index <= 8; }
 // A menu command whose error ends the command, never the program.
 template <typename Command> auto trapped(const std::string& item, Command command)
 {
-    return trappedslot::Trapped("MdiDuzozMain." + item + "_Click", std::move(command));
+    return trappedslot::TrappedSlot("MdiDuzozMain." + item + "_Click", std::move(command));
 }
 } // namespace
 
@@ -72,7 +72,7 @@ MdiDuzozMain::MdiDuzozMain(pellock::PellockState& state) : state_(state)
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     mnuConvert = file->addAction(QStringLiteral("コンバート"), this, trapped("mnuConvert", [this] { ConvertCommand(); }));
-    mnuExit = file->addAction(QStringLiteral("終了"), this, [this] { close(); });
+    mnuExit = file->addAction(QStringLiteral("終了"), this, trapped("mnuExit", [this] { close(); }));
     QMenu* read = menuBar()->addMenu(QStringLiteral("読み込み(&R)"));
     QMenu* edit = menuBar()->addMenu(QStringLiteral("修正(&E)"));
     QMenu* write = menuBar()->addMenu(QStringLiteral("書き出し(&W)"));
@@ -88,10 +88,10 @@ MdiDuzozMain::MdiDuzozMain(pellock::PellockState& state) : state_(state)
     mnuSetRiver = river->addAction(QStringLiteral("設定"), this, trapped("mnuSetRiver", [this] { SetRiverCommand(); }));
     mnuKanji = river->addAction(QStringLiteral("漢字河川名設定"), this, trapped("mnuKanji", [this] { KanjiCommand(); }));
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ"));
-    mnuAbout = help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), this, [this] {
+    mnuAbout = help->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), this, trapped("mnuAbout", [this] {
         frmAbout about(this, Q(pellock::kProgramTitle), Q(AboutVersionText(1, 0, 0)), windowIcon());
         presentModal(about);
-    });
+    }));
 }
 
 MdiDuzozMain::~MdiDuzozMain() = default;

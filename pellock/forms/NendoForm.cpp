@@ -23,13 +23,13 @@ NendoForm::NendoForm(QWidget* parent) : QDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("年")), 1, 1);
     grid->addWidget(cmdOK, 2, 1);
     grid->addWidget(cmdCancel, 2, 2);
-    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("NendoForm.cmdOK_Click", [this] {
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::TrappedSlot("NendoForm.cmdOK_Click", [this] {
                 Year = pellock::NendoFormRules::cmdOK_Click(pellockforms::S(Text1->text()),
                                                             pellock::NendoFormRules::CurrentYear());
                 if (Year)
                     accept();
             }));
-    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::Trapped("NendoForm.cmdCancel_Click", [this] {
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("NendoForm.cmdCancel_Click", [this] {
                 if (pellock::NendoFormRules::cmdCancel_Click())
                     reject();
             }));

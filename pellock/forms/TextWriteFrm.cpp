@@ -45,13 +45,13 @@ TextWriteFrm::TextWriteFrm(pellock::PellockState& state, const char* title, QWid
     grid->addWidget(CmdOk, 4, 1, Qt::AlignRight);
     grid->addWidget(CmdCancel, 4, 2);
 
-    connect(CmdSelect, &QPushButton::clicked, this, [this] {
+    connect(CmdSelect, &QPushButton::clicked, this, trappedslot::TrappedSlot("TextWriteFrm.CmdSelect_Click", [this] {
         // The file need not exist; naming one that does asks before it is replaced.
         const std::string chosen = msg::saveFileName({{}, state_.gstrLastDir, {}});
         if (!chosen.empty())
             TextFileName->setText(Q(chosen));
-    });
-    connect(CmdOk, &QPushButton::clicked, this, trappedslot::Trapped("TextWriteFrm.CmdOk_Click", [this] {
+    }));
+    connect(CmdOk, &QPushButton::clicked, this, trappedslot::TrappedSlot("TextWriteFrm.CmdOk_Click", [this] {
                 auto* item = DBListShiryu->currentItem();
                 const bool close = [&] {
                     const Hourglass busy;

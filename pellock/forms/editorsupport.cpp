@@ -60,12 +60,12 @@ void MoveButtons::addColumn(QDialog* form, QGridLayout* grid, int column, pelloc
     for (QPushButton* p : {cmdUp, cmdDown, cmdNew, cmdRef, cmdDel, AllDel_Button, cmdCancel})
         grid->addWidget(p, row++, column);
 
-    QObject::connect(cmdUp, &QPushButton::clicked, form, Command([&editor] { return editor.Up(), true; }, show));
-    QObject::connect(cmdDown, &QPushButton::clicked, form, Command([&editor] { return editor.Down(), true; }, show));
-    QObject::connect(cmdNew, &QPushButton::clicked, form, Command(std::move(add), show));
-    QObject::connect(cmdRef, &QPushButton::clicked, form, Command(std::move(modify), show));
-    QObject::connect(cmdDel, &QPushButton::clicked, form, Command([&editor] { return editor.Delete(); }, show));
-    QObject::connect(AllDel_Button, &QPushButton::clicked, form, trappedslot::Trapped("MoveButtons.AllDel_Button_Click", [form, &editor] {
+    QObject::connect(cmdUp, &QPushButton::clicked, form, trappedslot::TrappedSlot("MoveButtons.cmdUp_Click", Command([&editor] { return editor.Up(), true; }, show)));
+    QObject::connect(cmdDown, &QPushButton::clicked, form, trappedslot::TrappedSlot("MoveButtons.cmdDown_Click", Command([&editor] { return editor.Down(), true; }, show)));
+    QObject::connect(cmdNew, &QPushButton::clicked, form, trappedslot::TrappedSlot("MoveButtons.cmdNew_Click", Command(std::move(add), show)));
+    QObject::connect(cmdRef, &QPushButton::clicked, form, trappedslot::TrappedSlot("MoveButtons.cmdRef_Click", Command(std::move(modify), show)));
+    QObject::connect(cmdDel, &QPushButton::clicked, form, trappedslot::TrappedSlot("MoveButtons.cmdDel_Click", Command([&editor] { return editor.Delete(); }, show)));
+    QObject::connect(AllDel_Button, &QPushButton::clicked, form, trappedslot::TrappedSlot("MoveButtons.AllDel_Button_Click", [form, &editor] {
         if (editor.DeleteAll())
             form->accept();
     }));

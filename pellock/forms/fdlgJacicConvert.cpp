@@ -50,16 +50,16 @@ fdlgDir::fdlgDir(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedS
     layout->addLayout(buttons);
     resize(360, 400);
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { Label1->setText(model_->filePath(index)); });
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] {
+            trappedslot::TrappedSlot("fdlgDir.Dir1_Change", [this](const QModelIndex& index) { Label1->setText(model_->filePath(index)); }));
+    connect(cmdUpdate, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgDir.cmdUpdate_Click", [this] {
         Ret = S(Label1->text());
         blnOK = true;
         hide();
-    });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
+    }));
+    connect(cmdClose, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgDir.cmdClose_Click", [this] {
         blnOK = false;
         hide();
-    });
+    }));
 }
 
 void fdlgDir::Choose(const QString& folder)
@@ -161,7 +161,7 @@ fdlgJacicConvert::fdlgJacicConvert(const std::string& rootDir, std::function<voi
     };
 
     for (int i : {0, 3, 4, 5})
-        connect(Command3[i], &QPushButton::clicked, this, [this, i] {
+        connect(Command3[i], &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgJacicConvert.Command3_Click", [this, i] {
             QLineEdit* field = Text1[i == 0 ? 0 : i + 1];
             const std::string filter = "すべてのﾌｧｲﾙ (*.*)";
             // An output may not exist yet; the overwrite question comes with the conversion.
@@ -169,20 +169,20 @@ fdlgJacicConvert::fdlgJacicConvert(const std::string& rootDir, std::function<voi
                                               : msg::saveFileName({{}, S(field->text()), filter, false});
             if (!chosen.empty())
                 field->setText(Q(chosen));
-        });
-    connect(cmdDir, &QPushButton::clicked, this, [this] {
+        }));
+    connect(cmdDir, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgJacicConvert.cmdDir_Click", [this] {
         picker_.ShowModal(S(Text1[2]->text()), present_);
         if (picker_.blnOK)
             Text1[2]->setText(Q(picker_.Ret));
-    });
-    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("fdlgJacicConvert.Command2_Click", [this] { Convert(); }));
-    connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("fdlgJacicConvert.Command4_Click", [this] {
+    }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgJacicConvert.Command2_Click", [this] { Convert(); }));
+    connect(Command4, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgJacicConvert.Command4_Click", [this] {
                 const Hourglass busy;
                 grid_->PageHeader = "エラー";
                 grid_->ColWidth = 52;
                 grid_->Print1();
             }));
-    connect(Command1, &QPushButton::clicked, this, [this] { hide(); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgJacicConvert.Command1_Click", [this] { hide(); }));
 
     const pellock::convert::ConvertFields start = rules_.Defaults();
     Text1[0]->setText(Q(start.lengthFile));

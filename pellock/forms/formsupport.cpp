@@ -1,5 +1,6 @@
 #include "pellock/forms/formsupport.h"
 #include "platform/msg/savefile.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -44,13 +45,13 @@ ImportRows AddImportRows(QWidget* form, QGridLayout* grid, const QString& title,
     grid->addWidget(rows.replace, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("河川名")), 3, 0);
     grid->addWidget(rows.river, 3, 1);
-    QObject::connect(rows.select, &QPushButton::clicked, form, [&lastDir, chosen] {
+    QObject::connect(rows.select, &QPushButton::clicked, form, trappedslot::TrappedSlot("ImportRows.select_Click", [&lastDir, chosen] {
         const std::string picked = msg::openFileName({"ファイル選択", lastDir, "*.*"});
         if (picked.empty())
             return;
         lastDir = std::filesystem::path(picked).parent_path().string();
         chosen(Q(picked));
-    });
+    }));
     return rows;
 }
 

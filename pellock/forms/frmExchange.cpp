@@ -2,6 +2,7 @@
 #include "shared/common/messages.h"
 #include "shared/widgets/choicelists.h"
 #include "shared/widgets/keyboard.h"
+#include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/formsupport.h"
 
@@ -53,7 +54,7 @@ frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(par
 
     // The row drawn as chosen, by the keys or a click, fills the boxes and is the one 変更 and
     // 削除 change (the empty row last, its empty cells: 変更 then adds).
-    choicelists::FollowChoice(*Grid1, [this](int row) {
+    choicelists::FollowChoice(*Grid1, "frmExchange.Grid1_Click", [this](int row) {
         if (row < 0)
             return;
         const bool listed = row < int(rows_.size());
@@ -62,17 +63,17 @@ frmExchange::frmExchange(jet::Database& exchange, QWidget* parent) : QDialog(par
         Text3->setText(listed ? Q(rows_[row].mainRiver) : QString());
     });
     // The refill after a change belongs to the command: it fails under the command's own trap.
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmExchange.Command1_Click", [this] {
         mdlMsgBox::Trapped("Command1_Click", "警告", [this] { return afterChange(rules_.New(rows_, boxes())), true; });
-    });
-    connect(Command2, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmExchange.Command2_Click", [this] {
         mdlMsgBox::Trapped("Command2_Click", "警告",
                            [this] { return afterChange(rules_.Change(rows_, choicelists::ChosenRow(*Grid1), boxes())), true; });
-    });
-    connect(Command4, &QPushButton::clicked, this, [this] {
+    }));
+    connect(Command4, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmExchange.Command4_Click", [this] {
         mdlMsgBox::Trapped("Command4_Click", "警告",
                            [this] { return afterChange(rules_.Delete(rows_, choicelists::ChosenRow(*Grid1))), true; });
-    });
+    }));
     connect(Command3, &QPushButton::clicked, this, &QDialog::close);
     // Return in a box changes the row chosen (変更), or adds one (新規) when none is.
     keyboard::ReturnPresses({Text1, Text2, Text3}, [this]() -> QAbstractButton* {

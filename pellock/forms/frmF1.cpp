@@ -35,8 +35,8 @@ frmF1::frmF1(pellock::PellockState& state, pellock::ImportKind& kind, const char
     grid->addWidget(cmdCancel, 4, 2);
 
     // The flow distribution file always replaces the river's ranges.
-    keepReplacing_ = connect(Check1, &QCheckBox::clicked, this, [this] { Check1->setChecked(true); });
-    connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmF1.cmdOk_Click", [this] {
+    keepReplacing_ = connect(Check1, &QCheckBox::clicked, this, trappedslot::TrappedSlot("frmF1.Check1_Click", [this] { Check1->setChecked(true); }));
+    connect(cmdOk, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmF1.cmdOk_Click", [this] {
                 const Hourglass busy;
                 rules_.SetReplaceMode(Check1->isChecked());
                 rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()));

@@ -27,7 +27,7 @@ frmF7::frmF7(pellock::PellockState& state, pellock::VegetationImport& kind, QWid
     grid->addWidget(new QLabel(QStringLiteral("測量年度")), 5, 0);
     grid->addWidget(Combo1, 5, 1);
     // The chooser fills the river box last: the years follow it.
-    connect(Text2, &QLineEdit::textChanged, this, trappedslot::Trapped("frmF7.Text2_Change", [this] {
+    connect(Text2, &QLineEdit::textChanged, this, trappedslot::TrappedSlot("frmF7.Text2_Change", [this] {
         Combo1->clear();
         std::ifstream in(files::resolve(S(Text1->text())), std::ios::binary);
         const auto lines = riverfile::SplitLines(std::string(std::istreambuf_iterator<char>(in), {}));

@@ -2,6 +2,7 @@
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -46,11 +47,11 @@ frmRyuryo::frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent) : QDialog(p
     // A command that went through shows the stored values; a refused or failed one keeps what
     // was typed.
     auto command = [this](std::function<bool()> run) { return pellockforms::Command(std::move(run), [this] { Show(); }); };
-    connect(cmdUp, &QPushButton::clicked, this, command([this] { return editor_.Up(), true; }));
-    connect(cmdDown, &QPushButton::clicked, this, command([this] { return editor_.Down(), true; }));
-    connect(cmdNew, &QPushButton::clicked, this, command([this] { return editor_.New(typed()); }));
-    connect(cmdModify, &QPushButton::clicked, this, command([this] { return editor_.Modify(typed()); }));
-    connect(cmdDelete, &QPushButton::clicked, this, command([this] { return editor_.Delete(); }));
+    connect(cmdUp, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmRyuryo.cmdUp_Click", command([this] { return editor_.Up(), true; })));
+    connect(cmdDown, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmRyuryo.cmdDown_Click", command([this] { return editor_.Down(), true; })));
+    connect(cmdNew, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmRyuryo.cmdNew_Click", command([this] { return editor_.New(typed()); })));
+    connect(cmdModify, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmRyuryo.cmdModify_Click", command([this] { return editor_.Modify(typed()); })));
+    connect(cmdDelete, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmRyuryo.cmdDelete_Click", command([this] { return editor_.Delete(); })));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);

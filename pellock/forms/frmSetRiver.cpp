@@ -103,10 +103,11 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
     grid->addWidget(cmdCancel, 9, 3);
 
     new NameListKeys(this);
-    choicelists::FollowChoice(*ListShiryu, [this](int) { showStored(); });
+    choicelists::FollowChoice(*ListShiryu, "frmSetRiver.ListShiryu_Click", [this](int) { showStored(); });
     // A click only chooses, as in every list; a double click takes the name, as Return does.
-    connect(ListKanji, &QListWidget::itemDoubleClicked, this, [this] { TakeName(); });
-    connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSetRiver.cmdOk_Click", [this] {
+    connect(ListKanji, &QListWidget::itemDoubleClicked, this,
+            trappedslot::TrappedSlot("frmSetRiver.ListKanji_DblClick", [this] { TakeName(); }));
+    connect(cmdOk, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmSetRiver.cmdOk_Click", [this] {
                 const std::string river = chosenRiver();
                 const Hourglass busy;
                 // A refusal has shown its box; the boxes stay for another try.

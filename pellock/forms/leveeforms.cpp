@@ -46,7 +46,7 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
     auto after = [this] { Show(); };
     // The berm drawn as chosen, by the keys or a click, is the one the boxes show and 更新 and
     // 削除 change; a choice undone draws the shown berm again.
-    choicelists::FollowChoice(*ListAllInfo, trappedslot::Trapped("TeibouForm.ListAllInfo_Click", [this](int row) {
+    choicelists::FollowChoice(*ListAllInfo, "TeibouForm.ListAllInfo_Click", [this](int row) {
                                   if (showing_)
                                       return;
                                   if (row < 0) {
@@ -55,17 +55,17 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
                                   }
                                   editor_.Select(row);
                                   Show();
-                              }));
+                              });
     // A command that went through shows the stored values; a refused or failed one keeps what
     // was typed.
     connect(cmdInsert, &QPushButton::clicked, this,
-            trappedslot::Trapped("TeibouForm.cmdInsert_Click",
+            trappedslot::TrappedSlot("TeibouForm.cmdInsert_Click",
                                  pellockforms::Command([this, typed] { return editor_.Insert(typed()); }, after)));
     connect(cmdUpdate, &QPushButton::clicked, this,
-            trappedslot::Trapped("TeibouForm.cmdUpdate_Click",
+            trappedslot::TrappedSlot("TeibouForm.cmdUpdate_Click",
                                  pellockforms::Command([this, typed] { return editor_.Update(typed()); }, after)));
     connect(cmdDel, &QPushButton::clicked, this,
-            trappedslot::Trapped("TeibouForm.cmdDel_Click",
+            trappedslot::TrappedSlot("TeibouForm.cmdDel_Click",
                                  pellockforms::Command([this] { return editor_.Delete(); }, after)));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // The boxes change the chosen berm (更新), or make the first one (挿入): Return there does
@@ -166,7 +166,7 @@ frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(
     for (auto [b, name] : {std::pair{cmdLeftOmote, "cmdLeftOmote"}, std::pair{cmdLeftUra, "cmdLeftUra"},
                            std::pair{cmdRightOmote, "cmdRightOmote"}, std::pair{cmdRightUra, "cmdRightUra"}})
         connect(b, &QPushButton::clicked, this,
-                trappedslot::Trapped(std::string("frmKeiTeibou.") + name + "_Click",
+                trappedslot::TrappedSlot(std::string("frmKeiTeibou.") + name + "_Click",
                                      [this, f = ++face] { openFace(f); }));
     Show();
     pellockforms::CentreOnScreen(this);

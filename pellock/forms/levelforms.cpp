@@ -100,24 +100,24 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     AddMoveColumn(this, grid, 4, editor_, [this] { return typed(); }, [this] { Show(); });
     // A series command keeps the list on the item it worked on.
     auto seriesCommand = [this](const char* button, std::function<bool(int)> run) {
-        return trappedslot::Trapped(std::string("frmKansokOth.") + button + "_Click", [this, run] {
+        return trappedslot::TrappedSlot(std::string("frmKansokOth.") + button + "_Click", [this, run] {
             const int at = ListAllInfo->currentRow();
             pellockforms::Command([&] { return run(at); }, [this, at] { Show(at); })();
         });
     };
     connect(cmdWaterInp, &QPushButton::clicked, this,
-            seriesCommand("cmdWaterInp", [this](int at) { return editor_.InsertValue(S(Text8->text()), at); }));
+            trappedslot::TrappedSlot("frmKansokOth.cmdWaterInp_Click", seriesCommand("cmdWaterInp", [this](int at) { return editor_.InsertValue(S(Text8->text()), at); })));
     connect(cmdWaterRef, &QPushButton::clicked, this,
-            seriesCommand("cmdWaterRef", [this](int at) { return editor_.ModifyValue(S(Text8->text()), at); }));
+            trappedslot::TrappedSlot("frmKansokOth.cmdWaterRef_Click", seriesCommand("cmdWaterRef", [this](int at) { return editor_.ModifyValue(S(Text8->text()), at); })));
     connect(cmdWaterDel, &QPushButton::clicked, this,
-            seriesCommand("cmdWaterDel", [this](int at) { return editor_.DeleteValue(at); }));
+            trappedslot::TrappedSlot("frmKansokOth.cmdWaterDel_Click", seriesCommand("cmdWaterDel", [this](int at) { return editor_.DeleteValue(at); })));
     choicelists::FollowChoice(*ListAllInfo,
-            trappedslot::Trapped("frmKansokOth.ListAllInfo_Click", [this](int row) {
+            "frmKansokOth.ListAllInfo_Click", [this](int row) {
                 const auto& values = editor_.Series();
                 Text8->setText(row >= 0 && std::size_t(row) < values.size()
                                    ? Q(pellock::SingleText(values[std::size_t(row)]))
                                    : QString());
-            }));
+            });
     Show();
     pellockforms::CentreOnScreen(this);
 }

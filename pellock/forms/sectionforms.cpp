@@ -72,7 +72,7 @@ SectionReadDialog::SectionReadDialog(pellock::PellockState& state, SectionKind k
     grid->addWidget(cmdOK, 5, 1, Qt::AlignRight);
     grid->addWidget(cmdCancel, 5, 2);
 
-    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("SectionReadDialog.cmdOK_Click", [this] {
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionReadDialog.cmdOK_Click", [this] {
         busy([this] {
             rules_.cmdOK_Click(S(Text1->text()), S(Text2->text()), Check1->isChecked(), S(Combo1->currentText()));
             return 0;
@@ -139,7 +139,7 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
 
     // The row drawn as chosen, however chosen, is the one the boxes show; a choice undone
     // draws the shown point again.
-    choicelists::FollowChoice(*ListAllInfo, [this](int row) {
+    choicelists::FollowChoice(*ListAllInfo, "SectionPointForm.ListAllInfo_Click", [this](int row) {
         if (showing_)
             return;
         if (row < 0) {
@@ -160,9 +160,9 @@ SectionPointForm::SectionPointForm(pellock::sections::PointEditor& editor, QWidg
                 Show();
         };
     };
-    connect(CommandUpdate, &QPushButton::clicked, this, command([this] { return editor_.Update(typed()); }));
-    connect(CommandInsert, &QPushButton::clicked, this, command([this] { return editor_.Insert(typed()); }));
-    connect(CommandDelete, &QPushButton::clicked, this, command([this] { return editor_.Delete(); }));
+    connect(CommandUpdate, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionPointForm.CommandUpdate_Click", command([this] { return editor_.Update(typed()); })));
+    connect(CommandInsert, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionPointForm.CommandInsert_Click", command([this] { return editor_.Insert(typed()); })));
+    connect(CommandDelete, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionPointForm.CommandDelete_Click", command([this] { return editor_.Delete(); })));
     connect(CommandOK, &QPushButton::clicked, this, &QDialog::accept);
     // The boxes change the chosen point (更新), or make the first one (挿入): Return there does
     // that, never 閉じる over what was typed.
@@ -256,16 +256,16 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
     auto command = [this](auto run) {
         return [this, run] { Show(busy(run)); };
     };
-    connect(cmdUp, &QPushButton::clicked, this, command([this] { return editor_.Up(), true; }));
-    connect(cmdDown, &QPushButton::clicked, this, command([this] { return editor_.Down(), true; }));
-    connect(cmdNew, &QPushButton::clicked, this, command([this] { return editor_.New(typed()); }));
-    connect(cmdRef, &QPushButton::clicked, this, command([this] { return editor_.Modify(typed()); }));
-    connect(cmdDel, &QPushButton::clicked, this, command([this] { return editor_.Delete(); }));
-    connect(AllDel_Button, &QPushButton::clicked, this, trappedslot::Trapped("SectionEditorForm.AllDel_Button_Click", [this] {
+    connect(cmdUp, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.cmdUp_Click", command([this] { return editor_.Up(), true; })));
+    connect(cmdDown, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.cmdDown_Click", command([this] { return editor_.Down(), true; })));
+    connect(cmdNew, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.cmdNew_Click", command([this] { return editor_.New(typed()); })));
+    connect(cmdRef, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.cmdRef_Click", command([this] { return editor_.Modify(typed()); })));
+    connect(cmdDel, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.cmdDel_Click", command([this] { return editor_.Delete(); })));
+    connect(AllDel_Button, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.AllDel_Button_Click", [this] {
         if (busy([this] { return editor_.DeleteAll(); }))
             accept();
     }));
-    connect(cmdPoint, &QPushButton::clicked, this, trappedslot::Trapped("SectionEditorForm.cmdPoint_Click", [this] {
+    connect(cmdPoint, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.cmdPoint_Click", [this] {
         Show(false);
         const auto id = editor_.PointsRecord();
         if (!id)

@@ -45,7 +45,7 @@ SelectorForm::SelectorForm(pellock::PellockState& state, const std::string& info
     grid->addLayout(buttons, 4, 0, 1, 2);
 
     connect(DBListHonryu, &QListWidget::currentTextChanged, this,
-            trappedslot::Trapped("SelectorForm.DBListHonryu_Click", [this](const QString& main) {
+            trappedslot::TrappedSlot("SelectorForm.DBListHonryu_Click", [this](const QString& main) {
                 DBListShiryu->clear();
                 for (const auto& name : rules_.Rivers(S(main)))
                     DBListShiryu->addItem(Q(name));
@@ -77,14 +77,14 @@ DispDataForm::DispDataForm(pellock::PellockState& state, const std::string& info
     extras_->addWidget(Combokyori, 0, 1);
     extras_->addWidget(new QLabel(QStringLiteral("Km")), 0, 2);
     connect(DBListShiryu, &QListWidget::currentTextChanged, this,
-            trappedslot::Trapped("DispDataForm.DBListShiryu_Click", [this](const QString& river) {
+            trappedslot::TrappedSlot("DispDataForm.DBListShiryu_Click", [this](const QString& river) {
                 if (river.isEmpty())
                     return;
                 Combokyori->clear();
                 for (const auto& distance : rules_.DistanceList(S(river)))
                     Combokyori->addItem(Q(distance));
             }));
-    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("DispDataForm.Command2_Click", [this] {
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("DispDataForm.Command2_Click", [this] {
                 SelectorChoice choice = chosen();
                 choice.distance = S(Combokyori->currentText().trimmed());
                 if (rules_.CheckDispDataForm(choice.mainRiver, choice.river, choice.distance))
@@ -97,7 +97,7 @@ DispDataForm2::DispDataForm2(pellock::PellockState& state, const std::string& in
                              QWidget* parent)
     : SelectorForm(state, infoText, std::move(openEditor), parent)
 {
-    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("DispDataForm2.Command2_Click", [this] {
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("DispDataForm2.Command2_Click", [this] {
                 const SelectorChoice choice = chosen();
                 if (rules_.CheckDispDataForm2(choice.mainRiver, choice.river))
                     handOver(choice);
@@ -122,7 +122,7 @@ DispDataForm3::DispDataForm3(pellock::PellockState& state, const std::string& in
     extras_->addWidget(txtYear, 1, 1);
     extras_->addWidget(new QLabel(QStringLiteral("年度")), 1, 2);
     extras_->addWidget(Command3, 1, 3);
-    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("DispDataForm3.Command3_Click", [this, showYearChk] {
+    connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("DispDataForm3.Command3_Click", [this, showYearChk] {
         const SelectorChoice choice = chosen();
         auto lines = rules_.YearChkLines(choice.mainRiver, choice.river);
         if (!lines)
@@ -135,7 +135,7 @@ DispDataForm3::DispDataForm3(pellock::PellockState& state, const std::string& in
         if (check.Picked.distance)
             TextKyori->setText(Q(*check.Picked.distance));
     }));
-    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("DispDataForm3.Command2_Click", [this] {
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("DispDataForm3.Command2_Click", [this] {
                 SelectorChoice choice = chosen();
                 choice.distance = S(TextKyori->text());
                 choice.year = S(txtYear->text());
@@ -165,10 +165,10 @@ YearChk::YearChk(const std::string& kindName, const std::string& river, const st
     grid->addWidget(new QLabel(QStringLiteral("   距離標      年度")), 2, 0, 1, 2);
     grid->addWidget(List1, 3, 0, 1, 2);
     grid->addWidget(Command1, 4, 1, Qt::AlignRight);
-    connect(Command1, &QPushButton::clicked, this, [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("YearChk.Command1_Click", [this] {
         if (auto* item = List1->currentItem())
             Picked = pellock::SelectorRules::YearChkPick(S(item->text()));
         accept();
-    });
+    }));
     pellockforms::CentreOnScreen(this);
 }

@@ -22,7 +22,7 @@ frmKouzou::frmKouzou(pellock::PellockState& state, QWidget* parent) : QDialog(pa
     int row = 0;
     for (const auto& [caption, kind] : kinds) {
         auto* option = new QRadioButton(QString::fromUtf8(caption), this);
-        connect(option, &QRadioButton::clicked, this, [this, k = kind] { state_.gintStructureKind = std::int16_t(k); });
+        connect(option, &QRadioButton::clicked, this, trappedslot::TrappedSlot("frmKouzou.Option1_Click", [this, k = kind] { state_.gintStructureKind = std::int16_t(k); }));
         grid->addWidget(option, row++, 0, 1, 2);
         Options.push_back(option);
     }
@@ -31,16 +31,16 @@ frmKouzou::frmKouzou(pellock::PellockState& state, QWidget* parent) : QDialog(pa
     cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     grid->addWidget(cmdOk, row, 0);
     grid->addWidget(cmdCancel, row, 1);
-    connect(cmdOk, &QPushButton::clicked, this, [this] {
+    connect(cmdOk, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmKouzou.cmdOk_Click", [this] {
         if (auto text = pellock::KouzouChooserOk(state_.gintStructureKind)) {
             InfoText = *text;
             accept();
         }
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+    }));
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmKouzou.cmdCancel_Click", [this] {
         state_.gintStructureKind = 0;
         reject();
-    });
+    }));
     pellockforms::CentreOnScreen(this);
 }
 
@@ -116,17 +116,17 @@ frmFumei::frmFumei(pellock::FumeiEditor& editor, QWidget* parent) : QDialog(pare
         buttons->addWidget(b);
     grid->addLayout(buttons, row, 0, 1, 3);
     auto after = [this] { Show(); };
-    connect(cmdUp, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditorForm.cmdUp_Click", [this, after] {
+    connect(cmdUp, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditorForm.cmdUp_Click", [this, after] {
                 editor_.Up();
                 after();
             }));
-    connect(cmdDown, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditorForm.cmdDown_Click", [this, after] {
+    connect(cmdDown, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditorForm.cmdDown_Click", [this, after] {
                 editor_.Down();
                 after();
             }));
     // A refused re-typing has shown its box; the form stays as it is.
     connect(cmdOk, &QPushButton::clicked, this,
-            pellockforms::Command([this] { return editor_.Ok(cboType->currentIndex()); }, [] {}));
+            trappedslot::TrappedSlot("frmFumei.cmdOk_Click", pellockforms::Command([this] { return editor_.Ok(cboType->currentIndex()); }, [] {})));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Show();
     pellockforms::CentreOnScreen(this);

@@ -1,5 +1,7 @@
 #include "shared/widgets/choicelists.h"
 
+#include "shared/widgets/trappedslot.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -84,10 +86,10 @@ protected:
             // Queued: a click makes its row current before it chooses it.
             connect(
                 view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
-                [view] {
+                trappedslot::TrappedSlot("DrawOnlyTheChoice", [view] {
                     if (HoldsOneChoice(*view) && unchosenCurrent(*view))
                         currentIsTheChoice(*view);
-                },
+                }),
                 Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusIn && (!view->currentIndex().isValid() || unchosenCurrent(*view))) {
             // "No current row" set through the view keeps its own focus handler, which runs
@@ -120,17 +122,17 @@ int ChosenRow(const QAbstractItemView& view)
     return chosen.isEmpty() ? -1 : chosen.front().row();
 }
 
-void FollowChoice(QAbstractItemView& view, std::function<void(int row)> chosen)
+void FollowChoice(QAbstractItemView& view, std::string procedure, std::function<void(int row)> chosen)
 {
     auto reporting = std::make_shared<bool>(false);
     QObject::connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, &view,
-                     [&view, chosen = std::move(chosen), reporting] {
+                     trappedslot::TrappedSlot(std::move(procedure), [&view, chosen = std::move(chosen), reporting] {
                          if (*reporting)
                              return;
                          *reporting = true;
                          const auto done = qScopeGuard([&] { *reporting = false; });
                          chosen(ChosenRow(view));
-                     });
+                     }));
 }
 
 void DrawOnlyTheChoice(QApplication& app) { app.installEventFilter(new ChoiceOnly(&app)); }

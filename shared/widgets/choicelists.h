@@ -4,6 +4,7 @@
 // choice is undone (ctrl+click, a refused choice cleared by the form): either draws a choice
 // that ＯＫ does not find.
 #include <functional>
+#include <string>
 
 class QAbstractItemView;
 class QApplication;
@@ -22,6 +23,7 @@ int ChosenRow(const QAbstractItemView& view);
 // Calls `chosen` with the chosen row (-1 none) each time the list's choice changes, however it
 // was made: the keys, a click, a typed letter, the form. A list whose choice fills another
 // list or is read by ＯＫ follows it so, never clicks alone. What `chosen` itself chooses (a
-// refused row put back) is its own and is not reported to it again.
-void FollowChoice(QAbstractItemView& view, std::function<void(int row)> chosen);
+// refused row put back) is its own and is not reported to it again. `chosen` runs under the
+// trap of `procedure` ("frmRyuryo.List1_Click"), as every slot of a form does.
+void FollowChoice(QAbstractItemView& view, std::string procedure, std::function<void(int row)> chosen);
 } // namespace choicelists

@@ -157,7 +157,7 @@ TEST(ChoiceLists, EveryWayOfChoosingReachesTheForm)
             OneChoiceList list(kind);
             list.view->setFocus();
             std::vector<int> heard;
-            choicelists::FollowChoice(*list.view, [&](int r) {
+            choicelists::FollowChoice(*list.view, "frmTest.List1_Click", [&](int r) {
                 heard.push_back(r);
                 EXPECT_EQ(r, choicelists::ChosenRow(*list.view));
             });
@@ -169,7 +169,7 @@ TEST(ChoiceLists, EveryWayOfChoosingReachesTheForm)
     // A form that refuses the last row puts the one before back, and hears of neither again.
     OneChoiceList list(Kind::Grid);
     std::vector<int> heard;
-    choicelists::FollowChoice(*list.view, [&](int r) {
+    choicelists::FollowChoice(*list.view, "frmTest.List1_Click", [&](int r) {
         heard.push_back(r);
         if (r == 2)
             list.select(1);

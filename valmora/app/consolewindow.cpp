@@ -7,6 +7,7 @@
 #include "shared/common/runoutcome.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/ownedwindow.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -159,5 +160,5 @@ void ConsoleWindow::Show(const process::Command& command, std::unique_ptr<proces
         window->Output->appendPlainText(QString::fromUtf8("実行中の記録を書けません: ") +
                                         QString::fromStdString(files::notWrittenText(record, errno)));
     window->output_ = new QSocketNotifier(window->program_->output(), QSocketNotifier::Read, window);
-    connect(window->output_, &QSocketNotifier::activated, window, [window] { window->readOutput(); });
+    connect(window->output_, &QSocketNotifier::activated, window, trappedslot::TrappedSlot("ConsoleWindow.readOutput", [window] { window->readOutput(); }));
 }

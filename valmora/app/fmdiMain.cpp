@@ -9,6 +9,7 @@
 #include "shared/widgets/forms.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/ownedwindow.h"
+#include "shared/widgets/trappedslot.h"
 #include "valmora/shell/forms/hardcopy.h"
 #include "valmora/app/maindocument.h"
 #include "valmora/app/sectionscreens.h"
@@ -219,25 +220,25 @@ frmTvwMenu::frmTvwMenu(QWidget* parent, const MenuItems& items, std::function<vo
         item->setIcon(0, node.folder ? closedFolder : card);
         nodes_[node.key] = item;
     }
-    connect(tvwMenu, &QTreeWidget::itemExpanded, this, [this, openFolder](QTreeWidgetItem* item) {
+    connect(tvwMenu, &QTreeWidget::itemExpanded, this, trappedslot::TrappedSlot("frmTvwMenu.tvwMenu_Expand", [this, openFolder](QTreeWidgetItem* item) {
         if (frmTvwMenuRules::MayExpand(item->data(0, Qt::UserRole).toString().toStdString(), items_))
             item->setIcon(0, openFolder);
         else
             item->setExpanded(false);
-    });
+    }));
     connect(tvwMenu, &QTreeWidget::itemCollapsed, this,
-            [closedFolder](QTreeWidgetItem* item) { item->setIcon(0, closedFolder); });
-    connect(tvwMenu, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+            trappedslot::TrappedSlot("frmTvwMenu.tvwMenu_Collapse", [closedFolder](QTreeWidgetItem* item) { item->setIcon(0, closedFolder); }));
+    connect(tvwMenu, &QTreeWidget::itemDoubleClicked, this, trappedslot::TrappedSlot("frmTvwMenu.tvwMenu_DblClick", [this](QTreeWidgetItem* item, int) {
         DoubleClick(item->data(0, Qt::UserRole).toString().toStdString());
-    });
+    }));
     cmdQuit = new QPushButton(QString::fromUtf8("閉じる"), this);
-    connect(cmdQuit, &QPushButton::clicked, this, [this] {
+    connect(cmdQuit, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmTvwMenu.cmdQuit_Click", [this] {
         // Hidden, not closed: the tree keeps its open folders for the next showing.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->hide();
         else
             hide();
-    });
+    }));
     setFixedWidth(TwipsToPixels(4590));
     setMinimumHeight(TwipsToPixels(945));
     resize(TwipsToPixels(frmTvwMenuRules::LoadWidth), TwipsToPixels(6000));
@@ -285,7 +286,7 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
         } else {
             action = node.parent.empty() ? menuBar()->addAction(caption) : menus.at(node.parent)->addAction(caption);
             const std::string id = node.id;
-            connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+            connect(action, &QAction::triggered, this, trappedslot::TrappedSlot("fmdiMain.mnuCommand_Click", [this, id] { RunCommand(id); }));
         }
         action->setObjectName(QString::fromStdString(node.id));
         actions_[node.id] = action;
@@ -316,20 +317,20 @@ fmdiMain::fmdiMain(Shell& shell) : shell_(shell), commands_(shell, *this)
     // manager's is where it leaves the key to the program; ctrl+F4 closes the screen that has
     // the keyboard.
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this), &QShortcut::activated, this, &QWidget::close);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this), &QShortcut::activated, this, [this] {
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this), &QShortcut::activated, this, trappedslot::TrappedSlot("fmdiMain.Form_KeyDown", [this] {
         if (QMdiSubWindow* screen = ScreenWithKeyboard())
             screen->close();
-    });
+    }));
     // A closed screen hands the keyboard back to the one used before it, not to the oldest.
     mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     // Queued: the activated frame raises itself only after the signal. A window of its own
     // taking the keyboard deactivates the screens; their stacking stays.
     connect(
         mdi_, &QMdiArea::subWindowActivated, this,
-        [this](QMdiSubWindow* sub) {
+        trappedslot::TrappedSlot("fmdiMain.MDIForm_Activate", [this](QMdiSubWindow* sub) {
             if (sub)
                 Restack();
-        },
+        }),
         Qt::QueuedConnection);
     previousConsole_ = process::setConsoleWindow(
         [this](const process::Command& command, std::unique_ptr<process::PipedProgram> program, const std::string& error) {
@@ -739,10 +740,10 @@ QWidget* fmdiMain::LoadScreen(std::int32_t code)
         screen->setObjectName(QString::fromStdString(ScreenForm(code)));
         sub = addChild(screen, frameFlags(*screen));
         // Closed by its own close box: made afresh at the next showing.
-        connect(sub, &QObject::destroyed, this, [this, code, sub] {
+        connect(sub, &QObject::destroyed, this, trappedslot::TrappedSlot("fmdiMain.Screen_Unload", [this, code, sub] {
             if (auto it = screens_.find(code); it != screens_.end() && it->second == sub)
                 screens_.erase(it);
-        });
+        }));
         sub->hide();
     }
     return sub->widget();

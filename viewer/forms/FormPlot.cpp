@@ -99,11 +99,11 @@ FormPlot::FormPlot(Viewer& viewer, RenderLibrary& library)
     printer_->printer().setPageSize(QPageSize(QPageSize::A4));
     printer_->printer().setPageOrientation(QPageLayout::Landscape);
 
-    using trappedslot::Trapped;
+    using trappedslot::TrappedSlot;
     connect(TextPage, &QLineEdit::textChanged, this,
-            Trapped("FormPlot.TextPage_Change", [this](const QString& t) { rules_.PageChanged(t.toStdString()); }));
+            TrappedSlot("FormPlot.TextPage_Change", [this](const QString& t) { rules_.PageChanged(t.toStdString()); }));
     connect(TextRate, &QLineEdit::textChanged, this,
-            Trapped("FormPlot.TextRate_Change", [this](const QString& t) { rules_.RateChanged(t.toStdString()); }));
+            TrappedSlot("FormPlot.TextRate_Change", [this](const QString& t) { rules_.RateChanged(t.toStdString()); }));
     auto up = [this] {
         const QSignalBlocker block(TextPage);
         TextPage->setText(QString::fromStdString(rules_.SpinUp()));
@@ -114,19 +114,19 @@ FormPlot::FormPlot(Viewer& viewer, RenderLibrary& library)
             TextPage->setText(QString::fromStdString(*text));
         }
     };
-    connect(SpinUp, &QPushButton::clicked, this, Trapped("FormPlot.SpinUp_Click", up));
-    connect(SpinDown, &QPushButton::clicked, this, Trapped("FormPlot.SpinDown_Click", down));
-    connect(cmdPageNext, &QPushButton::clicked, this, Trapped("FormPlot.cmdPageNext_Click", [this, up] { up(); Redraw(); }));
+    connect(SpinUp, &QPushButton::clicked, this, TrappedSlot("FormPlot.SpinUp_Click", up));
+    connect(SpinDown, &QPushButton::clicked, this, TrappedSlot("FormPlot.SpinDown_Click", down));
+    connect(cmdPageNext, &QPushButton::clicked, this, TrappedSlot("FormPlot.cmdPageNext_Click", [this, up] { up(); Redraw(); }));
     connect(cmdPagePrevious, &QPushButton::clicked, this,
-            Trapped("FormPlot.cmdPagePrevious_Click", [this, down] { down(); Redraw(); }));
-    connect(CommandRedraw, &QPushButton::clicked, this, Trapped("FormPlot.CommandRedraw_Click", [this] { Redraw(); }));
-    connect(HScroll1, &QScrollBar::valueChanged, this, Trapped("FormPlot.HScroll1_Change", [this] { Plot(); }));
-    connect(VScroll1, &QScrollBar::valueChanged, this, Trapped("FormPlot.VScroll1_Change", [this] { Plot(); }));
+            TrappedSlot("FormPlot.cmdPagePrevious_Click", [this, down] { down(); Redraw(); }));
+    connect(CommandRedraw, &QPushButton::clicked, this, TrappedSlot("FormPlot.CommandRedraw_Click", [this] { Redraw(); }));
+    connect(HScroll1, &QScrollBar::valueChanged, this, TrappedSlot("FormPlot.HScroll1_Change", [this] { Plot(); }));
+    connect(VScroll1, &QScrollBar::valueChanged, this, TrappedSlot("FormPlot.VScroll1_Change", [this] { Plot(); }));
     connect(CommandPrint, &QPushButton::clicked, this,
-            Trapped("FormPlot.CommandPrint_Click", [this] { PrintoutPlot(rules_.CurrentPage()); }));
-    connect(CommandPrintAll, &QPushButton::clicked, this, Trapped("FormPlot.CommandPrintAll_Click", [this] { PrintoutPlot(-1); }));
-    connect(cmdOption, &QPushButton::clicked, this, Trapped("FormPlot.cmdOption_Click", [this] { ShowOptions(); }));
-    connect(Command1, &QPushButton::clicked, this, Trapped("FormPlot.Command1_Click", [this] {
+            TrappedSlot("FormPlot.CommandPrint_Click", [this] { PrintoutPlot(rules_.CurrentPage()); }));
+    connect(CommandPrintAll, &QPushButton::clicked, this, TrappedSlot("FormPlot.CommandPrintAll_Click", [this] { PrintoutPlot(-1); }));
+    connect(cmdOption, &QPushButton::clicked, this, TrappedSlot("FormPlot.cmdOption_Click", [this] { ShowOptions(); }));
+    connect(Command1, &QPushButton::clicked, this, TrappedSlot("FormPlot.Command1_Click", [this] {
                 // An end that failed leaves the window in view.
                 viewer_.EndViewer();
                 hide();

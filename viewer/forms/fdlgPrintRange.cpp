@@ -103,25 +103,25 @@ fdlgPrintRange::fdlgPrintRange(QWidget* parent, DisplaySettings& settings, std::
     showEnabling();
 
     for (int index : {0, 1})
-        connect(optAutoScale[index], &QRadioButton::clicked, this, [this, index] {
+        connect(optAutoScale[index], &QRadioButton::clicked, this, trappedslot::TrappedSlot("fdlgPrintRange.optAutoScale_Click", [this, index] {
             rules_.option = index;
             showEnabling();
-        });
+        }));
     auto spin = [this](QLineEdit* box, std::string& text, void (PrintRangeRules::*step)()) {
         text = box->text().toStdString();
         (rules_.*step)();
         box->setText(QString::fromStdString(text));
     };
     connect(spbDistBeginUp, &QPushButton::clicked, this,
-            [=, this] { spin(txtDistBegin, rules_.txtDistBegin, &PrintRangeRules::SpinBeginUp); });
+            trappedslot::TrappedSlot("fdlgPrintRange.spbDistBeginUp_Click", [=, this] { spin(txtDistBegin, rules_.txtDistBegin, &PrintRangeRules::SpinBeginUp); }));
     connect(spbDistBeginDown, &QPushButton::clicked, this,
-            [=, this] { spin(txtDistBegin, rules_.txtDistBegin, &PrintRangeRules::SpinBeginDown); });
+            trappedslot::TrappedSlot("fdlgPrintRange.spbDistBeginDown_Click", [=, this] { spin(txtDistBegin, rules_.txtDistBegin, &PrintRangeRules::SpinBeginDown); }));
     connect(spbDistEndUp, &QPushButton::clicked, this,
-            [=, this] { spin(txtDistEnd, rules_.txtDistEnd, &PrintRangeRules::SpinEndUp); });
+            trappedslot::TrappedSlot("fdlgPrintRange.spbDistEndUp_Click", [=, this] { spin(txtDistEnd, rules_.txtDistEnd, &PrintRangeRules::SpinEndUp); }));
     connect(spbDistEndDown, &QPushButton::clicked, this,
-            [=, this] { spin(txtDistEnd, rules_.txtDistEnd, &PrintRangeRules::SpinEndDown); });
+            trappedslot::TrappedSlot("fdlgPrintRange.spbDistEndDown_Click", [=, this] { spin(txtDistEnd, rules_.txtDistEnd, &PrintRangeRules::SpinEndDown); }));
     connect(cmdOK, &QPushButton::clicked, this,
-            trappedslot::Trapped("fdlgPrintRange.cmdOK_Click", [this] { Confirm(); }));
+            trappedslot::TrappedSlot("fdlgPrintRange.cmdOK_Click", [this] { Confirm(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

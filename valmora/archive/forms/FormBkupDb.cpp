@@ -39,9 +39,9 @@ FormBkupDb::FormBkupDb(FormBkupDbRules& rules, QWidget* parent) : QWidget(parent
 
     InpCaseNo = new FormInpCaseNo(caseNo_, rules_, *this);
 
-    connect(WriteFile, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupDb.WriteFile_Click", [this] { WriteFile_Click(); }));
-    connect(ReadFile, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupDb.ReadFile_Click", [this] { ReadFile_Click(); }));
-    connect(Delete, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupDb.Delete_Click", [this] { Delete_Click(); }));
+    connect(WriteFile, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormBkupDb.WriteFile_Click", [this] { WriteFile_Click(); }));
+    connect(ReadFile, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormBkupDb.ReadFile_Click", [this] { ReadFile_Click(); }));
+    connect(Delete, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormBkupDb.Delete_Click", [this] { Delete_Click(); }));
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -120,16 +120,16 @@ FormInpCaseNo::FormInpCaseNo(FormInpCaseNoRules& rules, FormBkupDbRules& list, F
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
 
-    connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.CaseNumberChanged(t.toStdString()); });
-    connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
+    connect(Text1, &QLineEdit::textChanged, this, trappedslot::TrappedSlot("FormInpCaseNo.Text1_Change", [this](const QString& t) { rules_.CaseNumberChanged(t.toStdString()); }));
+    connect(SpinButton1Up, &QToolButton::clicked, this, trappedslot::TrappedSlot("FormInpCaseNo.SpinButton1Up_Click", [this] {
         rules_.SpinUp();
         Text1->setText(QString::fromStdString(rules_.caseNumber));
-    });
-    connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
+    }));
+    connect(SpinButton1Down, &QToolButton::clicked, this, trappedslot::TrappedSlot("FormInpCaseNo.SpinButton1Down_Click", [this] {
         rules_.SpinDown();
         Text1->setText(QString::fromStdString(rules_.caseNumber));
-    });
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormInpCaseNo.Command1_Click", [this] { Ok_Click(); }));
+    }));
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormInpCaseNo.Command1_Click", [this] { Ok_Click(); }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -32,7 +32,7 @@ FormBkupSelFutou::FormBkupSelFutou(FormBkupSelFutouRules& rules, QWidget* parent
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Splash = [this](int ms) { frmSplite_Zumen::Splite_Zumen(window(), ms); };
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupSelFutou.Command1_Click", [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormBkupSelFutou.Command1_Click", [this] {
                 const int selected = List1->currentItem() && List1->currentItem()->isSelected() ? List1->currentRow() : -1;
                 if (const int ms = rules_.Ok(selected))
                     Splash(ms);

@@ -43,7 +43,7 @@ FormKekkaFutouBase::FormKekkaFutouBase(QWidget* parent, const QString& caption) 
     layout->addLayout(title);
     layout->addWidget(MSFlexGrid1, 1);
     layout->addLayout(strip);
-    connect(cmdCancel, &QPushButton::clicked, this, &FormKekkaFutouBase::Close);
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaFutouBase.cmdCancel_Click", [this] { Close(); }));
 }
 
 void FormKekkaFutouBase::Close()
@@ -77,13 +77,13 @@ void FormKekkaFutouBase::PrintList(clsFGrd& grid)
 FormKekkaFutou2::FormKekkaFutou2(QWidget* parent)
     : FormKekkaFutouBase(parent, "不等流計算結果リスト"), List(*MSFlexGrid1)
 {
-    connect(cmdCSV, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaFutou.cmdCSV_Click", [this] { ExportCsv(List.Grid); }));
-    connect(cmdPrint, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaFutou.cmdPrint_Click", [this] { PrintList(List.Grid); }));
-    connect(cmdSave, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaFutou.cmdSave_Click", [this] {
+    connect(cmdCSV, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaFutou.cmdCSV_Click", [this] { ExportCsv(List.Grid); }));
+    connect(cmdPrint, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaFutou.cmdPrint_Click", [this] { PrintList(List.Grid); }));
+    connect(cmdSave, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaFutou.cmdSave_Click", [this] {
                 Hourglass wait;
                 discard(List.Save(paths_), DiscardReason::AlreadyReported);
             }));
-    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, trappedslot::Trapped("FormKekkaFutou2.MSFlexGrid1_Click", [this](int row, int col) {
+    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, trappedslot::TrappedSlot("FormKekkaFutou2.MSFlexGrid1_Click", [this](int row, int col) {
         if (QApplication::mouseButtons() & Qt::LeftButton)
             EditCell(row + 1, col);
     }));
@@ -134,8 +134,8 @@ FormKekkaFutou3::FormKekkaFutou3(QWidget* parent) : FormKekkaFutouBase(parent, "
 {
     cmdSave->hide();
     connect(cmdCSV, &QPushButton::clicked, this,
-            trappedslot::Trapped("FormKekkaFutou3.cmdCSV_Click", [this] { ExportCsv(List.Grid); }));
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { PrintList(List.Grid); });
+            trappedslot::TrappedSlot("FormKekkaFutou3.cmdCSV_Click", [this] { ExportCsv(List.Grid); }));
+    connect(cmdPrint, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaFutou3.cmdPrint_Click", [this] { PrintList(List.Grid); }));
 }
 
 bool FormKekkaFutou3::DocToView(QWidget* /*owner: the lists' shared signature*/, const runoutcome::Ended& ended, const std::string& data7313)

@@ -54,18 +54,18 @@ FormKekkaKasyo::FormKekkaKasyo(QWidget* parent) : QDialog(parent)
     Grid.Orientation = 2;
     // The step drawn as chosen, by the keys or a click, is the one listed and printed; a choice
     // undone draws the listed step again.
-    choicelists::FollowChoice(*List1, trappedslot::Trapped("FormKekkaKasyo.List1_Click", [this](int row) {
+    choicelists::FollowChoice(*List1, "FormKekkaKasyo.List1_Click", [this](int row) {
                                   if (row < 0)
                                       List1->setCurrentRow(shownStep_);
                                   else
                                       ChooseStep(row);
-                              }));
-    connect(cmdCSV, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaKasyo.cmdCSV_Click", [this] { ExportCsv(); }));
-    connect(cmdPrint, &QPushButton::clicked, this, &FormKekkaKasyo::PrintList);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+                              });
+    connect(cmdCSV, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaKasyo.cmdCSV_Click", [this] { ExportCsv(); }));
+    connect(cmdPrint, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaKasyo.cmdPrint_Click", [this] { PrintList(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaKasyo.cmdCancel_Click", [this] {
         ok_ = false;
         reject();
-    });
+    }));
 }
 
 void FormKekkaKasyo::SetupGrid()

@@ -82,28 +82,28 @@ FormKekkaRyuka::FormKekkaRyuka(QWidget* owner, const std::string& root)
     resize(1100, 560);
 
     connect(Grid1, &QTableWidget::cellClicked, this,
-            trappedslot::Trapped("FormKekkaRyuka.Grid1_Click", [this](int row, int col) { EditCell(row + 1, col); }));
-    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaRyuka.Command3_Click", [this] {
+            trappedslot::TrappedSlot("FormKekkaRyuka.Grid1_Click", [this](int row, int col) { EditCell(row + 1, col); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaRyuka.Command3_Click", [this] {
         List.ResetAlpha();
         toGrid();
     }));
-    connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaRyuka.Command4_Click", [this] {
+    connect(Command4, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaRyuka.Command4_Click", [this] {
         fromGridAlphas();
         List.Calc_Value();
         toGrid();
     }));
-    connect(Command5, &QPushButton::clicked, this, trappedslot::Trapped("FormKekkaRyuka.Command5_Click", [this] {
+    connect(Command5, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaRyuka.Command5_Click", [this] {
         const std::string path = msg::saveFileName({{}, root_, "*.csv;;*.*"});
         if (!path.empty())
             ExportCsv(path);
     }));
-    connect(Command6, &QPushButton::clicked, this, &FormKekkaRyuka::PrintList);
+    connect(Command6, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaRyuka.Command6_Click", [this] { PrintList(); }));
     connect(Command1, &QPushButton::clicked, this,
-            trappedslot::Trapped("FormKekkaRyuka.Command1_Click", [this] { PlotCapacity(); }));
-    connect(Command2, &QPushButton::clicked, this, [this] {
+            trappedslot::TrappedSlot("FormKekkaRyuka.Command1_Click", [this] { PlotCapacity(); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormKekkaRyuka.Command2_Click", [this] {
         Command1->setEnabled(true);
         close();
-    });
+    }));
     // Esc closes it as it closes the other result lists.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Command2, &QPushButton::click);
 }

@@ -95,13 +95,13 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
     layout->addLayout(ButtonRow({Command1, Command2}));
 
     // The river drawn as chosen is the one ＯＫ opens, chosen by the keys or a click.
-    choicelists::FollowChoice(*Grid1, trappedslot::Trapped("frmCondSelect.Grid1_Click", [this](int row) {
+    choicelists::FollowChoice(*Grid1, "frmCondSelect.Grid1_Click", [this](int row) {
         if (!events_)
             return;
         rules_.Click(row);
         showSelection();
-    }));
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("frmCondSelect.Command1_Click", [this, opened = std::move(opened)] {
+    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmCondSelect.Command1_Click", [this, opened = std::move(opened)] {
                 std::int32_t code = 0;
                 {
                     Hourglass busy;
@@ -110,7 +110,7 @@ frmCondSelect::frmCondSelect(cond::CondSelectRules& rules, cond::CondState& stat
                 if (code)
                     opened(code);
             }));
-    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmCondSelect.Command2_Click", [this] { hide(); }));
 }
 
 int frmCondSelect::Fm27_Read()
@@ -238,24 +238,24 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     layout->addLayout(ButtonRow({Command1, Command2}));
 
     connect(DBGrid1, &QTableWidget::currentCellChanged, this,
-            trappedslot::Trapped("CondDistributionForm.DBGrid1_RowColChange", [this] { rowChanged(); }));
+            trappedslot::TrappedSlot("CondDistributionForm.DBGrid1_RowColChange", [this] { rowChanged(); }));
     // What is typed or chosen is on the screen only until OK stores it.
     const auto changed = [this] { rules_.MarkUnsaved(); };
     for (QLineEdit* box : Text1)
-        connect(box, &QLineEdit::textEdited, this, [this] { rules_.MarkTyped(true); });
+        connect(box, &QLineEdit::textEdited, this, trappedslot::TrappedSlot("CondDistributionForm.Text1_Change", [this] { rules_.MarkTyped(true); }));
     for (QLineEdit* box : Junction)
         if (box)
-            connect(box, &QLineEdit::textEdited, this, changed);
+            connect(box, &QLineEdit::textEdited, this, trappedslot::TrappedSlot("CondDistributionForm.Junction_Change", changed));
     for (QComboBox* box : {cboPlant, cboStructure, cboBend})
-        connect(box, &QComboBox::activated, this, changed);
+        connect(box, &QComboBox::activated, this, trappedslot::TrappedSlot("CondDistributionForm.Combo_Click", changed));
     connect(Set_Button, &QPushButton::clicked, this,
-            trappedslot::Trapped("CondDistributionForm.Set_Button_Click", [this] { setRow(); }));
+            trappedslot::TrappedSlot("CondDistributionForm.Set_Button_Click", [this] { setRow(); }));
     // A row changes through the entry boxes and 設定: Return there sets it, never closing over it.
     keyboard::ReturnPresses({Text1.begin(), Text1.end()}, *Set_Button);
     // The junction's boxes are stored by ＯＫ itself.
     if (tributary)
         keyboard::ReturnPresses({Junction.begin(), Junction.end()}, *Command1);
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("CondDistributionForm.Command1_Click", [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("CondDistributionForm.Command1_Click", [this] {
         // A row typed and not yet set goes into the table first, as 設定 would; refused, nothing closes.
         if (rules_.TypedNotSet() && !setRow())
             return;
@@ -278,7 +278,7 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
         if (written)
             done_();
     }));
-    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("CondDistributionForm.Command2_Click", [this] {
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("CondDistributionForm.Command2_Click", [this] {
                 rules_.Cancel();
                 done_();
             }));
@@ -403,7 +403,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
         grid->addWidget(Text1[i], i, 3);
         // Its captions are spread over the row: a refusal names the box by both.
         keyboard::NameBox(*Text1[i], cond::Form29Rules::FieldName(i));
-        connect(Text1[i], &QLineEdit::textChanged, this, [this] { edited_ = true; });
+        connect(Text1[i], &QLineEdit::textChanged, this, trappedslot::TrappedSlot("Form29.Text1_Change", [this] { edited_ = true; }));
     }
     Command1 = button("ＯＫ");
     Command1->setDefault(true);
@@ -413,7 +413,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
     layout->addLayout(ButtonRow({Command1, Command2}));
     Fm29_Init();
 
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form29.Command1_Click", [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form29.Command1_Click", [this] {
         cond::Coefficients boxes;
         for (int i = 0; i < 10; ++i)
             boxes[i] = Text1[i]->text().toStdString();
@@ -430,7 +430,7 @@ Form29::Form29(Shell& shell) : shell_(shell)
             hide();
         }
     }));
-    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form29.Command2_Click", [this] { hide(); }));
 }
 
 void Form29::Fm29_Init() { showValues(cond::Form29Rules::Defaults()); }
@@ -461,16 +461,16 @@ fdlgSonota::fdlgSonota(cond::SonotaRules& rules, std::function<bool(const std::s
     for (int i = 0; i < 5; ++i) {
         Option1[i] = new QRadioButton(cond::SonotaRules::Captions[i]);
         layout->addWidget(Option1[i]);
-        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { rules_.Click(i); });
+        connect(Option1[i], &QRadioButton::clicked, this, trappedslot::TrappedSlot("fdlgSonota.Option1_Click", [this, i] { rules_.Click(i); }));
     }
     Command1 = button("ＯＫ");
     Command1->setDefault(true);
     Command2 = button("キャンセル");
     layout->addLayout(ButtonRow({Command1, Command2}));
     connect(Command1, &QPushButton::clicked, this,
-            trappedslot::Trapped("fdlgSonota.Command1_Click",
+            trappedslot::TrappedSlot("fdlgSonota.Command1_Click",
                                  [this, isVisible = std::move(isVisible), open = std::move(open)] { rules_.Confirm(isVisible, open); }));
-    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgSonota.Command2_Click", [this] { hide(); }));
     Fm16_Init();
 }
 

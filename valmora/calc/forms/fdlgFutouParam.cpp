@@ -42,13 +42,13 @@ void FlowOptionsDialog::AddBoxes(const std::string& form, FlowOptionBoxes& rules
     layout->addLayout(ButtonRow({cmdUpdate, cmdClose}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdUpdate, &QPushButton::clicked, this, trappedslot::Trapped(form + ".cmdUpdate_Click", [this, &rules, ok] {
+    connect(cmdUpdate, &QPushButton::clicked, this, trappedslot::TrappedSlot(form + ".cmdUpdate_Click", [this, &rules, ok] {
                 rules.adjustQuantity = fromState(Check1->checkState());
                 rules.ignoreDeadWater = fromState(Check2->checkState());
                 ok();
                 accept();
             }));
-    connect(cmdClose, &QPushButton::clicked, this, trappedslot::Trapped(form + ".cmdClose_Click", [this, &rules] {
+    connect(cmdClose, &QPushButton::clicked, this, trappedslot::TrappedSlot(form + ".cmdClose_Click", [this, &rules] {
                 rules.Cancel();
                 reject();
             }));

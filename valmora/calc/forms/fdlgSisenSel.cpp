@@ -26,13 +26,13 @@ fdlgSisenSel::fdlgSisenSel(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSW
     grid->addWidget(List1, 1, 1);
     grid->addLayout(ButtonRow({cmdOK, cmdCancel}), 2, 0, 1, 2);
 
-    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgSisenSel.cmdOK_Click", [this] { Choose(); }));
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgSisenSel.cmdOK_Click", [this] { Choose(); }));
     connect(List1, &QListWidget::itemDoubleClicked, this,
-            trappedslot::Trapped("fdlgSisenSel.List1_DblClick", [this] { Choose(); }));
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+            trappedslot::TrappedSlot("fdlgSisenSel.List1_DblClick", [this] { Choose(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgSisenSel.cmdCancel_Click", [this] {
         blnOK = false;
         hide();
-    });
+    }));
 }
 
 void fdlgSisenSel::Fill(const std::string& mainRiver, jet::Database& db)

@@ -67,10 +67,10 @@ fdlgKasyoFile::fdlgKasyoFile(QWidget* owner, KasyoFileRules& rules) : QDialog(ow
         rules_.Click(row);
         txtTitle->setText(QString::fromStdString(rules_.TitleBox));
     };
-    choicelists::FollowChoice(*ListView1, picked);
+    choicelists::FollowChoice(*ListView1, "fdlgKasyoFile.ListView1_Click", picked);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
-            trappedslot::Trapped("fdlgKasyoFile.ListView1_DblClick", [this] { OK(); }));
-    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoFile.cmdOK_Click", [this] { OK(); }));
+            trappedslot::TrappedSlot("fdlgKasyoFile.ListView1_DblClick", [this] { OK(); }));
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgKasyoFile.cmdOK_Click", [this] { OK(); }));
     // A new set is named before anything else; the list is for picking one to open.
     if (rules.mode() != KasyoFileRules::Mode::Open)
         txtTitle->setFocus();
@@ -108,7 +108,7 @@ fdlgRyukeiEdit::fdlgRyukeiEdit(QWidget* owner, int editMode, float from, float t
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addLayout(okCancel(this, "OK(&O)", "ｷｬﾝｾﾙ(&C)", ok, cancel));
-    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgRyukeiEdit.ok_Click", [this] { OK(); }));
+    connect(ok, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgRyukeiEdit.ok_Click", [this] { OK(); }));
 }
 
 void fdlgRyukeiEdit::OK()
@@ -205,23 +205,23 @@ fdlgKasyoBasic::fdlgKasyoBasic(QWidget* owner, const QString& caption, clsKasyoC
     keyboard::ReturnPresses({txtRamda, txtA}, *ok);
 
     const auto editor = [this](int mode, float& from, float& to) { return fdlgRyukeiEdit::ShowModal(this, mode, from, to); };
-    connect(cmdAdd, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.cmdAdd_Click", [this, editor] {
+    connect(cmdAdd, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgKasyoBasic.cmdAdd_Click", [this, editor] {
         TakeBoxes();
         Rules.Add(editor);
         ShowRanges();
     }));
-    connect(cmdEdit, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.cmdEdit_Click", [this, editor] {
+    connect(cmdEdit, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgKasyoBasic.cmdEdit_Click", [this, editor] {
         TakeBoxes();
         Rules.Edit(editor);
         ShowRanges();
     }));
     connect(grdRyukei, &QTableWidget::cellDoubleClicked, cmdEdit, &QPushButton::click);
-    connect(cmdDelete, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.cmdDelete_Click", [this] {
+    connect(cmdDelete, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgKasyoBasic.cmdDelete_Click", [this] {
         TakeBoxes();
         Rules.Delete();
         ShowRanges();
     }));
-    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoBasic.OK_Click", [this] { OK(); }));
+    connect(ok, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgKasyoBasic.OK_Click", [this] { OK(); }));
     ShowRules();
 }
 
@@ -310,8 +310,8 @@ fdlgKasyoTime::fdlgKasyoTime(QWidget* owner, const QString& caption, clsKasyoCon
     layout->addWidget(box("計算年(ハイドロサイクル回数) ", txtNen, Rules.Nen));
     layout->addWidget(box("結果出力ステップ", txtStep, Rules.Step));
     layout->addLayout(okCancel(this, "OK", "ｷｬﾝｾﾙ", ok, cancel));
-    connect(modes, &QButtonGroup::idClicked, this, &fdlgKasyoTime::ModeChosen);
-    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKasyoTime.OK_Click", [this] { OK(); }));
+    connect(modes, &QButtonGroup::idClicked, this, trappedslot::TrappedSlot("fdlgKasyoTime.Option1_Click", [this](int mode) { ModeChosen(mode); }));
+    connect(ok, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgKasyoTime.OK_Click", [this] { OK(); }));
     if (Rules.TimeStep >= 1 && Rules.TimeStep <= 3)
         optTimeStep[Rules.TimeStep - 1]->setChecked(true);
     txtDt->setEnabled(Rules.TimeStep == 2);

@@ -38,7 +38,7 @@ fdlgPrintRange::fdlgPrintRange(QWidget* owner, clsPrintRange& range)
         grid->addWidget(box, row, 1);
         grid->addLayout(spin, row, 2);
         connect(box, &QLineEdit::textEdited, this,
-                trappedslot::Trapped(std::string("fdlgPrintRange.") + name + "_Change", [this] { take(); }));
+                trappedslot::TrappedSlot(std::string("fdlgPrintRange.") + name + "_Change", [this] { take(); }));
     };
     distance(1, "開始距離", "txtDistBegin", txtDistBegin, spbDistBeginUp, spbDistBeginDown);
     distance(2, "終了距離", "txtDistEnd", txtDistEnd, spbDistEndUp, spbDistEndDown);
@@ -51,7 +51,7 @@ fdlgPrintRange::fdlgPrintRange(QWidget* owner, clsPrintRange& range)
     // reported by the address sanitizer, and a false report hides real ones.
     auto step = [this](QToolButton* button, const char* name, std::function<void()> spin) {
         connect(button, &QToolButton::clicked, this,
-                trappedslot::Trapped(std::string("fdlgPrintRange.") + name + "_Click", [this, spin = std::move(spin)] {
+                trappedslot::TrappedSlot(std::string("fdlgPrintRange.") + name + "_Click", [this, spin = std::move(spin)] {
                     spin();
                     showFields();
                 }));

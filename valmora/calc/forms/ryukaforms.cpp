@@ -44,9 +44,9 @@ QLineEdit* spinBox(QGridLayout* grid, int row, const QString& label, double min,
     grid->addWidget(down, row, 3);
     auto last = std::make_shared<double>(min);
     for (auto [button, delta] : {std::pair{up, 1.0}, std::pair{down, -1.0}})
-        QObject::connect(button, &QToolButton::clicked, box, [box, last, delta = delta, min, max] {
+        QObject::connect(button, &QToolButton::clicked, box, trappedslot::TrappedSlot("SpinButton_Click", [box, last, delta = delta, min, max] {
             box->setText(QString::fromStdString(RyukaRyuryoSpin(box->text().toStdString(), *last, delta, min, max)));
-        });
+        }));
     return box;
 }
 
@@ -75,7 +75,7 @@ fdlgRyukaRyuryo::fdlgRyukaRyuryo(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     cmdCancel = new QPushButton("ｷｬﾝｾﾙ");
     layout->addLayout(ButtonRow({cmdOK, cmdCancel}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("fdlgRyukaRyuryo.cmdOK_Click", [this] { Ok(); }));
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgRyukaRyuryo.cmdOK_Click", [this] { Ok(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -137,14 +137,14 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
     for (const char* line : {"  80%", "  90%", " 100%", " 110%", " 120%"})
         List1->addItem(line);
     connect(Command3, &QPushButton::clicked, this,
-            trappedslot::Trapped("FormSetRyukaCase.Command3_Click", [this] { addTyped(); }));
+            trappedslot::TrappedSlot("FormSetRyukaCase.Command3_Click", [this] { addTyped(); }));
     // The box feeds the list through 追加: Return there adds, never closing over the value.
     keyboard::ReturnPresses({Text1}, *Command3);
-    connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command4_Click", [this] {
+    connect(Command4, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSetRyukaCase.Command4_Click", [this] {
         Rates.Remove(List1->currentRow());
         SetListData();
     }));
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormSetRyukaCase.Command1_Click", [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSetRyukaCase.Command1_Click", [this] {
                 // A percentage typed and not yet added is added first, as 追加 would.
                 if (Text1->isModified() && !addTyped())
                     return;
@@ -154,7 +154,7 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
                 accept();
             }));
     connect(Command2, &QPushButton::clicked, this,
-            trappedslot::Trapped("FormSetRyukaCase.Command2_Click", [this] { QDialog::reject(); }));
+            trappedslot::TrappedSlot("FormSetRyukaCase.Command2_Click", [this] { QDialog::reject(); }));
 }
 
 void FormSetRyukaCase::showEvent(QShowEvent* event)
@@ -256,17 +256,17 @@ FormBkupSelRyuka::FormBkupSelRyuka(jet::Database& index, const std::string& root
     layout->addLayout(ButtonRow({Command3, Command1, Command2}));
     resize(900, 400);
     // A click on a line, or the space bar on the line the cursor is on, toggles it.
-    connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    connect(List1, &QListWidget::itemClicked, this, trappedslot::TrappedSlot("FormBkupSelRyuka.List1_Click", [this](QListWidgetItem* item) {
         Picker.Click(List1->row(item));
         showSelection();
-    });
-    connect(new QShortcut(QKeySequence(Qt::Key_Space), List1, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this, [this] {
+    }));
+    connect(new QShortcut(QKeySequence(Qt::Key_Space), List1, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this, trappedslot::TrappedSlot("FormBkupSelRyuka.List1_KeyPress", [this] {
         Picker.Click(List1->currentRow());
         showSelection();
-    });
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupSelRyuka.Command1_Click", [this] { Ok(); }));
+    }));
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormBkupSelRyuka.Command1_Click", [this] { Ok(); }));
     connect(Command2, &QPushButton::clicked, this, &QDialog::close);
-    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("FormBkupSelRyuka.Command3_Click", [this] {
+    connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormBkupSelRyuka.Command3_Click", [this] {
                 FormSetRyukaCase form(this, root_);
                 form.Rates.SetIniData();
                 form.SetListData();
@@ -343,13 +343,13 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
     fill();
     // The set drawn as chosen, by the keys or a click, is the one shown and the one ＯＫ takes;
     // a choice undone draws the chosen set again.
-    choicelists::FollowChoice(*lvwResult, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_Click", [this](int row) {
+    choicelists::FollowChoice(*lvwResult, "fdlgRyukaResultSel.lvwResult_Click", [this](int row) {
         if (row >= 0)
             txtContent->setPlainText(QString::fromStdString(Sets.Click(row, index_)));
         else if (Sets.current >= 0)
             lvwResult->setCurrentItem(lvwResult->topLevelItem(Sets.current));
-    }));
-    connect(lvwResult, &QTreeWidget::itemChanged, this, trappedslot::Trapped("fdlgRyukaResultSel.lvwResult_AfterLabelEdit", [this](QTreeWidgetItem* item) {
+    });
+    connect(lvwResult, &QTreeWidget::itemChanged, this, trappedslot::TrappedSlot("fdlgRyukaResultSel.lvwResult_AfterLabelEdit", [this](QTreeWidgetItem* item) {
         const int row = lvwResult->indexOfTopLevelItem(item);
         if (row < 0 || row >= int(Sets.sets.size()) || item->text(0).toStdString() == Sets.sets[std::size_t(row)].gstrTitle)
             return;
@@ -358,24 +358,24 @@ fdlgRyukaResultSel::fdlgRyukaResultSel(QWidget* owner, const std::string& root, 
             item->setText(0, QString::fromStdString(Sets.sets[std::size_t(row)].gstrTitle));
         }
     }));
-    connect(cmdDel, &QPushButton::clicked, this, trappedslot::Trapped("fdlgRyukaResultSel.cmdDel_Click", [this] {
+    connect(cmdDel, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgRyukaResultSel.cmdDel_Click", [this] {
                 if (Sets.Delete()) {
                     fill();
                     txtContent->clear();
                 }
             }));
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgRyukaResultSel.cmdOK_Click", [this] {
         if (Sets.current < 0) {
             msg::box("選択されていません。", msg::Exclamation);
             return;
         }
         Ok = true;
         accept();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+    }));
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgRyukaResultSel.cmdCancel_Click", [this] {
         Ok = false;
         reject();
-    });
+    }));
 }
 
 void fdlgRyukaResultSel::fill()

@@ -118,8 +118,8 @@ void RulesDialog<Rules>::AddOkCancel(QBoxLayout* layout)
     // The dialog's own boxes are stored by OK; a list's rows are edited in dialogs of their own.
     const QList<QLineEdit*> boxes = this->template findChildren<QLineEdit*>();
     keyboard::ReturnPresses({boxes.begin(), boxes.end()}, *ok);
-    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("RulesDialog.OK_Click", [this] { OK(); }));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, trappedslot::TrappedSlot("RulesDialog.OK_Click", [this] { OK(); }));
+    connect(cancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("RulesDialog.Cancel_Click", [this] { this->reject(); }));
     layout->addLayout(ButtonRow({ok, cancel}));
 }
 
@@ -149,17 +149,17 @@ void RulesListDialog<Rules>::AddList(std::vector<std::string> headings)
     cmdAdd = new QPushButton("追加(&A)", this);
     cmdDelete = new QPushButton("削除(&D)", this);
     cmdEdit = new QPushButton("編集(&E)", this);
-    choicelists::FollowChoice(*ListView1, trappedslot::Trapped("RulesListDialog.ListView1_Click", [this](int row) {
+    choicelists::FollowChoice(*ListView1, "RulesListDialog.ListView1_Click", [this](int row) {
                                   this->rules_.Click(row);
                                   UpdateButtons();
-                              }));
-    this->connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
+                              });
+    this->connect(ListView1, &QTreeWidget::itemDoubleClicked, this, trappedslot::TrappedSlot("RulesListDialog.ListView1_DblClick", [this] {
         if (cmdEdit->isEnabled())
             DoubleClick();
-    });
-    this->connect(cmdAdd, &QPushButton::clicked, this, [this] { Open(true); });
-    this->connect(cmdEdit, &QPushButton::clicked, this, [this] { Open(false); });
-    this->connect(cmdDelete, &QPushButton::clicked, this, trappedslot::Trapped("RulesListDialog.cmdDelete_Click", [this] {
+    }));
+    this->connect(cmdAdd, &QPushButton::clicked, this, trappedslot::TrappedSlot("RulesListDialog.cmdAdd_Click", [this] { Open(true); }));
+    this->connect(cmdEdit, &QPushButton::clicked, this, trappedslot::TrappedSlot("RulesListDialog.cmdEdit_Click", [this] { Open(false); }));
+    this->connect(cmdDelete, &QPushButton::clicked, this, trappedslot::TrappedSlot("RulesListDialog.cmdDelete_Click", [this] {
         this->rules_.Delete();
         ShowList();
     }));
@@ -290,7 +290,7 @@ fdlgHydroRyuryo::fdlgHydroRyuryo(QWidget* owner, HydroSeriesRules& rules, const 
     layout->addLayout(body, 1);
     AddOkCancel(layout);
     for (auto [button, direction] : {std::pair{cmdUp, -1}, std::pair{cmdDown, 1}})
-        connect(button, &QPushButton::clicked, this, trappedslot::Trapped(direction < 0 ? "fdlgHydroRyuryo.cmdUp_Click" : "fdlgHydroRyuryo.cmdDown_Click", [this, direction = direction] {
+        connect(button, &QPushButton::clicked, this, trappedslot::TrappedSlot(direction < 0 ? "fdlgHydroRyuryo.cmdUp_Click" : "fdlgHydroRyuryo.cmdDown_Click", [this, direction = direction] {
             rules_.Move(direction);
             const int moved = rules_.Selected;
             ShowList();
@@ -330,14 +330,14 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
     txtInterval = box(this, rules.Interval);
     txtComment = new QPlainTextEdit(QString::fromStdString(rules.Comment), this);
     txtComment->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(txtComment, &QPlainTextEdit::textChanged, this, [this] {
+    connect(txtComment, &QPlainTextEdit::textChanged, this, trappedslot::TrappedSlot("fdlgHydro.txtComment_Change", [this] {
         // At most 255 characters, as the stored column holds.
         const QString text = txtComment->toPlainText();
         if (text.size() > 255) {
             const QSignalBlocker quiet(txtComment);
             txtComment->setPlainText(text.left(255));
         }
-    });
+    }));
     auto* grid = new QGridLayout;
     addRow(grid, this, "河川名:", rules.RiverName);
     addRow(grid, this, "区間 From:", numbers::ShortestText(min), {"(km)"});
@@ -359,7 +359,7 @@ fdlgHydro::fdlgHydro(QWidget* owner, HydroRules& rules, float min, float max)
     layout->addLayout(buttons);
     AddOkCancel(layout);
     connect(cmdRyuryo, &QPushButton::clicked, this,
-            trappedslot::Trapped("fdlgHydro.cmdRyuryo_Click", [this] { Series(); }));
+            trappedslot::TrappedSlot("fdlgHydro.cmdRyuryo_Click", [this] { Series(); }));
     ShowList();
 }
 

@@ -88,16 +88,16 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
         Label17->setText(QString::fromStdString(text));
         Label17->repaint();
     });
-    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) { rules_.CaseNumberChanged(t.toStdString()); });
-    connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
+    connect(Text1, &QLineEdit::textEdited, this, trappedslot::TrappedSlot("Form6.Text1_Change", [this](const QString& t) { rules_.CaseNumberChanged(t.toStdString()); }));
+    connect(SpinButton1Up, &QToolButton::clicked, this, trappedslot::TrappedSlot("Form6.SpinButton1Up_Click", [this] {
         rules_.SpinUp();
         Text1->setText(QString::fromStdString(rules_.f.caseNumber));
-    });
-    connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
+    }));
+    connect(SpinButton1Down, &QToolButton::clicked, this, trappedslot::TrappedSlot("Form6.SpinButton1Down_Click", [this] {
         rules_.SpinDown();
         Text1->setText(QString::fromStdString(rules_.f.caseNumber));
-    });
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form6.Command1_Click", [this] { Command1_Click(); }));
+    }));
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form6.Command1_Click", [this] { Command1_Click(); }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::hide);
     for (QWidget* spin : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(SpinButton1Up), static_cast<QWidget*>(SpinButton1Down)})
         spin->installEventFilter(this);
@@ -195,7 +195,7 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
 
     // The case drawn as chosen, by the keys or a click, is the one ＯＫ opens: a row below the
     // last case, or a choice undone, draws the case chosen before again.
-    choicelists::FollowChoice(*Grid1, trappedslot::Trapped("fdlgOpenBkup.Grid1_Click", [this](int row) {
+    choicelists::FollowChoice(*Grid1, "fdlgOpenBkup.Grid1_Click", [this](int row) {
         if (filling_)
             return;
         rules_.SelChange(row);
@@ -203,8 +203,8 @@ fdlgOpenBkup::fdlgOpenBkup(fdlgOpenBkupRules& rules, QWidget* parent) : QDialog(
             Grid1->selectRow(rules_.chosenRow);
         else
             Grid1->clearSelection();
-    }));
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgOpenBkup.Command1_Click", [this] {
+    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgOpenBkup.Command1_Click", [this] {
                 if (rules_.Ok())
                     hide();
                 else if (!rules_.highlight)
@@ -263,7 +263,7 @@ fdlgBkupSel::fdlgBkupSel(fdlgBkupSelRules& rules, QWidget* parent) : QDialog(par
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgBkupSel.Command1_Click", [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgBkupSel.Command1_Click", [this] {
                 if (rules_.Ok(choicelists::ChosenRow(*lstBkup), caseNo_))
                     accept();
             }));

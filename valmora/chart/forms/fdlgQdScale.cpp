@@ -43,8 +43,8 @@ fdlgQdScale::fdlgQdScale(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::MSWindo
     QPushButton* cancel = buttons->addButton("ｷｬﾝｾﾙ(&C)", QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this,
-            trappedslot::Trapped("fdlgQdScale.cmdOK_Click", [this] { cmdOK_Click(); }));
-    connect(cancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+            trappedslot::TrappedSlot("fdlgQdScale.cmdOK_Click", [this] { cmdOK_Click(); }));
+    connect(cancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgQdScale.cancel_Click", [this] { cmdCancel_Click(); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

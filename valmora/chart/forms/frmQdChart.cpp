@@ -26,11 +26,11 @@ frmQdChart::frmQdChart(QWidget* parent)
     menus_ = new QMenuBar(this);
     QMenu* file = menus_->addMenu("ファイル");
     connect(file->addAction("印刷"), &QAction::triggered, this,
-            trappedslot::Trapped("frmQdChart.mnuPrint_Click", [this] { mnuPrint_Click(); }));
-    connect(file->addAction("終了"), &QAction::triggered, this, [this] { mnuEnd_Click(); });
+            trappedslot::TrappedSlot("frmQdChart.mnuPrint_Click", [this] { mnuPrint_Click(); }));
+    connect(file->addAction("終了"), &QAction::triggered, this, trappedslot::TrappedSlot("frmQdChart.mnuEnd_Click", [this] { mnuEnd_Click(); }));
     QMenu* view = menus_->addMenu("表示");
     connect(view->addAction("ｽｹｰﾙ"), &QAction::triggered, this,
-            trappedslot::Trapped("frmQdChart.mnuScale_Click", [this] { mnuScale_Click(); }));
+            trappedslot::TrappedSlot("frmQdChart.mnuScale_Click", [this] { mnuScale_Click(); }));
 
     draw_ = new surface::SurfaceWidget;
     draw_->setObjectName("vsDraw1");

@@ -20,7 +20,7 @@ QComboBox* choice(QWidget* owner, const QStringList& items, const std::function<
     auto* c = new QComboBox(owner);
     c->addItem(QString());
     c->addItems(items);
-    QObject::connect(c, &QComboBox::activated, owner, changed);
+    QObject::connect(c, &QComboBox::activated, owner, trappedslot::TrappedSlot("choice_Click", changed));
     return c;
 }
 
@@ -80,15 +80,15 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
         take();
         done(formparts::busy(action));
     };
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
-    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
-    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("Form19.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
-    connect(cmdFront, &QPushButton::clicked, this, trappedslot::Trapped("Form19.cmdFront_Click", [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
+    connect(cmdFront, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.cmdFront_Click", [this] {
         take();
         rules_.Front();
         show(rules_);
     }));
-    connect(cmdNext, &QPushButton::clicked, this, trappedslot::Trapped("Form19.cmdNext_Click", [this] {
+    connect(cmdNext, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.cmdNext_Click", [this] {
         take();
         rules_.Next();
         show(rules_);
@@ -169,8 +169,8 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
         if (formparts::busy(action))
             hide();
     };
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form18.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
-    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("Form18.Command2_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form18.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form18.Command2_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
     formparts::FixedBorder(*this);
 }
 

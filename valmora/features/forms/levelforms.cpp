@@ -25,7 +25,7 @@ namespace {
 QPlainTextEdit* reasonBox(QWidget* owner, const std::function<void()>& changed)
 {
     auto* box = new QPlainTextEdit(owner);
-    QObject::connect(box, &QPlainTextEdit::textChanged, owner, changed);
+    QObject::connect(box, &QPlainTextEdit::textChanged, owner, trappedslot::TrappedSlot("reasonBox_Change", changed));
     return box;
 }
 
@@ -49,7 +49,7 @@ std::pair<QPushButton*, QPushButton*> closeAndDelete(QWidget* dialog, const std:
     g->addWidget(closeButton, row, 2);
     for (auto [button, action] : {std::pair(closeButton, close), std::pair(deleteButton, remove)})
         QObject::connect(button, &QPushButton::clicked, dialog,
-                         trappedslot::Trapped(form + (button == closeButton ? ".Command1_Click" : ".Command2_Click"),
+                         trappedslot::TrappedSlot(form + (button == closeButton ? ".Command1_Click" : ".Command2_Click"),
                                               [dialog, take, action] {
             take();
             if (formparts::busy(action))
@@ -124,7 +124,7 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     Option1[1] = new QRadioButton("ハイドロ");
     for (QRadioButton* option : Option1) {
         kinds->addWidget(option);
-        connect(option, &QRadioButton::clicked, this, changed);
+        connect(option, &QRadioButton::clicked, this, trappedslot::TrappedSlot("fdlgKansokuSuii.Option1_Click", changed));
     }
     Option1[0]->setChecked(true);
     Frame1->hide();
@@ -140,14 +140,14 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
     // Wide enough for the four-digit year: a right-aligned box cut on the left read
     // "19/10/12 22:00".
     Text2[0]->setMinimumWidth(Text2[0]->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00")) + 16);
-    connect(Text2[0], &QLineEdit::returnPressed, this, [this] {
+    connect(Text2[0], &QLineEdit::returnPressed, this, trappedslot::TrappedSlot("fdlgKansokuSuii.Text2_KeyPress", [this] {
         std::string date = Text2[0]->text().toStdString();
         if (DateConv(date) != 0) {
             msg::box("発生日時を正しく入力してください。", msg::OkOnly, std::string(10, ' '));
             return;
         }
         Text2[0]->setText(QString::fromStdString(date));
-    });
+    }));
     g->addWidget(new QLabel("発生理由"), 6, 0);
     Reason = reasonBox(this, changed);
     g->addWidget(Reason, 7, 0, 1, 3);

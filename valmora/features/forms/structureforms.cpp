@@ -32,7 +32,7 @@ Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVis
         auto* option = new QRadioButton(caption);
         Option1[std::size_t(index)] = option;
         options->addWidget(option);
-        connect(option, &QRadioButton::clicked, this, [this, index] { rules_.Option1_Click(index); });
+        connect(option, &QRadioButton::clicked, this, trappedslot::TrappedSlot("Form15.Option1_Click", [this, index] { rules_.Option1_Click(index); }));
     }
     layout->addWidget(frame);
     Command1 = new QPushButton("ＯＫ");
@@ -43,11 +43,11 @@ Form15::Form15(Form15Rules& rules, std::function<bool(const std::string&)> isVis
     buttons->addWidget(Command2);
     layout->addLayout(buttons);
     connect(Command1, &QPushButton::clicked, this,
-            trappedslot::Trapped("Form15.Command1_Click", [this, isVisible = std::move(isVisible), ok = std::move(ok)] {
+            trappedslot::TrappedSlot("Form15.Command1_Click", [this, isVisible = std::move(isVisible), ok = std::move(ok)] {
                 if (rules_.Ok(isVisible))
                     ok(rules_.Chosen());
             }));
-    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form15.Command2_Click", [this] { hide(); }));
     Disp();
     formparts::FixedBorder(*this);
 }
@@ -97,13 +97,13 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
 
     // The structure drawn as chosen, by the keys or a click, is the one ＯＫ opens; a row below
     // the last one, or a choice undone, draws the one chosen before again.
-    choicelists::FollowChoice(*Grid1, trappedslot::Trapped("Form17.Grid1_Click", [this](int row) {
+    choicelists::FollowChoice(*Grid1, "Form17.Grid1_Click", [this](int row) {
         if (!events_)
             return;
         rules_.SelectRow(row);
         showSelection();
-    }));
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form17.Command1_Click", [this, open = std::move(open)] {
+    });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form17.Command1_Click", [this, open = std::move(open)] {
                 std::optional<Form17Rules::Pick> pick;
                 busy([&] {
                     pick = rules_.Ok();
@@ -112,7 +112,7 @@ Form17::Form17(Form17Rules& rules, std::function<void(const Form17Rules::Pick&)>
                 if (pick)
                     open(*pick);
             }));
-    connect(Command2, &QPushButton::clicked, this, [this] { hide(); });
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form17.Command2_Click", [this] { hide(); }));
     formparts::FixedBorder(*this);
 }
 
@@ -185,9 +185,9 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
         hide();
         back();
     };
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
-    connect(Command2, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
-    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("StructureEditor.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
     formparts::FixedBorder(*this);
 }
 

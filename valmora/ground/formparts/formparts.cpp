@@ -1,6 +1,7 @@
 #include "valmora/ground/formparts/formparts.h"
 
 #include "shared/widgets/hourglass.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QGridLayout>
 
@@ -11,7 +12,7 @@ QLineEdit* numberBox(QWidget* owner, const std::function<void()>& changed, int w
     auto* e = new QLineEdit(owner);
     e->setMaxLength(width);
     e->setAlignment(Qt::AlignRight);
-    QObject::connect(e, &QLineEdit::textEdited, owner, changed);
+    QObject::connect(e, &QLineEdit::textEdited, owner, trappedslot::TrappedSlot("numberBox_Change", changed));
     return e;
 }
 

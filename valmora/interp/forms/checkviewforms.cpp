@@ -34,11 +34,11 @@ SyokuHeimenForm::SyokuHeimenForm(checkview::CheckView& rules, std::function<void
     grid->addWidget(txtKyori, 1, 3);
     cmdCancel = new QPushButton("閉じる", this);
     grid->addWidget(cmdCancel, 1, 4);
-    connect(cmdCancel, &QPushButton::clicked, this, [this, closed = std::move(closed)] {
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("SyokuHeimenForm.cmdCancel_Click", [this, closed = std::move(closed)] {
         close();
         if (closed)
             closed();
-    });
+    }));
     formparts::FixedBorder(*this);
 }
 
@@ -70,9 +70,9 @@ frmSelectSyokusei::frmSelectSyokusei(checkview::SelectSyokusei& rules, checkview
     grid->addWidget(cmdOk, 2, 0);
     grid->addWidget(cmdCancel, 2, 1);
     // The river drawn as chosen, by the keys or a click, fills the distances and is the one shown.
-    choicelists::FollowChoice(*dblstRiver, trappedslot::Trapped("frmSelectSyokusei.dblstRiver_Click", [this](int row) { chooseRiver(row); }));
-    connect(cmdOk, &QPushButton::clicked, this, trappedslot::Trapped("frmSelectSyokusei.cmdOk_Click", [this] { ok(); }));
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+    choicelists::FollowChoice(*dblstRiver, "frmSelectSyokusei.dblstRiver_Click", [this](int row) { chooseRiver(row); });
+    connect(cmdOk, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmSelectSyokusei.cmdOk_Click", [this] { ok(); }));
+    connect(cmdCancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmSelectSyokusei.cmdCancel_Click", [this] { close(); }));
     formparts::NoControlBox(*this);
 }
 

@@ -39,16 +39,16 @@ fdlgSyaryu::fdlgSyaryu(QWidget* owner, fdlgSyaryuRules& rules) : QDialog(owner),
     layout->addLayout(bar);
     resize(560, 400);
 
-    connect(cmdInsert, &QPushButton::clicked, this, trappedslot::Trapped("fdlgSyaryu.cmdInsert_Click", [this] {
+    connect(cmdInsert, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgSyaryu.cmdInsert_Click", [this] {
                 const auto [row, rowSel] = Selection();
                 busy([&] { rules_.cmdInsert_Click(row, rowSel); });
             }));
-    connect(cmdInsertRemove, &QPushButton::clicked, this, trappedslot::Trapped("fdlgSyaryu.cmdInsertRemove_Click", [this] {
+    connect(cmdInsertRemove, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgSyaryu.cmdInsertRemove_Click", [this] {
                 const auto [row, rowSel] = Selection();
                 busy([&] { rules_.cmdInsertRemove_Click(row, rowSel); });
             }));
     connect(cmdInsertAll, &QPushButton::clicked, this,
-            trappedslot::Trapped("fdlgSyaryu.cmdInsertAll_Click", [this] { busy([&] { rules_.cmdInsertAll_Click(); }); }));
+            trappedslot::TrappedSlot("fdlgSyaryu.cmdInsertAll_Click", [this] { busy([&] { rules_.cmdInsertAll_Click(); }); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     showRows();
 }

@@ -59,7 +59,7 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
     Command2 = new QPushButton("閉じる", this);
     place(Command2, 12720, 9360, 1455, 375);
 
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form12.Command1_Click", [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form12.Command1_Click", [this] {
         rules_.offset = Text1->text().toStdString();
         rules_.direction = Combo1->currentText().toStdString();
         {
@@ -70,11 +70,11 @@ Form12::Form12(NaisoTool& rules, std::function<void()> closed, QWidget* parent)
         if (StoredRowsChanged)
             StoredRowsChanged();
     }));
-    connect(Command2, &QPushButton::clicked, this, [this] {
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form12.Command2_Click", [this] {
         hide();
         if (closed_)
             closed_();
-    });
+    }));
     rules_.shown = formcallback::EndingWith(*this, [this] { Disp(); });
     formparts::FixedBorder(*this);
     scrolledform::ScrollWhenSmall(*this, Pic1);

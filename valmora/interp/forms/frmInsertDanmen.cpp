@@ -79,8 +79,8 @@ frmInsertDanmen::frmInsertDanmen(QWidget* owner, frmInsertDanmenRules& rules)
     layout->addWidget(MSFlexGrid1);
     layout->addLayout(bottom);
 
-    choicelists::FollowChoice(*dblstRiver, trappedslot::Trapped("frmInsertDanmen.dblstRiver_Click", [this](int row) { chooseRiver(row); }));
-    connect(cmdOK, &QPushButton::clicked, this, trappedslot::Trapped("frmInsertDanmen.cmdOK_Click", [this] { cmdOK_Click(); }));
+    choicelists::FollowChoice(*dblstRiver, "frmInsertDanmen.dblstRiver_Click", [this](int row) { chooseRiver(row); });
+    connect(cmdOK, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmInsertDanmen.cmdOK_Click", [this] { cmdOK_Click(); }));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     rules_.Show2();
     showRules();

@@ -73,13 +73,13 @@ PlanViewForm::PlanViewForm(PlanViewer& rules, std::function<void()> closed, QWid
     Command1 = button("上流", 7320, 8400, small);
     Command3 = button("下流", 7320, 8880, small);
     Command2 = button("閉じる", 8880, 8400, gothic);
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("PlanViewForm.Command1_Click", [this] { stepped(rules_.StepUp()); }));
-    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("PlanViewForm.Command3_Click", [this] { stepped(rules_.StepDown()); }));
-    connect(Command2, &QPushButton::clicked, this, [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("PlanViewForm.Command1_Click", [this] { stepped(rules_.StepUp()); }));
+    connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("PlanViewForm.Command3_Click", [this] { stepped(rules_.StepDown()); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("PlanViewForm.Command2_Click", [this] {
         close();
         if (closed_)
             closed_();
-    });
+    }));
     rules_.shown = formcallback::EndingWith(*this, [this] { Disp(); });
     formparts::FixedBorder(*this);
     scrolledform::ScrollWhenSmall(*this, Pic1);

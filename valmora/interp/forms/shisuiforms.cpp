@@ -90,7 +90,7 @@ FormShisuiSet::FormShisuiSet(FormShisuiSetRules& rules, std::function<void()> sh
     place(Command1, 8160, 5520, 1335, 375);
     Command2 = new QPushButton("キャンセル", this);
     place(Command2, 9660, 5520, 1335, 375);
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("FormShisuiSet.Command1_Click", [this] {
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormShisuiSet.Command1_Click", [this] {
         bool changed = false;
         {
             const Hourglass hourglass;
@@ -99,7 +99,7 @@ FormShisuiSet::FormShisuiSet(FormShisuiSetRules& rules, std::function<void()> sh
         if (changed)
             leave();
     }));
-    connect(Command2, &QPushButton::clicked, this, [this] { leave(); });
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormShisuiSet.Command2_Click", [this] { leave(); }));
     formparts::FixedBorder(*this, formparts::ControlBox::CloseOnly);
 }
 
@@ -154,8 +154,8 @@ FormShisuiList::FormShisuiList(FormShisuiListRules& rules, FormShisuiSetRules& s
     Command2 = new QPushButton("閉じる", this);
     place(Command2, 5640, 4800, 1335, 375);
     connect(Command1, &QPushButton::clicked, this,
-            trappedslot::Trapped("FormShisuiList.Command1_Click", [this] { choose(); }));
-    connect(Command2, &QPushButton::clicked, this, [this] { Conceal(this); });
+            trappedslot::TrappedSlot("FormShisuiList.Command1_Click", [this] { choose(); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormShisuiList.Command2_Click", [this] { Conceal(this); }));
     formparts::FixedBorder(*this, formparts::ControlBox::CloseOnly);
 }
 

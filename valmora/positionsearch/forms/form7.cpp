@@ -41,14 +41,14 @@ Form7::Form7(Form7Rules& rules, PositionTargets& targets, QWidget* parent)
     const QMargins margins = grid->contentsMargins();
     grid->addItem(new QSpacerItem(TwipsToPixels(4800) - margins.left() - margins.right(), 0), 3, 0, 1, 3);
 
-    connect(Combo2, &QComboBox::activated, this, trappedslot::Trapped("Form7.Combo2_Click", [this] {
+    connect(Combo2, &QComboBox::activated, this, trappedslot::TrappedSlot("Form7.Combo2_Click", [this] {
         rules_.riverText = Combo2->currentText().toStdString();
         // A refused list has said why; the lists show what was read.
         rules_.RiverChosen();
         show(rules_);
     }));
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form7.Command1_Click", [this] { Command1_Click(); }));
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form7.Command1_Click", [this] { Command1_Click(); }));
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form7.Command2_Click", [this] { Command2_Click(); }));
     formparts::FixedBorder(*this);
 }
 

@@ -47,31 +47,31 @@ fdlgKeisanKukan::fdlgKeisanKukan(clsKeisanKukan& ranges, QWidget* parent) : QDia
 
     // One plain callable per button: a pointer to member captured in a slot is misread by
     // the sanitizers, and a real report must stand out.
-    connect(SpinButton2Up, &QToolButton::clicked, this, [this] {
+    connect(SpinButton2Up, &QToolButton::clicked, this, trappedslot::TrappedSlot("fdlgKeisanKukan.SpinButton2Up_Click", [this] {
         ranges_.FromUp();
         showTexts();
-    });
-    connect(SpinButton2Down, &QToolButton::clicked, this, [this] {
+    }));
+    connect(SpinButton2Down, &QToolButton::clicked, this, trappedslot::TrappedSlot("fdlgKeisanKukan.SpinButton2Down_Click", [this] {
         ranges_.FromDown();
         showTexts();
-    });
-    connect(SpinButton1Up, &QToolButton::clicked, this, [this] {
+    }));
+    connect(SpinButton1Up, &QToolButton::clicked, this, trappedslot::TrappedSlot("fdlgKeisanKukan.SpinButton1Up_Click", [this] {
         ranges_.ToUp();
         showTexts();
-    });
-    connect(SpinButton1Down, &QToolButton::clicked, this, [this] {
+    }));
+    connect(SpinButton1Down, &QToolButton::clicked, this, trappedslot::TrappedSlot("fdlgKeisanKukan.SpinButton1Down_Click", [this] {
         ranges_.ToDown();
         showTexts();
-    });
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("fdlgKeisanKukan.Command1_Click", [this] {
+    }));
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgKeisanKukan.Command1_Click", [this] {
         takeTexts();
         ranges_.Command1_Click();
         hide();
     }));
-    connect(Command2, &QPushButton::clicked, this, [this] {
+    connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgKeisanKukan.Command2_Click", [this] {
         ranges_.Command2_Click();
         hide();
-    });
+    }));
 }
 
 void fdlgKeisanKukan::showTexts()

@@ -68,30 +68,30 @@ fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeis
     for (; !rivers.isEOF(); rivers.MoveNext())
         DBList1->addItem(QString::fromStdString(rivers["支流名"].toString()));
 
-    using trappedslot::Trapped;
+    using trappedslot::TrappedSlot;
     // The river drawn as chosen, by the keys or a click, fills the ranges and is the one read.
-    choicelists::FollowChoice(*DBList1, Trapped("fdlgOpenMaster.DBList1_Click", [this](int row) { chooseRiver(row); }));
-    connect(Grid1, &QTableWidget::cellClicked, this, Trapped("fdlgOpenMaster.Grid1_Click", [this](int r, int) { rowClicked(r); }));
+    choicelists::FollowChoice(*DBList1, "fdlgOpenMaster.DBList1_Click", [this](int row) { chooseRiver(row); });
+    connect(Grid1, &QTableWidget::cellClicked, this, TrappedSlot("fdlgOpenMaster.Grid1_Click", [this](int r, int) { rowClicked(r); }));
     // The space bar opens the range of the row the cursor is on, as a click does.
     connect(new QShortcut(QKeySequence(Qt::Key_Space), Grid1, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this,
-            Trapped("fdlgOpenMaster.Grid1_Click", [this] {
+            TrappedSlot("fdlgOpenMaster.Grid1_Click", [this] {
                 if (Grid1->currentRow() >= 0)
                     rowClicked(Grid1->currentRow());
             }));
-    connect(Text3, &QLineEdit::textChanged, this, [this](const QString& t) { rules_.YearTextChanged(t.toStdString()); });
-    connect(SpinUp, &QPushButton::clicked, this, [this] {
+    connect(Text3, &QLineEdit::textChanged, this, trappedslot::TrappedSlot("fdlgOpenMaster.Text3_Change", [this](const QString& t) { rules_.YearTextChanged(t.toStdString()); }));
+    connect(SpinUp, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgOpenMaster.SpinUp_Click", [this] {
         rules_.SpinUp();
         Text3->setText(QString::fromStdString(rules_.yearText));
-    });
-    connect(SpinDown, &QPushButton::clicked, this, [this] {
+    }));
+    connect(SpinDown, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgOpenMaster.SpinDown_Click", [this] {
         rules_.SpinDown();
         Text3->setText(QString::fromStdString(rules_.yearText));
-    });
-    connect(Command1, &QPushButton::clicked, this, Trapped("fdlgOpenMaster.Command1_Click", [this] {
+    }));
+    connect(Command1, &QPushButton::clicked, this, TrappedSlot("fdlgOpenMaster.Command1_Click", [this] {
                 gather();
                 finish(rules_.Ok());
             }));
-    connect(Command3, &QPushButton::clicked, this, Trapped("fdlgOpenMaster.Command3_Click", [this] {
+    connect(Command3, &QPushButton::clicked, this, TrappedSlot("fdlgOpenMaster.Command3_Click", [this] {
                 gather();
                 finish(rules_.MainRiverOnly());
             }));

@@ -84,7 +84,7 @@ SectionPicker::SectionPicker(QWidget* parent, const QString& caption, const std:
     buttons->addWidget(OkButton);
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
-    connect(OkButton, &QPushButton::clicked, this, trappedslot::Trapped("SectionPicker.OkButton_Click", [this, ok] {
+    connect(OkButton, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionPicker.OkButton_Click", [this, ok] {
         QListWidgetItem* item = List1->currentItem();
         bool close = false;
         {
@@ -215,7 +215,7 @@ void SectionPanelView::Show(const Panel& p)
 QtClickTimer::QtClickTimer(QObject* parent, std::function<void()> fired) : timer_(new QTimer(parent))
 {
     timer_->setSingleShot(true);
-    QObject::connect(timer_, &QTimer::timeout, parent, trappedslot::Trapped("SectionEditorForm.Pic1_Click", std::move(fired)));
+    QObject::connect(timer_, &QTimer::timeout, parent, trappedslot::TrappedSlot("SectionEditorForm.Pic1_Click", std::move(fired)));
 }
 
 void QtClickTimer::Start(int milliseconds) { timer_->start(milliseconds); }
@@ -252,25 +252,25 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         if (!edit)
             continue;
         const int index = int(i);
-        connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) {
+        connect(edit, &QLineEdit::textEdited, this, trappedslot::TrappedSlot("SectionEditorForm.Text1_Change", [this, index](const QString& text) {
             rules_.panel.attributes[std::size_t(index)] = text.toStdString();
             rules_.PanelEdited();
-        });
-        connect(edit, &QLineEdit::returnPressed, this, [this, index] {
+        }));
+        connect(edit, &QLineEdit::returnPressed, this, trappedslot::TrappedSlot("SectionEditorForm.Text1_KeyPress", [this, index] {
             if (rules_.WaterLineKey(index))
                 Disp();
-        });
+        }));
     }
-    connect(Text2, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(Text2, &QLineEdit::textEdited, this, trappedslot::TrappedSlot("SectionEditorForm.Text2_Change", [this](const QString& text) {
         rules_.panel.interval = text.toStdString();
         rules_.PanelEdited();
-    });
+    }));
     for (int side = 0; side < 2; ++side)
         if (Combo1[std::size_t(side)])
-            connect(Combo1[std::size_t(side)], &QComboBox::currentTextChanged, this, [this, side](const QString& text) {
+            connect(Combo1[std::size_t(side)], &QComboBox::currentTextChanged, this, trappedslot::TrappedSlot("SectionEditorForm.Combo1_Click", [this, side](const QString& text) {
                 rules_.panel.structure[std::size_t(side)] = text.toStdString();
                 rules_.PanelEdited();
-            });
+            }));
 
     Pic1->setGeometry(TwipsToPixels(5760), TwipsToPixels(120), TwipsToPixels(info.pictureWidth),
                       TwipsToPixels(info.pictureHeight));
@@ -300,7 +300,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         b->setObjectName(name);
         b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this,
-                trappedslot::Trapped(std::string("SectionEditorForm.") + name + "_Click", [this, slot] { (this->*slot)(); }));
+                trappedslot::TrappedSlot(std::string("SectionEditorForm.") + name + "_Click", [this, slot] { (this->*slot)(); }));
         return b;
     };
     QGridLayout* switching = group("断面切換");
@@ -323,7 +323,7 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     Naiso = new QPushButton("内挿断面");
     Naiso->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     actions->addWidget(Naiso);
-    connect(Naiso, &QPushButton::clicked, this, trappedslot::Trapped("SectionEditorForm.Naiso_Click", [this] {
+    connect(Naiso, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.Naiso_Click", [this] {
                 if (host_.Naiso)
                     host_.Naiso();
             }));
@@ -335,10 +335,10 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     strip->addStretch(1);
     Command5 = panel->Command5;
     connect(Command5, &QPushButton::clicked, this,
-            trappedslot::Trapped("SectionEditorForm.Command5_Click", [this] { ComputeArea(); }));
+            trappedslot::TrappedSlot("SectionEditorForm.Command5_Click", [this] { ComputeArea(); }));
 
     KussakuDialog = new ExcavationDialog(QString::fromStdString(bed_.DialogCaption()), this);
-    connect(KussakuDialog->Command1, &QPushButton::clicked, this, trappedslot::Trapped("KussakuDialog.Command1_Click", [this] {
+    connect(KussakuDialog->Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("KussakuDialog.Command1_Click", [this] {
         bool done = false;
         {
             const Hourglass hourglass;
@@ -353,14 +353,14 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         bed_.ExcavateCancel();
         endExcavation();
     };
-    connect(KussakuDialog->Command2, &QPushButton::clicked, this, cancelExcavation);
-    connect(KussakuDialog, &QDialog::rejected, this, cancelExcavation);
+    connect(KussakuDialog->Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.Command2_Click", cancelExcavation));
+    connect(KussakuDialog, &QDialog::rejected, this, trappedslot::TrappedSlot("SectionEditorForm.KussakuDialog_Unload", cancelExcavation));
 
     Pic1->installEventFilter(this);
     Pic1->setMouseTracking(true);
     Pic1->setCursor(Qt::CrossCursor);
     SodoDialog = new RoughnessDialog(this);
-    connect(SodoDialog->Command1, &QPushButton::clicked, this, trappedslot::Trapped("SodoDialog.Command1_Click", [this] {
+    connect(SodoDialog->Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("SodoDialog.Command1_Click", [this] {
         const bool final = !roughness_.Picking();
         if (!roughness_.Ok(SodoDialog->Text1->text().toStdString(), Pic1->List()))
             return;
@@ -370,18 +370,18 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
         else
             Pic1->Refresh();
     }));
-    connect(SodoDialog->Command3, &QPushButton::clicked, this, [this] {
+    connect(SodoDialog->Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.Command3_Click", [this] {
         roughness_.Reset(Pic1->List());
         closeRoughnessDialog();
         Pic1->Refresh();
-    });
+    }));
     const auto cancelRoughness = [this] {
         roughness_.Cancel();
         closeRoughnessDialog();
         Disp();
     };
-    connect(SodoDialog->Command2, &QPushButton::clicked, this, cancelRoughness);
-    connect(SodoDialog, &QDialog::rejected, this, cancelRoughness);
+    connect(SodoDialog->Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("SectionEditorForm.Command2_Click", cancelRoughness));
+    connect(SodoDialog, &QDialog::rejected, this, trappedslot::TrappedSlot("SectionEditorForm.SodoDialog_Unload", cancelRoughness));
     for (QWidget* tool : {static_cast<QWidget*>(SodoDialog), static_cast<QWidget*>(KussakuDialog)})
         ownedwindow::DisableOwnerWhileShown(*tool, [this](bool enabled) { setControlsEnabled(enabled); });
     scrolledform::ScrollWhenSmall(*this);
@@ -742,9 +742,9 @@ SectionViewerForm::SectionViewerForm(SectionViewer& rules, std::function<void()>
     bar->addStretch(1);
     bar->addWidget(cmdEnd);
     connect(cmdUp, &QPushButton::clicked, this,
-            trappedslot::Trapped("SectionViewerForm.cmdUp_Click", [this] { step(Direction::Upstream); }));
+            trappedslot::TrappedSlot("SectionViewerForm.cmdUp_Click", [this] { step(Direction::Upstream); }));
     connect(cmdDown, &QPushButton::clicked, this,
-            trappedslot::Trapped("SectionViewerForm.cmdDown_Click", [this] { step(Direction::Downstream); }));
+            trappedslot::TrappedSlot("SectionViewerForm.cmdDown_Click", [this] { step(Direction::Downstream); }));
     connect(cmdEnd, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -129,17 +129,17 @@ CoordinateGridForm::CoordinateGridForm(CoordinateGrid& rules, std::function<void
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
-    using trappedslot::Trapped;
-    connect(Command4, &QPushButton::clicked, this, Trapped("CoordinateGridForm.Command4_Click", [this] { run([this] { rules_.Update(); }); }));
-    connect(Command3, &QPushButton::clicked, this, Trapped("CoordinateGridForm.Command3_Click", [this] { run([this] { rules_.Insert(); }); }));
-    connect(Command2, &QPushButton::clicked, this, Trapped("CoordinateGridForm.Command2_Click", [this] { run([this] { rules_.Delete(); }); }));
-    connect(cmdAllHeight, &QPushButton::clicked, this, Trapped("CoordinateGridForm.cmdAllHeight_Click", [this] { Bulk(true); }));
-    connect(cmdAllDistance, &QPushButton::clicked, this, Trapped("CoordinateGridForm.cmdAllDistance_Click", [this] { Bulk(false); }));
-    connect(Command1, &QPushButton::clicked, this, Trapped("CoordinateGridForm.Command1_Click", [this] { CloseGrid(); }));
+    using trappedslot::TrappedSlot;
+    connect(Command4, &QPushButton::clicked, this, TrappedSlot("CoordinateGridForm.Command4_Click", [this] { run([this] { rules_.Update(); }); }));
+    connect(Command3, &QPushButton::clicked, this, TrappedSlot("CoordinateGridForm.Command3_Click", [this] { run([this] { rules_.Insert(); }); }));
+    connect(Command2, &QPushButton::clicked, this, TrappedSlot("CoordinateGridForm.Command2_Click", [this] { run([this] { rules_.Delete(); }); }));
+    connect(cmdAllHeight, &QPushButton::clicked, this, TrappedSlot("CoordinateGridForm.cmdAllHeight_Click", [this] { Bulk(true); }));
+    connect(cmdAllDistance, &QPushButton::clicked, this, TrappedSlot("CoordinateGridForm.cmdAllDistance_Click", [this] { Bulk(false); }));
+    connect(Command1, &QPushButton::clicked, this, TrappedSlot("CoordinateGridForm.Command1_Click", [this] { CloseGrid(); }));
     // Esc closes it as it closes the other tools: through 閉じる, which writes the rows back.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            Trapped("CoordinateGridForm.Command1_Click", [this] { CloseGrid(); }));
-    connect(Grid1, &QTableWidget::currentCellChanged, this, Trapped("CoordinateGridForm.Grid1_RowColChange", [this](int row, int, int, int) {
+            TrappedSlot("CoordinateGridForm.Command1_Click", [this] { CloseGrid(); }));
+    connect(Grid1, &QTableWidget::currentCellChanged, this, TrappedSlot("CoordinateGridForm.Grid1_RowColChange", [this](int row, int, int, int) {
                 if (filling_)
                     return;
                 pull();
@@ -255,9 +255,9 @@ FormDanmenList::FormDanmenList(std::string rootDir, QWidget* parent) : QWidget(p
         buttons->addWidget(b);
     layout->addLayout(buttons);
     setAttribute(Qt::WA_DeleteOnClose);
-    connect(Command1, &QPushButton::clicked, this, &FormDanmenList::Print);
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormDanmenList.Command1_Click", [this] { Print(); }));
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    connect(Command3, &QPushButton::clicked, this, trappedslot::Trapped("FormDanmenList.Command3_Click", [this] {
+    connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormDanmenList.Command3_Click", [this] {
         const std::string path = msg::saveFileName({{}, rootDir_, "*.csv;;*.*", true, "csv"});
         if (!path.empty())
             WriteCsv(path);

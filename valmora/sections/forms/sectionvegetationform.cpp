@@ -47,13 +47,13 @@ Form10::Form10(sections::VegetationChange& rules, QWidget* parent) : QDialog(par
         auto* edit = new QLineEdit;
         edit->setMaxLength(7);
         edit->setAlignment(Qt::AlignRight);
-        connect(edit, &QLineEdit::textEdited, this, [this] { rules_.changed = true; });
+        connect(edit, &QLineEdit::textEdited, this, trappedslot::TrappedSlot("Form10.Text_Change", [this] { rules_.changed = true; }));
         return edit;
     };
     auto list = [this](const std::vector<std::string>& items) {
         auto* combo = new QComboBox;
         fill(combo, items);
-        connect(combo, &QComboBox::activated, this, [this] { rules_.changed = true; });
+        connect(combo, &QComboBox::activated, this, trappedslot::TrappedSlot("Form10.Combo_Click", [this] { rules_.changed = true; }));
         return combo;
     };
     Combo1 = list(VegetationChange::Directions());
@@ -92,10 +92,10 @@ Form10::Form10(sections::VegetationChange& rules, QWidget* parent) : QDialog(par
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     grid->addLayout(buttons, row, 0, 1, 4);
-    connect(Command1, &QPushButton::clicked, this, trappedslot::Trapped("Form10.Command1_Click", [this] { ok(); }));
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form10.Command1_Click", [this] { ok(); }));
     // Esc and the close box reject as キャンセル does: the pick ends and the menu comes back.
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::rejected, this, [this] { rules_.Cancel(); });
+    connect(this, &QDialog::rejected, this, trappedslot::TrappedSlot("Form10.Form_Unload", [this] { rules_.Cancel(); }));
 }
 
 bool Form10::event(QEvent* e)

@@ -61,17 +61,17 @@ fdlgOpenSelect::fdlgOpenSelect(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(ok, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgOpenSelect.ok_Click", [this] {
         Ok = -1;
         Selected = Option1[0]->isChecked() ? 0 : 1;
         hide();
         accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    }));
+    connect(cancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgOpenSelect.cancel_Click", [this] {
         Ok = 0;
         hide();
         reject();
-    });
+    }));
 }
 
 frmPitch::frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw) : QDialog(parent)
@@ -91,17 +91,17 @@ frmPitch::frmPitch(QWidget* parent, clsView& view, std::function<void()> redraw)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(options);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("frmPitch.cmdOK_Click", [this, group, &view, redraw] {
+    connect(ok, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmPitch.cmdOK_Click", [this, group, &view, redraw] {
                 view.KyoriPitch(frmPitchRules::PitchOf(group->checkedId()));
                 hide();
                 accept();
                 if (redraw)
                     redraw();
             }));
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(cancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("frmPitch.cancel_Click", [this] {
         hide();
         reject();
-    });
+    }));
 }
 
 fdlgDbl::fdlgDbl(QWidget* parent) : QDialog(parent)
@@ -115,12 +115,12 @@ fdlgDbl::fdlgDbl(QWidget* parent) : QDialog(parent)
     layout->addWidget(Label1);
     layout->addWidget(Text1);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("fdlgDbl.cmdOK_Click", [this] { Accept(); }));
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(ok, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgDbl.cmdOK_Click", [this] { Accept(); }));
+    connect(cancel, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgDbl.cancel_Click", [this] {
         blnOK = 0;
         hide();
         reject();
-    });
+    }));
 }
 
 void fdlgDbl::ShowModal(double value, const QString& label, fdlgDblRules::Refusal refusal)
@@ -158,7 +158,7 @@ ListEditForm::ListEditForm(QWidget* parent, std::function<void(int, int, const Q
     layout->addWidget(label);
     layout->addWidget(Text1);
     layout->addLayout(buttonRow(ok, cancel));
-    connect(ok, &QPushButton::clicked, this, trappedslot::Trapped("ListEditForm.cmdOK_Click", [this] { Accept(); }));
+    connect(ok, &QPushButton::clicked, this, trappedslot::TrappedSlot("ListEditForm.cmdOK_Click", [this] { Accept(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -183,18 +183,18 @@ fdlgSodo::fdlgSodo(QWidget* owner, sodo::fdlgSodoRules& rules)
 
     grid_->fgrdObject = MSFlexGrid2;
     grid_->Orientation = 2;
-    connect(tbsOptions, &QTabBar::currentChanged, this, [this](int index) { selectTab(index); });
+    connect(tbsOptions, &QTabBar::currentChanged, this, trappedslot::TrappedSlot("fdlgSodo.tbsOptions_Click", [this](int index) { selectTab(index); }));
     connect(cmdChange[0], &QPushButton::clicked, this,
-            trappedslot::Trapped("fdlgSodo.cmdChange_Click", [this] { Change(sodo::Mode::Roughness); }));
+            trappedslot::TrappedSlot("fdlgSodo.cmdChange_Click", [this] { Change(sodo::Mode::Roughness); }));
     connect(cmdChange[1], &QPushButton::clicked, this,
-            trappedslot::Trapped("fdlgSodo.cmdChange_Click", [this] { Change(sodo::Mode::Height); }));
-    connect(Command4, &QPushButton::clicked, this, trappedslot::Trapped("fdlgSodo.Command4_Click", [this] {
+            trappedslot::TrappedSlot("fdlgSodo.cmdChange_Click", [this] { Change(sodo::Mode::Height); }));
+    connect(Command4, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgSodo.Command4_Click", [this] {
         const Hourglass hourglass;
         grid_->PageHeader = "エラー";
         grid_->ColWidth = 48;
         grid_->Print1();
     }));
-    connect(cmdClose, &QPushButton::clicked, this, [this] { hide(); });
+    connect(cmdClose, &QPushButton::clicked, this, trappedslot::TrappedSlot("fdlgSodo.cmdClose_Click", [this] { hide(); }));
 
     // The dialog's starting values.
     for (int z = 0; z < 3; ++z) {
@@ -311,10 +311,10 @@ FormSodoKouSuijiki::FormSodoKouSuijiki()
     grid->addWidget(new QLabel("高水敷粗度係数"), 3, 0);
     grid->addWidget(keisuu_text, 3, 1);
     grid->addWidget(Command1, 4, 1);
-    connect(ok_bt, &QPushButton::clicked, this, trappedslot::Trapped("FormSodoKouSuijiki.ok_bt_Click", [this] {
+    connect(ok_bt, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSodoKouSuijiki.ok_bt_Click", [this] {
         showOutcome(roughness::KouSuijiki(trimmedText(suisin_text), trimmedText(kusa_height_text)), keisuu_text);
     }));
-    connect(Command1, &QPushButton::clicked, this, [this] { unload(this); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSodoKouSuijiki.Command1_Click", [this] { unload(this); }));
     formparts::FixedBorder(*this);
     adjustSize();
     centreOnScreen(this);
@@ -415,25 +415,25 @@ FormSodoTeiSuiro::FormSodoTeiSuiro()
                 return roughness::Sandbar(int(roughness::Sandbar::Single) + i);
         return roughness::Sandbar::NotChosen;
     };
-    connect(seg1_ok_bt, &QPushButton::clicked, this, trappedslot::Trapped("FormSodoTeiSuiro.seg1_ok_bt_Click", [this, sandbar] {
+    connect(seg1_ok_bt, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSodoTeiSuiro.seg1_ok_bt_Click", [this, sandbar] {
         showOutcome(roughness::Segment1(trimmedText(seg1_koubai_text), trimmedText(seg1_ryuukei_text),
                                         trimmedText(seg1_sinsui_text), sandbar(0)),
                     seg1_keisuu_text);
     }));
-    connect(seg21_ok_bt, &QPushButton::clicked, this, trappedslot::Trapped("FormSodoTeiSuiro.seg21_ok_bt_Click", [this, sandbar] {
+    connect(seg21_ok_bt, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSodoTeiSuiro.seg21_ok_bt_Click", [this, sandbar] {
         showOutcome(roughness::Segment21(trimmedText(seg21_koubai_text), trimmedText(seg21_ryuukei_text),
                                          trimmedText(seg21_sinsui_text), sandbar(3)),
                     seg21_keisuu_text);
     }));
-    connect(seg22_ok_bt, &QPushButton::clicked, this, trappedslot::Trapped("FormSodoTeiSuiro.seg22_ok_bt_Click", [this] {
+    connect(seg22_ok_bt, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSodoTeiSuiro.seg22_ok_bt_Click", [this] {
         showOutcome(roughness::Segment22(trimmedText(seg22_ryuukei_text), trimmedText(seg22_84ryuukei_text),
                                          trimmedText(seg22_16ryuukei_text), trimmedText(seg22_sinsui_text)),
                     seg22_keisuu_text);
     }));
-    connect(seg3_ok_bt, &QPushButton::clicked, this, trappedslot::Trapped("FormSodoTeiSuiro.seg3_ok_bt_Click", [this] {
+    connect(seg3_ok_bt, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSodoTeiSuiro.seg3_ok_bt_Click", [this] {
         showOutcome(roughness::Segment3(trimmedText(seg3_ryuukei_text), trimmedText(seg3_hiritu_text)), seg3_keisuu_text);
     }));
-    connect(Command1, &QPushButton::clicked, this, [this] { unload(this); });
+    connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSodoTeiSuiro.Command1_Click", [this] { unload(this); }));
     formparts::FixedBorder(*this);
     adjustSize();
     centreOnScreen(this);
