@@ -500,13 +500,13 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
                 continue;
             if (taken)
                 lastTaken = typed;
-            const std::string text10 = basString2::AlignRight(f.quantity.field.text(double(float(typed))), 10);
+            const std::string inTenColumns = basString2::AlignRight(f.quantity.field.text(double(float(typed))), 10);
             bool found = !taken;
             for (const std::string& line : linesOf(caseDir / f.file))
-                found = found || line.find(text10) != std::string::npos;
-            EXPECT_TRUE(found) << "\"" << text10 << "\"";
+                found = found || line.find(inTenColumns) != std::string::npos;
+            EXPECT_TRUE(found) << "\"" << inTenColumns << "\"";
             if (typed != 0) {
-                EXPECT_NE(numbers::Val(text10), 0) << "written as 0: \"" << text10 << "\"";
+                EXPECT_NE(numbers::Val(inTenColumns), 0) << "written as 0: \"" << inTenColumns << "\"";
             }
         }
         work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?", {lastTaken});
