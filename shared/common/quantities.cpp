@@ -145,10 +145,12 @@ const Quantity CrossPosition{.name = "距離", .range = Held(Range::Between(-100
                              .field = layout::Col3.in("data713.dat 距離"), .reaches = kCrossFields};
 const Quantity BendRadius{.name = "曲率半径", .range = Range::Between(0, 999999), .unit = "m",
                           .field = layout::Fixed3.in("Data7312.dat 曲率半径")};
-const Quantity SandbarRise{.name = "砂州", .range = Range::Between(0, Level.range.high), .unit = "m",
+// A rise or a bank's lowering spans the levels a section's box takes (-1000 … 10000 m), not what
+// the later work files' narrower fields keep of a level.
+const Quantity SandbarRise{.name = "砂州", .range = Range::Between(0, 10000), .unit = "m",
                            .field = layout::Fixed3.in("Data7311.dat 砂州")};
 const Quantity BankLowering{.name = "α",
-                            .range = Range::Between(Level.range.low - Level.range.high, Level.range.high - Level.range.low),
+                            .range = Range::Between(-11000, 11000),
                             .unit = "m"};
 const Quantity AxisDischarge{.name = "流量", .range = Range::Between(0, Discharge.range.high), .unit = "m3/s",
                              .field = layout::Fixed3.in("prnarea.dat 流量")};

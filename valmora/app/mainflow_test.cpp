@@ -786,7 +786,8 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     int redraws = 0;
     program.window.Features().structures[0]->HeiReDraw = [&] { ++redraws; };
     type(weir->Text1, "8.5");
-    type(weir->Text2[1], "1.8");
+    // A crest above the bed of the section at 8.5 km (13.5 m): one below it is refused.
+    type(weir->Text2[1], "14.8");
     weir->Command1->click();
     QApplication::processEvents();
     EXPECT_FALSE(weir->isVisible());
@@ -794,7 +795,7 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     EXPECT_FALSE(program.shell.state.OpenViewFlags & 0x10);
     ASSERT_TRUE(list->isVisible());
     EXPECT_EQ(cell(list, 0, 1), "8.5");
-    EXPECT_FLOAT_EQ(work.scalar("SELECT 項目１ FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toSingle(), 1.8f);
+    EXPECT_FLOAT_EQ(work.scalar("SELECT 項目１ FROM 河川構造物テーブル WHERE 構造物フラグ = 1").toSingle(), 14.8f);
 
     // 新規 from the weir form adds a second weir; 削除 takes it away again.
     pickRow(list, 0);

@@ -87,7 +87,8 @@ TEST(PrintRange, OkChecksInOrder)
         // Values the 10 columns write as 0, or as the other end of the range.
         {2, "0.0001", "0.0004", "50", "10", "下流端距離標 が不正です。"},
         {2, "0", "0.0004", "50", "10", "上流端距離標 が不正です。"},
-        {2, "0.0011", "0.0014", "50", "10", "下流端距離標 ＜ 上流端距離標 である必要があります。"},
+        // A distance mark its field writes as another is refused as it is typed.
+        {2, "0.0011", "0.0014", "50", "10", "下流端距離標 が不正です。"},
         {1, "0", "12.6", "0.0004", "0", "最大流量が不正です。"},
         {1, "0", "12.6", "50.0001", "50.0004", "最小流量 ＜ 最大流量 である必要があります。"},
         // The ranges a level and a discharge have in every screen.
@@ -115,15 +116,15 @@ TEST(PrintRange, OkStoresTheChoice)
     viewer::PrintRangeRules rules(s, 2);
     rules.option = 1;
     rules.txtDistBegin = "0.1";
-    rules.txtRyuuryouMax = "10000";
-    rules.txtRyuuryouMin = "-1000";
+    rules.txtRyuuryouMax = "9999.99";
+    rules.txtRyuuryouMin = "-999.99";
     rules.items[2] = 0;
     ASSERT_EQ(rules.Ok(), std::nullopt);
     EXPECT_EQ(s.gintAutoScale, 1);
     EXPECT_FLOAT_EQ(s.gsngDistBegin, 0.1f);
     EXPECT_FLOAT_EQ(s.gsngDistEnd, 12.6f);
-    EXPECT_FLOAT_EQ(s.gsngRyuuryouMax, 10000);
-    EXPECT_FLOAT_EQ(s.gsngRyuuryouMin, -1000);
+    EXPECT_FLOAT_EQ(s.gsngRyuuryouMax, 9999.99f);
+    EXPECT_FLOAT_EQ(s.gsngRyuuryouMin, -999.99f);
     EXPECT_EQ(s.gintSaganGY, 0);
     EXPECT_EQ(s.gintSaganG, 1);
 }

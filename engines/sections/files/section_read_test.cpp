@@ -287,7 +287,7 @@ TEST(Oudan, PointsKeepTheirSevenColumnsWithTheDecimalsTheyHold)
         const char* field;
     } cases[] = {
         {12.345f, " 12.345"}, {-0.125f, " -0.125"}, {0.5f, "   0.50"},    {-999.99f, "-999.99"}, {-999.875f, "-999.88"},
-        {1234.567f, "1234.57"}, {9999.99f, "9999.99"}, {10000.5f, "10000.5"}, {-10000.0f, "-10000."}, {999999.0f, "999999."},
+        {1234.567f, "1234.57"}, {9999.99f, "9999.99"},
     };
     testsupport::ScratchDir scratch("oudan");
     const fs::path p = scratch / "oudan.wrk";
@@ -314,4 +314,19 @@ TEST(Oudan, PointsKeepTheirSevenColumnsWithTheDecimalsTheyHold)
         EXPECT_EQ(line.substr(at + 7, 7), cases[j].field);
     }
     EXPECT_EQ(lines[4].size(), 84u); // 12 values of 7 columns
+
+    // A point its seven columns cannot hold with two decimals stops the writer, naming the field.
+    for (const float wide : {10000.5f, -10000.0f, 999999.0f}) {
+        s.PointDistance.assign(1, wide);
+        s.PointHeight.assign(1, 0.0f);
+        s.PointCode.assign(1, 0);
+        s.PointRoughness.assign(1, 0.03f);
+        data.sections = {s};
+        try {
+            sect::writeOudan(p.string(), data, "data712.dat");
+            ADD_FAILURE() << wide << " written";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("7 桁の欄に収まりません"), std::string::npos) << e.what();
+        }
+    }
 }
