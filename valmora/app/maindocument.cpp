@@ -153,7 +153,7 @@ fdlgOpenBkupRules& MainDocument::OpenRules()
     if (!openRules_)
     {
         openRules_ = std::make_unique<fdlgOpenBkupRules>(Databases(), shell_.state, doc_);
-        openRules_->endEdits = [this] { return sections_.EndEdits(); };
+        openRules_->endEdits = [this] { return sections_.EndEdits() && conditions_.EndEdits(); };
         openRules_->saveOpenCase = [this] { return SaveBeforeReplace(); };
     }
     return *openRules_;
@@ -183,7 +183,7 @@ bool MainDocument::SaveOpenCase()
 
 bool MainDocument::MayReplaceOpen()
 {
-    return sections_.EndEdits() &&
+    return sections_.EndEdits() && conditions_.EndEdits() &&
            fmdiMainRules::MayReplaceOpenCase(shell_.state.openCase, [this] { return SaveBeforeReplace(); });
 }
 

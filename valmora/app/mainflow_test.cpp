@@ -1193,3 +1193,63 @@ TEST(MainWindowFlow, AReadOrOpenOverEditsSinceTheReadAsksFirst)
         EXPECT_EQ(program.shell.state.openCase.Edited(), c.editedAfter);
     }
 }
+
+// 河川条件 showing a discharge typed and not yet stored: a read of another reach asks as the
+// screen's own close does. キャンセル keeps the screen and its text and reads nothing; 破棄
+// closes it and reads.
+TEST(MainWindowFlow, AReadOverConditionsNotStoredAsksFirst)
+{
+    testapp::Application();
+    const struct {
+        msg::Answer answer;
+        bool replaced;
+    } cases[] = {{msg::Cancel, false}, {msg::No, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replaced ? "破棄" : "キャンセル");
+        StartedWithReach program("readoverconditions");
+        ASSERT_NO_FATAL_FAILURE(program.start());
+        fmdiMain& window = program.window;
+        msg::ScriptedMessages messages;
+        window.RunCommand("mnuCondKasen");
+        auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
+        ASSERT_TRUE(select);
+        select->Command1->click();
+        const QPointer<frmCondHonsen> conditions = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
+        ASSERT_TRUE(conditions && conditions->isVisible());
+        conditions->DBGrid1->setCurrentCell(0, 0);
+        QLineEdit* box = conditions->Text1[2];
+        box->selectAll();
+        QTest::keyClicks(box, "4321");
+        messages.answer(c.answer);
+        bool replaced = false;
+        {
+            ModalScript script;
+            chooseOpen(script, 0);
+            // Watched, not scripted: a read that should not come must fail here, not hang.
+            QTimer master;
+            QObject::connect(&master, &QTimer::timeout, [&] {
+                auto* d = dynamic_cast<fdlgOpenMaster*>(QApplication::activeModalWidget());
+                if (!d || !d->isVisible())
+                    return;
+                QListWidgetItem* river = d->DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
+                d->DBList1->setCurrentItem(river);
+                d->Text3->setText("2010");
+                d->Option2->setChecked(true);
+                d->Command3->click();
+                replaced = !d->isVisible();
+            });
+            master.start(5);
+            window.RunCommand("menuRead");
+            QApplication::processEvents();
+        }
+        ASSERT_FALSE(messages.shown().empty()) << "read without a question";
+        EXPECT_EQ(messages.shown().front().prompt.rfind("保存されていない変更があります。", 0), 0u)
+            << messages.shown().front().prompt;
+        EXPECT_EQ(replaced, c.replaced);
+        ASSERT_TRUE(conditions);
+        EXPECT_EQ(conditions->isVisible(), !c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(box->text().toStdString(), "4321");
+        }
+    }
+}

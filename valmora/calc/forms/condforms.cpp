@@ -557,6 +557,29 @@ bool ConditionScreens::RefusedForUnsavedChanges() const
     return !refusal.empty();
 }
 
+bool ConditionScreens::EndEdits()
+{
+    for (const QPointer<CondDistributionForm>& form : distributionForms_)
+        if (form && form->isVisible() && form->Rules().Unsaved()) {
+            form->close();
+            if (form->isVisible())
+                return false;
+        }
+    if (!coefficientForm_ || !coefficientForm_->isVisible() || !coefficientForm_->Edited())
+        return true;
+    switch (mdlMsgBox::AskUnsavedClose()) {
+    case mdlMsgBox::UnsavedClose::Save:
+        coefficientForm_->Command1->click();
+        break;
+    case mdlMsgBox::UnsavedClose::Discard:
+        coefficientForm_->Command2->click();
+        break;
+    case mdlMsgBox::UnsavedClose::Stay:
+        return false;
+    }
+    return !coefficientForm_->isVisible();
+}
+
 void ConditionScreens::opened(std::int32_t code)
 {
     auto* form = static_cast<CondDistributionForm*>(host_.loadScreen(code));
