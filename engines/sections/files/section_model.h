@@ -30,9 +30,12 @@ struct Section {
                                           // section table builder interpolated it
     std::array<float, 2> DeadWaterWidth{}; // m from the bank pile inward; 0 when no dead water
 
-    // Points, ascending in distance.
+    // Points, ascending in distance. Heights in double: a river high above the datum keeps
+    // its millimetres.
     std::vector<int> PointCode;
-    std::vector<float> PointDistance, PointHeight, PointRoughness;
+    std::vector<float> PointDistance;
+    std::vector<double> PointHeight;
+    std::vector<float> PointRoughness;
 
     int SectionPointCount() const { return static_cast<int>(PointDistance.size()); }
 };

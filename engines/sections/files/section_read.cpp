@@ -94,7 +94,7 @@ bool readSectionRecord(eng::FixedFile& file, SectionRecord& rec)
             int col = 1 + 32 * k;
             s.PointCode.push_back(pl.integer(col, 2));
             s.PointDistance.push_back(pl.real(col + 2, 10, 3));
-            s.PointHeight.push_back(pl.real(col + 12, 10, 3));
+            s.PointHeight.push_back(pl.real8(col + 12, 10, 3));
             s.PointRoughness.push_back(pl.real(col + 22, 10, 3));
         }
     }
@@ -122,7 +122,7 @@ int XYCOMP(Section& s)
     std::size_t k = 0;
     for (std::size_t j = 1; j < static_cast<std::size_t>(n); ++j) {
         float dx = std::fabs(s.PointDistance[j] - s.PointDistance[k]);
-        float dy = std::fabs(s.PointHeight[j] - s.PointHeight[k]);
+        double dy = std::fabs(s.PointHeight[j] - s.PointHeight[k]);
         if (dx < tol && dy < tol)
             continue;
         ++k;

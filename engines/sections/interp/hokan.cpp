@@ -4,7 +4,10 @@
 
 namespace sect {
 
-bool HOKAN(std::span<const float> X, std::span<const float> Y, float x, float& y)
+namespace {
+
+template <typename Real>
+bool interpolate(std::span<const float> X, std::span<const Real> Y, float x, Real& y)
 {
     std::size_t n = X.size() < Y.size() ? X.size() : Y.size();
     for (std::size_t k = 1; k < n; ++k) {
@@ -21,6 +24,18 @@ bool HOKAN(std::span<const float> X, std::span<const float> Y, float x, float& y
         }
     }
     return false;
+}
+
+} // namespace
+
+bool HOKAN(std::span<const float> X, std::span<const float> Y, float x, float& y)
+{
+    return interpolate(X, Y, x, y);
+}
+
+bool HOKAN(std::span<const float> X, std::span<const double> Y, float x, double& y)
+{
+    return interpolate(X, Y, x, y);
 }
 
 void BSORT(std::span<float> A)

@@ -10,6 +10,8 @@ namespace sect {
 // routine's flag 1); the abscissae need not be sorted. Inside the table only: the flow
 // engine's stage tables use HOKANExtended, which answers beyond them too.
 bool HOKAN(std::span<const float> X, std::span<const float> Y, float x, float& y);
+// The same over heights held in double.
+bool HOKAN(std::span<const float> X, std::span<const double> Y, float x, double& y);
 
 // Sorts ascending in place with the exchange sort of N(N+1)/2 comparisons; equal values
 // are never exchanged.

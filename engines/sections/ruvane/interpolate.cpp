@@ -130,10 +130,10 @@ void XY_HKN(sect::SectionData& data, int lower, float ratio, float position, int
     for (int j = ru.first; j <= ru.end; ++j) {
         float f = upWidth != 0.0f ? (up.PointDistance[z(j)] - up.PointDistance[z(ru.first)]) / upWidth : 0.0f;
         float y = loFirst + f * loWidth;
-        float zz = 0.0f;
+        double zz = 0.0;
         sect::HOKAN(lo.PointDistance, lo.PointHeight, y, zz);
         ns.PointDistance.push_back((1.0f - ratio) * y + ratio * up.PointDistance[z(j)]);
-        ns.PointHeight.push_back((1.0f - ratio) * zz + ratio * up.PointHeight[z(j)]);
+        ns.PointHeight.push_back((1.0 - ratio) * zz + ratio * up.PointHeight[z(j)]);
         ns.PointRoughness.push_back(up.PointRoughness[z(j)]);
         ns.PointCode.push_back(up.PointCode[z(j)]);
     }

@@ -43,8 +43,10 @@ struct SectionWork {
     std::vector<int> RoughnessPointIndex;                        // 0-based point indices
     std::vector<float> RoughnessPointDistance, RoughnessPointValue;
     std::vector<float> SectionTreePosition, SectionTreeWidth, SectionTreeHeight;
-    std::vector<float> TreeExtentLeft, TreeExtentRight, TreeExtentLevel;
-    std::vector<float> StripBoundary, StripTreeLevel;
+    std::vector<float> TreeExtentLeft, TreeExtentRight;
+    std::vector<double> TreeExtentLevel;
+    std::vector<float> StripBoundary;
+    std::vector<double> StripTreeLevel;
     int DeadWaterSwitch = 0;
 };
 int INOUT(float a, float b, float x);
@@ -57,16 +59,18 @@ void SETSOD(eng::RunFrame& frame, const Model& m, int i, SectionWork& w, Section
 void SETHHH(const sect::Section& s, SectionTable& t);
 void DANSET(eng::RunFrame& frame, Model& m);
 
-// Stage tables (stage.cpp).
+// Stage tables (stage.cpp). The set-up hands these heights above the section's lowest point,
+// so that a river's geometry comes out the same wherever its datum lies.
 struct StripLine {
-    std::vector<float> x, y;
+    std::vector<float> x;
+    std::vector<double> y;
 };
-StripLine SETXYZ(std::span<const float> X, std::span<const float> Y, int first, int last, float xl, float xr);
-void CUTXYZ(StripLine& line, float H);
+StripLine SETXYZ(std::span<const float> X, std::span<const double> Y, int first, int last, float xl, float xr);
+void CUTXYZ(StripLine& line, double H);
 struct StageRow {
-    float A = 0.0f, R = 0.0f, P = 0.0f, B = 0.0f;
+    double A = 0.0, R = 0.0, P = 0.0, B = 0.0;
 };
-StageRow HARP(const StripLine& line, float H);
+StageRow HARP(const StripLine& line, double H);
 void SETHAR(const sect::Section& s, int first, int last, const SectionWork& w, SectionTable& t);
 
 // Calculation sections (calc_table.cpp).

@@ -46,9 +46,9 @@ struct Coefficients {
 // One strip's stage rows and edge values.
 struct StripTable {
     std::array<float, kLevels> StripArea{}, StripHydraulicRadius{}, StripWettedPerimeter{}, StripWidth{};
-    float StripLeftEdgeHeight = 0.0f;
-    float StripRightEdgeHeight = 0.0f;
-    float StripTreeLevel = kNoTree;
+    double StripLeftEdgeHeight = 0.0;
+    double StripRightEdgeHeight = 0.0;
+    double StripTreeLevel = kNoTree;
     int StripGrowthType = 0;
     float StripRoughness = 0.0f;
 };
@@ -56,7 +56,7 @@ struct StripTable {
 // What the set-up leaves for a section.
 struct SectionTable {
     std::array<int, 4> StripIndexOfCode{};   // 1-based strip numbers, 0 when none
-    std::array<float, kLevels> StageLevel{};
+    std::array<double, kLevels> StageLevel{};
     std::vector<StripTable> strips;          // StripCount = strips.size()
     std::vector<int> SectionTreeGrowthType;  // per tree group of the section, in TSET order
 

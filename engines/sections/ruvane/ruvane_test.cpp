@@ -3,6 +3,7 @@
 #include "platform/text/cp932.h"
 #include "platform/testing/scratch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,7 @@ TEST(StageTable, HarpMeasuresAVeeAndItsFill)
     // now inside a flat run, is dropped.
     CUTXYZ(vee, 1.0f);
     EXPECT_EQ(vee.x, (std::vector<float>{0, 1, 3, 4}));
-    EXPECT_EQ(vee.y, (std::vector<float>{2, 1, 1, 2}));
+    EXPECT_EQ(vee.y, (std::vector<double>{2, 1, 1, 2}));
     r = HARP(vee, 1.5f);
     EXPECT_NEAR(r.A, 1.25f, 1e-6);
     EXPECT_NEAR(r.B, 3.0f, 1e-6);
@@ -78,12 +79,13 @@ TEST(StageTable, HarpMeasuresAVeeAndItsFill)
     // A tree top above the whole bed leaves a flat line at the top.
     StripLine under = line({{0, 2}, {2, 0}, {4, 2}});
     CUTXYZ(under, 5.0f);
-    EXPECT_EQ(under.y, (std::vector<float>{5, 5}));
+    EXPECT_EQ(under.y, (std::vector<double>{5, 5}));
 }
 
 TEST(StageTable, StripLinesBetweenLimits)
 {
-    std::vector<float> X{0, 10, 20, 30}, Y{5, 1, 1, 5};
+    std::vector<float> X{0, 10, 20, 30};
+    std::vector<double> Y{5, 1, 1, 5};
     struct Case {
         float xl, xr;
         std::vector<float> x, y;
@@ -103,9 +105,10 @@ TEST(StageTable, StripLinesBetweenLimits)
         }
     }
     // A step down on the limit belongs to the strip on its right, which starts at its top.
-    std::vector<float> SX{0, 10, 10, 20}, SY{3, 3, 1, 1};
+    std::vector<float> SX{0, 10, 10, 20};
+    std::vector<double> SY{3, 3, 1, 1};
     StripLine right = SETXYZ(SX, SY, 0, 3, 10, 20);
-    EXPECT_EQ(right.y.front(), 3.0f);
+    EXPECT_EQ(right.y.front(), 3.0);
     EXPECT_EQ(right.x.size(), 3u);
 }
 
@@ -655,5 +658,67 @@ TEST(WorkFiles, PavlekWrkCarriesStoredValuesInTheirFields)
     for (const float wide : {10000.0f, -1000.0f}) {
         m.coefficients.values[1] = wide;
         EXPECT_ANY_THROW(AROUT(m)) << wide;
+    }
+}
+
+// The same river at another datum: every area, radius, perimeter and width of every strip the
+// same to the bit, every level (stages, strip edges, tree tops) moved by the lift. Heights are
+// given to the millimetre as the section file carries them, a tree group stands on the second
+// section so a tree top is cut into its strips too.
+TEST(StageTable, GeometryDoesNotMoveWithTheDatum)
+{
+    // (distance, height in mm, roughness)
+    const std::vector<std::array<double, 3>> left{{0, 18437, 0.04}, {12.5, 15212, 0.04}, {31.25, 11873, 0.035},
+                                                  {47.5, 11349, 0.035}, {63.75, 12061, 0.035}, {80, 16588, 0.04},
+                                                  {96.25, 18809, 0.04}};
+    const std::vector<std::array<double, 3>> right{{0, 19021, 0.045}, {20.75, 14733, 0.045}, {41.5, 12207, 0.03},
+                                                   {52.25, 11981, 0.03}, {66.5, 13369, 0.045}, {118.75, 19554, 0.045}};
+    auto tables = [&](double lift) {
+        auto section = [&](const std::string& km, const std::vector<std::array<double, 3>>& pts) {
+            sect::Section s;
+            s.KmLabel = km;
+            for (const auto& p : pts) {
+                s.PointCode.push_back(0);
+                s.PointDistance.push_back(static_cast<float>(p[0]));
+                // As the reader takes "1512.345": the nearest double to the decimal.
+                s.PointHeight.push_back((p[1] + lift * 1000.0) / 1000.0);
+                s.PointRoughness.push_back(static_cast<float>(p[2]));
+            }
+            s.ChannelWidth = s.PointDistance.back();
+            return s;
+        };
+        Model m;
+        m.coefficients.values[0] = 0.05f;
+        m.data.sections = {section("     1.000", left), section("     1.200", right)};
+        m.data.rivers = {{eng::fmtA("本川", 19), 0, 1}};
+        m.trees = {{eng::fmtA("本川", 19), "     1.200", 0, 70.0f, 23.5f, 50.0f, 3.7f, 2}};
+        Frame f;
+        DANSET(f.frame, m);
+        return m.tables;
+    };
+    const std::vector<SectionTable> base = tables(0.0);
+    ASSERT_TRUE(std::any_of(base[1].strips.begin(), base[1].strips.end(),
+                            [](const StripTable& st) { return st.StripTreeLevel != kNoTree; }));
+    for (double lift : {100.0, 1500.0, 5000.0, -100.0}) {
+        SCOPED_TRACE(lift);
+        const std::vector<SectionTable> moved = tables(lift);
+        ASSERT_EQ(moved.size(), base.size());
+        for (std::size_t i = 0; i < base.size(); ++i) {
+            ASSERT_EQ(moved[i].StripCount(), base[i].StripCount());
+            for (int l = 0; l < kLevels; ++l)
+                EXPECT_NEAR(moved[i].StageLevel[z(l)] - lift, base[i].StageLevel[z(l)], 1e-6) << l;
+            for (std::size_t k = 0; k < base[i].strips.size(); ++k) {
+                const StripTable &a = base[i].strips[k], &b = moved[i].strips[k];
+                EXPECT_EQ(b.StripArea, a.StripArea) << i << " " << k;
+                EXPECT_EQ(b.StripHydraulicRadius, a.StripHydraulicRadius) << i << " " << k;
+                EXPECT_EQ(b.StripWettedPerimeter, a.StripWettedPerimeter) << i << " " << k;
+                EXPECT_EQ(b.StripWidth, a.StripWidth) << i << " " << k;
+                EXPECT_NEAR(b.StripLeftEdgeHeight - lift, a.StripLeftEdgeHeight, 1e-6);
+                EXPECT_NEAR(b.StripRightEdgeHeight - lift, a.StripRightEdgeHeight, 1e-6);
+                if (a.StripTreeLevel != kNoTree) {
+                    EXPECT_NEAR(b.StripTreeLevel - lift, a.StripTreeLevel, 1e-6);
+                }
+            }
+        }
     }
 }

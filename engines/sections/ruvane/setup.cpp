@@ -19,14 +19,14 @@ std::string trimRight(std::string s)
 
 // The first crossing of `level` with the ground line of points first .. last strictly
 // between xa and xb; stops the run when there is none.
-float CROSS1(eng::RunFrame& frame, const sect::Section& s, int first, int last, float xa, float xb, float level)
+float CROSS1(eng::RunFrame& frame, const sect::Section& s, int first, int last, float xa, float xb, double level)
 {
     const auto& x = s.PointDistance;
     const auto& y = s.PointHeight;
     for (int k = first + 1; k <= last; ++k) {
-        if ((y[z(k)] - level) * (level - y[z(k - 1)]) <= 0.0f)
+        if ((y[z(k)] - level) * (level - y[z(k - 1)]) <= 0.0)
             continue;
-        float xi = x[z(k - 1)] + (x[z(k)] - x[z(k - 1)]) * (level - y[z(k - 1)]) / (y[z(k)] - y[z(k - 1)]);
+        float xi = static_cast<float>(x[z(k - 1)] + (x[z(k)] - x[z(k - 1)]) * (level - y[z(k - 1)]) / (y[z(k)] - y[z(k - 1)]));
         if ((xi - xa) * (xb - xi) > 0.0f)
             return xi;
     }
@@ -36,7 +36,8 @@ float CROSS1(eng::RunFrame& frame, const sect::Section& s, int first, int last, 
 }
 
 struct Extent {
-    float left, right, level;
+    float left, right;
+    double level;
 };
 
 // The higher extent A takes the overlap from the lower B; returns a split-off piece of B.
@@ -183,9 +184,10 @@ void XSXE(eng::RunFrame& frame, const Model& m, int i, SectionWork& w, const Sec
 {
     const sect::Section& s = m.data.sections[z(i)];
     int ia = w.RoughnessPointIndex.front(), ib = w.RoughnessPointIndex.back();
-    std::span<const float> X(s.PointDistance), Y(s.PointHeight);
-    std::span<const float> Xa = X.subspan(z(ia), z(ib - ia + 1)), Ya = Y.subspan(z(ia), z(ib - ia + 1));
-    std::span<const float> Xfrom = X.subspan(z(ia)), Yfrom = Y.subspan(z(ia));
+    std::span<const float> X(s.PointDistance);
+    std::span<const double> Y(s.PointHeight);
+    std::span<const float> Xa = X.subspan(z(ia), z(ib - ia + 1)), Xfrom = X.subspan(z(ia));
+    std::span<const double> Ya = Y.subspan(z(ia), z(ib - ia + 1)), Yfrom = Y.subspan(z(ia));
     w.TreeExtentLeft.clear();
     w.TreeExtentRight.clear();
     w.TreeExtentLevel.clear();
@@ -200,17 +202,17 @@ void XSXE(eng::RunFrame& frame, const Model& m, int i, SectionWork& w, const Sec
         xl = std::max(xl, X[z(ia)]);
         xr = std::min(xr, X[z(ib)]);
         xc = (xl + xr) / 2.0f;
-        float ground = 0.0f;
+        double ground = 0.0;
         if (!sect::HOKAN(X, Y, xc, ground))
             continue;
-        float top = w.SectionTreeHeight[n] + ground;
+        double top = w.SectionTreeHeight[n] + ground;
         // An edge under the ground moves to where the tree top meets it.
-        float gl = 0.0f, gr = 0.0f;
+        double gl = 0.0, gr = 0.0;
         if (sect::HOKAN(Xa, Ya, xl, gl) && top <= gl)
             xl = CROSS1(frame, s, ia, ib, xl, xr, top);
         if (sect::HOKAN(Xa, Ya, xr, gr) && top <= gr)
             xr = CROSS1(frame, s, ia, ib, xl, xr, top);
-        float centreGround = ground;
+        double centreGround = ground;
         sect::HOKAN(Xfrom, Yfrom, xc, centreGround);
         w.TreeExtentLeft.push_back(xl);
         w.TreeExtentRight.push_back(xr);
@@ -227,7 +229,7 @@ void TRECHK(SectionWork& w)
     std::size_t m = e.size();
     for (std::size_t u = 0; u < m; ++u)
         for (std::size_t v = u + 1; v < e.size(); ++v) {
-            if (!(e[u].level > -900.0f && e[v].level > -900.0f))
+            if (e[u].level == kNoTree || e[v].level == kNoTree)
                 continue;
             bool vHigher = e[v].level > e[u].level;
             Extent& A = vHigher ? e[v] : e[u];
@@ -240,7 +242,7 @@ void TRECHK(SectionWork& w)
     w.TreeExtentRight.clear();
     w.TreeExtentLevel.clear();
     for (const Extent& x : e)
-        if (x.level > -900.0f) {
+        if (x.level != kNoTree) {
             w.TreeExtentLeft.push_back(x.left);
             w.TreeExtentRight.push_back(x.right);
             w.TreeExtentLevel.push_back(x.level);
@@ -311,13 +313,12 @@ void SETSOD(eng::RunFrame& frame, const Model& m, int i, SectionWork& w, Section
 
 void SETHHH(const sect::Section& s, SectionTable& t)
 {
-    float lowest = s.PointHeight.empty() ? 0.0f : s.PointHeight[0];
+    double lowest = s.PointHeight.empty() ? 0.0 : s.PointHeight[0];
     for (std::size_t j = 0; j < s.PointHeight.size(); ++j)
         if (s.PointRoughness[j] > 0.0f)
             lowest = std::min(lowest, s.PointHeight[j]);
-    t.StageLevel[0] = lowest;
-    for (int k = 1; k < kLevels; ++k)
-        t.StageLevel[z(k)] = t.StageLevel[z(k - 1)] + 0.5f;
+    for (int k = 0; k < kLevels; ++k)
+        t.StageLevel[z(k)] = lowest + 0.5 * k;
 }
 
 void DANSET(eng::RunFrame& frame, Model& m)

@@ -1,8 +1,9 @@
 // The fixture river at another datum, through the main program's files: every level of its
 // sections, points, weirs and start levels lifted in the work database, as an engineer would
 // type them, saved as a case and run by the flow batch and the capacity batch with the real
-// engines (Selmar, Ruvane, Pavlek, Vistel). The levels move by the lift to the millimetre, every
-// section that converges at the river's own datum converges, and the capacities stay.
+// engines (Selmar, Ruvane, Pavlek, Vistel). The sections' areas, radii, perimeters and widths stay
+// as they are, the levels move by the lift to the millimetre, every section that converges at the
+// river's own datum converges, and the capacities stay.
 #include "valmora/calc/forms/testing/kadocommtest.h"
 
 #include "platform/files/files.h"
@@ -36,6 +37,7 @@ struct RunResults {
     std::vector<double> level;          // data7311.dat's computed level
     std::set<std::string> notConverged; // the distance marks of Pavlek's head residual lines
     std::vector<double> capacity;       // hq.dsk, left and right of each section
+    std::vector<std::string> geometry;  // pavlek.wrk's area, radius, perimeter and width rows
 };
 
 // Every level of the reach read into the work database, lifted; a level never entered (0) stays.
@@ -82,6 +84,10 @@ protected:
         const std::string flowConsole = runStarted("Flowbat.bat");
         for (const char* marker : {"selmar.err", "ruvane.err", "pavlek.err"})
             EXPECT_FALSE(fs::exists(fs::path(simulate) / marker)) << marker << "\n" << cp932::toUtf8(flowConsole);
+        for (const std::string& line : fileLines(folder + "/pavlek.wrk"))
+            for (const char* label : {"河積", "径深", "潤辺", "川幅"})
+                if (cp932::toUtf8(line).starts_with(label))
+                    r.geometry.push_back(cp932::toUtf8(line));
         const auto results = fileLines(folder + "/data7311.dat");
         for (std::size_t k = 1; k < results.size(); ++k) {
             r.km.push_back(results[k].substr(4, 10));
@@ -120,6 +126,9 @@ TEST_P(DatumRun, LevelsMoveByTheLiftAndCapacitiesStay)
     liftLevels(*work, lift);
     const RunResults lifted = saveAndRun(2);
     ASSERT_EQ(lifted.km, base.km);
+    // The sections' geometry is the same river's wherever it sits.
+    ASSERT_FALSE(base.geometry.empty());
+    EXPECT_EQ(lifted.geometry, base.geometry);
     // A section the run writes no level for (0) has none at any datum.
     for (std::size_t k = 0; k < base.km.size(); ++k)
         EXPECT_NEAR(lifted.level[k] - (base.level[k] == 0 ? 0 : lift), base.level[k], 0.0011) << base.km[k];
