@@ -93,20 +93,13 @@ void TeibouForm::Show()
 void TeibouForm::reject()
 {
     const auto typed = [this] { return txtSlope->isModified() || txtHeight->isModified() || txtWidth->isModified(); };
-    if (isVisible() && typed())
-        switch (mdlMsgBox::AskUnsavedClose()) {
-        case mdlMsgBox::UnsavedClose::Save:
+    if (isVisible() && typed() && !mdlMsgBox::ClosesAfterAsking([&] {
             if (QAbstractButton* putIn = keyboard::ReturnButton(*txtSlope))
                 putIn->click();
             // Refused, the typed values stay for another try.
-            if (typed())
-                return;
-            break;
-        case mdlMsgBox::UnsavedClose::Stay:
-            return;
-        case mdlMsgBox::UnsavedClose::Discard:
-            break;
-        }
+            return !typed();
+        }))
+        return;
     QDialog::reject();
 }
 

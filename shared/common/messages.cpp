@@ -32,17 +32,17 @@ std::int16_t MsgQuestion(const std::string& text, std::int32_t flags)
     return msg::box(text, msg::Question + flags, std::string("選択"));
 }
 
-UnsavedClose AskUnsavedClose()
+bool ClosesAfterAsking(const std::function<bool()>& save)
 {
     switch (MsgQuestion("保存されていない変更があります。\r\nはい: 保存して閉じます。\r\nいいえ: 変更を破棄して閉じます。\r\n"
                         "キャンセル: 何もしません。",
                         msg::YesNoCancel | msg::DefaultButton3)) {
     case msg::Yes:
-        return UnsavedClose::Save;
+        return save();
     case msg::No:
-        return UnsavedClose::Discard;
+        return true;
     default:
-        return UnsavedClose::Stay;
+        return false;
     }
 }
 

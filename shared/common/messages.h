@@ -83,9 +83,10 @@ auto Trapped(const std::string& procedure, const std::string& title, Action&& ac
 bool Confirm(const std::string& text);
 // A window closed by a key or its close box over edits not stored asks
 // "保存されていない変更があります。" with 保存 (はい), 破棄 (いいえ) and キャンセル, the default,
-// so that Return loses nothing.
-enum class UnsavedClose { Save, Discard, Stay };
-UnsavedClose AskUnsavedClose();
+// so that Return loses nothing. True when the caller's close goes on and drops what is left:
+// after 破棄, or after 保存 when `save` answers true. 保存 runs `save`, which stores the edits
+// (its own refusal keeps them) and answers whether the window still has to be closed.
+bool ClosesAfterAsking(const std::function<bool()>& save);
 // A failed input check: "<field> 数値チェックエラー", exclamation icon.
 void NumericCheckError(const std::string& field, const std::string& title);
 

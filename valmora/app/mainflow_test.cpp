@@ -65,6 +65,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -1077,6 +1078,30 @@ TEST(FeatureWindows, SelectorListAndRecordFormsHaveAFixedBorderWithoutButtons)
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
+namespace {
+
+// Watched, not scripted: a read that should not come must fail its test, not hang it. The
+// main river's present sections of 2010 are read when the dialog comes; `replaced` says so.
+std::unique_ptr<QTimer> watchMainRiverRead(bool& replaced)
+{
+    auto master = std::make_unique<QTimer>();
+    QObject::connect(master.get(), &QTimer::timeout, [&replaced] {
+        auto* d = dynamic_cast<fdlgOpenMaster*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        QListWidgetItem* river = d->DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
+        d->DBList1->setCurrentItem(river);
+        d->Text3->setText("2010");
+        d->Option2->setChecked(true);
+        d->Command3->click();
+        replaced = !d->isVisible();
+    });
+    master->start(5);
+    return master;
+}
+
+} // namespace
+
 // Whatever replaces the open reach or case asks before it drops an edit made since the read,
 // open or save: a box typed in an open editor through the editor's own question first (a
 // refusal there keeps it and stops the action), then a change in the work database through
@@ -1148,20 +1173,7 @@ TEST(MainWindowFlow, AReadOrOpenOverEditsSinceTheReadAsksFirst)
         {
             ModalScript script;
             chooseOpen(script, c.road == Road::Reach ? 0 : 1);
-            // Watched, not scripted: a read that should not come must fail here, not hang.
-            QTimer master;
-            QObject::connect(&master, &QTimer::timeout, [&] {
-                auto* d = dynamic_cast<fdlgOpenMaster*>(QApplication::activeModalWidget());
-                if (!d || !d->isVisible())
-                    return;
-                QListWidgetItem* river = d->DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
-                d->DBList1->setCurrentItem(river);
-                d->Text3->setText("2010");
-                d->Option2->setChecked(true);
-                d->Command3->click();
-                replaced = !d->isVisible();
-            });
-            master.start(5);
+            const auto master = watchMainRiverRead(replaced);
             if (c.road == Road::Case)
                 script.on<fdlgOpenBkup>([&](fdlgOpenBkup& d) {
                     d.Grid1->selectRow(0);
@@ -1225,20 +1237,7 @@ TEST(MainWindowFlow, AReadOverConditionsNotStoredAsksFirst)
         {
             ModalScript script;
             chooseOpen(script, 0);
-            // Watched, not scripted: a read that should not come must fail here, not hang.
-            QTimer master;
-            QObject::connect(&master, &QTimer::timeout, [&] {
-                auto* d = dynamic_cast<fdlgOpenMaster*>(QApplication::activeModalWidget());
-                if (!d || !d->isVisible())
-                    return;
-                QListWidgetItem* river = d->DBList1->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly).front();
-                d->DBList1->setCurrentItem(river);
-                d->Text3->setText("2010");
-                d->Option2->setChecked(true);
-                d->Command3->click();
-                replaced = !d->isVisible();
-            });
-            master.start(5);
+            const auto master = watchMainRiverRead(replaced);
             window.RunCommand("menuRead");
             QApplication::processEvents();
         }

@@ -312,16 +312,12 @@ void CondDistributionForm::closeEvent(QCloseEvent* event)
     event->ignore();
     // A key or the close box never drops rows typed or set and not stored: it asks as 終了 does,
     // キャンセル the default. The キャンセル button stays the engineer's own choice to drop them.
-    if (rules_.Unsaved())
-        switch (mdlMsgBox::AskUnsavedClose()) {
-        case mdlMsgBox::UnsavedClose::Save:
+    // ＯＫ stores and hides the screen, or its refusal keeps it.
+    if (rules_.Unsaved() && !mdlMsgBox::ClosesAfterAsking([this] {
             Command1->click();
-            return;
-        case mdlMsgBox::UnsavedClose::Stay:
-            return;
-        case mdlMsgBox::UnsavedClose::Discard:
-            break;
-        }
+            return false;
+        }))
+        return;
     Command2->click();
 }
 
@@ -567,17 +563,13 @@ bool ConditionScreens::EndEdits()
         }
     if (!coefficientForm_ || !coefficientForm_->isVisible() || !coefficientForm_->Edited())
         return true;
-    switch (mdlMsgBox::AskUnsavedClose()) {
-    case mdlMsgBox::UnsavedClose::Save:
-        coefficientForm_->Command1->click();
-        break;
-    case mdlMsgBox::UnsavedClose::Discard:
-        coefficientForm_->Command2->click();
-        break;
-    case mdlMsgBox::UnsavedClose::Stay:
-        return false;
-    }
-    return !coefficientForm_->isVisible();
+    Form29& coefficients = *coefficientForm_;
+    if (mdlMsgBox::ClosesAfterAsking([&] {
+            coefficients.Command1->click();
+            return false;
+        }))
+        coefficients.Command2->click();
+    return !coefficients.isVisible();
 }
 
 void ConditionScreens::opened(std::int32_t code)

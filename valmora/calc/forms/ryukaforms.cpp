@@ -165,16 +165,13 @@ void FormSetRyukaCase::showEvent(QShowEvent* event)
 
 void FormSetRyukaCase::reject()
 {
-    if (isVisible() && (Text1->isModified() || Rates.Rates != shown_))
-        switch (mdlMsgBox::AskUnsavedClose()) {
-        case mdlMsgBox::UnsavedClose::Save:
+    // ＯＫ stores and closes the dialog, or its refusal keeps it.
+    if (isVisible() && (Text1->isModified() || Rates.Rates != shown_) &&
+        !mdlMsgBox::ClosesAfterAsking([this] {
             Command1->click();
-            return;
-        case mdlMsgBox::UnsavedClose::Stay:
-            return;
-        case mdlMsgBox::UnsavedClose::Discard:
-            break;
-        }
+            return false;
+        }))
+        return;
     QDialog::reject();
 }
 
