@@ -32,11 +32,9 @@ std::int16_t MsgQuestion(const std::string& text, std::int32_t flags)
     return msg::box(text, msg::Question + flags, std::string("選択"));
 }
 
-bool ClosesAfterAsking(const std::function<bool()>& save)
+bool GoesOnAfterAsking(const std::string& question, const std::function<bool()>& save)
 {
-    switch (MsgQuestion("保存されていない変更があります。\r\nはい: 保存して閉じます。\r\nいいえ: 変更を破棄して閉じます。\r\n"
-                        "キャンセル: 何もしません。",
-                        msg::YesNoCancel | msg::DefaultButton3)) {
+    switch (MsgQuestion(question, msg::YesNoCancel | msg::DefaultButton3)) {
     case msg::Yes:
         return save();
     case msg::No:
@@ -44,6 +42,13 @@ bool ClosesAfterAsking(const std::function<bool()>& save)
     default:
         return false;
     }
+}
+
+bool ClosesAfterAsking(const std::function<bool()>& save)
+{
+    return GoesOnAfterAsking("保存されていない変更があります。\r\nはい: 保存して閉じます。\r\nいいえ: 変更を破棄して閉じます。\r\n"
+                             "キャンセル: 何もしません。",
+                             save);
 }
 
 void NotDurableWarning(const msg::CommitOutcome& outcome)

@@ -81,6 +81,10 @@ auto Trapped(const std::string& procedure, const std::string& title, Action&& ac
 }
 // Confirmation: title "確認", question icon, Yes and No; true only for Yes.
 bool Confirm(const std::string& text);
+// `question` over edits not stored, with はい (保存), いいえ (破棄) and キャンセル, the default: true
+// when the caller goes on and drops what is left, after いいえ, or after はい when `save` answers
+// true. はい runs `save`, which stores the edits (its own refusal keeps them).
+bool GoesOnAfterAsking(const std::string& question, const std::function<bool()>& save);
 // A window closed by a key or its close box over edits not stored asks
 // "保存されていない変更があります。" with 保存 (はい), 破棄 (いいえ) and キャンセル, the default,
 // so that Return loses nothing. True when the caller's close goes on and drops what is left:

@@ -324,16 +324,9 @@ bool MayReplaceOpenCase(const OpenCase& open, const std::function<bool()>& save)
         n < 1 ? std::string("読み込んだ区間はケースとして保存されていません。保存しますか ?") + CrLf +
                     "はい: 保存の画面を開きます (読み込みはしません)。" + CrLf
               : "ケース番号" + std::to_string(n) + "に保存してから続けますか ?" + CrLf + "はい: 保存して続けます。" + CrLf;
-    switch (mdlMsgBox::MsgQuestion(std::string("保存されていない変更があります。") + CrLf + saveLines +
-                                       "いいえ: 変更を破棄して続けます。" + CrLf + "キャンセル: 何もしません。",
-                                   msg::YesNoCancel | msg::DefaultButton3)) {
-    case msg::Yes:
-        return save();
-    case msg::No:
-        return true;
-    default:
-        return false;
-    }
+    return mdlMsgBox::GoesOnAfterAsking(std::string("保存されていない変更があります。") + CrLf + saveLines +
+                                            "いいえ: 変更を破棄して続けます。" + CrLf + "キャンセル: 何もしません。",
+                                        save);
 }
 
 } // namespace fmdiMainRules
