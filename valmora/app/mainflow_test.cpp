@@ -1222,12 +1222,8 @@ TEST(MainWindowFlow, AReadOverConditionsNotStoredAsksFirst)
         ASSERT_NO_FATAL_FAILURE(program.start());
         fmdiMain& window = program.window;
         msg::ScriptedMessages messages;
-        window.RunCommand("mnuCondKasen");
-        auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
-        ASSERT_TRUE(select);
-        select->Command1->click();
-        const QPointer<frmCondHonsen> conditions = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
-        ASSERT_TRUE(conditions && conditions->isVisible());
+        const QPointer<frmCondHonsen> conditions = testapp::OpenMainRiverConditions(window);
+        ASSERT_TRUE(conditions);
         conditions->DBGrid1->setCurrentCell(0, 0);
         QLineEdit* box = conditions->Text1[2];
         box->selectAll();

@@ -59,7 +59,8 @@ inline std::vector<std::string> RunFlow(fmdiMain& window)
 
 // 計算条件 › 河川条件 › 本川, its second row picked: the screen with the discharge typed and
 // set, not stored yet; null when a screen did not open.
-inline frmCondHonsen* SetMainRiverDischarge(fmdiMain& window, const QString& discharge)
+// 河川条件 of the main river opened through its selection screen; null when it did not open.
+inline frmCondHonsen* OpenMainRiverConditions(fmdiMain& window)
 {
     window.RunCommand("mnuCondKasen");
     auto* select = dynamic_cast<frmCondSelect*>(window.Screen(5411));
@@ -67,7 +68,13 @@ inline frmCondHonsen* SetMainRiverDischarge(fmdiMain& window, const QString& dis
         return nullptr;
     select->Command1->click();
     auto* honsen = dynamic_cast<frmCondHonsen*>(window.Screen(54112));
-    if (!honsen || !honsen->isVisible())
+    return honsen && honsen->isVisible() ? honsen : nullptr;
+}
+
+inline frmCondHonsen* SetMainRiverDischarge(fmdiMain& window, const QString& discharge)
+{
+    frmCondHonsen* honsen = OpenMainRiverConditions(window);
+    if (!honsen)
         return nullptr;
     honsen->DBGrid1->setCurrentCell(1, 0);
     honsen->Text1[2]->setText(discharge);
