@@ -511,7 +511,7 @@ class SymbolRules(unittest.TestCase):
                 f.write("valmora\tEXECUTABLE\tvalmora\tplatform_files;platform_process;shared_store\n")
                 f.write("test_store\tEXECUTABLE\tshared/store\tshared_store\n")
             g = graph.Graph(path)
-            refused = ["fopen", "open", "openat", "creat", "write", "fwrite", "QFile::open(QFlags<QIODeviceBase::OpenModeFlag>)",
+            refused = ["fopen", "open", "openat", "creat", "write", "pwrite", "QFile::open(QFlags<QIODeviceBase::OpenModeFlag>)",
                        "QSaveFile::open(QFlags<QIODeviceBase::OpenModeFlag>)"]
             found = symbols.symbol_problems(g, self.Objects({
                 "platform_files": ["open", "write", "fopen"],

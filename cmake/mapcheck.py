@@ -113,7 +113,7 @@ def captions_given(root):
 def screen_problems(root, text):
     """The index of the screens: each row's captions are texts of its file and its class is
     there; every caption a form is given has its row."""
-    out, indexed = [], set()
+    out, indexed, handed = [], set(), None
     for line, cells in rows(text, SCREENS):
         if len(cells) != 3:
             out.append(f"{MAP}:{line}: a row of the screens is | caption | class | file |")
@@ -126,8 +126,7 @@ def screen_problems(root, text):
         with open(path, encoding="utf-8", errors="replace") as f:
             source = without_comments(f.read())
         literals = LITERAL.findall(source)
-        handed = None  # a caption handed to its form is a text of the code that hands it
-        for c in captions:
+        for c in captions:  # a caption handed to its form is a text of the code that hands it
             if any(c in literal for literal in literals):
                 continue
             if handed is None:

@@ -55,10 +55,10 @@ WHOLE_SYNCS = {"syncfs", "sync"}
 # its refusal of a change inside a transaction and is checked to the last byte.
 FILE_STREAMS = re.compile(r"(?:VTT for |vtable for )?std::basic_(?:ofstream|fstream)<")
 # What opens or writes a file by itself, a stream's or Qt's aside: C names as they are, Qt's
-# demangled. None says whether for reading, so each folder that needs one says why.
+# demangled. None says whether for reading, so each folder that needs one says why. A write
+# through a FILE* needs an fopen first (or is the standard error's).
 OPENS_AND_WRITES = {"fopen", "fopen64", "freopen", "freopen64", "open", "open64", "openat", "openat64", "creat",
-                    "creat64", "write", "pwrite", "pwrite64", "writev", "pwritev", "fwrite", "fputs", "fprintf",
-                    "vfprintf"}
+                    "creat64", "write", "pwrite", "pwrite64", "writev", "pwritev", "pwritev2"}
 QT_OPENS = re.compile(r"Q(?:File|SaveFile|TemporaryFile)::open\(")
 OPENS_ALLOWED = {
     "platform/process": "a child's standard streams (/dev/null, its log, its pipes) and /proc's reads",
@@ -66,7 +66,6 @@ OPENS_ALLOWED = {
     "platform/lzh": "the archiver writes each extracted file, following no link, and tells the file layer",
     "platform/msg": "a message for a program without a window goes to its standard error",
     "engines/common": "the engines' files, written by an engine's own process, which opens no database",
-    "pellock/rules/registration": "a river data file mapped for reading",
     "valmora/shell/rules": "the data root's instance lock, a lock of the open file",
 }
 JET_TRANSACTIONS = re.compile(r"jet::(?:Database|Workspace)::(?:beginTrans|commitTrans|rollback)\(")
