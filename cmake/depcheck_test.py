@@ -363,6 +363,10 @@ class HeldByTheCompiler(unittest.TestCase):
             ("{}", False),
             ("DiscardReason(0)", False),
             ("DiscardReason(99)", False),
+            ("static_cast<DiscardReason>(2)", False),
+            ("NamedReason(2)", False),
+            ("NamedReason{2}", False),
+            ("(NamedReason)DiscardReason::AlreadyReported", True),  # a copy of a named case is that case
         ]
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             runs = pool.map(lambda reason: compiles('#include "platform/files/discard.h"\n[[nodiscard]] int Done();\n'
@@ -392,6 +396,16 @@ class HeldByTheCompiler(unittest.TestCase):
             self.assertEqual(inline.result().returncode, 0, inline.result().stderr)
             named = subprocess.run(["nm", obj], capture_output=True, text=True, check=True).stdout
         self.assertTrue(symbols.JET_TEST_HOOKS.search(named), named)
+
+
+    def test_the_layers_switch_is_out_of_reach(self):
+        # An explicit instantiation checks no access: it reaches any member of the class by name.
+        robbed = compiles('#include "platform/jet/jet.h"\n'
+                          "template <bool jet::Database::*M> struct Rob {\n"
+                          "    friend bool& speaking(jet::Database& db) { return db.*M; }\n};\n"
+                          "bool& speaking(jet::Database& db);\n"
+                          "template struct Rob<&jet::Database::layerSpeaking_>;\n", "-fsyntax-only")
+        self.assertNotEqual(robbed.returncode, 0, "the database layer's switch is a member others can reach")
 
 
 class SymbolRules(unittest.TestCase):
@@ -485,6 +499,31 @@ class SymbolRules(unittest.TestCase):
             "QProcess::start(QFlags<QIODeviceBase::OpenModeFlag>)", "QProcess::startDetached(long long*)"]]))
 
 
+    def test_files_opened_or_written_outside_the_file_layer(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "libraries.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("folders\tplatform/files;platform/process;shared/store\n")
+                f.write("programs\tvalmora\n")
+                for lib, folder in [("platform_files", "platform/files"), ("platform_process", "platform/process"),
+                                    ("shared_store", "shared/store")]:
+                    f.write(f"{lib}\tSTATIC_LIBRARY\t{folder}\t\n")
+                f.write("valmora\tEXECUTABLE\tvalmora\tplatform_files;platform_process;shared_store\n")
+                f.write("test_store\tEXECUTABLE\tshared/store\tshared_store\n")
+            g = graph.Graph(path)
+            refused = ["fopen", "open", "openat", "creat", "write", "pwrite", "QFile::open(QFlags<QIODeviceBase::OpenModeFlag>)",
+                       "QSaveFile::open(QFlags<QIODeviceBase::OpenModeFlag>)"]
+            found = symbols.symbol_problems(g, self.Objects({
+                "platform_files": ["open", "write", "fopen"],
+                "platform_process": ["open", "write"],  # a child's streams
+                "shared_store": refused,
+                "test_store": ["fopen", "QFile::open(QFlags<QIODeviceBase::OpenModeFlag>)"],
+            }))
+        self.assertEqual(sorted(found), sorted(
+            f"shared_store (shared_store.o) opens or writes a file by itself through {name}: use files::replaceFile, "
+            "files::writeWhole or files::readWhole" for name in refused))
+
+
 class OneTrap(unittest.TestCase):
     """Catches of every error and slots that the one trap does not serve, and the list of those
     kept for a reason."""
@@ -502,6 +541,16 @@ class OneTrap(unittest.TestCase):
             ("void Read()\n{\n    try {\n        Run();\n    } catch (std::exception const &e) {\n    }\n}\n", ["Read"]),
             ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::exception& e) {\n        throw Wrapped(e);\n"
              "    }\n}\n", []),
+            # Every error of ours derives from std::runtime_error, nearly every one from msg::NumberedError;
+            # a name brought in by using, or an alias, is the same class.
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const std::runtime_error& e) {\n        Box();\n"
+             "    }\n}\n", ["Read"]),
+            ("void Read()\n{\n    try {\n        Run();\n    } catch (const msg::NumberedError& e) {\n        Box();\n"
+             "    }\n}\n", ["Read"]),
+            ("using std::exception;\nvoid Read()\n{\n    try {\n        Run();\n    } catch (const exception&) {\n"
+             "    }\n}\n", ["Read"]),
+            ("using Failure = const msg::NumberedError;\ntypedef Failure Fault;\nvoid Read()\n{\n    try {\n"
+             "        Run();\n    } catch (Fault& f) {\n    }\n}\n", ["Read"]),
             ("void Read()\n{\n    try {\n        Run();\n    } catch (const jet::Error& e) {\n        Box();\n    }"
              " catch (const std::exception_ptr&) {\n    }\n}\n", []),
             # In a lambda of a member function, after a default argument's braces.
@@ -590,6 +639,34 @@ class OneTrap(unittest.TestCase):
         entries, _ = traps.read_traps(["slot valmora/a/forms Form::Form closes the form"] * 2)
         self.assertEqual(traps.unlisted_traps({}, entries, {"valmora/a/forms": slots["valmora/a/forms"]}),
                          [f"{traps.TRAPS}:2: slot valmora/a/forms Form::Form lists one more than it holds (1): remove it"])
+
+    def test_a_member_slot_is_listed_for_each_member(self):
+        code = code_only("Form::Form()\n{\n    connect(a, &QPushButton::clicked, this, &Form::Save);\n"
+                         "    connect(b, &QPushButton::clicked, this, &ui::Form::Close);\n}\n")
+        slots = traps.each_member({"valmora/a/forms": [("ui::Form::*", "void (ui::Form::*)()")]},
+                                  {"valmora/a/forms/form.cpp": code, "valmora/b/forms/other.cpp": "&Form::Other"})
+        self.assertEqual([k for k, _ in slots["valmora/a/forms"]], ["ui::Form::Close", "ui::Form::Save"])
+        entries, malformed = traps.read_traps(["slot valmora/a/forms ui::Form::* every slot of the form",
+                                               "slot valmora/a/forms ui::Form::Save the form's save"])
+        self.assertEqual(malformed, [f"{traps.TRAPS}:1: an entry names one slot, not every member of a class: "
+                                     "list each member"])
+        found = traps.unlisted_traps({}, entries, slots)
+        self.assertEqual(len(found), 1)
+        self.assertIn("void (ui::Form::*)() (Close)", found[0])
+
+    def test_qt_members_the_form_overrides_and_names(self):
+        header = ("class Form : public QDialog {\n    void reject() override;\n};\n"
+                  "class Other : public QDialog {\n    Other();\n};\n")
+        connects = ("Form::Form()\n{\n    connect(b, &QPushButton::clicked, this, &QDialog::reject);\n}\n"
+                    "Other::Other()\n{\n    connect(b, &QPushButton::clicked, this, &QDialog::reject);\n}\n")
+        found = traps.overridden_qt_slots({
+            "pellock/forms/form.h": code_only(header), "pellock/forms/form.cpp": code_only(connects),
+            "pellock/forms/plain.cpp": code_only(connects),  # no override: Qt's own reject runs
+            "pellock/forms/named.cpp": code_only('void F()\n{\n    connect(b, SIGNAL(clicked()), this, SLOT(save()));\n}\n'),
+        })
+        self.assertEqual([f.split(" ")[0] for f in found],
+                         ["pellock/forms/form.cpp:3", "pellock/forms/named.cpp:3", "pellock/forms/named.cpp:3"])
+        self.assertIn("connects QDialog::reject, which runs the form's own reject()", found[0])
 
     def test_an_entry_for_each_catch(self):
         def read(*tries):

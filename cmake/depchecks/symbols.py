@@ -1,9 +1,12 @@
 """On the objects' symbols (nm):
 - no production object defines or calls a member of the database layer's test hooks
-  (jet::testing): the class is defined in platform/jet/jet.h, so no other file can define one
-  of its name, and its members, never inlined, in platform/jet/testing, which only tests link;
+  (jet::testing) outside the layer: the class is defined in platform/jet/jet.h, so no other
+  file can define one of its name, and its members, never inlined, in platform/jet/testing,
+  which only tests link, but the one that speaks as the layer, beside the switch it sets;
 - no production object outside platform/files writes a file through a stream of its own
-  (std::ofstream, std::fstream): the file layer refuses a write inside a transaction;
+  (std::ofstream, std::fstream), nor opens or writes one by a call of C's, POSIX's or Qt's
+  (fopen, open, write, QFile::open), but where OPENS_ALLOWED says why: the file layer refuses
+  a write inside a transaction;
 - no production object outside platform/files removes or renames a file or folder itself
   (the standard library's, POSIX's or Qt's calls, QSaveFile's commit among them), nor runs
   a shell command or a raw system call: files::remove, files::removeAll, files::rename and
@@ -51,6 +54,20 @@ WHOLE_SYNCS = {"syncfs", "sync"}
 # A stream that writes a file: only the file layer opens one, so that every write is seen by
 # its refusal of a change inside a transaction and is checked to the last byte.
 FILE_STREAMS = re.compile(r"(?:VTT for |vtable for )?std::basic_(?:ofstream|fstream)<")
+# What opens or writes a file by itself, a stream's or Qt's aside: C names as they are, Qt's
+# demangled. None says whether for reading, so each folder that needs one says why. A write
+# through a FILE* needs an fopen first (or is the standard error's).
+OPENS_AND_WRITES = {"fopen", "fopen64", "freopen", "freopen64", "open", "open64", "openat", "openat64", "creat",
+                    "creat64", "write", "pwrite", "pwrite64", "writev", "pwritev", "pwritev2"}
+QT_OPENS = re.compile(r"Q(?:File|SaveFile|TemporaryFile)::open\(")
+OPENS_ALLOWED = {
+    "platform/process": "a child's standard streams (/dev/null, its log, its pipes) and /proc's reads",
+    "platform/settings": "a temporary file's name reserved by making the file, empty",
+    "platform/lzh": "the archiver writes each extracted file, following no link, and tells the file layer",
+    "platform/msg": "a message for a program without a window goes to its standard error",
+    "engines/common": "the engines' files, written by an engine's own process, which opens no database",
+    "valmora/shell/rules": "the data root's instance lock, a lock of the open file",
+}
 JET_TRANSACTIONS = re.compile(r"jet::(?:Database|Workspace)::(?:beginTrans|commitTrans|rollback)\(")
 
 
@@ -94,7 +111,7 @@ def symbol_problems(g, build):
         own = listed_folder(folder, position) or folder
         for symbol, (undefined, obj) in sorted(build.symbols(target).items()):
             name = names.get(symbol, symbol)
-            if target in production and JET_TEST_HOOKS.search(symbol):
+            if target in production and JET_TEST_HOOKS.search(symbol) and (undefined or own != JET):
                 out.append(f"{target} ({obj}) {'calls' if undefined else 'defines'} {name}, a test hook that "
                            f"reaches inside the database layer: only tests link {JET}/testing")
             if not undefined:
@@ -105,6 +122,10 @@ def symbol_problems(g, build):
                 streams.add(obj)  # its constructor, destructor and tables name the same stream
                 out.append(f"{target} ({obj}) writes a file through {name}: use files::replaceFile or "
                            "files::writeWhole")
+            if (target in production and own != FILES and own not in OPENS_ALLOWED
+                    and (name in OPENS_AND_WRITES or QT_OPENS.match(name))):
+                out.append(f"{target} ({obj}) opens or writes a file by itself through {name}: use files::replaceFile, "
+                           "files::writeWhole or files::readWhole")
             if target in production and own != PROCESS and (name in STARTS or QT_STARTS.match(name)):
                 out.append(f"{target} ({obj}) calls {name}: start programs through platform/process's launcher")
             if target in production and own not in BINDS_BY_NAME and name in BY_NAME:

@@ -1,7 +1,10 @@
-"""Every error production code catches with catch (...) or as a std::exception and keeps is
+"""Every error production code catches with catch (...) or as a class every error derives from
+(std::exception, std::runtime_error, msg::NumberedError) and keeps is
 served by the one trap or listed with its reason in cmake/traps.txt, an entry for each catch;
 every slot a production object gives Qt (connect, a timer's functor) is a trappedslot::Slot or a
-member of Qt's own, or is listed there with its reason, an entry for each; each entry matches."""
+member of Qt's own that the form does not override, or is listed there with its reason, an entry
+for each (a member function's for each member); no connection is made by name; each entry
+matches."""
 import os
 import re
 
@@ -13,9 +16,32 @@ from depchecks.code import bracketed
 # handler of every error is listed with its reason in this file of the tree.
 TRAPS = "cmake/traps.txt"
 TRAPPED_SLOT = "trappedslot::Slot<"
-# Every error: catch (...), and a catch of std::exception, which every error thrown here derives from.
-CATCH_ALL = re.compile(r"\bcatch\s*\(\s*(?:\.\.\.|(?:const\s+)?(?:::\s*)?std\s*::\s*exception\b\s*(?:const\s*)?&?\s*\w*)"
-                       r"\s*\)\s*\{")
+# Every error: catch (...), and a catch of a class that every error thrown here, or every error of
+# ours, derives from (std::exception, std::runtime_error, msg::NumberedError), however it is
+# named: qualified, brought in by using, or under an alias the file gives it.
+EVERY_ERROR = ("exception", "runtime_error", "NumberedError")
+QUALIFIED = r"(?:const\s+)?(?:(?:::\s*)?\w+\s*::\s*)*"
+ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*" + QUALIFIED + r"(\w+)\s*;|\btypedef\s+" + QUALIFIED + r"(\w+)\s+(\w+)\s*;")
+
+
+def catch_all(names):
+    """A catch of every error, for a class of any of `names`."""
+    return re.compile(r"\bcatch\s*\(\s*(?:\.\.\.|" + QUALIFIED + r"(?:" + "|".join(sorted(names)) + r")\b"
+                      r"\s*(?:const\s*)?&?\s*\w*)\s*\)\s*\{")
+
+
+def every_error_names(code):
+    """EVERY_ERROR and the aliases `code` gives any of them, which may alias each other."""
+    names = set(EVERY_ERROR)
+    aliases = [(m.group(1), m.group(2)) if m.group(1) else (m.group(4), m.group(3)) for m in ALIAS.finditer(code)]
+    grew = True
+    while grew:
+        grew = False
+        for alias, of in aliases:
+            if of in names and alias not in names:
+                names.add(alias)
+                grew = True
+    return names
 # A handler that passes the error on, as it is or as another, is no trap of its own.
 PASSES_ON = re.compile(r"\bthrow\b|\bcurrent_exception\s*\(")
 # A slot Qt calls, as the objects hold it: a functor's type (a lambda names the function it was
@@ -59,7 +85,7 @@ def trap_sites(code):
     line = lambda pos: code.count("\n", 0, pos) + 1
     functions = functions_of(code)
     catches = []
-    for m in CATCH_ALL.finditer(code):
+    for m in catch_all(every_error_names(code)).finditer(code):
         body = code[m.end() - 1:bracketed(code, m.end() - 1)[0]]
         if not PASSES_ON.search(body):
             name = next((n for s, e, n in functions if s < m.start() < e), "?")
@@ -76,6 +102,9 @@ def read_traps(lines):
             continue
         if len(fields) < 4 or fields[0] not in ("catch", "slot") or len(fields[3].split()) < 2:
             out.append(f"{TRAPS}:{n}: an entry is 'catch|slot <file> <key> <reason>', its reason in words")
+            continue
+        if fields[2].endswith("*"):
+            out.append(f"{TRAPS}:{n}: an entry names one slot, not every member of a class: list each member")
             continue
         entries.append((n, fields[0], fields[1], fields[2], fields[3].strip()))
     return entries, out
@@ -158,11 +187,66 @@ def production_slots(build, g):
     return {folder: sorted(found) for folder, found in slots.items() if found}
 
 
+# A member named as a slot: &Class::member.
+MEMBER_REFERENCE = r"&\s*(?:(?:::\s*)?\w+\s*::\s*)*?(?<!\w){}\s*::\s*(\w+)\b"
+QT_MEMBER = re.compile(MEMBER_REFERENCE.format(r"(Q[A-Z]\w*)"))
+# A connection by the names of a signal and a slot: Qt looks the slot up at run time, so no
+# object names it and no check sees it.
+BY_NAME = re.compile(r"\b(?:SIGNAL|SLOT)\s*\(")
+
+
+def each_member(slots, codes):
+    """`slots` ({folder: untrapped_slots}) with a member function's slot, which its type names
+    only as Class::*, made one key for each member of the class the folder's code names as a
+    slot (&Class::member): an entry stands for one slot, not for every slot of a class."""
+    out = {}
+    for folder, found in slots.items():
+        keys = []
+        for name, slot in found:
+            if not name.endswith("::*"):
+                keys.append((name, slot))
+                continue
+            named = re.compile(MEMBER_REFERENCE.format(re.escape(name[:-3].split("::")[-1])))
+            members = sorted({m.group(1) for rel, code in codes.items() if os.path.dirname(rel) == folder
+                              for m in named.finditer(code)})
+            keys += [(f"{name[:-3]}::{m}", f"{slot} ({m})") for m in members] or [(name, slot)]
+        out[folder] = keys
+    return out
+
+
+def overridden_qt_slots(codes):
+    """Members of Qt's own connected as slots (&QDialog::reject) in a file whose class overrides
+    that member: Qt calls the override then, code of ours outside the one trap; and connections
+    by name."""
+    out = []
+    for rel, code in sorted(codes.items()):
+        line = lambda pos: code.count("\n", 0, pos) + 1
+        stem = os.path.splitext(rel)[0]
+        own = "".join(c for r, c in codes.items() if os.path.splitext(r)[0] == stem)
+        functions = functions_of(code)
+        for m in QT_MEMBER.finditer(code):
+            # The class whose member connects it, else every class of the file and its header.
+            name = next((n for s, e, n in functions if s < m.start() < e), "")
+            body = own
+            if "::" in name:
+                cls = re.search(r"\b(?:class|struct)\s+(?:\w+\s+)*" + re.escape(name.split("::")[-2]) + r"\b[^;{]*\{", own)
+                body = own[cls.end() - 1:bracketed(own, cls.end() - 1)[0]] if cls else ""
+            if re.search(r"\b" + m.group(2) + r"\s*\([^;{)]*\)\s*(?:const\s*)?(?:override|final)\b", body):
+                out.append(f"{rel}:{line(m.start())} connects {m.group(1)}::{m.group(2)}, which runs the form's own "
+                           f"{m.group(2)}() outside the one trap: connect trappedslot::TrappedSlot with the form's "
+                           "procedure")
+        for m in BY_NAME.finditer(code):
+            out.append(f"{rel}:{line(m.start())} connects by name, which no check sees: connect a member or "
+                       "trappedslot::TrappedSlot")
+    return out
+
+
 def trap_problems(build, g, source):
     """unlisted_traps of the production code and objects, with the list of the tree."""
     paths = build.files_of_all(source, g.production())
     listed = os.path.join(source, TRAPS)
     with open(listed, encoding="utf-8") if os.path.exists(listed) else open(os.devnull) as f:
         entries, out = read_traps(f.read().splitlines())
-    return out + unlisted_traps({os.path.relpath(p, source): build.code_of(p) for p in paths}, entries,
-                                production_slots(build, g))
+    codes = {os.path.relpath(p, source): build.code_of(p) for p in paths}
+    return out + overridden_qt_slots(codes) + unlisted_traps(codes, entries,
+                                                             each_member(production_slots(build, g), codes))

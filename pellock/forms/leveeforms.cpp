@@ -67,7 +67,9 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
     connect(cmdDel, &QPushButton::clicked, this,
             trappedslot::TrappedSlot("TeibouForm.cmdDel_Click",
                                  pellockforms::Command([this] { return editor_.Delete(); }, after)));
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The form's own reject asks over typed values: under the trap, as every button of ours.
+    connect(cmdCancel, &QPushButton::clicked, this,
+            trappedslot::TrappedSlot("TeibouForm.cmdCancel_Click", [this] { reject(); }));
     // The boxes change the chosen berm (更新), or make the first one (挿入): Return there does
     // that, never 閉じる over what was typed.
     keyboard::ReturnPresses({txtSlope, txtHeight, txtWidth},

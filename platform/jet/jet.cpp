@@ -61,17 +61,21 @@ std::vector<Database*>& liveDatabases()
     return live;
 }
 
-// Marks the statements prepared in its scope as the layer's own.
+// The database whose statements prepared on this thread now are the layer's own. The switch
+// lives here, where no other file can name it: a flag of the class could be reached from
+// anywhere by an explicit template instantiation, which checks no access.
+thread_local const Database* speakingFor = nullptr;
+
+// Marks the statements prepared in its scope on `db` as the layer's own.
 class LayerSpeaking {
 public:
-    explicit LayerSpeaking(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~LayerSpeaking() { flag_ = was_; }
+    explicit LayerSpeaking(const Database& db) : was_(speakingFor) { speakingFor = &db; }
+    ~LayerSpeaking() { speakingFor = was_; }
     LayerSpeaking(const LayerSpeaking&) = delete;
     LayerSpeaking& operator=(const LayerSpeaking&) = delete;
 
 private:
-    bool& flag_;
-    bool was_;
+    const Database* was_;
 };
 
 // A shared or exclusive advisory lock held for as long as the file is open here; a
@@ -293,7 +297,7 @@ std::string Database::attach(const std::string& file)
         throw inUse(resolved);
     std::string alias = "jet_in" + std::to_string(attached_.size() + 1);
     try {
-        LayerSpeaking speaking(layerSpeaking_);
+        LayerSpeaking speaking(*this);
         Statement s(db_, "ATTACH DATABASE ? AS " + alias);
         s.bind(std::vector<Value>{Value(resolved)});
         s.step();
@@ -311,7 +315,7 @@ void Database::detachIdle()
 {
     if (depth_ > 0 || !sqlite3_get_autocommit(db_))
         return;
-    LayerSpeaking speaking(layerSpeaking_);
+    LayerSpeaking speaking(*this);
     for (auto& a : attached_) {
         sqlite3_exec(db_, ("DETACH DATABASE " + a->alias).c_str(), nullptr, nullptr, nullptr);
         files::closeKeepingLocks(a->fd);
@@ -337,7 +341,7 @@ std::string Database::translate(const std::string& sql, bool* alone)
             return names;
         // A name without a file is looked up as the statement will find it: a temporary
         // table of the connection first.
-        LayerSpeaking speaking(layerSpeaking_);
+        LayerSpeaking speaking(*this);
         Statement s(db_, "PRAGMA " + (schema == "main" ? std::string() : schema + ".") + "table_info(" + quoteName(table) + ")");
         while (s.step())
             names.push_back(s.column(1).toString());
@@ -382,7 +386,7 @@ const std::vector<std::pair<std::string, bool>>& Database::singleColumns(const s
         if (auto it = singles_.find(key); it != singles_.end())
             return it->second;
     std::vector<std::pair<std::string, bool>> columns;
-    LayerSpeaking speaking(layerSpeaking_);
+    LayerSpeaking speaking(*this);
     Statement s(db_, "PRAGMA " + schema + ".table_info(" + quoteName(table) + ")");
     while (s.step())
         columns.push_back({s.column(1).toString(), detail::isSingleType(s.column(2).toString().c_str())});
@@ -752,7 +756,7 @@ bool Database::tableExists(const std::string& name)
 std::vector<FieldInfo> Database::fields(const std::string& table)
 {
     std::vector<FieldInfo> out;
-    LayerSpeaking speaking(layerSpeaking_);
+    LayerSpeaking speaking(*this);
     Statement s(db_, "PRAGMA table_info(" + quoteName(table) + ")");
     while (s.step())
         out.push_back({s.column(1).toString(), s.column(2).toString(), s.column(5).toLong() > 0});
@@ -843,7 +847,7 @@ int Database::noteAction(void* self, int action, const char*, const char*, const
     // rollback on every path out of a user action.
     if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT || action == SQLITE_ATTACH ||
          action == SQLITE_DETACH || action == SQLITE_PRAGMA) &&
-        !db->layerSpeaking_)
+        speakingFor != db)
         return SQLITE_DENY;
     if (action == SQLITE_DELETE && schema)
         db->deleting_.emplace_back(schema);
@@ -852,13 +856,13 @@ int Database::noteAction(void* self, int action, const char*, const char*, const
 
 long Database::executeForGuard(const std::string& sql)
 {
-    LayerSpeaking speaking(layerSpeaking_);
+    LayerSpeaking speaking(*this);
     return execute(sql);
 }
 
 int Database::execForGuard(const char* sql)
 {
-    LayerSpeaking speaking(layerSpeaking_);
+    LayerSpeaking speaking(*this);
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
@@ -1324,5 +1328,12 @@ void compactCopy(const std::string& from, const std::string& to, files::BatchedF
     compactInto(source, files::resolve(to), fd, &batch);
 }
 
+// Here, not in platform/jet/testing, as it is the one road to the layer's switch; a production
+// call of it still leaves its name in the caller's object for the dependency check.
+Value testing::TestHooks::pragma(Database& db, const std::string& pragma)
+{
+    LayerSpeaking speaking(db);
+    return db.scalar("PRAGMA " + pragma);
+}
 
 } // namespace jet

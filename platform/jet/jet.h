@@ -394,7 +394,6 @@ private:
     // Runs one of the guard's own transaction statements, the only ones noteAction lets through.
     long executeForGuard(const std::string& sql);
     int execForGuard(const char* sql);
-    bool layerSpeaking_ = false;
     // The tests' hooks (below): a PRAGMA run as the layer's own, and a transaction left open
     // as another program's own statements leave it.
     friend class testing::TestHooks;
@@ -564,9 +563,10 @@ namespace testing {
 
 // What the tests reach inside the layer: its friend. Defined here, beside what it befriends,
 // so that no other file can define a class of its name however it spells it (the compiler
-// refuses a second definition); its members are defined in platform/jet/testing alone, which
-// only tests link, and are never inlined, so that a call or a definition of one elsewhere
-// leaves its name in the object for the dependency check.
+// refuses a second definition); its members are defined in platform/jet/testing, which only
+// tests link (but pragma, beside the switch it sets, in the layer), and are never inlined, so
+// that a call or a definition of one elsewhere leaves its name in the object for the
+// dependency check.
 class TestHooks {
 public:
     // Runs "PRAGMA <pragma>" as the layer's own statement; its first value, Null when none.

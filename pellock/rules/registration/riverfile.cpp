@@ -2,6 +2,7 @@
 
 #include "platform/text/cp932.h"
 #include "platform/files/files.h"
+#include "platform/files/lockkeeping.h"
 #include "shared/common/numbers.h"
 #include "shared/common/quantities.h"
 #include "shared/common/storedvalue.h"
@@ -70,18 +71,18 @@ std::vector<std::string> SplitLines(std::string_view bytes)
 
 std::vector<std::string> ReadLines(const std::string& path)
 {
-    const int fd = ::open(files::resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = files::openKeepingLocks(files::resolve(path), false);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (fd >= 0)
-            ::close(fd);
+            files::closeKeepingLocks(fd);
         // What cannot be mapped is read the ordinary way, which names the fault.
         return SplitLines(ReadWhole(path));
     }
     const std::size_t size = std::size_t(status.st_size);
     // Its pages mapped in one go rather than one fault at a time as the split reaches them.
     void* bytes = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    ::close(fd);
+    files::closeKeepingLocks(fd);
     if (bytes == MAP_FAILED)
         return SplitLines(ReadWhole(path));
     std::unique_ptr<void, std::function<void(void*)>> mapping(bytes, [size](void* p) { ::munmap(p, size); });

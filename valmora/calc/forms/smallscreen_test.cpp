@@ -61,6 +61,22 @@ public:
         testapp::Display(1000, 700);
         testapp::Application();
     }
+    static void TearDownTestSuite() { owner_.reset(); }
+    // The main window every dialog opens over, filling the screen: shown once for the suite, as
+    // the window manager takes seconds to place a maximized window.
+    static QWidget* Owner()
+    {
+        if (!owner_) {
+            owner_ = std::make_unique<QWidget>();
+            owner_->setWindowTitle("Valmora");
+            owner_->showMaximized();
+        }
+        const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+        QWidget& main = *owner_;
+        return testapp::WaitUntil([&] { return testapp::Managed(main) && main.frameGeometry().height() >= screenHeight - 10; })
+                   ? owner_.get()
+                   : nullptr;
+    }
     // Keeps what a dialog works on for the test's length.
     template <class T, class... Args>
     T& keep(Args&&... args)
@@ -106,6 +122,7 @@ public:
 
 private:
     std::vector<std::any> kept_;
+    static inline std::unique_ptr<QWidget> owner_;
 };
 
 const RunDialog kDialogs[] = {
@@ -193,13 +210,10 @@ const RunDialog kDialogs[] = {
 TEST_P(SmallRunDialogs, OpensInsideTheScreenWithEveryButton)
 {
     msg::ScriptedMessages messages;
-    QWidget main;
-    main.setWindowTitle("Valmora");
-    main.showMaximized();
     // Dialogs are centred over their owner: the owner fills the screen first.
-    const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
-    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(main) && main.frameGeometry().height() >= screenHeight - 10; }));
-    std::unique_ptr<QDialog> dialog = GetParam().make(*this, main);
+    QWidget* main = Owner();
+    ASSERT_TRUE(main);
+    std::unique_ptr<QDialog> dialog = GetParam().make(*this, *main);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
     testapp::ExpectFitsTheScreen(*dialog, GetParam().name);
@@ -210,11 +224,9 @@ TEST_P(SmallRunDialogs, OpensInsideTheScreenWithEveryButton)
 TEST_P(SmallRunDialogs, IsWalkedByKeysAndClosesOnEsc)
 {
     msg::ScriptedMessages messages;
-    QWidget main;
-    main.setWindowTitle("Valmora");
-    main.showMaximized();
-    ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::Managed(main); }));
-    std::unique_ptr<QDialog> dialog = GetParam().make(*this, main);
+    QWidget* main = Owner();
+    ASSERT_TRUE(main);
+    std::unique_ptr<QDialog> dialog = GetParam().make(*this, *main);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
     testapp::ExpectWalkedByKeys(*dialog, GetParam().name);
