@@ -68,7 +68,10 @@ inline void WriteCapacityCase(const std::string& caseDir, int sections)
 {
     std::filesystem::create_directories(caseDir);
     testsupport::WriteFile(caseDir + "/data_01.MDB", "");
-    testsupport::WriteFile(caseDir + "/ryuka.dat", RyukaDat(sections));
+    // The run's capacities at the H.W.L. (11.000): 2 (11 + 0.5)^2 on both banks.
+    testsupport::WriteFile(caseDir + "/ryuka.dat", RyukaDat(sections, {}, [](int i) {
+                               return i == 1 ? CrownCapacities(i) : std::array<const char*, 2>{"260.", "260."};
+                           }));
     testsupport::WriteFile(caseDir + "/data7311.dat", Data7311(sections));
     testsupport::WriteFile(caseDir + "/hyouka", "2\r\n");
     testsupport::WriteFile(caseDir + "/hq.dsk", "    1    1\r\n");
