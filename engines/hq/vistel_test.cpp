@@ -373,7 +373,8 @@ TEST(Vistel, ALevelNeverEnteredLeavesItsBankWithoutCapacityAndSaysWhy)
         }
         const std::string report = cp932::toUtf8(testsupport::ReadFile(scratch.path() / "ryuka.dat"));
         const std::string note = *row.reason ? "  流下能力なし: " + std::string(row.reason) : "";
-        EXPECT_NE(report.find("   1.000" + note + "\r\n"), std::string::npos) << report;
+        // After R, the curve's coefficients to every digit, then why a bank has no capacity.
+        EXPECT_NE(report.find("   1.000  .200000000E+01 -.100000000E+02" + note + "\r\n"), std::string::npos) << report;
     }
 }
 
@@ -463,7 +464,9 @@ TEST(Vistel, ReportGroupsSectionsByTwenty)
     ASSERT_EQ(lines.size(), 1u + 2u + 45u + 3u);
     for (std::size_t k : {0u, 3u, 24u, 45u})
         EXPECT_EQ(lines[k], " \r") << k;
-    EXPECT_EQ(lines[4], "      0.000      100.      100.     Q=      25.0*( H    -12.34)**2    0.500\r");
+    // The curve's own coefficients follow R, for the list to lower a level on the curve fitted.
+    EXPECT_EQ(lines[4], "      0.000      100.      100.     Q=      25.0*( H    -12.34)**2    0.500  .250000000E+02"
+                        " -.123400002E+02\r");
     EXPECT_EQ(testsupport::ReadFile(dir / "vistel_hq_test.dsk").find(" \r\n \r\n"), std::string::npos);
     fs::remove(dir / "vistel_ryuka_test.dat");
     fs::remove(dir / "vistel_hq_test.dsk");

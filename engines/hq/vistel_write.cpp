@@ -21,6 +21,18 @@ std::string noCapacity(const VistelModel& m, std::size_t j)
     return {};
 }
 
+// After the correlation of a section with a curve, its coefficients to every digit they hold:
+// the result list computes a lowered level's capacity from the curve the run fitted, not from
+// the rounded A and B printed before.
+eng::Formatted exactCurve(const VistelModel& m, std::size_t j)
+{
+    if (j < m.CurveFit.size() && m.CurveFit[j] != SectionFit::Fits)
+        return {};
+    if (m.CurveB[j] == kNoFit)
+        return {};
+    return eng::fmtE(m.CurveA[j], 16, 9) + eng::fmtE(m.CurveB[j], 16, 9);
+}
+
 } // namespace
 
 void PRINT(const VistelModel& m, eng::LineWriter& out)
@@ -36,7 +48,7 @@ void PRINT(const VistelModel& m, eng::LineWriter& out)
         out.line(" " + eng::fmtA(m.KmLabel[j], 10) + eng::fmtF(m.CapacityLeft[j], 10, 0) +
                  eng::fmtF(m.CapacityRight[j], 10, 0) + eng::fmtX(5) + "Q=" + eng::fmtF(m.CurveA[j], 10, 1) +
                  "*( H " + (m.CurveB[j] > 0.0f ? "+" : " ") + curveB(m.CurveB[j]) + ")**2" +
-                 eng::fmtF(m.CurveR[j], 9, 3) + noCapacity(m, j));
+                 eng::fmtF(m.CurveR[j], 9, 3) + exactCurve(m, j) + noCapacity(m, j));
     }
 }
 

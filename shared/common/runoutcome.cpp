@@ -308,6 +308,38 @@ void RecordEnded(const std::string& folder, const std::string& batchFile)
         discard(files::remove(RunningRecord(folder, *batch)), DiscardReason::ReadByNoOne);
 }
 
+std::optional<Batch> Going(const std::string& simulateDir)
+{
+    for (const Batch batch : {Batch::Flow, Batch::Capacity, Batch::Riverbed})
+        if (runs(RunningRecord(simulateDir, batch)))
+            return batch;
+    return std::nullopt;
+}
+
+std::string GoingRefusal(const std::string& simulateDir)
+{
+    const std::optional<Batch> batch = Going(simulateDir);
+    if (!batch)
+        return {};
+    // The control file names a result of the run: in its case folder, or a set folder within it.
+    // The capacity run's inputs are other cases' for a set of cases: its hq.dsk tells.
+    const char* control = *batch == Batch::Flow ? "SELMAR.INP" : *batch == Batch::Capacity ? "VISTEL.INP" : "DURNEL.INP";
+    std::int16_t caseNo = 0;
+    for (const std::string& line : controlLines(in(simulateDir, control))) {
+        const fs::path named(line.substr(0, line.find_last_not_of(' ') + 1));
+        if (*batch == Batch::Capacity && !files::sameIgnoringCase(named.filename().string(), "hq.dsk"))
+            continue;
+        const fs::path folder = named.parent_path();
+        caseNo = apppaths::CaseNumberOf(folder.string());
+        if (caseNo == 0)
+            caseNo = apppaths::CaseNumberOf(folder.parent_path().string());
+        if (caseNo != 0)
+            break;
+    }
+    return (caseNo != 0 ? OfCase(caseNo) : std::string()) + RunName(*batch) +
+           "が実行中です。コンソールに終了が表示されてから実行してください。";
+}
+
 std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch)
 {
     std::vector<std::string> paths{ClosedRecord(simulateDir, batch)};

@@ -92,6 +92,13 @@ std::string RunningRecord(const std::string& simulateDir, Batch batch);
 [[nodiscard]] std::string RecordRunning(const std::string& folder, const std::string& batchFile, std::int64_t group);
 // The batch has ended, of itself or by its console's close: its running record goes.
 void RecordEnded(const std::string& folder, const std::string& batchFile);
+// The run whose batch a console still runs in the simulate folder (RunningRecord), if any.
+std::optional<Batch> Going(const std::string& simulateDir);
+// What refuses a run started while another runs in the simulate folder, naming the run going
+// and its case where its control file tells it: the second would write over the first's
+// control files and results, and the first's end would take the second's record. "" when
+// none runs.
+std::string GoingRefusal(const std::string& simulateDir);
 
 struct Outcome {
     // The owner's word, when the run ended.

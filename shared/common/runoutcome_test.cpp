@@ -425,8 +425,12 @@ TEST(RunOutcome, ARunStillGoingIsNamedSoWhileItsProcessGroupRuns)
         if (c.text) {
             EXPECT_EQ(runoutcome::Refusal(c.batch, outcome(c.batch), runoutcome::OfCase(1)), c.text);
         }
+        // Another run is refused meanwhile, naming this one and the case its control file names.
+        EXPECT_EQ(runoutcome::GoingRefusal(r.simulate),
+                  "ケース 1 の" + runoutcome::RunName(c.batch) + "が実行中です。コンソールに終了が表示されてから実行してください。");
         // The console closed on it: stopped, no longer going.
         ASSERT_EQ(runoutcome::RecordClosed(r.simulate, c.batchFile), "");
+        EXPECT_EQ(runoutcome::GoingRefusal(r.simulate), "");
         EXPECT_FALSE(outcome(c.batch).running);
         EXPECT_TRUE(outcome(c.batch).closed);
         fs::remove(runoutcome::ClosedRecord(r.simulate, c.batch));

@@ -167,6 +167,32 @@ std::string FieldValues(const jet::Recordset& rs)
     return s;
 }
 
+TableRows ReadRows(jet::Database& db, const std::string& table)
+{
+    TableRows rows;
+    auto rs = db.openRecordset("SELECT * FROM " + table + " ORDER BY rowid", jet::RecordsetType::Snapshot);
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        rows.columns.push_back(rs.fieldName(i));
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        rows.values.emplace_back();
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            rows.values.back().push_back(rs.field(i));
+    }
+    return rows;
+}
+
+void PutRows(jet::Database& db, const std::string& table, const TableRows& rows)
+{
+    std::string names, marks;
+    for (const std::string& column : rows.columns) {
+        names += (names.empty() ? "" : ", ") + jet::quoteName(column);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    db.execute("DELETE FROM " + table);
+    for (const auto& row : rows.values)
+        db.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", row);
+}
+
 } // namespace mdlDb
 
 namespace mdlIndexMdb {

@@ -55,6 +55,16 @@ long RecordCount(jet::Recordset& rs);
 std::string FieldNames(const jet::Recordset& rs);
 std::string FieldValues(const jet::Recordset& rs);
 
+// A table's rows with their column names, so they go back into a table of the same columns in
+// another order.
+struct TableRows {
+    std::vector<std::string> columns;
+    std::vector<std::vector<jet::Value>> values;
+};
+TableRows ReadRows(jet::Database& db, const std::string& table);
+// The table emptied and given those rows, inside the caller's transaction.
+void PutRows(jet::Database& db, const std::string& table, const TableRows& rows);
+
 } // namespace mdlDb
 
 // The index database's register of saved cases.

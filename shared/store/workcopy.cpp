@@ -6,6 +6,8 @@
 #include "platform/files/replace.h"
 #include "platform/msg/trapped.h"
 
+#include <cerrno>
+
 namespace workcopy {
 
 namespace {
@@ -21,8 +23,9 @@ std::string Keep(const std::string& workPath)
     if (kept.empty())
         throw msg::error(msg::ErrPathFileAccess, " " + from + kSuffix);
     if (files::writeWhole(kept, [&](std::ostream& out) { files::copyInto(out, from); }) != files::Replaced::Done) {
+        const int err = errno;
         discard(files::remove(kept), DiscardReason::FinishedLater);
-        throw msg::error(msg::ErrDeviceIO, " " + kept);
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(kept, err));
     }
     return kept;
 }

@@ -114,6 +114,7 @@ public:
     void RunCommand(const std::string& id);
     void RefreshMenus() override;
     void RedrawIndexMap() override;
+    void RunsChanged() override;
 
     MainCommands& Commands() { return commands_; }
     // The case archive screen once it was opened, else null.
@@ -170,9 +171,6 @@ private:
     // Stacks the screens as they stand now: the one with the keyboard in front, the rest by
     // their layers, the index map behind.
     void Restack();
-    // A run's batch started or ended (of itself, or its console was closed): the open screens
-    // that mark each case's runs show them as they now are, the chosen row kept.
-    void RunsChanged();
     // The layer a screen of the client area stacks in while it does not have the keyboard.
     screens::Layer layerOf(const QMdiSubWindow* frame) const;
     // Sizes the frame to its form, within the client area, and centres it in the main window.

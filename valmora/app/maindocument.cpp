@@ -47,6 +47,8 @@ void ShellCaseDocument::CaseSave()
         shell_.gclsKadoComm->CaseSave();
     // The case's commands came on whole: those the section kind rules out go off again.
     SetMenuState();
+    // The save removed the case's results: no list open keeps marking them.
+    window_.RunsChanged();
 }
 
 void ShellCaseDocument::CaseOpen()

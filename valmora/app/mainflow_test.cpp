@@ -2,6 +2,7 @@
 // read from the master database, saved as case 1, the flow run, its list, and the case
 // opened again after another reach read.
 #include "valmora/app/fmdiMain.h"
+#include "valmora/archive/forms/FormBkupDb.h"
 #include "platform/testing/scratch.h"
 #include "platform/files/lines.h"
 #include "valmora/app/testing/mainreach.h"
@@ -533,6 +534,29 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
         EXPECT_EQ(rows2, int(levels.size()));
         EXPECT_EQ(rows3, int(levels.size()));
+    }
+
+    // A save over the case removes its flow results: its question names them, and
+    // 保存データ処理, open meanwhile, no longer marks them.
+    {
+        msg::ScriptedMessages messages;
+        window.RunCommand("menuDataSyori");
+        FormBkupDb* archives = window.Archives();
+        ASSERT_TRUE(archives && archives->List1->count() == 1);
+        EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("○")));
+        window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(window.Screen(512));
+        ASSERT_TRUE(save && save->isVisible());
+        save->Text1->setText("1");
+        messages.answer(msg::Yes).answer(msg::Yes);
+        save->Command1->click();
+        ASSERT_EQ(messages.shown().size(), 2u) << messages.last().prompt;
+        EXPECT_EQ(messages.shown()[1].prompt, "ケース番号1は既に存在します。\r\n上書きすると、不等流計算の結果は削除されます。\r\n"
+                                              "上書きしますか ?");
+        EXPECT_FALSE(fs::exists(data7311));
+        ASSERT_EQ(archives->List1->count(), 1);
+        EXPECT_FALSE(archives->List1->item(0)->text().contains(QString::fromUtf8("○")))
+            << archives->List1->item(0)->text().toStdString();
     }
 
     // Quitting releases the document with the controller.

@@ -36,4 +36,7 @@ public:
     virtual void SetBusy(bool busy) = 0;
     // The index map, once shown, fitted to the open reach or case and redrawn.
     virtual void RedrawIndexMap() = 0;
+    // A run's batch started or ended, or a save removed a case's results: the open screens
+    // that mark each case's runs show them as they now are, the chosen row kept.
+    virtual void RunsChanged() = 0;
 };

@@ -91,9 +91,14 @@ struct JyudanModel {
     float levelSpan = 0.0f;    // m
     float levelStep = 5.0f;    // m between the lines and labels of the level grid
     float distanceSpan = 0.0f; // km
+    // The case's levees: "計画" of a planned case, "現況" of a present one (and of a control
+    // file that does not say).
+    std::string levees = "現況";
 };
 
 // Readers.
+// The six paths of JYUDAN.INP, then its seventh line when there is one: the case's section
+// kind (0 planned, 1 present).
 void INP_JYU(JyudanModel& m, eng::RunFrame& frame);
 void readProfile(JyudanModel& m);
 void readResults(JyudanModel& m); // data7311.dat when it exists
@@ -108,6 +113,8 @@ void setScales(JyudanModel& m);
 void PENSET(JyudanModel& m);
 void VPLOT(JyudanModel& m, const River& river);
 void HANREI(JyudanModel& m, float x0, float y0);
+// The legend's text of a series: the levees named by the case's kind.
+std::string legendText(const JyudanModel& m, Item item);
 void PPLOT(JyudanModel& m, const River& river, const std::vector<float>& values, float origin, float period,
            float inkFraction);
 void S_PLOT(JyudanModel& m, const River& river, float origin);

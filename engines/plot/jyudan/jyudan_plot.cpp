@@ -22,16 +22,22 @@ struct LegendItem {
 };
 
 // Series in drawing order; the structure names (item 8) and trace levels (item 10) are not lines.
+// The levees' texts follow the case's kind.
 constexpr LegendItem kSeries[] = {
     {CalculatedLevel, 3, 1.0f, 1.0f, "計算水位"},
     {HighWaterLevel, 2, 1.0f, 1.0f, "計画高水位"},
-    {LeftCrownLessFreeboard, 1, 0.8f, 0.4f, "現況堤防高－余裕高(左岸)"},
-    {LeftCrown, 4, 0.8f, 0.4f, "現況堤防高(左岸)"},
-    {RightCrownLessFreeboard, 1, 1.5f, 0.5f, "現況堤防高－余裕高(右岸)"},
-    {RightCrown, 4, 1.5f, 0.5f, "現況堤防高(右岸)"},
+    {LeftCrownLessFreeboard, 1, 0.8f, 0.4f, "堤防高－余裕高(左岸)"},
+    {LeftCrown, 4, 0.8f, 0.4f, "堤防高(左岸)"},
+    {RightCrownLessFreeboard, 1, 1.5f, 0.5f, "堤防高－余裕高(右岸)"},
+    {RightCrown, 4, 1.5f, 0.5f, "堤防高(右岸)"},
     {BedHeight, 1, 1.0f, 0.5f, "河床高"},
     {EnergyLine, 2, 2.0f, 0.5f, "エネルギー線"},
 };
+
+bool isLevee(Item item)
+{
+    return item == LeftCrownLessFreeboard || item == LeftCrown || item == RightCrownLessFreeboard || item == RightCrown;
+}
 
 float xOf(const JyudanModel& m, float distance, float origin)
 {
@@ -219,6 +225,14 @@ void CENTER(JyudanModel& m, float x, float y, float d, int kind)
     PLOT(s, x, y, kPenUp);
 }
 
+std::string legendText(const JyudanModel& m, Item item)
+{
+    for (const LegendItem& it : kSeries)
+        if (it.item == item)
+            return isLevee(item) ? m.levees + it.text : std::string(it.text);
+    return {};
+}
+
 void HANREI(JyudanModel& m, float x0, float y0)
 {
     PlotWriterState& s = m.plot;
@@ -233,7 +247,8 @@ void HANREI(JyudanModel& m, float x0, float y0)
         DPLOT(s, x0, y, kPenUp, it.period, it.inkFraction);
         DPLOT(s, x0 + 15.0f, y, kPenDown, it.period, it.inkFraction);
         NEWPEN(s, 1);
-        KANJI(s, x0 + 16.0f, y - 1.4f, 1, height, 0.0f, it.text, kanjiCount(it.text));
+        const std::string text = legendText(m, it.item);
+        KANJI(s, x0 + 16.0f, y - 1.4f, 1, height, 0.0f, text, kanjiCount(text));
     }
     if (m.area.show(TraceLevels)) {
         NEWPEN(s, 1);
@@ -331,7 +346,8 @@ void VPLOT(JyudanModel& m, const River& river)
         float from = y >= 110.0f ? 70.0f : -2.0f; // keeps the legend clear
         DPLOT(s, from, y, kPenUp, 1.5f, 1.0f);
         DPLOT(s, 240.0f, y, kPenDown, 1.5f, 1.0f);
-        SYMBOLEndingAsLaidOut(s, -6.0f, y - 1.0f, 2.0f, gridLabel(v), 4);
+        // The lowest stands on its line: centred on it, it ran into the row heading 計算水位 below.
+        SYMBOLEndingAsLaidOut(s, -6.0f, i == 0 ? y + 0.5f : y - 1.0f, 2.0f, gridLabel(v), 4);
     }
 
     KANJI(s, -6.0f, -16.0f, 1, 2.0f, 90.0f, "距離標", 3);

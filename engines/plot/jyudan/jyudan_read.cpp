@@ -7,7 +7,12 @@ namespace jyudan {
 
 void INP_JYU(JyudanModel& m, eng::RunFrame& frame)
 {
-    plot::readControlPaths(frame, m.paths, 2);
+    const eng::FixedFile control = frame.ReadControlFile();
+    const std::vector<eng::FixedRecord> lines = frame.ControlLines(control, int(m.paths.size()), 255, {3});
+    for (std::size_t i = 0; i < m.paths.size(); ++i)
+        m.paths[i] = frame.PathOf(lines[i]);
+    if (control.size() > m.paths.size() && control[m.paths.size()].text(1, 1) == "0")
+        m.levees = "計画";
 }
 
 namespace {

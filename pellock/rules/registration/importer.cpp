@@ -12,7 +12,7 @@
 #include "shared/store/recordids.h"
 
 #include <algorithm>
-
+#include <cerrno>
 #include <map>
 
 namespace pellock {
@@ -76,7 +76,7 @@ void ImportLog::AppendTo(const std::string& path) const
             out << cp932::fromUtf8(line) << "\r\n";
     });
     if (written != files::Replaced::Done)
-        throw msg::NumberedError(msg::ErrPathFileAccess, "ファイルに書き込めません。 " + path);
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(path, errno));
 }
 
 namespace {

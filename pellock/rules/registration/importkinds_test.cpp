@@ -8,6 +8,7 @@
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/rules/testing/sectiontesting.h"
 #include "pellock/testing/kindfiles.h"
+#include "platform/files/files.h"
 #include "platform/msg/testing/msg_script.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/text/cp932.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <cfenv>
@@ -133,6 +136,28 @@ TEST(Import, AStoredFileSurvivesAPowerCut)
                   return everyTable(*jet::Database::open(root + "/Master/Master.mdb")) == stored ? "" : "not stored";
               }),
               "");
+}
+
+// The log that a full disk keeps from being written is named with its cause in the box, and
+// the file is not stored.
+TEST(Import, ALogOnAFullDiskIsNamedWithItsCause)
+{
+    KindFiles f(false);
+    const std::string path = write(f, "river.txt", joined(kindNumbered(1).lines, "\r\n"));
+    files::observeChanges({[](const files::ChangeEvent& e) {
+                               const std::string name = std::filesystem::path(e.what == files::Change::Renamed ? e.to : e.path)
+                                                            .filename()
+                                                            .string();
+                               return e.what != files::Change::Made && name.find("ErrMsg") != std::string::npos ? ENOSPC : 0;
+                           },
+                           {}});
+    const Imported got = import(f, 1, path);
+    files::observeChanges({});
+    EXPECT_FALSE(got.stored);
+    ASSERT_FALSE(got.prompts.empty());
+    EXPECT_NE(got.prompts.back().find("に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos)
+        << got.prompts.back();
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE 支流名 = ?", {kKindsRiver}).toLong(), 0);
 }
 
 // An empty root holding the kind's file. A faulty file imported over it stores nothing of

@@ -88,12 +88,16 @@ float FitR(const KekkaRyukaList::Row& row)
     return number(r);
 }
 
-// The capacity of a row's bank (the column of its level) with the α given.
-std::string BankCapacity(const KekkaRyukaList::Row& row, int level, float alpha)
+// The capacity of a row's bank (the column of its level) with the α given, on the run's curve.
+std::string BankCapacity(const KekkaRyukaList::Row& row, const KekkaRyukaList::RunCurve* run, int level, float alpha)
 {
-    return RyukaCapacityText(number(row[std::size_t(level)]), alpha, number(row[RyukaCol::A]), number(row[RyukaCol::B]),
-                             FitR(row));
+    const float a = run && run->exact ? (*run->exact)[0] : number(row[RyukaCol::A]);
+    const float b = run && run->exact ? (*run->exact)[1] : number(row[RyukaCol::B]);
+    return RyukaCapacityText(number(row[std::size_t(level)]), alpha, a, b, FitR(row));
 }
+
+// A capacity as the H-Q engine writes it: whole, ending with its point, 0 included.
+std::string CapacityText(float q) { return q == 0.0f ? "0." : numbers::Format(q, "####."); }
 
 casefiles::LineFields RowFields(const KekkaRyukaList::Row& row)
 {
@@ -114,7 +118,7 @@ std::string RyukaCapacityText(float level, float alpha, float a, float b, float 
     float q = sum < 0 ? 0.0f : std::trunc(a * sum * sum / 10.0f) * 10.0f;
     if (q >= 100000000.0f)
         q = 100000000.0f;
-    return numbers::Format(q, "####.");
+    return CapacityText(q);
 }
 
 std::string RyukaLevelsMissing(std::int16_t caseNo, const std::string& caseDir, const runoutcome::Outcome& flow)
@@ -158,6 +162,7 @@ std::string KekkaRyukaList::ResultFolder() const { return fs::path(gstrRyukaDatP
 bool KekkaRyukaList::Load(const runoutcome::Ended& ended)
 {
     rows.clear();
+    runCurves.clear();
     levelCaption.clear();
     if (!ended.Covers(gstrRyukaDatPath))
         return false;
@@ -217,9 +222,13 @@ bool KekkaRyukaList::Set_Value()
         row[RyukaCol::R] = fitted && numbers::Val(r) > 0.9 ? r + "*" : r;
         row[RyukaCol::A] = field(line, 39, 48);
         row[RyukaCol::B] = field(line, 55, 62);
+        RunCurve run{{field(line, 12, 21), field(line, 22, 31)}, std::nullopt};
         if (numbers::IsNumeric(r) && !fitted)
             row[RyukaCol::Note] = NoCurveNote(field(line, 76, line.size()));
+        else if (const auto a = numbers::Convert(field(line, 76, 91)), b = numbers::Convert(field(line, 92, 107)); a && b)
+            run.exact = std::array<float, 2>{float(*a), float(*b)};
         rows.push_back(row);
+        runCurves.push_back(std::move(run));
     }
     return true;
 }
@@ -303,10 +312,19 @@ void KekkaRyukaList::Calc_Value()
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& row = rows[i];
         const auto& [left, right] = i < unenteredLevels.size() ? unenteredLevels[i] : UnenteredBanks{};
-        row[RyukaCol::CapL] = left.empty() ? BankCapacity(row, RyukaCol::LevelL, number(row[RyukaCol::AlphaL]))
-                                           : CapacityMissing;
-        row[RyukaCol::CapR] = right.empty() ? BankCapacity(row, RyukaCol::LevelR, number(row[RyukaCol::AlphaR]))
-                                            : CapacityMissing;
+        const RunCurve* run = i < runCurves.size() ? &runCurves[i] : nullptr;
+        const auto capacity = [&](const std::string& unentered, int bank, int level, int alphaColumn) {
+            if (!unentered.empty())
+                return std::string(CapacityMissing);
+            const float alpha = number(row[std::size_t(alphaColumn)]);
+            // The run computed it from its levels and its curve as they stand: shown as it is.
+            if (alpha == 0.0f && run)
+                if (const auto q = numbers::Convert(run->capacity[std::size_t(bank)]))
+                    return CapacityText(float(*q));
+            return BankCapacity(row, run, level, alpha);
+        };
+        row[RyukaCol::CapL] = capacity(left, 0, RyukaCol::LevelL, RyukaCol::AlphaL);
+        row[RyukaCol::CapR] = capacity(right, 1, RyukaCol::LevelR, RyukaCol::AlphaR);
         if (FitR(row) > NoFitR) {
             // Why, as the report said it when it was read.
             if (row[RyukaCol::Note].empty())
@@ -361,7 +379,9 @@ std::string KekkaRyukaList::AlphaRefusal(int column, int firstRow, int lastRow, 
             if (fault != storedvalue::Fault::None)
                 fields.Fail(0, storedvalue::Message(storedvalue::Style::Valmora, box, fault) + "\r\n\r\n入力できる範囲：" +
                                    quantities::RangeText(quantities::BankLowering));
-            PutHq2Field(fields, BankCapacity(row, level, float(alpha)), capacity);
+            PutHq2Field(fields, BankCapacity(row, std::size_t(r - 1) < runCurves.size() ? &runCurves[std::size_t(r - 1)] : nullptr,
+                                             level, float(alpha)),
+                        capacity);
         } catch (const msg::NumberedError& e) {
             return e.what();
         }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ enum : int { River = 0, Km, LevelL, LevelR, AlphaL, AlphaR, CapL, CapR, R, A, B,
 
 // A bank's capacity as the list shows it: -999 without a usable fit (R above 900); 0 for a
 // level minus its reduction below the curve's zero level (-B); else A (H + B)^2 in single
-// precision, cut toward zero to tens, at most 100000000; formatted "####.".
+// precision, cut toward zero to tens, at most 100000000; formatted as the H-Q engine writes
+// it ("6070.", "0.").
 std::string RyukaCapacityText(float level, float alpha, float a, float b, float r);
 
 // The case of a one-case result folder (data_NN), 0 for another folder (a set's).
@@ -46,14 +48,23 @@ public:
     // "" where it has one; such a bank gets no capacity.
     using UnenteredBanks = std::array<std::string, 2>;
     std::vector<UnenteredBanks> unenteredLevels;
+    // What the run itself gave a row: each bank's capacity as ryuka.dat holds it, and the
+    // curve's coefficients to every digit the report holds them (none in a report of an
+    // earlier version: the printed A and B stand for them).
+    struct RunCurve {
+        std::array<std::string, 2> capacity;
+        std::optional<std::array<float, 2>> exact;
+    };
+    std::vector<RunCurve> runCurves;
 
     // Reads the files and computes the list, on the word that the run whose results they
     // are ended. False when the form is to close, after its box (Hyouka, ryuka.dat or the
     // evaluation levels missing; a word for another folder: no box); an unknown level leaves
     // the list empty.
     [[nodiscard]] bool Load(const runoutcome::Ended& ended);
-    // The capacities of every row from its levels, α and fit, and the row's note on a
-    // capacity that could not be found.
+    // The capacities of every row and the row's note on a capacity that could not be found:
+    // a bank without an α shows the run's own capacity; one with an α the capacity of its
+    // lowered level on the run's curve.
     void Calc_Value();
     // キャンセル: every α back to "0.00", then the capacities.
     void ResetAlpha();

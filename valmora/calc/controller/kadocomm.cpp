@@ -193,6 +193,11 @@ std::int16_t clsKadoComm::DispFutouDanmenRyusokuList(std::int16_t caseNo)
 
 bool clsKadoComm::SavedForRun()
 {
+    // Before the save question: a save over the case would remove what the run going writes.
+    if (const std::string going = runoutcome::GoingRefusal(host_.RootDir() + "/simulate"); !going.empty()) {
+        msg::box(going, msg::Exclamation, std::string("警告"));
+        return false;
+    }
     if (host_.RefusedForUnstoredConditions())
         return false;
     if (!gclsDoc || !host_.State().openCase.Changed())

@@ -104,8 +104,9 @@ public:
     [[nodiscard]] std::int16_t DispFutouList(std::int16_t caseNo);
     [[nodiscard]] std::int16_t DispFutouDanmenRyusokuList(std::int16_t caseNo);
 
-    // Every run (flow, capacity, riverbed) asks this first, as its menu command starts it. A
-    // run reads the open case's files, so a condition screen with changes not stored refuses
+    // Every run (flow, capacity, riverbed) asks this first, as its menu command starts it. One
+    // run goes at a time in the data root's simulate folder: another going refuses it, named
+    // (runoutcome::GoingRefusal). A run reads the open case's files, so a condition screen with changes not stored refuses
     // it (the host's RefusedForUnstoredConditions), and a work database changed since the
     // case was saved or opened is saved first: the question "選択" whose OK saves the case
     // under its number as ファイル › 保存 does and whose キャンセル runs nothing (a run without
@@ -146,6 +147,8 @@ public:
     // ended, else what its list and plot say instead; shown in the warning box when asked
     // through CapacityResult, which gives the word that the run ended, or none.
     std::string CapacityRefusal(const std::string& resultDir) const;
+    // The flow-capacity run of a case, as its case folder's results tell it.
+    runoutcome::Outcome CapacityOutcome(std::int16_t caseNo) const;
     std::optional<runoutcome::Ended> CapacityResult(const std::string& resultDir) const;
     // One run over the samples of the case: 0 when its batch was started. Nothing is
     // written while another batch runs or when there are more samples than the H-Q

@@ -386,12 +386,12 @@ TEST(RyukaCapacity, QIsAHPlusBSquaredCutToTens)
         {10.3f, 0, 2, 0.5f, 999, "-999."},
         // Below the curve's zero level the river carries nothing; above it, the sign of the
         // level is only where the datum lies: a river below it, or far above it.
-        {5, 6, 2, 0.5f, 0.5f, "."},
+        {5, 6, 2, 0.5f, 0.5f, "0."},
         {10.3f, 10.3f, 2, 5.5f, 0.95f, "60."},
         {-50.2f, 0, 2, 60.5f, 0.95f, "210."},
         {1009.5f, 0, 2, -1000, 0.95f, "180."},
         {100, 0, 50000, 0, 0.99f, "100000000."},
-        {1, 0, 0.001f, 0, 0.99f, "."},
+        {1, 0, 0.001f, 0, 0.99f, "0."},
     };
     for (const auto& r : rows)
         EXPECT_EQ(RyukaCapacityText(r.level, r.alpha, r.a, r.b, r.r), r.shown) << r.level << " " << r.alpha;
@@ -439,7 +439,7 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     // Lowered below the curve's zero level, the bank carries nothing.
     ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "20"));
     list.Calc_Value();
-    EXPECT_EQ(list.rows[0][RyukaCol::CapR], ".");
+    EXPECT_EQ(list.rows[0][RyukaCol::CapR], "0.");
     EXPECT_EQ(list.rows[0][RyukaCol::Note], "");
     // "1,500" is 1500 m (not 1), a decimal comma no number: the row keeps its α.
     EXPECT_FALSE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "0,3"));
@@ -447,7 +447,7 @@ TEST_F(RyukaTest, TheListReadsTheFitAndTheLevelsAndWritesHq2)
     ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 1, "1,500"));
     list.Calc_Value();
     EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "1500");
-    EXPECT_EQ(list.rows[0][RyukaCol::CapR], ".");
+    EXPECT_EQ(list.rows[0][RyukaCol::CapR], "0.");
     list.ResetAlpha();
     EXPECT_EQ(list.rows[0][RyukaCol::Note], "");
     EXPECT_EQ(list.rows[0][RyukaCol::AlphaR], "0.00");
@@ -501,13 +501,17 @@ TEST_F(RyukaTest, OnlyALevelNeverEnteredLeavesABankWithoutCapacity)
         const char* note[4];
     } kinds[] = {
         {"1",
-         {".", "-999.", "310.", "2050310."},
+         {"0.", "-999.", "310.", "2050310."},
          {"-999.", "-999.", "230.", "2043430."},
          {"右岸：堤防高が未入力", "", "", ""}},
-        {"2", {".", "-999.", "-999.", "2046260."}, {".", "-999.", "-999.", "2046260."}, {"", "", "両岸：計画高水位が未入力", ""}},
+        {"2", {"0.", "-999.", "-999.", "2046260."}, {"0.", "-999.", "-999.", "2046260."}, {"", "", "両岸：計画高水位が未入力", ""}},
     };
     for (const auto& kind : kinds) {
         WriteFile(caseDir + "/hyouka", std::string(kind.hyouka) + "\r\n");
+        // The report of the run over these levels.
+        WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(31, {}, [&kind](int i) {
+                      return i < 4 ? std::array<const char*, 2>{kind.capL[i], kind.capR[i]} : ryukatest::CrownCapacities(1);
+                  }));
         KekkaRyukaList list(root, caseDir + "/ryuka.dat");
         ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended)) << kind.hyouka;
         for (std::size_t i = 0; i < 4; ++i) {
@@ -520,11 +524,59 @@ TEST_F(RyukaTest, OnlyALevelNeverEnteredLeavesABankWithoutCapacity)
         // Sections data7311.dat does not reach have no levels either.
         EXPECT_EQ(list.rows[4][RyukaCol::CapL], "-999.");
         EXPECT_EQ(list.rows[4][RyukaCol::Note], "両岸：計算水位が未入力");
-        // An α leaves a bank without a level as it is.
+        // An α leaves a bank without a level as it is; one with a level gets the curve's
+        // capacity of its lowered level, at whatever datum.
         ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaR, 1, 31, "0.3"));
         list.Calc_Value();
         EXPECT_EQ(list.rows[0][RyukaCol::CapR], kind.capR[0]) << kind.hyouka;
+        EXPECT_EQ(list.rows[3][RyukaCol::CapR], std::string(kind.hyouka) == "1" ? "2042220." : "2045050.");
     }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+}
+
+// The list shows what the run computed: without an α each bank's capacity as the H-Q engine
+// wrote it, with an α the capacity of the lowered level on the curve the run fitted, to every
+// digit of its coefficients, not the A and B rounded for print; a capacity of 0 reads as the
+// number it is in hq2.dsk, which the capacity plot reads.
+TEST_F(RyukaTest, TheListShowsTheRunsOwnCapacitiesAndLowersLevelsOnItsExactCurve)
+{
+    msg::ScriptedMessages boxes;
+    writeListCase();
+    // Section 1: 40.1234 (12 + 0.344)^2 = 6113.8 and 40.1234 (11 + 0.344)^2 = 5163.3; the
+    // printed 40.1 and 0.34 give 6106.3 and 5156.7. Section 3 carries nothing at its level.
+    std::string report = " 青葉川 2010\r\n \r\n 距離標      左岸      右岸  係数\r\n   (km)     (m3/s)    (m3/s)\r\n \r\n";
+    char line[200];
+    std::snprintf(line, sizeof line, " %10.3f%10s%10s     Q=%10.1f*( H +%8.2f)**2%9.3f%16s%16s\r\n", 0.0, "6110.", "4850.",
+                  40.1, 0.34, 0.991, ".401234000E+02", ".344000000E+00");
+    report += line;
+    std::snprintf(line, sizeof line, " %10.3f%10s%10s     Q=%10.1f*( H +%8.2f)**2%9.3f\r\n", 0.2, "310.", "230.", 2.0, 0.5,
+                  0.95);
+    report += line;
+    std::snprintf(line, sizeof line, " %10.3f%10s%10s     Q=%10.1f*( H  %8.2f)**2%9.3f%16s%16s\r\n", 0.4, "0.", "0.", 2.0,
+                  -20.0, 0.95, ".200000000E+01", "-.200000000E+02");
+    report += line;
+    WriteFile(caseDir + "/ryuka.dat", cp932::fromUtf8(report));
+    KekkaRyukaList list(root, caseDir + "/ryuka.dat");
+    ASSERT_TRUE(list.Load(*runoutcome::Capacity(sim, caseDir).ended));
+    ASSERT_EQ(list.rows.size(), 3u);
+    const auto capacities = [&](std::size_t row) {
+        return std::vector<std::string>{list.rows[row][RyukaCol::CapL], list.rows[row][RyukaCol::CapR]};
+    };
+    EXPECT_EQ(capacities(0), (std::vector<std::string>{"6110.", "4850."}));
+    EXPECT_EQ(list.rows[0][RyukaCol::A], "40.1");
+    EXPECT_EQ(list.rows[0][RyukaCol::B], "0.34");
+    // A report of an earlier version holds only the printed coefficients.
+    EXPECT_EQ(capacities(1), (std::vector<std::string>{"310.", "230."}));
+    EXPECT_EQ(capacities(2), (std::vector<std::string>{"0.", "0."}));
+    ASSERT_TRUE(list.SetAlpha(RyukaCol::AlphaL, 1, 2, "1"));
+    list.Calc_Value();
+    EXPECT_EQ(capacities(0), (std::vector<std::string>{"5160.", "4850."}));
+    EXPECT_EQ(capacities(1), (std::vector<std::string>{"260.", "230."})) << "2 (12 - 1 + 0.5)^2 = 264.5";
+    list.ResetAlpha();
+    EXPECT_EQ(capacities(0), (std::vector<std::string>{"6110.", "4850."}));
+    const auto hq2 = lines(ReadFile(list.WriteHq2Dsk()));
+    ASSERT_EQ(hq2.size(), 2u + 3u);
+    EXPECT_EQ(hq2[4], "     0.400        0.        0.");
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
@@ -599,7 +651,11 @@ TEST_F(RyukaTest, AnAlphaTheListCannotWriteIsRefusedAndHq2ReadsBackAsListed)
 TEST_F(RyukaTest, AListWithoutTheFlowRunsLevelsIsRefusedNamingTheRun)
 {
     WriteFile(caseDir + "/data_01.MDB", "");
-    WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(3, "  999.000  H-Q 曲線なし: どのケースでも流量が同じ"));
+    // The run's capacities at crown less freeboard, capped by the H.W.L.: 2 (10.5 + 0.5)^2 and
+    // 2 (8.8 + 0.5)^2; none where no curve was fitted.
+    WriteFile(caseDir + "/ryuka.dat", ryukatest::RyukaDat(3, "  999.000  H-Q 曲線なし: どのケースでも流量が同じ", [](int i) {
+                  return i == 0 ? std::array<const char*, 2>{"240.", "170."} : std::array<const char*, 2>{"-999.", "-999."};
+              }));
     WriteFile(caseDir + "/hq.dsk", "    1    1\r\n");
     WriteFile(caseDir + "/data7312.dat", ryukatest::Data7312(3));
     WriteFile(caseDir + "/hyouka", "0\r\n");

@@ -278,9 +278,13 @@ Restore RestoreLeftovers(const std::string& root)
 namespace {
 
 // True when a run may start: a batch that was cut off has its files put back first; none
-// starts while another batch of the data root runs, nor over files that could not be put back.
+// starts while another run or batch of the data root runs, nor over files that could not be put back.
 bool ryukaRunMayStart(const std::string& root)
 {
+    if (const std::string going = runoutcome::GoingRefusal(apppaths::FillFolders(root).gstrSimulateDir); !going.empty()) {
+        mdlMsgBox::MsgWarning(going, 0, {});
+        return false;
+    }
     const ryuka::Restore restore = ryuka::RestoreLeftovers(root);
     if (restore.state == ryuka::Leftovers::Running)
         mdlMsgBox::MsgWarning(ryuka::Running, 0, {});
@@ -350,6 +354,11 @@ std::string clsKadoComm::CapacityRefusal(const std::string& resultDir) const
 {
     return capacityRefusal(host_.RootDir(), resultDir,
                            runoutcome::Capacity(apppaths::FillFolders(host_.RootDir()).gstrSimulateDir, resultDir));
+}
+
+runoutcome::Outcome clsKadoComm::CapacityOutcome(std::int16_t caseNo) const
+{
+    return runoutcome::Capacity(apppaths::FillFolders(host_.RootDir()).gstrSimulateDir, caseDir(caseNo));
 }
 
 std::optional<runoutcome::Ended> clsKadoComm::CapacityResult(const std::string& resultDir) const

@@ -2,7 +2,10 @@
 
 #include "platform/files/replace.h"
 #include "platform/msg/errors.h"
+#include "platform/msg/trapped.h"
 #include "platform/text/cp932.h"
+
+#include <cerrno>
 
 namespace runfile {
 
@@ -17,10 +20,11 @@ TextFile& TextFile::line(const std::string& utf8)
 void TextFile::close()
 {
     const files::Replaced written = files::writeWhole(path_, [&](std::ostream& out) { out << out_.view(); });
+    const int err = errno;
     if (written == files::Replaced::NotCreated)
-        throw msg::error(msg::ErrPathFileAccess, " " + path_);
+        throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(path_, err));
     if (written != files::Replaced::Done)
-        throw msg::error(msg::ErrDeviceIO, " " + path_);
+        throw msg::NumberedError(msg::ErrDeviceIO, files::notWrittenText(path_, err));
 }
 
 } // namespace runfile

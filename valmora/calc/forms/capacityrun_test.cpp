@@ -6,6 +6,7 @@
 #include "platform/testing/otherprogram.h"
 #include "platform/testing/synccalls.h"
 #include "platform/text/cp932.h"
+#include "platform/text/trim.h"
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/controller/ryukacalc.h"
 #include "valmora/calc/document/runoptions.h"
@@ -159,22 +160,31 @@ TEST_F(KadoCommTest, FlowCapacityRunsEachSampleAndListsTheCapacities)
     EXPECT_TRUE(named(root + "/河道データ", "fto").empty());
     EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
 
-    // The list of the last run: each section's capacity from its fitted curve.
+    // The list of the last run: each section's capacity as the H-Q engine wrote it, not one
+    // recomputed from the coefficients rounded for print.
     msg::ScriptedMessages boxes;
     KekkaRyukaList list(root, comm->RyukaDatOfLastRun());
     ASSERT_TRUE(list.Load(*runoutcome::Capacity(simulate, case1).ended));
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
     EXPECT_EQ(list.levelCaption, "堤防高－余裕高");
     ASSERT_EQ(list.rows.size() + 1, fileLines(case1 + "/data7311.dat").size());
+    // The report's section lines, in the list's order (a tributary may repeat a distance).
+    std::vector<std::array<std::string, 3>> written;
+    for (const std::string& line : report) {
+        const auto field = [&line](std::size_t at) { return text::Trim(line.substr(at, 10), text::SpacesAndTabs); };
+        if (line.size() > 31 && numbers::IsNumeric(field(1)))
+            written.push_back({field(1), field(11), field(21)});
+    }
+    ASSERT_EQ(written.size(), list.rows.size());
     int fitted = 0;
-    for (const auto& row : list.rows) {
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const KekkaRyukaList::Row& row = list.rows[i];
+        EXPECT_EQ(row[RyukaCol::Km], written[i][0]);
         if (numbers::Val(row[RyukaCol::R]) > 900)
             continue;
         ++fitted;
-        const float h = float(numbers::Val(row[RyukaCol::LevelL])), a = float(numbers::Val(row[RyukaCol::A])),
-                    b = float(numbers::Val(row[RyukaCol::B]));
-        const double q = h > 0 ? std::trunc(double(a) * (h + b) * (h + b) / 10) * 10 : -999;
-        EXPECT_NEAR(numbers::Val(row[RyukaCol::CapL]), std::min(q, 1e8), 10.0) << row[RyukaCol::Km];
+        EXPECT_EQ(row[RyukaCol::CapL], written[i][1]) << row[RyukaCol::Km];
+        EXPECT_EQ(row[RyukaCol::CapR], written[i][2]) << row[RyukaCol::Km];
     }
     EXPECT_GT(fitted, 0);
 
@@ -257,12 +267,31 @@ TEST_F(KadoCommTest, ACapacityRunAndItsPlotGoAheadWithoutTheCasesFlowRun)
     }
     ASSERT_EQ(launcher.started().size(), 2u);
     EXPECT_EQ(launcher.started().back().arguments.at(1), simulate + "/ryuka.bat");
+    // The list of the last run says what the result menu's list of the case says, in this
+    // session and once the case was opened again (as after a restart), where no run was since.
+    const auto listSays = [&](const char* said) {
+        for (const bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened);
+            if (reopened)
+                openSavedCase(1);
+            std::vector<std::string> prompts;
+            for (const char* item : {"menuKekaRyuka", "mnuRyukaList"}) {
+                msg::ScriptedMessages boxes;
+                EXPECT_TRUE(commands.Run(item, *comm, nullptr, *index, root, [](std::int16_t& n) { return n = 1, true; }));
+                EXPECT_TRUE(!commands.List() || !commands.List()->isVisible());
+                ASSERT_EQ(boxes.shown().size(), 1u) << item;
+                EXPECT_NE(boxes.last().prompt.find(said), std::string::npos) << boxes.last().prompt;
+                prompts.push_back(boxes.last().prompt);
+            }
+            EXPECT_EQ(prompts[0], prompts[1]);
+        }
+    };
+    listSays("ケース 1 の不等流計算の結果がありません。");
     {
         msg::ScriptedMessages boxes;
-        EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
-        EXPECT_TRUE(!commands.List() || !commands.List()->isVisible());
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_NE(boxes.last().prompt.find("ケース 1 の不等流計算の結果がありません。"), std::string::npos) << boxes.last().prompt;
+        ASSERT_TRUE(commands.Run("menuZumenRyuka", *comm, nullptr, *index, root, {}));
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
+        EXPECT_EQ(launcher.started().size(), 3u) << "the reopened case's plot";
     }
 
     // The case lists mark the capacity run ended, beside no flow run; stopped once the case's
@@ -277,12 +306,7 @@ TEST_F(KadoCommTest, ACapacityRunAndItsPlotGoAheadWithoutTheCasesFlowRun)
         testsupport::WriteFile(simulateDir() + "/" + file, "");
     EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).flow, Module3::RunMark::Stopped);
     EXPECT_EQ(stoppedrun::CaseRuns(caseDir(1)).capacity, Module3::RunMark::Stopped);
-    {
-        msg::ScriptedMessages boxes;
-        EXPECT_TRUE(commands.Run("menuKekaRyuka", *comm, nullptr, *index, root, [](std::int16_t&) { return false; }));
-        EXPECT_TRUE(!commands.List() || !commands.List()->isVisible());
-        EXPECT_NE(boxes.last().prompt.find("Selmar が途中で止まりました"), std::string::npos) << boxes.last().prompt;
-    }
+    listSays("Selmar が途中で止まりました");
     fs::remove(simulateDir() + "/Selmar.err");
     for (const char* file : {"Ruvane.log", "Pavlek.log"})
         testsupport::WriteFile(simulateDir() + "/" + file, "");

@@ -19,6 +19,7 @@
 #include "shared/common/numbers.h"
 #include "valmora/interp/rules/insertdanmen.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <regex>
@@ -119,6 +120,49 @@ TEST_F(KadoCommTest, EachRunsCommandAsksForTheSavedCaseFirst)
     }
 }
 
+// One run goes at a time in the simulate folder: while a console runs a case's flow batch,
+// every run of any case is refused naming the run going, before the save question, and
+// nothing is written over its control files; once it ended, a run starts again.
+TEST_F(KadoCommTest, ARunStartedWhileAnotherGoesIsRefusedNamingIt)
+{
+    readAndSave(2);
+    readAndSave(1);
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(FlowCommands::menuCalcFlow(*comm, [](clsDoc&) { return true; }));
+    }
+    const std::string simulate = simulateDir();
+    // What the console records as it starts the batch: the group runs as long as this test.
+    ASSERT_EQ(runoutcome::RecordRunning(simulate, "Flowbat.bat", ::getpgrp()), "");
+    const std::string control = testsupport::ReadFile(simulate + "/SELMAR.INP");
+    openSavedCase(2);
+    work->execute("UPDATE 支流条件流量配分テーブル SET 流量 = 777.5 WHERE 支流名 = ? AND 区間始点 = 6", {fixture::kMainRiver});
+    state.openCase.WorkChanged();
+    const std::string going = "ケース 1 の不等流計算が実行中です。コンソールに終了が表示されてから実行してください。";
+    RyukaCommands capacity;
+    KasyoForms forms(nullptr);
+    KasyoCommands riverbed(*comm, env(), forms);
+    const std::vector<std::pair<const char*, std::function<void()>>> runs = {
+        {"menuCalcFlow", [&] { EXPECT_TRUE(FlowCommands::Run("menuCalcFlow", *comm, nullptr)); }},
+        {"menuCalcRKUnit", [&] { EXPECT_TRUE(capacity.Run("menuCalcRKUnit", *comm, nullptr, *index, root, {})); }},
+        {"mnuCalcKasyo", [&] { EXPECT_TRUE(riverbed.Run("mnuCalcKasyo")); }},
+        {"RyukaCalcUnit", [&] { EXPECT_NE(comm->RyukaCalcUnit(*comm->gclsDoc, 2, {}), 0); }},
+    };
+    for (const auto& [item, run] : runs) {
+        msg::ScriptedMessages boxes;
+        run();
+        EXPECT_EQ(boxes.prompts(), std::vector<std::string>{going}) << item;
+        EXPECT_EQ(launcher.started().size(), 1u) << item;
+        EXPECT_EQ(testsupport::ReadFile(simulate + "/SELMAR.INP"), control) << item;
+    }
+    EXPECT_TRUE(state.openCase.Changed());
+    runoutcome::RecordEnded(simulate, "Flowbat.bat");
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Cancel);
+    EXPECT_FALSE(comm->SavedForRun());
+    EXPECT_EQ(boxes.last().title, "選択");
+}
+
 TEST_F(KadoCommTest, AListWithoutResultFilesSaysSo)
 {
     readAndSave(4);
@@ -185,6 +229,22 @@ TEST_F(KadoCommTest, AFlowRunThatCannotWriteItsControlFilesIsNotStarted)
     EXPECT_TRUE(launcher.started().empty());
     ASSERT_FALSE(boxes.shown().empty());
     EXPECT_NE(boxes.last().prompt.find("clsKadoComm.FutouCalcReady"), std::string::npos);
+
+    // A full disk is named as such, with the control file.
+    fs::create_directories(fs::path(root) / "simulate");
+    const std::string simulate = simulateDir();
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Written && e.path.rfind(simulate + "/", 0) == 0 ? ENOSPC : 0;
+                           },
+                           {}});
+    msg::ScriptedMessages full;
+    EXPECT_EQ(comm->FutouCalc(3, *comm->gclsDoc), 1);
+    files::observeChanges({});
+    EXPECT_TRUE(launcher.started().empty());
+    ASSERT_FALSE(full.shown().empty());
+    EXPECT_NE(full.last().prompt.find("' に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos)
+        << full.last().prompt;
+    EXPECT_EQ(full.last().prompt.find("デバイス I/O エラー"), std::string::npos) << full.last().prompt;
 }
 
 // The flow run from the menu's point of view: a reach read and saved as case 1, the run

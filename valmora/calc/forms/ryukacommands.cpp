@@ -3,6 +3,8 @@
 #include "valmora/calc/forms/FormKekkaRyuka.h"
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/forms/flowcommands.h"
+#include "valmora/calc/flow/stoppedrun.h"
+#include "shared/common/runoutcome.h"
 #include "shared/common/messages.h"
 #include "platform/files/discard.h"
 #include "platform/msg/msg.h"
@@ -53,9 +55,25 @@ FormKekkaRyuka* RyukaCommands::DispRyukaList(QWidget* owner, clsKadoComm& comm, 
     return list_;
 }
 
+std::int16_t RyukaCommands::RyukaListCase(const clsKadoComm& comm)
+{
+    const std::int16_t caseNo = comm.gintCurCaseNo;
+    if (comm.gintRyukaCaseNo != 0 || caseNo == 0 || !comm.gclsDoc)
+        return comm.gintRyukaCaseNo;
+    const std::string caseDir = std::filesystem::path(comm.Data721DatFileName(caseNo)).parent_path().string();
+    const runoutcome::Outcome capacity = comm.CapacityOutcome(caseNo);
+    const runoutcome::Outcome flow = comm.FlowOutcome(caseNo);
+    if (capacity.ended || capacity.lastRun || (flow.lastRun && !flow.ended) || !stoppedrun::Text(caseDir).empty())
+        return caseNo;
+    return 0;
+}
+
 FormKekkaRyuka* RyukaCommands::menuKekaRyuka(QWidget* owner, clsKadoComm& comm, jet::Database& index,
                                              const std::string& root)
 {
+    const std::int16_t caseNo = RyukaListCase(comm);
+    if (caseNo != comm.gintRyukaCaseNo)
+        return DispRyukaList(owner, comm, index, root, mdlZvCommon::Path_RyukaDat(root, caseNo));
     // Unlike the other result commands, this one refuses in the box titled "警告".
     if (const std::string refusal = comm.Valid_RyukaCaseNo(); !refusal.empty()) {
         mdlMsgBox::MsgWarning(refusal, 0, {});
@@ -135,6 +153,10 @@ bool RyukaCommands::Run(const std::string& itemId, clsKadoComm& comm, QWidget* o
         if (fdlgRyukaResultSel::ShowModal(owner, root, index, set))
             DispRyukaList(owner, comm, index, root, set.RyukaDatFileName());
     } else if (itemId == "menuZumenRyuka") {
+        if (const std::int16_t caseNo = RyukaListCase(comm); caseNo != comm.gintRyukaCaseNo) {
+            PlotCase(comm, index, root, caseNo, mdlZvCommon::Path_HqDsk(root, caseNo));
+            return true;
+        }
         if (FlowCommands::Refused(comm.Valid_RyukaCaseNo()))
             return true;
         if (comm.gintRyukaCaseNo == -1) {

@@ -23,6 +23,12 @@ public:
     // box that says where it stopped); its 流下能力図 plots the edited capacities.
     FormKekkaRyuka* DispRyukaList(QWidget* owner, clsKadoComm& comm, jet::Database& index, const std::string& root,
                                   const std::string& path);
+    // The case whose results シミュレーション › 流下能力計算 lists and plots: the last run's
+    // (-1 the current set's). With no run since the case was opened (or the program started),
+    // the open case stands in where it has capacity results or a stopped run, or its flow run,
+    // which gives the list its levels, stopped: its list then says what 結果出力表示 says of it.
+    // 0 when neither.
+    static std::int16_t RyukaListCase(const clsKadoComm& comm);
     // 計算リスト表示 of the last run.
     FormKekkaRyuka* menuKekaRyuka(QWidget* owner, clsKadoComm& comm, jet::Database& index, const std::string& root);
 

@@ -11,6 +11,7 @@
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/common/profile.h"
+#include "shared/store/sectionkind.h"
 #include "shared/casefields/casefields.h"
 #include "valmora/calc/document/runfile.h"
 #include "valmora/calc/document/zvcommon.h"
@@ -171,11 +172,24 @@ std::int16_t clsZvQuillot::JyudanReady(std::int16_t caseNo, float begin, float e
         if (!PrepareKind(PrintAreaFile::Profile, begin, end, energyLine))
             return 1;
         reported([&] { writeKeys(ini_, IniSection, {{"KeisanSuii", "1"}}); });
+        // The case's kind names its levees (0 planned, 1 present); where the register does not
+        // tell, the line is left out and the engine names them present.
+        std::string kind;
+        try {
+            const jet::Value code = index_.scalar("SELECT 断面種類 FROM バックアップテーブル WHERE ケース番号 = ?", {caseNo});
+            if (!code.isNull() && sectionkind::IsCaseCode(int(code.toLong())))
+                kind = sectionkind::FromCaseCode(int(code.toLong())) == SectionKind::Planned ? "0" : "1";
+        } catch (const std::exception&) {
+        }
         writeControlFile(SimulatePath("JYUDAN.INP"),
                          {InCase(caseNo, source == PlotSource::Wendar ? WendarFlowDsk : "flow.dsk"),
                           runoutcome::Data7311Dat(apppaths::GetCaseDir(root_, caseNo)), InCase(caseNo, "fig1.plt"),
                           InCase(caseNo, "data717.dat"), InCase(caseNo, "data716.dat"),
-                          prnArea_.Path(PrintAreaFile::Profile)});
+                          prnArea_.Path(PrintAreaFile::Profile)},
+                         [&kind](std::ostream& out) {
+                             if (!kind.empty())
+                                 out << kind << "\r\n";
+                         });
         return page_.FileOut(caseNo);
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsZvQuillot.JyudanReady");

@@ -123,9 +123,10 @@ TEST_F(PlotStart, ProfileOfCase3WritesRangeSettingsControlFilePageFileAndStartsI
     EXPECT_EQ(ini("AutoScale"), "1");
     EXPECT_EQ(ini("KeisanSuii"), "1");
 
+    // After the paths, the kind of the case (1 present), which names its levees.
     EXPECT_EQ(ReadFile(simulate + "/JYUDAN.INP"),
               lines({inCase("flow.dsk"), inCase("data7311.dat"), inCase("fig1.plt"), inCase("data717.dat"),
-                     inCase("data716.dat"), simulate + "/prnarea1.dat"}));
+                     inCase("data716.dat"), simulate + "/prnarea1.dat", "1"}));
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
     EXPECT_EQ(ReadFile(simulate + "/prnarea1.dat"), installedPrintAreas.at("prnarea1.dat"));
     EXPECT_EQ(ReadFile(simulate + "/page"), "1,0,12.6\r\n2,0.1,3.2\r\n3,1,2.5\r\n");

@@ -16,39 +16,11 @@
 
 namespace {
 
-// A table's rows with their column names, so they go back into a table of the same
-// columns in another order.
-struct Rows {
-    std::vector<std::string> columns;
-    std::vector<std::vector<jet::Value>> values;
-};
-
-Rows readAll(jet::Database& db, const std::string& table)
-{
-    Rows rows;
-    auto rs = db.openRecordset("SELECT * FROM " + table + " ORDER BY rowid", jet::RecordsetType::Snapshot);
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        rows.columns.push_back(rs.fieldName(i));
-    for (; !rs.isEOF(); rs.MoveNext()) {
-        rows.values.emplace_back();
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            rows.values.back().push_back(rs.field(i));
-    }
-    return rows;
-}
-
 // The table's rows put back in one transaction: all of them or none.
-void writeAll(jet::Database& db, const std::string& table, const Rows& rows)
+void writeAll(jet::Database& db, const std::string& table, const mdlDb::TableRows& rows)
 {
-    std::string names, marks;
-    for (const std::string& column : rows.columns) {
-        names += (names.empty() ? "" : ", ") + jet::quoteName(column);
-        marks += marks.empty() ? "?" : ", ?";
-    }
     jet::Transaction trans(db);
-    db.execute("DELETE FROM " + table);
-    for (const auto& row : rows.values)
-        db.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", row);
+    mdlDb::PutRows(db, table, rows);
     mdlMsgBox::NotDurableWarning(trans.commit());
 }
 
@@ -164,9 +136,9 @@ bool fdlgOpenBkupRules::Ok()
     // What the open replaces, kept until it has succeeded.
     const std::string workPath = db_.work->path();
     std::string before;
-    Rows ranges;
+    mdlDb::TableRows ranges;
     try {
-        ranges = readAll(db_.index, "計算区間測量年度テーブル");
+        ranges = mdlDb::ReadRows(db_.index, "計算区間測量年度テーブル");
         db_.work->close();
         before = workcopy::Keep(workPath);
         db_.work = db_.workspace.openDatabase(workPath);
@@ -219,7 +191,7 @@ bool fdlgOpenBkupRules::Ok()
             insertMode = 3;
         }
         // The index's ranges are replaced in one transaction: never left empty.
-        writeAll(db_.index, "計算区間測量年度テーブル", readAll(*db_.work, "計算区間測量年度テーブル"));
+        writeAll(db_.index, "計算区間測量年度テーブル", mdlDb::ReadRows(*db_.work, "計算区間測量年度テーブル"));
         dataLoaded = db_.index.scalar("SELECT COUNT(*) FROM 計算区間測量年度テーブル").toLong() > 0 ? 1 : 0;
     } catch (...) {
         const msg::TrappedError err = msg::trappedError();

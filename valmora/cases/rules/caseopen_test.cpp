@@ -7,6 +7,7 @@
 #include "platform/msg/testing/msg_script.h"
 #include "shared/store/workcopy.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,7 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
 {
     saveCase(3);
     saveCase(4);
+    saveCase(5);
     readReach(2004, SectionKind::Planned, true);
     const auto workBefore = tables(*work);
     const auto indexBefore = indexTables();
@@ -179,6 +181,23 @@ TEST_F(CaseOpen, FailedOpenLeavesWorkAndStateAsTheyWere)
     EXPECT_EQ(caseOpened(), 0);
     EXPECT_EQ(danmenKind, kind);
     EXPECT_TRUE(std::find(doc->calls.begin(), doc->calls.end(), "CaseOpen 4") == doc->calls.end());
+
+    // A full disk as the work database is kept aside for the open: named as such.
+    files::observeChanges({[](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Written && e.path.find(".opening-") != std::string::npos ? ENOSPC : 0;
+                           },
+                           {}});
+    {
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(open(5));
+        files::observeChanges({});
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_NE(boxes.last().prompt.find(".opening-"), std::string::npos) << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find("に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos)
+            << boxes.last().prompt;
+    }
+    EXPECT_EQ(tables(*work), workBefore);
+    EXPECT_EQ(caseOpened(), 0);
 }
 
 // The case's database needs bringing up to date from a file of its folder that is gone:

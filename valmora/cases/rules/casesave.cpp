@@ -6,6 +6,7 @@
 #include "valmora/calc/document/doc.h"
 #include "valmora/calc/document/filecopy.h"
 #include "valmora/calc/document/zvcommon.h"
+#include "valmora/calc/flow/stoppedrun.h"
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/jet/jet.h"
@@ -40,6 +41,19 @@ void WriteVersion(jet::Database& work)
             throw CaseFileNotWritten{};
 }
 
+// What a save over the case removes with every file of its folder: the results of its runs
+// that ended (its riverbed condition sets stay, each in a folder of its own).
+std::string resultsRemoved(const std::string& caseDir)
+{
+    const Module3::CaseRuns runs = stoppedrun::CaseRuns(caseDir);
+    std::string named;
+    if (runs.flow == Module3::RunMark::Ended)
+        named = "不等流計算";
+    if (runs.capacity == Module3::RunMark::Ended)
+        named += (named.empty() ? "" : "と") + std::string("流下能力計算");
+    return named.empty() ? std::string() : "上書きすると、" + named + "の結果は削除されます。\r\n";
+}
+
 std::string localToday()
 {
     std::time_t now = std::time(nullptr);
@@ -60,7 +74,9 @@ const char* const kRiverFiles[] = {"Data711.dat", "data712.dat", "data713.dat", 
 struct Form6Rules::Undo {
     std::optional<casefolder::Stage> folder;
     std::optional<casejournal::Entry> journal; // once written
-    bool rangesChanged = false;                // the work database's copy of the ranges
+    // The work database's tables the save's first commit changes (its copy of the ranges, its
+    // attributes with the version), as they were, once that commit changed them.
+    std::vector<std::pair<const char*, mdlDb::TableRows>> workTables;
 };
 
 WorkCaseWriters::WorkCaseWriters(std::function<jet::Database&()> work, std::string rootDir, KindGetter appKind,
@@ -207,7 +223,8 @@ bool Form6Rules::Checks(std::int16_t n, bool confirmed)
 {
     StatusSet("入力値を検査しています...");
     if (!confirmed && mdlIndexMdb::CaseExists(db_.index, n) &&
-        mdlMsgBox::MsgQuestion("ケース番号" + std::to_string(n) + "は既に存在します。\r\n上書きしますか ?",
+        mdlMsgBox::MsgQuestion("ケース番号" + std::to_string(n) + "は既に存在します。\r\n" +
+                                   resultsRemoved(apppaths::GetCaseDir(db_.rootDir, n)) + "上書きしますか ?",
                                msg::YesNo | msg::DefaultButton2) != msg::Yes) {
         // Nothing is being checked any more: the dialog waits for another number.
         StatusSet("");
@@ -365,11 +382,13 @@ void Form6Rules::Rollback(Undo& undo)
         repair([&] { undo.folder->Rollback(); });
         repair([&] { casejournal::Remove(db_.rootDir, undo.journal->row.caseNo); });
     }
-    if (undo.rangesChanged)
+    if (!undo.workTables.empty())
         repair([&] {
-            mdlDb::ExecuteNamedQueryAfresh(*db_.work, "Delete Tbl2", "DELETE * FROM 計算区間測量年度テーブル");
-            mdlDb::ExecuteNamedQueryAfresh(db_.index, "Insert Tbl6",
-                     "INSERT INTO 計算区間測量年度テーブル IN " + jet::quoteFile(db_.work->path()) + " SELECT * FROM 計算区間測量年度テーブル");
+            // In one commit: the work database as it was before the save, or as the save left it.
+            jet::Transaction restore(*db_.work);
+            for (const auto& [table, rows] : undo.workTables)
+                mdlDb::PutRows(*db_.work, table, rows);
+            mdlMsgBox::NotDurableWarning(restore.commit());
         });
 }
 
@@ -417,12 +436,16 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
         StatusSet("ﾊﾞｰｼﾞｮﾝ情報を保存しています...");
         {
             // The version and the ranges in one commit of the work database: one wait on the disk.
+            // What they were goes back if the save fails after it.
+            std::vector<std::pair<const char*, mdlDb::TableRows>> before;
+            for (const char* table : {"計算区間測量年度テーブル", "属性テーブル"})
+                before.emplace_back(table, mdlDb::ReadRows(*db_.work, table));
             jet::Transaction workWrites(*db_.work);
             WriteVersion(*db_.work);
             state_.gintSelCaseNo = n;
-            undo.rangesChanged = true;
             CopyRanges(n);
             stored = stored.then(workWrites.commit());
+            undo.workTables = std::move(before);
         }
         undo.folder.emplace(apppaths::GetCaseDir(db_.rootDir, n));
         casejournal::Entry journal{casejournal::Entry::Phase::Building, undo.folder->AsideName(), RegistryRowOf(n)};

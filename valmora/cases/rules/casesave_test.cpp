@@ -14,6 +14,7 @@
 #include "platform/testing/otherprogram.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -397,6 +398,35 @@ TEST_F(CaseSave, AnIOErrorPlacingAnyCaseFileFailsTheSave)
         EXPECT_EQ(registry(3), registered);
         EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
     }
+}
+
+// A save refused by a full disk at any case file leaves the work database as it was, its
+// copy of the ranges and its version rows included, whatever the ranges of the index.
+TEST_F(CaseSave, ASaveRefusedOnAFullDiskLeavesTheWorkDatabaseAsItWas)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "first"), Form6Rules::Outcome::Saved);
+    // The work database's ranges as a case opened since left them, other than the index's.
+    work->execute("UPDATE 計算区間測量年度テーブル SET ケース番号 = 9");
+    work->execute("UPDATE 属性テーブル SET [Value] = '0' WHERE [Key] = 'VersionMinor'");
+    const auto before = tables(*work);
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               const fs::path to(e.to);
+                               return e.what == files::Change::Renamed && to.filename() == "Result.prm" &&
+                                              to.parent_path().filename() == "data_04"
+                                          ? ENOSPC
+                                          : 0;
+                           },
+                           {}});
+    boxes.answer(msg::Yes);
+    const auto outcome = save("4", "second");
+    files::observeChanges({});
+    EXPECT_EQ(outcome, Form6Rules::Outcome::StaysOpen);
+    EXPECT_NE(boxes.last().prompt.find("に書き込めません。ディスクの空き領域が不足しています。"), std::string::npos)
+        << boxes.last().prompt;
+    EXPECT_EQ(tables(*work), before);
+    EXPECT_TRUE(registry(4).empty());
 }
 
 // The river database of sediment inputs is part of the case: a save that cannot write it

@@ -67,6 +67,7 @@ struct Plotter {
     void line(Point a, Point b) { list.Add(surface::Line{a, b, pen}); }
     void box(Point a, Point b) { list.AddRectangle(a, b, pen, brush); }
     void text(Point at, const std::string& s) { list.Add(surface::Text{at, s, font, angle, surface::kBlack}); }
+    void textEndingAt(Point at, const std::string& s) { list.Add(surface::Text{at, s, font, angle, surface::kBlack, true}); }
 };
 
 Point toPoint(const clsQdPoint& p) { return {p.X, p.Y}; }
@@ -196,7 +197,8 @@ void QdDrawChart(clsQdChart& cht, surface::DisplayList& list)
         for (double v : StepValues(y.Min.Value, y.NumSpacing, y.Min.Value, y.Max.Value, true)) {
             const clsQdPoint p = mapThrough(group1, x.Min.Value, v);
             d.line(toPoint(p), {p.X - u * y.LabelLineLength, p.Y});
-            d.text({p.X - 50 * u, p.Y - 7.5 * u}, annotation(v, y.LabelFormat));
+            // Ending before the tick, however many digits the level has (a river at 1,500 m).
+            d.textEndingAt({p.X - u * y.LabelLineLength - 3 * u, p.Y - 7.5 * u}, annotation(v, y.LabelFormat));
         }
         if (y.GridLines.IsShowing) {
             d.setPen(y.GridLines.LineStyle);

@@ -89,13 +89,15 @@ struct Circle {
     bool operator==(const Circle&) const = default;
 };
 // A text whose top left corner stands at `at`, turned `angle` degrees counter-clockwise
-// about that point; CR LF or LF start a new line below.
+// about that point; CR LF or LF start a new line below. Right-aligned, each line ends at `at`
+// instead: a label that must stop before a line, however wide the font draws it.
 struct Text {
     Point at;
     std::string text;
     Font font;
     double angle = 0;
     Colour colour = kBlack;
+    bool rightAligned = false;
     bool operator==(const Text&) const = default;
 };
 

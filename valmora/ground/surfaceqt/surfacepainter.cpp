@@ -91,7 +91,7 @@ struct Replayer {
             QString shown = line;
             if (shown.endsWith('\r'))
                 shown.chop(1);
-            painter.drawText(QPointF(0, y), shown);
+            painter.drawText(QPointF(text.rightAligned ? -metrics.horizontalAdvance(shown) : 0, y), shown);
             y += metrics.lineSpacing();
         }
         painter.restore();

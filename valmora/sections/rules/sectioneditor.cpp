@@ -1,6 +1,7 @@
 #include "valmora/sections/rules/sectioneditor.h"
 
 #include "shared/store/dbaccess.h"
+#include "platform/msg/trapped.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/common/storedvalue.h"
@@ -208,7 +209,15 @@ SaveResult SectionEditor::Save()
         return SaveResult::CheckFailed;
     if (!write(s.panelChanged, s.pointsChanged))
         return SaveResult::Failed;
-    ReadById(s.recordId, ReadFlag::Fresh);
+    // The work database holds the section from here: a read back that fails leaves it saved,
+    // and only the screen shows it as it was edited.
+    try {
+        ReadById(s.recordId, ReadFlag::Fresh);
+    } catch (...) {
+        const msg::TrappedError err = msg::trappedError();
+        warning("断面データを保存しましたが、画面を更新できません。\r\n" + err.description);
+        return SaveResult::Saved;
+    }
     panel.area = area;
     return SaveResult::Saved;
 }

@@ -109,7 +109,9 @@ public:
 
     // 保存 and 削除. 保存 writes only what the user changed: the panel fields whose text
     // differs from the stored row's as last read, the points when they were edited, and the
-    // patches that differ from the stored ones; a tool's change to the rest survives.
+    // patches that differ from the stored ones; a tool's change to the rest survives. A
+    // section saved whose read back then fails is saved: the box says so and that the screen
+    // was not refreshed.
     SaveResult Save();
     DeleteResult Delete();
 

@@ -14,9 +14,11 @@
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/testing/scratch.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 
 using namespace sections;
@@ -517,6 +519,36 @@ TEST_F(SectionEditorTest, ASaveIsReportedAsWhatTheWorkDatabaseKept)
         present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
         EXPECT_EQ(present->panel.attributes[4] == height, afterPoint) << present->panel.attributes[4];
     }
+}
+
+// A section saved whose read back into the screen's copy (result.MDB) then meets a full disk
+// stays saved: its one box says it was saved and the screen not refreshed, naming the file and
+// the full disk, and the work database holds the new height.
+TEST_F(SectionEditorTest, ASaveWhoseScreenCannotBeRefreshedSaysItWasSaved)
+{
+    msg::ScriptedMessages boxes;
+    present->Read(fixture::kMainRiver, "5.0", ReadFlag::Fresh);
+    const std::int32_t id = present->Section().recordId;
+    present->panel.attributes[4] = "7.25";
+    present->PanelEdited();
+    const std::string resultName = std::filesystem::path(result->path()).filename().string();
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Written &&
+                                              std::filesystem::path(e.path).filename().string().rfind(resultName, 0) == 0
+                                          ? ENOSPC
+                                          : 0;
+                           },
+                           {}});
+    const SaveResult saved = present->Save();
+    files::observeChanges({});
+    EXPECT_EQ(saved, SaveResult::Saved);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string& box = boxes.last().prompt;
+    EXPECT_EQ(box.rfind("断面データを保存しましたが、画面を更新できません。\r\n", 0), 0u) << box;
+    EXPECT_NE(box.find(resultName), std::string::npos) << box;
+    EXPECT_NE(box.find("ディスクの空き領域が不足しています。"), std::string::npos) << box;
+    EXPECT_FALSE(present->Section().panelChanged);
+    EXPECT_FLOAT_EQ(work->scalar("SELECT 現況河床高 FROM 現況河道断面テーブル WHERE レコード情報 = ?", {id}).toSingle(), 7.25f);
 }
 
 TEST_F(SectionEditorTest, SaveStopsOnAFailedCheckAndTheQuestionKeepsTheSection)

@@ -4,22 +4,33 @@
 #include "platform/testing/scratch.h"
 #include "platform/text/cp932.h"
 
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 
 namespace ryukatest {
 
+// The capacities the H-Q engine computes of the fixture's curve 2 (H + 0.5)^2 at the crowns
+// of Data7311 below (12.000 and 10.300), the second section having no curve.
+inline std::array<const char*, 2> CrownCapacities(int section)
+{
+    return section == 1 ? std::array<const char*, 2>{"-999.", "-999."} : std::array<const char*, 2>{"310.", "230."};
+}
+
 // ryuka.dat as the H-Q engine lays it out: case lines, a blank line, two headings, a blank
 // line before every twentieth section.
-inline std::string RyukaDat(int sections, const std::string& badR = {})
+inline std::string RyukaDat(int sections, const std::string& badR = {},
+                            const std::function<std::array<const char*, 2>(int)>& capacities = CrownCapacities)
 {
     std::string text = " 青葉川 2010\r\n \r\n 距離標      左岸      右岸  係数\r\n   (km)     (m3/s)    (m3/s)\r\n";
-    char line[128];
+    char line[160];
     for (int i = 0; i < sections; ++i) {
         if (i % 20 == 0)
             text += " \r\n";
-        std::snprintf(line, sizeof line, " %10.3f%10d%10d     Q=%10.1f*( H %s%8.2f)**2%9.3f", 0.2 * i, 100, 200, 2.0,
+        const auto [left, right] = capacities(i);
+        std::snprintf(line, sizeof line, " %10.3f%10s%10s     Q=%10.1f*( H %s%8.2f)**2%9.3f", 0.2 * i, left, right, 2.0,
                       "+", 0.5, i == 1 ? 999.0 : 0.95);
         std::string l = line;
         if (i == 2 && !badR.empty())
@@ -57,7 +68,10 @@ inline void WriteCapacityCase(const std::string& caseDir, int sections)
 {
     std::filesystem::create_directories(caseDir);
     testsupport::WriteFile(caseDir + "/data_01.MDB", "");
-    testsupport::WriteFile(caseDir + "/ryuka.dat", RyukaDat(sections));
+    // The run's capacities at the H.W.L. (11.000): 2 (11 + 0.5)^2 on both banks.
+    testsupport::WriteFile(caseDir + "/ryuka.dat", RyukaDat(sections, {}, [](int i) {
+                               return i == 1 ? CrownCapacities(i) : std::array<const char*, 2>{"260.", "260."};
+                           }));
     testsupport::WriteFile(caseDir + "/data7311.dat", Data7311(sections));
     testsupport::WriteFile(caseDir + "/hyouka", "2\r\n");
     testsupport::WriteFile(caseDir + "/hq.dsk", "    1    1\r\n");
