@@ -265,6 +265,33 @@ TEST(RunFrame, AMarkerThatStaysEndsTheRunAbnormally)
     EXPECT_TRUE(fs::exists(marker));
 }
 
+// A result the disk cannot take at the normal end is no result: the run stops as on any fault,
+// its outputs removed and its marker kept, and the console names the file and the cause.
+TEST(RunFrame, AResultThatCannotBeFlushedStopsTheRun)
+{
+    testsupport::ScratchDir scratch("frame_flush");
+    const fs::path dir = scratch.path();
+    std::ofstream(dir / "X.INP") << "result.dat\r\n";
+    const std::string result = (dir / "result.dat").string();
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Flushed && e.path == result ? EIO : 0;
+                           },
+                           {}});
+    std::ostringstream console;
+    std::istringstream input;
+    const int code = eng::runEngine({"X.INP", "X.err", "X.log", false}, [](eng::RunFrame& f) {
+        f.OpenRunFiles();
+        eng::LineWriter out(f.PathOf(f.ReadControlLines(1, 255, {1})[0]));
+        out.line(" 結果");
+        out.close();
+    }, console, input, dir.string());
+    files::observeChanges({});
+    EXPECT_EQ(code, eng::kExitAbnormal);
+    EXPECT_NE(console.str().find(result + ": ファイルに書き込めません。デバイス I/O エラーです。"), std::string::npos) << console.str();
+    EXPECT_TRUE(fs::exists(dir / "X.err"));
+    EXPECT_FALSE(fs::exists(result));
+}
+
 // A power cut at any moment of a run, its log and marker in the simulate folder and its
 // result in a set's folder: wherever the marker is gone, the result and the log are missing
 // or whole, so that no run reads as ended on a result cut short. So whether the engine
