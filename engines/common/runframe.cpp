@@ -31,8 +31,13 @@ std::string RunFrame::inDir(const std::string& name) const
 void RunFrame::OpenRunFiles()
 {
     if (!traits_.marker.empty()) {
-        if (files::writeWhole(files::resolve(inDir(traits_.marker)), [](std::ostream&) {}) != files::Replaced::Done)
+        const std::string marker = files::resolve(inDir(traits_.marker));
+        if (files::writeWhole(marker, [](std::ostream&) {}) != files::Replaced::Done)
             Abort(traits_.marker + ": ファイルを作成できません");
+        // On the disk before any output: a power cut that takes the marker back would leave
+        // what the run wrote so far to read as its results.
+        if (!files::flushNameOf(marker))
+            Abort(marker + ": ファイルに書き込めません。" + files::causeText(marker, errno));
     }
     if (!traits_.log.empty())
         log_ = LineWriter(inDir(traits_.log), LineWriter::Overflow::Written);
@@ -80,6 +85,7 @@ std::vector<FixedRecord> RunFrame::ControlLines(const FixedFile& control, int co
         const std::string path = PathOf(FixedRecord(named.raw(1, width), named.source(), named.lineNo()));
         clearOutput(path);
         outputs_.push_back(path);
+        written_.push_back(path);
     }
     if (present < count)
         throw InputError(traits_.controlFile + ": " + std::to_string(count) + " 行必要ですが " +
@@ -198,15 +204,48 @@ void RunFrame::EndKeepingMarker(int exitCode)
     throw RunEnd{exitCode};
 }
 
-void RunFrame::FinishRun()
+void RunFrame::RemoveMarker()
 {
+    if (std::exchange(markerGone_, true))
+        return;
     closeLog();
+    // The outputs and the log, then the folders they lie in, each taken once.
+    std::vector<std::string> named = written_, flushed, folders;
+    if (!traits_.log.empty())
+        named.push_back(inDir(traits_.log));
+    for (const std::string& path : named)
+        if (files::exists(path) && !files::isDirectory(path))
+            flushed.push_back(files::resolve(path));
+    for (const std::string& path : flushed) {
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        const std::string folder = parent.empty() ? std::string(".") : files::resolve(parent.string());
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const auto* list : {&flushed, &folders})
+        for (const std::string& path : *list)
+            if (!(list == &flushed ? files::flushFile(path) : files::flushFolder(path))) {
+                markerGone_ = false;
+                Abort(path + ": ファイルに書き込めません。" + files::causeText(path, errno));
+            }
+    if (traits_.marker.empty())
+        return;
     // A marker that stays says the run stopped: the results stay unshown, and the console
     // says why the end was not normal.
-    if (!traits_.marker.empty() && !files::remove(inDir(traits_.marker))) {
-        WriteConsole(" " + inDir(traits_.marker) + ": エラーマーカーを削除できません");
+    const std::string marker = inDir(traits_.marker);
+    if (!files::remove(marker)) {
+        WriteConsole(" " + marker + ": エラーマーカーを削除できません");
         throw RunEnd{kExitAbnormal};
     }
+    if (!files::flushNameOf(marker)) {
+        WriteConsole(" " + marker + ": エラーマーカーを削除できません。" + files::causeText(marker, errno));
+        throw RunEnd{kExitAbnormal};
+    }
+}
+
+void RunFrame::FinishRun()
+{
+    RemoveMarker();
     if (traits_.stopLineAtNormalEnd)
         WriteConsole(kStopLine);
     throw RunEnd{kExitNormal};

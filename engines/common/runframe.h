@@ -82,7 +82,13 @@ public:
     // Ends with no further console line, the marker kept (a failed input check that lets the
     // batch go on ends this way with kExitNormal).
     [[noreturn]] void EndKeepingMarker(int exitCode);
-    // Closes the log, deletes the marker, writes the stop line where the engine does.
+    // The normal end's removal of the marker, once: the log closed, the outputs and the log then
+    // taken to the disk with the folders they lie in, and only then the marker removed and its
+    // removal taken to the disk, so that no power cut leaves a run that reads as ended without
+    // its whole results. An output that cannot be flushed stops the run as Abort does; a marker
+    // that cannot be removed ends it abnormally, the console saying why.
+    void RemoveMarker();
+    // RemoveMarker, then the stop line where the engine writes one.
     [[noreturn]] void FinishRun();
     // An end the engine has no message of its own for (a file that cannot be read, say):
     // the message on the console, the marker kept.
@@ -105,6 +111,8 @@ private:
     std::string dir_;
     LineWriter log_;
     std::vector<std::string> outputs_;
+    std::vector<std::string> written_; // every output, a kept report too
+    bool markerGone_ = false;
 };
 
 // Runs the engine's body in a frame on the process's console, in the current directory,

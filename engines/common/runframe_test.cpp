@@ -2,6 +2,7 @@
 
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -260,4 +263,83 @@ TEST(RunFrame, AMarkerThatStaysEndsTheRunAbnormally)
     EXPECT_EQ(code, eng::kExitAbnormal);
     EXPECT_NE(console.str().find(marker + ": エラーマーカーを削除できません"), std::string::npos) << console.str();
     EXPECT_TRUE(fs::exists(marker));
+}
+
+// A result the disk cannot take at the normal end is no result: the run stops as on any fault,
+// its outputs removed and its marker kept, and the console names the file and the cause.
+TEST(RunFrame, AResultThatCannotBeFlushedStopsTheRun)
+{
+    testsupport::ScratchDir scratch("frame_flush");
+    const fs::path dir = scratch.path();
+    std::ofstream(dir / "X.INP") << "result.dat\r\n";
+    const std::string result = (dir / "result.dat").string();
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Flushed && e.path == result ? EIO : 0;
+                           },
+                           {}});
+    std::ostringstream console;
+    std::istringstream input;
+    const int code = eng::runEngine({"X.INP", "X.err", "X.log", false}, [](eng::RunFrame& f) {
+        f.OpenRunFiles();
+        eng::LineWriter out(f.PathOf(f.ReadControlLines(1, 255, {1})[0]));
+        out.line(" 結果");
+        out.close();
+    }, console, input, dir.string());
+    files::observeChanges({});
+    EXPECT_EQ(code, eng::kExitAbnormal);
+    EXPECT_NE(console.str().find(result + ": ファイルに書き込めません。デバイス I/O エラーです。"), std::string::npos) << console.str();
+    EXPECT_TRUE(fs::exists(dir / "X.err"));
+    EXPECT_FALSE(fs::exists(result));
+}
+
+// A power cut at any moment of a run, its log and marker in the simulate folder and its
+// result in a set's folder: wherever the marker is gone, the result and the log are missing
+// or whole, so that no run reads as ended on a result cut short. So whether the engine
+// removes the marker before its end message or leaves it to the normal end, and also where
+// the disk keeps a folder's new and removed names in any order until the folder is flushed.
+TEST(RunFrame, APowerCutLeavesNoRunThatReadsEndedWithoutItsWholeResults)
+{
+    for (const bool ownRemoval : {false, true}) {
+        SCOPED_TRACE(ownRemoval ? "removed by the engine" : "removed at the normal end");
+        testsupport::ScratchDir scratch("frame_crash");
+        const fs::path root = scratch.path(), simulate = root / "simulate", set = root / "ZvC00001";
+        fs::create_directories(simulate);
+        fs::create_directories(set);
+        std::ofstream(simulate / "X.INP") << (set / "Kasyores05.Dat").string() << "\r\n";
+        const eng::EngineTraits traits{"X.INP", "X.err", "X.log", false};
+        // Two pages and more, so that a result kept in part differs from the whole one.
+        std::vector<std::string> lines(400, std::string(30, '7'));
+        std::ostringstream console;
+        std::istringstream input;
+        std::vector<testsupport::CrashStates::State> states;
+        {
+            testsupport::RecordedFiles recorded(root.string());
+            const int code = eng::runEngine(traits, [&](eng::RunFrame& f) {
+                f.OpenRunFiles();
+                const auto control = f.ReadControlLines(1, 255, {1});
+                f.WriteLog("started");
+                eng::LineWriter result(f.PathOf(control[0]));
+                for (const std::string& line : lines)
+                    result.line(line);
+                result.close();
+                f.WriteLog("ended");
+                if (ownRemoval)
+                    f.RemoveMarker();
+            }, console, input, simulate.string());
+            ASSERT_EQ(code, eng::kExitNormal) << console.str();
+            states = recorded.states();
+        }
+        const std::string whole = slurp(set / "Kasyores05.Dat"), log = slurp(simulate / "X.log");
+        testsupport::ScratchDir crash("frame_crash_states");
+        const std::string failures = testsupport::checkEachState(states, crash.path(), "root", [&](const std::string& at) {
+            const fs::path cut(at);
+            if (fs::exists(cut / "simulate" / "X.err"))
+                return std::string();
+            for (const auto& [file, bytes] : {std::pair{cut / "ZvC00001" / "Kasyores05.Dat", whole}, {cut / "simulate" / "X.log", log}})
+                if (fs::exists(file) && slurp(file) != bytes)
+                    return file.filename().string() + " not whole without the marker";
+            return std::string();
+        });
+        EXPECT_EQ(failures, "");
+    }
 }

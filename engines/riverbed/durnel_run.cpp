@@ -2,7 +2,6 @@
 #include "engines/riverbed/durnel.h"
 #include "engines/riverbed/messages.h"
 
-#include "platform/files/files.h"
 #include "engines/common/runframe.h"
 
 #include <memory>
@@ -78,10 +77,10 @@ void RunDurnel(eng::RunFrame& frame)
         Say(*m, " " + std::string(e.what()) + " SUB:" + m->io.procedure);
         Stop(*m);
     }
-    // The end message comes only after the marker is gone; the frame then closes the log (and
-    // says why the end is not normal when the marker stays).
-    if (files::remove(frame.inDir(frame.traits().marker)))
-        frame.WriteConsole(msg::kEnd);
+    // The end message comes only after the marker is gone (the frame says why the end is not
+    // normal when it stays).
+    frame.RemoveMarker();
+    frame.WriteConsole(msg::kEnd);
 }
 
 } // namespace durnel

@@ -448,7 +448,7 @@ TEST(PellockForms, AKanjiNameRefillThatFailsShowsTheCommandsBox)
         db.execute("INSERT INTO 新表 SELECT ローマ字, 漢字, 本流名 FROM 漢字河川名テーブル");
         db.execute("DROP TABLE 漢字河川名テーブル");
         db.execute("ALTER TABLE 新表 RENAME TO 漢字河川名テーブル");
-        EXPECT_TRUE(change.commit().stored());
+        EXPECT_TRUE(change.commit().durable());
     }
     names.Text1->setText("KURO");
     names.Text2->setText("黒川");
@@ -610,7 +610,7 @@ TEST(PellockForms, AnErrorBehindAHandlerShowsOneBoxNamingTheProcedure)
             {
                 jet::Transaction change(*p.r.state.gdbMaster);
                 p.r.state.gdbMaster->execute("ALTER TABLE 河川マスターテーブル RENAME TO 別名");
-                EXPECT_TRUE(change.commit().stored());
+                EXPECT_TRUE(change.commit().durable());
             }
             msg::ScriptedMessages boxes;
             c.act(dialog);

@@ -258,6 +258,38 @@ bool inTreeBeingMade(const std::string& path)
     return false;
 }
 
+std::string makeTreeFolder(const std::string& target)
+{
+    std::string name = target + kMakingSuffix + "XXXXXX";
+    if (!mayChange(Change::Made, name))
+        return {};
+    if (!::mkdtemp(name.data()))
+        return {};
+    changed(Change::Made, name);
+    // Made private; it takes the bits of any new folder before it can take its name.
+    if (::chmod(name.c_str(), 0777 & ~creationMask()) != 0) {
+        const int cause = errno;
+        discard(files::remove(name), DiscardReason::FinishedLater);
+        errno = cause;
+        return {};
+    }
+    return name;
+}
+
+bool placeTree(const std::string& making, const std::string& target)
+{
+    return flushTree(making) && files::rename(making, target) && flushNameOf(target);
+}
+
+void sweepTreesBeingMade(const std::string& folder)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (std::error_code e; namesTreeBeingMade(it->path().filename().string()) && it->is_directory(e))
+            // One that stays is tried again at the next start.
+            discard(bool(removeAll(it->path().string())), DiscardReason::FinishedLater);
+}
+
 namespace {
 
 std::string folderOf(const std::string& path)

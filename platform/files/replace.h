@@ -34,6 +34,15 @@ inline constexpr const char* kMakingSuffix = ".making-";
 // True for a path that lies in such a tree (or names one). flushTree and flushFolder of the
 // tree's own folder are its maker's, which take it to the disk.
 bool inTreeBeingMade(const std::string& path);
+// Makes the folder of a tree to be placed at `target`: <target>.making-XXXXXX, unique and
+// empty, with the permission bits of a new folder; its name, or empty with errno set.
+std::string makeTreeFolder(const std::string& target);
+// Puts the finished tree `making` in its place at `target`, where nothing is: the tree taken
+// to the disk in one pass, renamed, and its new name taken to the disk. False with errno set;
+// the tree then stays for its maker to remove.
+[[nodiscard]] bool placeTree(const std::string& making, const std::string& target);
+// At a start: removes the trees being made in `folder` that a kill or a power cut left.
+void sweepTreesBeingMade(const std::string& folder);
 
 class BatchedFlushes;
 

@@ -160,7 +160,7 @@ void finishCommitCutShort(const std::string& path)
     files::closeKeepingLocks(fd);
 }
 
-CommitOutcome Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
+StoredCommit Workspace::commitTogether(const std::vector<std::shared_ptr<Database>>& dbs)
 {
     const files::DatabasesOwnWork own;
     // The names SQLite gives its journals: the files' full paths as it resolved them.
@@ -272,7 +272,7 @@ CommitOutcome Workspace::commitTogether(const std::vector<std::shared_ptr<Databa
     const bool durable = files::flushNameOf(paths.front());
     const int error = errno;
     finishCommit(paths.front());
-    return durable ? CommitOutcome::committed() : NotDurable(paths.front(), error).outcome();
+    return durable ? StoredCommit::committed() : NotDurable(paths.front(), error).outcome();
 }
 
 } // namespace jet

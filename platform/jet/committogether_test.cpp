@@ -51,7 +51,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesTakesEffectInBothOrNeither)
         Transaction trans(ws, lockingEveryFile);
         addRiver(*master, id, "flow", 1);
         addRiver(*result, id, "flow", 1);
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
     };
     const auto rows = [&](const std::string& name) { return count(*Database::open(file(name)), "河川"); };
     // SQLite's own journals aside (a cold one may stay after a kill).
@@ -122,7 +122,7 @@ TEST_F(JetTest, APowerCutAnywhereInACommitOverTwoDatabasesLeavesBothOldOrBothNew
         Transaction trans(ws, lockingEveryFile);
         addRiver(*master, 1, "flow", 1);
         addRiver(*result, 1, "flow", 1);
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
         states = recorded.states();
     }
     std::cout << "a commit over two databases: " << states.size() << " crash states\n";
@@ -165,7 +165,7 @@ TEST_F(JetTest, ACommitThatReturnedSurvivesAPowerCut)
             addRiver(*master, both ? 2 : 1, "flow", 1);
             if (both)
                 addRiver(*result, 2, "flow", 1);
-            EXPECT_TRUE(trans.commit().stored());
+            EXPECT_TRUE(trans.commit().durable());
             states = recorded.statesNow();
         }
         testsupport::ScratchDir crash("crash");
@@ -277,7 +277,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesAndAReaderOfBothInOneTransactionBothFinis
                     Transaction trans(ws, lockingEveryFile);
                     addRiver(*master, rows + 1, "flow", 1);
                     addRiver(*result, rows + 1, "flow", 1);
-                    EXPECT_TRUE(trans.commit().stored());
+                    EXPECT_TRUE(trans.commit().durable());
                 }
             } catch (const Error& e) {
                 ADD_FAILURE() << "commit " << rows + 1 << ": " << e.what();
@@ -342,7 +342,7 @@ TEST_F(JetTest, AReaderOfOneFileBetweenTheFilesOfACommitWaitsForTheWholeCommit)
     Transaction trans(ws, lockingEveryFile);
     addRiver(*master, 1, "flow", 1);
     addRiver(*result, 1, "flow", 1);
-    EXPECT_TRUE(trans.commit().stored());
+    EXPECT_TRUE(trans.commit().durable());
     if (!ended)
         ::waitpid(reader, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader read " << committedFirst << " before the commit was through";
@@ -385,7 +385,7 @@ TEST_F(JetTest, ACommitOverTwoDatabasesCutByAKillIsUndoneForAProgramThatHadThemO
             Transaction trans(ws, lockingEveryFile);
             addRiver(*master, 1, "flow", 1);
             addRiver(*result, 1, "flow", 1);
-            EXPECT_TRUE(trans.commit().stored());
+            EXPECT_TRUE(trans.commit().durable());
             ::_exit(0);
         }
         int status = 0;
@@ -457,7 +457,7 @@ TEST_F(JetTest, OpenRemovesTheSuperJournalOfAKilledCommitOverAttachedFiles)
             Transaction trans(*db);
             addRiver(*db, 1, "本川", 1);
             db->execute("INSERT INTO 河川 IN " + quoteFile(file("other.MDB")) + " (レコード情報, 支流名) VALUES (1, 'x')");
-            EXPECT_TRUE(trans.commit().stored());
+            EXPECT_TRUE(trans.commit().durable());
         } catch (...) {
         }
         ::_exit(0);

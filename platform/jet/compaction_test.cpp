@@ -134,6 +134,28 @@ TEST_F(JetTest, ACompactedCopyThatCannotBePlacedNamesTheCause)
     EXPECT_TRUE(ReadFile(target) == "the previous case");
 }
 
+// A copy asked for while a transaction is open on the thread would outlive its undoing: it is
+// refused before its temporary file, naming the cause, and the previous target stays.
+TEST_F(JetTest, ACompactedCopyInsideATransactionNamesTheCause)
+{
+    files::BatchedFlushes batch; // a case save's flushes, which these checks do not need
+    const std::string path = thinnedRiverDb("work.mdb", 200, 1000);
+    riverDb("index.mdb")->close();
+    const std::string target = file("data_01.MDB");
+    std::ofstream(target, std::ios::binary) << "the previous case";
+    auto index = Database::open(file("index.mdb"));
+    Transaction trans(*index);
+    addRiver(*index, 1, "a", 0);
+    try {
+        compactCopy(path, target, batch);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "ファイル '" + target + "' に書き込めません。データベースの変更の途中では、ファイルを変更できません。");
+    }
+    trans.rollback();
+    EXPECT_TRUE(ReadFile(target) == "the previous case");
+}
+
 // A database without free pages is as small as a rebuild would make it: the copy is its
 // bytes, and a full disk still leaves the previous target.
 TEST_F(JetTest, ACompactedCopyOfADatabaseWithoutFreePagesIsItsBytes)

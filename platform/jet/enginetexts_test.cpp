@@ -24,7 +24,7 @@ TEST(EngineTexts, AJournalThatCannotBeRemovedIsNamedWithItsCause)
     try {
         jet::Transaction trans(*db);
         db->execute("INSERT INTO t VALUES (1)");
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
     } catch (const jet::Error& e) {
         said = e.what();
     }

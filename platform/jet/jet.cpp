@@ -600,8 +600,7 @@ std::string reportedText(const std::string& file, int error)
 } // namespace
 
 NotDurable::NotDurable(const std::string& file, int error)
-    : msg::StoredNotDurable(ErrEngine, "ファイル '" + file + "' への変更は保存されました。" + reportedText(file, error),
-                            CommitOutcome::notDurable(file, reportedText(file, error)))
+    : msg::StoredNotDurable(ErrEngine, StoredCommit::notDurable(file, reportedText(file, error)))
 {
 }
 
@@ -998,13 +997,13 @@ void Database::endReading()
     }
 }
 
-CommitOutcome Database::commitTrans()
+StoredCommit Database::commitTrans()
 {
     if (depth_ == 0)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
     if (lost_)
         throw Error(ErrEngine, detail::kLostTransaction);
-    CommitOutcome outcome = CommitOutcome::committed();
+    StoredCommit outcome = StoredCommit::committed();
     try {
         executeForGuard(depth_ == 1 ? std::string("COMMIT") : "RELEASE jet_trans" + std::to_string(depth_));
     } catch (const NotDurable& kept) {
@@ -1100,12 +1099,12 @@ void Workspace::beginTrans(const std::vector<Database*>* writes)
     ++depth_;
 }
 
-CommitOutcome Workspace::commitTrans()
+StoredCommit Workspace::commitTrans()
 {
     if (depth_ == 0)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
     std::vector<std::shared_ptr<Database>> writing;
-    CommitOutcome outcome = CommitOutcome::committed();
+    StoredCommit outcome = StoredCommit::committed();
     for (auto& weak : databases_)
         if (auto db = weak.lock(); db && db->isOpen() && db->transactionDepth() > 0) {
             if (depth_ == 1 && db->written())
@@ -1165,11 +1164,11 @@ Transaction::~Transaction()
     }
 }
 
-CommitOutcome Transaction::commit()
+StoredCommit Transaction::commit()
 {
     if (!open_)
         throw Error(ErrNoTransaction, "トランザクションが開始されていません。");
-    CommitOutcome outcome = db_ ? db_->commitTrans() : ws_->commitTrans();
+    StoredCommit outcome = db_ ? db_->commitTrans() : ws_->commitTrans();
     open_ = false;
     return outcome;
 }
@@ -1269,7 +1268,7 @@ void compactInto(const std::string& source, const std::string& target, int lockF
         // the same file system, so the finished copy is renamed into place, not copied back.
         temp = files::reservePrivate(target + files::kReplacingSuffix);
         if (temp.empty())
-            throw Error(ErrCannotOpen, "一時ファイルを作成できません。");
+            throw Error(ErrCannotOpen, files::notWrittenText(target, errno));
         if (compactAlready) {
             if (files::writeWhole(temp, [&](std::ostream& out) { files::copyInto(out, source); }) != files::Replaced::Done)
                 throw Error(ErrEngine, files::notWrittenText(target, errno));

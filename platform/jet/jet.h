@@ -77,8 +77,10 @@ public:
 // 3021 with the error table's text, followed by `detail` as given.
 Error noCurrentRecord(const std::string& detail = {});
 
-// What a commit left in the databases (see msg::CommitOutcome): a guard's commit returns it.
+// What a commit left in the databases (see msg::CommitOutcome): a guard's commit returns the
+// commit it stored (one that stored nothing throws).
 using CommitOutcome = msg::CommitOutcome;
+using StoredCommit = msg::StoredCommit;
 
 // A statement that commits by itself, outside any transaction, and that the database kept
 // although the disk reported an error as the commit was made durable (the flush of the folder
@@ -358,7 +360,7 @@ private:
     void endReading();
     // Whether the open transaction changed the file (it holds the write lock from its start).
     bool written() const;
-    [[nodiscard]] CommitOutcome commitTrans();
+    [[nodiscard]] StoredCommit commitTrans();
     void rollback();
     // Once the engine has rolled back the transaction itself (a full disk, say), no statement
     // runs until the guard ends it: outside the transaction it would be kept.
@@ -472,8 +474,8 @@ private:
     void beginTrans(const std::vector<Database*>* writes = nullptr);
     // The outermost commit over several files takes effect in all of them or in none, also
     // when the process is killed midway: see finishCommit in committogether.cpp.
-    [[nodiscard]] CommitOutcome commitTrans();
-    [[nodiscard]] CommitOutcome commitTogether(const std::vector<std::shared_ptr<Database>>& dbs);
+    [[nodiscard]] StoredCommit commitTrans();
+    [[nodiscard]] StoredCommit commitTogether(const std::vector<std::shared_ptr<Database>>& dbs);
     void rollback();
     std::vector<std::weak_ptr<Database>> databases_;
     int depth_ = 0;
@@ -511,7 +513,7 @@ public:
     // all the same; the caller finishes its action as stored and shows the warning). A commit
     // that did not take effect throws, naming the file and the disk's cause, and leaves the
     // transaction open, so that the guard still rolls it back: the action's failure path.
-    [[nodiscard]] CommitOutcome commit();
+    [[nodiscard]] StoredCommit commit();
     // Ends it undoing its writes now rather than at the end of the scope.
     void rollback();
     bool open() const { return open_; }

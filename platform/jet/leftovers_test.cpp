@@ -83,7 +83,7 @@ TEST(ColdJournals, GoAtAnOpenThatHoldsTheFileAlone)
                 auto db = jet::Database::open(file);
                 jet::Transaction trans(*db);
                 db->execute("UPDATE 河川 SET 支流名 = 'after'");
-                EXPECT_TRUE(trans.commit().stored());
+                EXPECT_TRUE(trans.commit().durable());
                 ::_exit(0);
             }
             int status = 0;

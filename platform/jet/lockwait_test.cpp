@@ -28,7 +28,7 @@ pid_t writeInAnotherProgram(const std::string& path, const char* name, int id, i
         db->execute("INSERT INTO 河川 (レコード情報, 支流名) VALUES (?, 'other')", {id});
         held();
         ::usleep(useconds_t(heldMs) * 1000);
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
     });
 }
 
@@ -47,7 +47,7 @@ TEST_F(JetTest, AWriteTransactionWaitsOutAnotherProgramsWriteUntilCancelledOrThe
         Transaction trans(*master);
         const int highest = int(master->scalar("SELECT MAX(レコード情報) FROM 河川").toLong());
         addRiver(*master, highest + 1, "after", 0);
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
         return highest;
     };
     const auto lockedError = [&](pid_t other) {

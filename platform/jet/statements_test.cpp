@@ -105,7 +105,7 @@ TEST_F(JetTest, APreparedActionRunsAgainWithNewValuesAndRoundsSingles)
         Transaction trans(*db);
         for (int id = 1; id <= 3; ++id)
             EXPECT_EQ(insert.execute({id, "r" + std::to_string(id), 12.3 * id, 12.3 * id}), 1);
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
     }
     EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM 河川 WHERE 距離標 = ?", {float(12.3 * 2)}).toLong(), 1);
     EXPECT_EQ(db->scalar("SELECT 標高 FROM 河川 WHERE レコード情報 = 3").toDouble(), 12.3 * 3);

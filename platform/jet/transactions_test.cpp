@@ -49,7 +49,7 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
             inner.rollback();
         }
         addRiver(*b, 4, "kept", 0);
-        EXPECT_TRUE(outer.commit().stored());
+        EXPECT_TRUE(outer.commit().durable());
         EXPECT_THROW(std::ignore = outer.commit(), Error);
     }
     EXPECT_EQ(ws.depth(), 0);
@@ -64,7 +64,7 @@ TEST_F(JetTest, NestedTransactionRolledBackInsideCommittedOne)
         addRiver(*a, 5, "gone", 0);
         Transaction inner(*a);
         addRiver(*a, 6, "gone", 0);
-        EXPECT_TRUE(inner.commit().stored());
+        EXPECT_TRUE(inner.commit().durable());
     }
     EXPECT_EQ(count(*a, "河川"), 1);
 
@@ -127,14 +127,14 @@ TEST_F(JetTest, ACommitIsReportedAsWhatTheDatabaseKept)
         const char* what;
         const char* failing; // the file whose commit meets the fault
         std::vector<const char*> written;
-        std::function<CommitOutcome(Workspace&, Database&, Database&)> write;
+        std::function<StoredCommit(Workspace&, Database&, Database&)> write;
     };
     const std::string other = file("other.mdb");
     // A statement that commits by itself hears of a commit kept but not made durable as an error.
     const auto byItself = [](const std::function<void()>& statement) {
         try {
             statement();
-            return CommitOutcome::committed();
+            return StoredCommit::committed();
         } catch (const NotDurable& kept) {
             return kept.outcome();
         }
@@ -207,7 +207,7 @@ TEST_F(JetTest, ACommitIsReportedAsWhatTheDatabaseKept)
             auto b = ws.openDatabase(file("b.mdb"));
             const std::string failing = file(c.failing);
             try {
-                std::optional<CommitOutcome> outcome;
+                std::optional<StoredCommit> outcome;
                 if (afterPoint) {
                     jet::testing::FailingCommitFlush failure(c.failing);
                     outcome = c.write(ws, *a, *b);
@@ -250,7 +250,7 @@ TEST_F(JetTest, ACommitIsReportedAsWhatTheDatabaseKept)
                 Transaction next(ws, lockingEveryFile);
                 addRiver(*a, 2, "next", 0);
                 addRiver(*b, 2, "next", 0);
-                EXPECT_TRUE(next.commit().stored());
+                EXPECT_TRUE(next.commit().durable());
             } catch (const Error& e) {
                 ADD_FAILURE() << e.what();
             }
@@ -287,7 +287,7 @@ TEST_F(JetTest, ACommitOnAFullDiskIsNotCommitted)
                 for (int id = 2; id <= 3000; ++id)
                     db->execute("INSERT INTO 河川 (レコード情報, 支流名, メモ) VALUES (?, 'new', ?)", {id, std::string(250, 'm')});
                 // Told it was stored, whether or not it was.
-                ::_exit(trans.commit().stored() ? Stored : NoOutcome);
+                ::_exit(trans.commit().durable() ? Stored : NoOutcome);
             } catch (const NotDurable&) {
                 ::_exit(Stored);
             } catch (const Error& e) {
@@ -343,7 +343,7 @@ TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
          [&] {
              Transaction trans(*work);
              count(*work, "河川");
-             EXPECT_TRUE(trans.commit().stored());
+             EXPECT_TRUE(trans.commit().durable());
          },
          {}},
         {"an update that matched no row", [&] { work->execute("UPDATE 河川 SET 標高 = 1 WHERE レコード情報 = 99"); }, {}},
@@ -361,7 +361,7 @@ TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
              Transaction trans(ws, lockingEveryFile);
              addRiver(*work, 4, "d", 4);
              addRiver(*result, 4, "d", 4);
-             EXPECT_TRUE(trans.commit().stored());
+             EXPECT_TRUE(trans.commit().durable());
          },
          {{"work.MDB"}, {"result.MDB"}}},
         {"every row deleted", [&] { work->execute("DELETE * FROM 河川"); }, {{"work.MDB"}}},
@@ -369,7 +369,7 @@ TEST_F(JetTest, AWorkspaceHearsOfEveryCommitThatChangedRowsWithTheFilesItWrote)
          [&] {
              Transaction trans(*work);
              work->execute("DELETE * FROM 河川" + resultIn);
-             EXPECT_TRUE(trans.commit().stored());
+             EXPECT_TRUE(trans.commit().durable());
          },
          {{"result.MDB"}}},
         {"an empty table emptied", [&] { work->execute("DELETE * FROM 河川"); }, {}},
@@ -407,7 +407,7 @@ TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
         addRiver(*a, 1, "gone", 0);
         addRiver(*b, 1, "gone", 0);
         addRiver(*b, 1, "duplicate", 0);
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
         ADD_FAILURE();
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), ErrDuplicateKey);
@@ -425,10 +425,10 @@ TEST_F(JetTest, TransactionGuardKeepsOnlyWhatItCommits)
             addRiver(*a, 3, "inner", 0);
             EXPECT_EQ(a->transactionDepth(), 2);
             if (keepInner) {
-                EXPECT_TRUE(inner.commit().stored());
+                EXPECT_TRUE(inner.commit().durable());
             }
         }
-        EXPECT_TRUE(outer.commit().stored());
+        EXPECT_TRUE(outer.commit().durable());
         EXPECT_FALSE(outer.open());
         EXPECT_THROW(std::ignore = outer.commit(), Error);
     };
@@ -512,7 +512,7 @@ TEST_F(JetTest, ALargeTransactionOverExistingPagesSyncsItsJournalOnlyAtItsCommit
         db->execute("DELETE FROM 河川");
         for (int id = 1; id <= rows; ++id)
             addRiver(*db, id, std::string(200, 'x'), id);
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
     };
     fill(40000); // about 10 MB, five times the page cache
     const auto journalSyncs = [&](int rows) {
@@ -536,7 +536,7 @@ TEST_F(JetTest, ACommitInATreeBeingMadeWaitsForNoFlush)
         const testsupport::SyncCalls calls([&](const testsupport::SyncCall&) { ++syncs; });
         Transaction trans(db);
         addRiver(db, 1, "本川", 1);
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
         return syncs;
     };
     auto making = riverDb("root.making-Ab12cD/making.mdb");
@@ -603,7 +603,7 @@ TEST_F(JetTest, AWriteOutsideTheOpenTransactionOfAnotherFileIsRefused)
         EXPECT_EQ(count(*b, "河川"), 1);
         createTemporaryTable(*b, "控え", {{"番号", "LONG"}});
         EXPECT_NO_THROW(b->execute("INSERT INTO 控え (番号) VALUES (1)"));
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
     }
     addRiver(*b, 2, "after", 0);
     EXPECT_EQ(count(*b, "河川"), 2);
@@ -653,7 +653,7 @@ TEST_F(JetTest, AnOpenTransactionKeepsItsLockWhateverElseOpensAndClosesItsFile)
         ASSERT_TRUE(writeLockHeld());
         action();
         EXPECT_TRUE(writeLockHeld()) << what;
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
     }
     EXPECT_EQ(count(*db, "河川"), written);
     db->close();
@@ -693,7 +693,7 @@ TEST_F(JetTest, AFileChangedInsideATransactionIsRefused)
         bool elsewhere = false;
         std::thread([&] { elsewhere = files::makeDirectories(file("elsewhere")); }).join();
         EXPECT_TRUE(elsewhere);
-        EXPECT_TRUE(trans.commit().stored()); // a commit over both files, its records written and removed
+        EXPECT_TRUE(trans.commit().durable()); // a commit over both files, its records written and removed
     }
     EXPECT_EQ(ReadFile(kept), "before");
     EXPECT_FALSE(fs::exists(file("made")));

@@ -34,7 +34,7 @@ TEST(WriteLocks, ATransactionWaitsOnlyForTheFilesItWrites)
     {
         jet::Transaction trans(ws, {work.get()});
         work->execute("UPDATE t SET n = n + ?", {master->scalar("SELECT n FROM t")});
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
     }
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(work->scalar("SELECT n FROM t").toLong(), 2);

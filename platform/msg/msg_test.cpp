@@ -1,9 +1,13 @@
+// First, so that it is seen to stand on the standard library alone.
+#include "platform/msg/commitoutcome.h"
+
 #include "platform/msg/testing/msg_script.h"
 #include "platform/msg/trapped.h"
 #include "platform/msg/unattended.h"
 #include "platform/testing/scratch.h"
 
 #include <fstream>
+#include <type_traits>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -159,4 +163,42 @@ TEST(SaveDialogs, TheDefaultSuffixIsGivenBeforeTheQuestionAboutAnExistingFile)
     msg::ScriptedMessages boxes;
     boxes.type(typed);
     EXPECT_EQ(msg::saveFileName({"", dir.str(), "*.*"}), typed);
+}
+
+// Commits made one after another add up as stored ones: the sum is not durable once one of
+// them was not, named by the first, and no sum of stored commits can say nothing was stored.
+template <class T, class U>
+concept AddsUp = requires(const T& first, const U& later) { first.then(later); };
+static_assert(!AddsUp<msg::CommitOutcome, msg::CommitOutcome>, "an action's outcome, which may be nothing stored, adds up to nothing");
+static_assert(!std::is_convertible_v<msg::CommitOutcome, msg::StoredCommit>, "nothing stored is no stored commit");
+static_assert(std::is_same_v<decltype(msg::StoredCommit::committed().then(msg::StoredCommit::committed())), msg::StoredCommit>);
+
+TEST(CommitOutcomes, StoredCommitsAddUpAsStored)
+{
+    const auto durable = msg::StoredCommit::committed();
+    const auto first = msg::StoredCommit::notDurable("work.MDB", "ただし、一。");
+    const auto second = msg::StoredCommit::notDurable("index.MDB", "ただし、二。");
+    const struct {
+        const char* how;
+        msg::StoredCommit sum;
+        const char* file;
+    } cases[] = {
+        {"both durable", durable.then(durable), ""},
+        {"the later not durable", durable.then(first), "work.MDB"},
+        {"the first not durable", first.then(durable), "work.MDB"},
+        {"neither durable: the first is named", first.then(second), "work.MDB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const msg::CommitOutcome outcome = c.sum;
+        EXPECT_TRUE(outcome.stored());
+        EXPECT_EQ(outcome.state(), *c.file ? msg::CommitState::NotDurable : msg::CommitState::Committed);
+        EXPECT_EQ(outcome.commit().file(), c.file);
+    }
+    EXPECT_EQ(first.storedText(), "ファイル 'work.MDB' への変更は保存されました。ただし、一。");
+    // The exception a write outside any transaction throws says what the outcome says.
+    EXPECT_STREQ(msg::StoredNotDurable(3000, first).what(), first.storedText().c_str());
+    const msg::CommitOutcome none = msg::CommitOutcome::notCommitted({3000, "書き込めません。"});
+    EXPECT_EQ(none.state(), msg::CommitState::NotCommitted);
+    EXPECT_FALSE(none.stored());
 }

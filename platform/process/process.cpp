@@ -150,49 +150,87 @@ PipedProgram::~PipedProgram()
 
 namespace {
 
-// A process of the group that has not yet exited (a zombie writes nothing); false once it
-// cannot be read, as when it is gone.
-bool runsInGroup(const std::string& stat, pid_t group)
-{
-    // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return false;
+// What /proc tells of a process: its state, its group and its start (clock ticks after the
+// boot); false once it cannot be read, as when it is gone.
+struct Stat {
     char state = 0;
-    int parent = 0, pgrp = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) != 3)
+    long group = 0;
+    std::uint64_t start = 0;
+};
+
+bool statOf(const std::string& pid, Stat& stat)
+{
+    const int fd = ::open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    return pgrp == group && state != 'Z' && state != 'X';
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    buffer[n] = '\0';
+    // "pid (name) state ppid pgrp ... starttime ...": the name may hold blanks and parentheses.
+    const char* close = std::strrchr(buffer, ')');
+    int parent = 0;
+    unsigned long long start = 0;
+    // Fields 6 to 21 lie between the group and the start.
+    if (!close || std::sscanf(close + 1, " %c %d %ld %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+                              &stat.state, &parent, &stat.group, &start) != 4)
+        return false;
+    stat.start = start;
+    return true;
 }
 
-bool groupRuns(pid_t group)
+std::string bootId()
 {
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return false;
-    bool runs = false;
-    while (const dirent* entry = ::readdir(proc)) {
-        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
-            continue;
-        const std::string path = std::string("/proc/") + entry->d_name + "/stat";
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char buffer[512];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-        ::close(fd);
-        if (n > 0 && runsInGroup(std::string(buffer, std::size_t(n)), group)) {
-            runs = true;
-            break;
-        }
-    }
-    ::closedir(proc);
-    return runs;
+    std::string id;
+    const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return id;
+    char buffer[64];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n > 0)
+        id.assign(buffer, std::size_t(n));
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+        id.pop_back();
+    return id;
 }
 
 } // namespace
 
-bool GroupRuns(std::int64_t group) { return group > 0 && groupRuns(pid_t(group)); }
+Group GroupLedBy(std::int64_t id)
+{
+    Group group{id, bootId(), 0};
+    if (Stat leader; statOf(std::to_string(id), leader))
+        group.start = leader.start;
+    return group;
+}
+
+bool GroupRuns(const Group& group)
+{
+    if (group.id <= 0 || (!group.boot.empty() && group.boot != bootId()))
+        return false;
+    // A leader of the number that started at another time leads a later group.
+    if (Stat leader; group.start != 0 && statOf(std::to_string(group.id), leader) && leader.group == group.id &&
+                     leader.start != group.start)
+        return false;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    bool there = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        // A zombie holds the group's number until its parent waits for it.
+        if (Stat member; statOf(entry->d_name, member) && member.group == group.id && member.state != 'X') {
+            there = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return there;
+}
 
 bool PipedProgram::end() { return endGroup(); }
 
@@ -228,7 +266,7 @@ bool PipedProgram::endGroup()
         if (ended > 0)
             continue;
         // None of the group is ours to wait for now: what is still in it came from elsewhere.
-        left = ::kill(-group, 0) == 0 || errno != ESRCH;
+        left = GroupRuns(Group{group, {}, 0});
         if (!left || std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(pause);

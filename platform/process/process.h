@@ -63,9 +63,19 @@ private:
     int code_ = -1;
 };
 
-// Whether a program of the process group with that id (a PipedProgram's, which leads its
-// group) still runs, in this program or after it.
-bool GroupRuns(std::int64_t group);
+// A process group told apart from a later one of the same number: the boot it ran in
+// (/proc/sys/kernel/random/boot_id) and its leader's start (clock ticks after that boot,
+// field 22 of /proc/<id>/stat). Either unknown (empty, 0) leaves the number alone to tell.
+struct Group {
+    std::int64_t id = 0;
+    std::string boot;
+    std::uint64_t start = 0;
+};
+// The group that the process `id` leads (a PipedProgram's), named as it runs now.
+Group GroupLedBy(std::int64_t id);
+// Whether a process of the group is still there, in this program or after it, not yet waited
+// for: never once the machine has started again, nor when its number leads a later group.
+bool GroupRuns(const Group& group);
 
 class Launcher {
 public:

@@ -315,7 +315,7 @@ TEST(Process, AnEndedConsoleProgramTakesWhatItStartedWithIt)
 // Ending a console's batch waits for its group, not for a fixed time: a batch whose engine
 // goes with it is over at once and nothing is left; a group that still holds a process
 // afterwards (one that came in from elsewhere and that its parent has not waited for) is
-// said to, within a moment.
+// said to, within a moment, and is said to by GroupRuns as well.
 TEST(Process, EndingAConsoleProgramSaysWhetherAnyOfItsGroupIsLeft)
 {
     std::unique_ptr<process::PipedProgram> held;
@@ -337,6 +337,9 @@ TEST(Process, EndingAConsoleProgramSaysWhetherAnyOfItsGroupIsLeft)
         EXPECT_EQ(held->end(), !visited) << visited;
         const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_LT(took, std::chrono::seconds(visited ? 5 : 1)) << visited;
+        // A running record asks as the end does: the visitor, killed and not yet waited for,
+        // holds the group.
+        EXPECT_EQ(process::GroupRuns(process::GroupLedBy(held->id())), visited) << visited;
         EXPECT_EQ(held->wait(), -1) << visited;
         held.reset();
     }

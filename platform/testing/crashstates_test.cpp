@@ -124,7 +124,7 @@ TEST(CrashStates, ACommitThroughAnAttachedFileSurvivesAPowerCut)
                 jet::Transaction trans(*db);
                 db->execute(copy);
                 db->execute("INSERT INTO 河川 (レコード情報, 支流名) VALUES (2, 'HIROSE')");
-                ASSERT_TRUE(trans.commit().stored());
+                ASSERT_TRUE(trans.commit().durable());
             } else
                 db->execute(copy);
             states = recorded.statesNow();

@@ -54,7 +54,7 @@ bool ClosesAfterAsking(const std::function<bool()>& save)
 void NotDurableWarning(const msg::CommitOutcome& outcome)
 {
     if (outcome.state() == msg::CommitOutcome::State::NotDurable)
-        MsgWarning(outcome.storedText(), 0, {});
+        MsgWarning(outcome.commit().storedText(), 0, {});
 }
 
 void RunErrorBox(const std::string& label, const std::string& title, const msg::TrappedError& err)

@@ -45,7 +45,7 @@ auto Trapped(const std::string& procedure, const std::string& title, Action&& ac
              const std::function<void()>& undo = {})
 {
     using Result = std::invoke_result_t<Action&>;
-    constexpr bool commits = std::is_same_v<Result, msg::CommitOutcome>;
+    constexpr bool commits = std::is_same_v<Result, msg::CommitOutcome> || std::is_same_v<Result, msg::StoredCommit>;
     static_assert(std::is_void_v<Result> || std::is_same_v<Result, bool> || commits,
                   "a trapped action answers bool, its commit's outcome or nothing");
     using Answer = std::conditional_t<commits, msg::CommitOutcome, bool>;
@@ -63,7 +63,7 @@ auto Trapped(const std::string& procedure, const std::string& title, Action&& ac
         // action that commits hands the outcome to its caller, who finishes it and warns; of
         // any other the warning is all the trap can finish.
         if constexpr (commits) {
-            return kept.outcome();
+            return msg::CommitOutcome(kept.outcome());
         } else {
             NotDurableWarning(kept.outcome());
             return Answer(true);

@@ -125,7 +125,7 @@ TEST(MdlMsgBox, TrappedAnswersWithTheCommitsOutcome)
 {
     WatchedBoxes boxes;
     bool undone = false;
-    const auto notDurable = msg::CommitOutcome::notDurable("work.MDB", "ただし、…");
+    const auto notDurable = msg::StoredCommit::notDurable("work.MDB", "ただし、…");
     const msg::CommitOutcome kept = mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] { return notDurable; }, [&] { undone = true; });
     EXPECT_EQ(kept.state(), msg::CommitOutcome::State::NotDurable);
     EXPECT_TRUE(kept.stored());
@@ -146,7 +146,7 @@ TEST(MdlMsgBox, TrappedAnswersWithTheCommitsOutcome)
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.3000) が発生しました。Fm29 Cmd1\r\n", 0), 0u);
     mdlMsgBox::NotDurableWarning(failed);
-    mdlMsgBox::NotDurableWarning(msg::CommitOutcome::committed());
+    mdlMsgBox::NotDurableWarning(msg::StoredCommit::committed());
     EXPECT_EQ(boxes.shown().size(), 2u) << "a warning for nothing but a change not made durable";
 }
 

@@ -92,12 +92,17 @@ void findStop(const std::string& folder, const std::vector<std::string>& engines
     }
 }
 
-// The running record names a process group that still runs.
+// The running record names a process group that still runs: "<group> <boot> <leader's start>",
+// or the group alone as an earlier build wrote it.
 bool runs(const std::string& record)
 {
     std::ifstream in(files::resolve(record), std::ios::binary);
-    std::int64_t group = 0;
-    return in >> group && group > 0 && process::GroupRuns(group);
+    process::Group group;
+    if (!(in >> group.id))
+        return false;
+    if (!(in >> group.boot >> group.start))
+        group = process::Group{group.id, {}, 0};
+    return process::GroupRuns(group);
 }
 
 Outcome outcomeOf(const std::string& simulateDir, Batch batch, const std::vector<std::string>& engines,
@@ -298,7 +303,11 @@ std::string RecordRunning(const std::string& folder, const std::string& batchFil
     if (!batch)
         return {};
     const std::string record = RunningRecord(folder, *batch);
-    return files::replaceFile(record, [&](std::ostream& out) { out << group; }) == files::Replaced::Done ? std::string() : record;
+    const process::Group named = process::GroupLedBy(group);
+    return files::replaceFile(record, [&](std::ostream& out) { out << named.id << ' ' << named.boot << ' ' << named.start; }) ==
+                   files::Replaced::Done
+               ? std::string()
+               : record;
 }
 
 void RecordEnded(const std::string& folder, const std::string& batchFile)

@@ -85,7 +85,9 @@ std::optional<Batch> RunOf(const std::string& batchFile);
 // "不等流計算", "流下能力計算", "河床変動計算".
 std::string RunName(Batch batch);
 // The record that a console runs the batch, in the simulate folder: the process group that
-// runs it. It tells only while that group runs, so one a crash left behind tells nothing.
+// runs it, with the boot it runs in and its leader's start (process::Group). It tells only
+// while that group runs, so one a crash or a power cut left behind tells nothing, also once
+// the group's number is taken again.
 std::string RunningRecord(const std::string& simulateDir, Batch batch);
 // Records that the console runs the batch file in its folder as the process group `group`
 // (a batch of no run is recorded nowhere): the record that could not be written, else "".

@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 #include "platform/files/replace.h"
 #include "platform/msg/errors.h"
+#include "platform/process/process.h"
 #include "platform/testing/crashfiles.h"
 #include "platform/testing/scratch.h"
 #include "platform/text/cp932.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <vector>
@@ -450,4 +453,63 @@ TEST(RunOutcome, ARunStillGoingIsNamedSoWhileItsProcessGroupRuns)
         EXPECT_EQ(runoutcome::RecordRunning(r.simulate, plot, std::stoll(going)), "") << plot;
     EXPECT_TRUE(fs::is_empty(r.simulate));
     EXPECT_EQ(runoutcome::RecordRunning(r.simulate + "/none", "Kasyo.Bat", std::stoll(going)), r.simulate + "/none/riverbed.running");
+}
+
+// A process group of its own that runs until the test ends, as a console's batch does.
+class OwnGroup {
+public:
+    OwnGroup() : pid_(::fork())
+    {
+        if (pid_ == 0) {
+            ::setpgid(0, 0);
+            ::pause();
+            ::_exit(0);
+        }
+        ::setpgid(pid_, pid_);
+    }
+    ~OwnGroup()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    OwnGroup(const OwnGroup&) = delete;
+    OwnGroup& operator=(const OwnGroup&) = delete;
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_;
+};
+
+// A running record whose removal a power cut took back tells nothing after the restart, nor
+// once its group's number leads another group: it names the boot and the group leader's start.
+// A record of the build before, the number alone, tells as it did.
+TEST(RunOutcome, ARunningRecordTellsOfItsOwnGroupAlone)
+{
+    FlowRoot r;
+    const OwnGroup batch;
+    ASSERT_EQ(runoutcome::RecordRunning(r.simulate, "Kasyo.Bat", batch.pid()), "");
+    const std::string record = runoutcome::RunningRecord(r.simulate, runoutcome::Batch::Riverbed);
+    const std::string result = r.caseDir + "/ZvC00001/Kasyores01.Dat";
+    fs::create_directories(fs::path(result).parent_path());
+    r.file(r.simulate + "/DURNEL.INP", cp932::fromUtf8(result + "\r\n"));
+    const auto running = [&] { return runoutcome::Riverbed(r.simulate, {result}).running; };
+    EXPECT_TRUE(running());
+    const process::Group now = process::GroupLedBy(batch.pid());
+    ASSERT_FALSE(now.boot.empty());
+    ASSERT_GT(now.start, 0u);
+    const std::string id = std::to_string(batch.pid());
+    const struct {
+        const char* how;
+        std::string bytes;
+        bool running;
+    } cases[] = {
+        {"this boot, this leader", id + " " + now.boot + " " + std::to_string(now.start), true},
+        {"another boot", id + " 00000000-0000-0000-0000-000000000000 " + std::to_string(now.start), false},
+        {"the number taken by a later group", id + " " + now.boot + " " + std::to_string(now.start - 1), false},
+        {"written by the build before", id, true},
+    };
+    for (const auto& c : cases) {
+        r.file(record, c.bytes);
+        EXPECT_EQ(running(), c.running) << c.how;
+    }
 }

@@ -122,7 +122,7 @@ void Remove(const std::string& rootDir, std::int16_t caseNo)
     discard(files::remove(PathOf(rootDir, caseNo)), DiscardReason::FinishedLater);
 }
 
-jet::CommitOutcome Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
+jet::StoredCommit Register(jet::Database& index, const RegistryRow& row, Entry::Kind kind)
 {
     jet::Transaction trans(index);
     const bool exists = index.scalar("SELECT COUNT(*) FROM バックアップテーブル WHERE ケース番号 = ?", {row.caseNo}).toLong() > 0;
@@ -142,7 +142,7 @@ jet::CommitOutcome Register(jet::Database& index, const RegistryRow& row, Entry:
 
 namespace {
 
-jet::CommitOutcome unregister(jet::Database& index, std::int16_t caseNo)
+jet::StoredCommit unregister(jet::Database& index, std::int16_t caseNo)
 {
     jet::Transaction trans(index);
     index.execute("DELETE FROM バックアップテーブル WHERE ケース番号 = ?", {caseNo});
@@ -154,7 +154,7 @@ jet::CommitOutcome unregister(jet::Database& index, std::int16_t caseNo)
 // removed. False when the folder could not be removed (errno tells why); `stored` is the
 // outcome of the row's deletion, which stands either way.
 bool finishDelete(jet::Database& index, casefolder::Stage& stage, const std::string& folder, std::int16_t caseNo,
-                  jet::CommitOutcome& stored)
+                  jet::StoredCommit& stored)
 {
     std::error_code ec;
     if (!stage.AsideName().empty() && fs::exists(fs::symlink_status(folder, ec)))
@@ -269,7 +269,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
             bool done = true;
             // A registry change the index kept finishes the step whatever the disk said of it;
             // one not made durable is told, as every action tells it.
-            jet::CommitOutcome stored = jet::CommitOutcome::committed();
+            jet::StoredCommit stored = jet::StoredCommit::committed();
             if (entry.kind == Entry::Kind::Delete) {
                 done = finishDelete(index, stage, apppaths::GetCaseDir(rootDir, entry.row.caseNo), entry.row.caseNo, stored);
             } else if (entry.phase == Entry::Phase::Written) {
@@ -284,7 +284,7 @@ std::vector<std::string> sweepLeftovers(jet::Database& index, const std::string&
                 if (!done && errno == 0)
                     errno = EACCES;
             }
-            if (stored.state() == jet::CommitOutcome::State::NotDurable)
+            if (!stored.durable())
                 told.push_back(stepText(entry) + "を完了しました。\r\n" + stored.storedText());
             if (done)
                 discard(files::remove(path.string()), DiscardReason::FinishedLater);

@@ -46,8 +46,8 @@ void Remove(const std::string& rootDir, std::int16_t caseNo);
 
 // Registers a saved case in one transaction: its registry row, and (for a save) its number
 // in the main river's calculation ranges. Applying it twice changes nothing more.
-[[nodiscard]] jet::CommitOutcome Register(jet::Database& index, const RegistryRow& row,
-                                         Entry::Kind kind = Entry::Kind::Save);
+[[nodiscard]] jet::StoredCommit Register(jet::Database& index, const RegistryRow& row,
+                                       Entry::Kind kind = Entry::Kind::Save);
 
 // Deletes a case as one step: its folder set aside in one rename under a record, its
 // registry row deleted, the folder removed, the record removed, each on the disk before the
@@ -60,7 +60,7 @@ void Remove(const std::string& rootDir, std::int16_t caseNo);
 // could not be made durable.
 struct Deleted {
     files::Removal left;
-    jet::CommitOutcome stored = jet::CommitOutcome::committed();
+    jet::StoredCommit stored = jet::StoredCommit::committed();
 };
 [[nodiscard]] Deleted Delete(jet::Database& index, const std::string& rootDir, std::int16_t caseNo);
 

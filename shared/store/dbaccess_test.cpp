@@ -106,7 +106,7 @@ TEST_F(DbTest, NamedQueriesTablesAndTransactions)
         db->execute("DELETE FROM 属性テーブル");
         jet::Transaction inner(ws, jet::lockingEveryFile);
         EXPECT_EQ(ws.depth(), 2);
-        EXPECT_TRUE(inner.commit().stored());
+        EXPECT_TRUE(inner.commit().durable());
     }
     EXPECT_EQ(ws.depth(), 0);
     EXPECT_EQ(count(*db, "属性テーブル"), 4);
@@ -139,7 +139,7 @@ TEST_F(DbTest, AnActionIsToldWhatItsCommitStored)
         jet::Workspace ws;
         auto work = ws.openDatabase(file("work.mdb"));
         work->execute("DELETE FROM 係数テーブル");
-        jet::CommitOutcome outcome = jet::CommitOutcome::committed();
+        jet::CommitOutcome outcome = jet::StoredCommit::committed();
         {
             std::optional<jet::testing::FailingCommitFlush> afterPoint;
             if (c.afterPoint)
@@ -178,7 +178,7 @@ TEST_F(DbTest, AnActionFailingAtAnyCallIsToldWhatItsDatabasesHold)
     for (int n = 1; !walked; ++n) {
         SCOPED_TRACE("call " + std::to_string(n));
         msg::ScriptedMessages boxes;
-        jet::CommitOutcome outcome = jet::CommitOutcome::committed();
+        jet::CommitOutcome outcome = jet::StoredCommit::committed();
         {
             jet::Workspace ws;
             auto work = ws.openDatabase(file("work.mdb"));
@@ -218,7 +218,7 @@ TEST_F(DbTest, AWriteByItselfStoredButNotDurableIsFinishedAsStored)
     const auto outcomeOf = [](const std::function<void()>& write, const std::function<void()>& undo) {
         return mdlMsgBox::Trapped("Test Cmd1", "警告", [&] {
                    write();
-                   return jet::CommitOutcome::committed();
+                   return jet::StoredCommit::committed();
                }, undo).stored();
     };
     const auto boolOf = [](const std::function<void()>& write, const std::function<void()>& undo) {

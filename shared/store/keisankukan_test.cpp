@@ -83,7 +83,7 @@ TEST_F(RangeTest, ALockMetWhileChoosingARiverEndsTheChoiceWithOneBox)
         jet::testing::Pragma(*db, "locking_mode = EXCLUSIVE");
         jet::Transaction trans(*db);
         db->execute("UPDATE 河川マスターテーブル SET 測量年度 = 測量年度");
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
         held();
         ::pause();
     });

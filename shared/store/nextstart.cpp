@@ -1,9 +1,15 @@
 #include "shared/store/nextstart.h"
 
+#include "shared/common/apppaths.h"
 #include "shared/common/runoutcome.h"
 #include "shared/store/casejournal.h"
 
+#include "platform/files/replace.h"
 #include "platform/jet/cutcommit.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace nextstart {
 
@@ -20,6 +26,16 @@ const std::vector<Finish>& Kinds()
         // A clean-up the start cannot finish keeps its record for the start after, unshown.
         [](const Root& root) {
             runoutcome::SweepEarlier(root.simulateDir);
+            return std::vector<std::string>();
+        },
+        // A folder made in a case folder that a cut left before it took its name (a new
+        // riverbed condition set) holds nothing anyone saved: it goes, unshown.
+        [](const Root& root) {
+            const fs::path cases = fs::path(apppaths::GetCaseDirPrefix(root.dir)).parent_path();
+            std::error_code ec;
+            for (fs::directory_iterator it(cases, ec), end; !ec && it != end; it.increment(ec))
+                if (apppaths::CaseNumberOf(it->path().string()) > 0)
+                    files::sweepTreesBeingMade(it->path().string());
             return std::vector<std::string>();
         },
     };

@@ -13,6 +13,8 @@
 //   import or a delete (casejournal::sweepLeftovers, shared/store/casejournal.h).
 // - The earlier results' record: `simulate/earlier.removing`, of a flow run's clean-up of the
 //   earlier run (runoutcome::SweepEarlier, shared/common/runoutcome.h).
+// - A folder being made in a case folder, `<name>.making-XXXXXX`: a new riverbed condition
+//   set before it took its name (mdlZvCommon::MakeTmpDir, files::sweepTreesBeingMade).
 #include <functional>
 #include <string>
 #include <vector>

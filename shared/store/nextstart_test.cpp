@@ -21,8 +21,8 @@ class NextStart : public storetest::DbTest {};
 
 // The start finishes every kind of record through the one list: a commit over two databases
 // killed once it had taken effect, a case delete killed once its folder was set aside, a save
-// killed before it was written, and a flow run's clean-up killed midway are each finished or
-// undone, and their records go.
+// killed before it was written, a flow run's clean-up killed midway and a new condition set cut
+// short before it took its name are each finished or undone, and their records go.
 TEST_F(NextStart, EveryRecordTheNextStartFinishesGoesThroughTheOneList)
 {
     const std::string root = dir.string();
@@ -36,7 +36,7 @@ TEST_F(NextStart, EveryRecordTheNextStartFinishesGoesThroughTheOneList)
     const std::string caseDir4 = apppaths::GetCaseDir(root, 4), caseDir5 = apppaths::GetCaseDir(root, 5);
     testsupport::WriteFile(caseDir4 + ".delete/Data711.dat", "deleted");
     const casejournal::RegistryRow four{4, "2024/05/01", 2010, "青葉川", 0.1f, 12.3f, 0, "four"};
-    EXPECT_TRUE(casejournal::Register(*index, four).stored());
+    EXPECT_TRUE(casejournal::Register(*index, four).durable());
     casejournal::Write(root, {casejournal::Entry::Phase::Written, "data_04.delete", four, casejournal::Entry::Kind::Delete});
     testsupport::WriteFile(caseDir5 + "/Data711.dat", "new, not whole");
     testsupport::WriteFile(caseDir5 + ".save1/Data711.dat", "kept");
@@ -44,6 +44,8 @@ TEST_F(NextStart, EveryRecordTheNextStartFinishesGoesThroughTheOneList)
     const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
     testsupport::WriteFile(runoutcome::Data7311Dat(caseDir5), "earlier");
     testsupport::WriteFile(runoutcome::EarlierRecord(simulate), runoutcome::Data7311Dat(caseDir5) + "\n");
+    const std::string setMade = apppaths::GetCaseDir(root, 6) + "/ZvC00001.making-a1B2c3";
+    testsupport::WriteFile(setMade + "/ZvC.mdb", "");
 
     const nextstart::Root start{root, simulate, [&]() -> jet::Database& { return *index; },
                                 {file("index.MDB"), file("Master.MDB"), file("work.MDB")}};
@@ -53,7 +55,7 @@ TEST_F(NextStart, EveryRecordTheNextStartFinishesGoesThroughTheOneList)
     EXPECT_FALSE(fs::exists(caseDir4 + ".delete"));
     EXPECT_EQ(testsupport::ReadFile(caseDir5 + "/Data711.dat"), "kept");
     std::vector<std::string> records = {casejournal::PathOf(root, 4), casejournal::PathOf(root, 5),
-                                        runoutcome::EarlierRecord(simulate), runoutcome::Data7311Dat(caseDir5)};
+                                        runoutcome::EarlierRecord(simulate), runoutcome::Data7311Dat(caseDir5), setMade};
     records.insert(records.end(), marks.begin(), marks.end());
     for (const std::string& record : records)
         EXPECT_FALSE(fs::exists(record)) << record;
@@ -95,7 +97,7 @@ protected:
         index = make(store::DbKind::Index, "index.MDB");
         const casejournal::RegistryRow row{c.caseNo, "2024/05/02", 2012, "青葉川", 0.1f, 12.3f, 0, "memo"};
         if (c.kind == casejournal::Entry::Kind::Delete) {
-            EXPECT_TRUE(casejournal::Register(*index, row).stored());
+            EXPECT_TRUE(casejournal::Register(*index, row).durable());
             testsupport::WriteFile(caseDir(c) + ".delete/Data711.dat", "deleted");
             casejournal::Write(root, {casejournal::Entry::Phase::Written, "data_04.delete", row, c.kind});
         } else {

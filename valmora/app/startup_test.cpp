@@ -242,7 +242,7 @@ TEST(Startup, AReadKilledAtItsSuperJournalLeavesNothingAfterOneStart)
             jet::Transaction trans(*db);
             db->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名) VALUES (990001, '新')");
             db->execute("INSERT INTO 一覧表テーブル IN " + jet::quoteFile(index) + " (支流名) VALUES ('新')");
-            EXPECT_TRUE(trans.commit().stored());
+            EXPECT_TRUE(trans.commit().durable());
             ::_exit(0);
         }
         int status = 0;

@@ -214,7 +214,7 @@ TEST_F(RyuryoEditorTest, NewAndModifyWaitOutAnotherProgramsWrite)
             db->execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 情報管理フラグ) VALUES (?, 'other', 2)", {id});
             held();
             ::usleep(1500 * 1000);
-            EXPECT_TRUE(trans.commit().stored());
+            EXPECT_TRUE(trans.commit().durable());
         });
     };
     msg::ScriptedMessages boxes;

@@ -266,11 +266,11 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         } else {
             kind_.UpdateLines(master, lines, storedName, lastId);
         }
-        const jet::CommitOutcome outcome = trans.commit();
+        const jet::StoredCommit outcome = trans.commit();
         stored_ = true;
         // Stored, not made durable: the import ends as one that stored its file, and says what
         // the disk reported.
-        if (outcome.state() == jet::CommitOutcome::State::NotDurable)
+        if (!outcome.durable())
             msg::box("データを登録しました。\r\n" + outcome.diskText(), msg::Exclamation, kProgramTitle);
         return true;
     } catch (...) {

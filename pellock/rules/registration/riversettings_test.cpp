@@ -22,7 +22,7 @@ protected:
             m.execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 情報管理フラグ, 測量年度) VALUES (?, ?, ?, ?)",
                       {id, "大'原川", id % 9 + 1, 2000 + id % 3});
         m.execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 情報管理フラグ) VALUES (121, '黒川', 1)");
-        EXPECT_TRUE(trans.commit().stored());
+        EXPECT_TRUE(trans.commit().durable());
         auto& ex = *r.state.gdbExchange;
         for (const char* row : {"'OHARA', '大''原川', '青葉川'", "'AOBA', '青葉川', '青葉川'", "'SHIRA', '白沢川', '青葉川'",
                                 "'OHARA2', '大''原川', '赤川'", "'AKA', '赤川', '赤川'"})

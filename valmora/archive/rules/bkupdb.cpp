@@ -333,7 +333,7 @@ FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
         written.phase = casejournal::Entry::Phase::Written;
         casejournal::Write(rootDir_, written);
         journal = written;
-        const jet::CommitOutcome stored = UpdateBkupDb(caseNo, values);
+        const jet::StoredCommit stored = UpdateBkupDb(caseNo, values);
         discard(files::flushNameOf(index_.path()), DiscardReason::FinishedLater);
         if (folder->DropAside())
             casejournal::Remove(rootDir_, caseNo);
@@ -375,7 +375,7 @@ void FormBkupDbRules::PutBack(casefolder::Stage& folder, casejournal::Entry& jou
         casejournal::Remove(rootDir_, journal.row.caseNo);
 }
 
-jet::CommitOutcome FormBkupDbRules::UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info)
+jet::StoredCommit FormBkupDbRules::UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info)
 {
     // A commit of its own, so that a row stored but not made durable is told from one not
     // stored: the import is finished as stored, never put back under a row that stays.
@@ -421,7 +421,7 @@ bool FormBkupDbRules::Delete_Click(int selected)
             msg::box("ケース番号" + std::to_string(n) + "を削除しましたが、フォルダーを片付けられません。\r\n" +
                          files::notWrittenText(deleted.left.stayed, deleted.left.error),
                      msg::Exclamation, std::string("警告"));
-        if (deleted.stored.state() == jet::CommitOutcome::State::NotDurable)
+        if (!deleted.stored.durable())
             msg::box("ケース番号" + std::to_string(n) + "を削除しました。\r\n" + deleted.stored.diskText(), msg::Exclamation,
                      std::string("警告"));
     }))

@@ -76,7 +76,7 @@ public:
 
     // Registers the case from info.dat's values (bound, columns named) in one commit: its
     // outcome; throws when nothing was stored.
-    [[nodiscard]] jet::CommitOutcome UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info);
+    [[nodiscard]] jet::StoredCommit UpdateBkupDb(std::int16_t caseNo, const bkupdb::CaseInfo& info);
 
 private:
     std::string kadoDataDir() const;

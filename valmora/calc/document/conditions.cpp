@@ -476,7 +476,7 @@ bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& show
         return false;
     // Stored: the dialog closes as after any ＯＫ, and the box says what the disk reported.
     if (stored.state() == jet::CommitOutcome::State::NotDurable)
-        msg::box("係数を保存しました。\r\n" + stored.diskText(), msg::Exclamation, std::string("警告"));
+        msg::box("係数を保存しました。\r\n" + stored.commit().diskText(), msg::Exclamation, std::string("警告"));
     return true;
 }
 

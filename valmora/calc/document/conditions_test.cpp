@@ -801,7 +801,7 @@ TEST_F(ConditionsTest, StoringConditionsMarksTheOpenCaseChangedAndReadingThemDoe
     {
         jet::Transaction other(work());
         work().execute("UPDATE 支流条件流量配分テーブル SET 流量 = 901 WHERE 流量 = 900");
-        EXPECT_TRUE(other.commit().stored());
+        EXPECT_TRUE(other.commit().durable());
     }
     EXPECT_TRUE(open.ChangedBesidesConditions()) << "a commit of another screen";
 

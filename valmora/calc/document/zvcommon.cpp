@@ -3,7 +3,9 @@
 #include "shared/common/apppaths.h"
 #include "shared/store/dbaccess.h"
 #include "platform/msg/errors.h"
+#include "platform/files/discard.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 
@@ -71,8 +73,10 @@ std::optional<std::string> BackupDbListStr2(jet::Database& index, std::int16_t c
     }
 }
 
-std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std::int32_t& start, std::int32_t largest)
+std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std::int32_t& start, std::int32_t largest,
+                       const std::function<void(const std::string& making)>& fill)
 {
+    std::string making;
     try {
         start = tmpDirCounter;
         const std::size_t digits = std::to_string(largest).size();
@@ -86,12 +90,19 @@ std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std
             std::string candidate = parent + "/" + prefix + std::string(digits - number.size(), '0') + number;
             if (files::exists(candidate))
                 continue;
-            if (!files::makeDirectories(candidate))
-                throw msg::error(msg::ErrPathFileAccess, candidate);
+            making = files::makeDirectories(parent) ? files::makeTreeFolder(candidate) : std::string();
+            if (making.empty())
+                throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(candidate, errno));
+            fill(making);
+            if (!files::placeTree(making, candidate))
+                throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(candidate, errno));
             return candidate;
         }
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("MakeTmpDir");
+        // One that stays is the start's to remove.
+        if (!making.empty() && files::exists(making))
+            discard(files::removeAll(making), DiscardReason::FinishedLater);
         return {};
     }
 }

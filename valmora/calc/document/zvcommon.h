@@ -6,6 +6,7 @@
 #include "shared/store/sectionkind.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,14 @@ CaseEntry ReadCaseEntry(jet::Database& index, std::int16_t caseNo);
 // The case line of ReadCaseEntry; none after the error box.
 std::optional<std::string> BackupDbListStr2(jet::Database& index, std::int16_t caseNo);
 
-// A new numbered folder parent/prefix<n>, n counting on from the previous call of the run;
-// `start` receives the counter at entry. "" when every number is taken or on error.
-std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std::int32_t& start, std::int32_t largest);
+// A new numbered folder parent/prefix<n>, n counting on from the previous call of the run,
+// made whole: `fill` writes its files into a tree being made beside it
+// (files::makeTreeFolder), which takes the folder's name once it is on the disk with them, so
+// that no power cut leaves the folder without its files (the start removes what a cut leaves
+// of the tree). `start` receives the counter at entry. "" when every number is taken, or after
+// the error box.
+std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std::int32_t& start, std::int32_t largest,
+                       const std::function<void(const std::string& making)>& fill);
 
 // Batch lines ending in CR LF; paths are quoted, so that a blank in one keeps it one word.
 std::string BatCopyLine(const std::string& source, const std::string& destination);

@@ -69,18 +69,19 @@ TEST_F(ZvCommon, FileExistsAndNumberedFolders)
 
     // The counter runs on for the whole run of the program: a first call finds where it stands.
     std::int32_t start = -1;
-    const std::string probe = mdlZvCommon::MakeTmpDir((dir / "probe").string(), "y", start, 9);
+    const auto nothing = [](const std::string&) {};
+    const std::string probe = mdlZvCommon::MakeTmpDir((dir / "probe").string(), "y", start, 9, nothing);
     const int counter = (start + 1) % 10;
     EXPECT_EQ(probe, (dir / "probe" / ("y" + std::to_string(counter))).string());
     auto x = [&](int step) { return dir / ("x" + std::to_string((counter + step) % 10)); };
     std::filesystem::create_directories(x(1));
     std::filesystem::create_directories(x(2));
-    EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "x", start, 9), x(3).string());
+    EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "x", start, 9, nothing), x(3).string());
     EXPECT_EQ(start, counter);
     EXPECT_TRUE(std::filesystem::is_directory(x(3)));
     // One counter serves every prefix and range.
     const std::string next = std::to_string((counter + 3) % 10 + 1);
-    EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "ZvC", start, 99999),
+    EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "ZvC", start, 99999, nothing),
               (dir / ("ZvC" + std::string(5 - next.size(), '0') + next)).string());
 }
 

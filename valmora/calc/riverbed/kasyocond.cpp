@@ -224,24 +224,20 @@ std::int16_t clsKasyoCond::DBSave()
 
 std::int16_t clsKasyoCond::DBSaveNew(std::int16_t caseNo)
 {
-    const std::string path = CreatePath(caseNo);
-    if (path.empty())
-        return -1;
-    return SaveAs(path);
-}
-
-std::string clsKasyoCond::CreatePath(std::int16_t caseNo)
-{
+    // The set takes its folder's name only with its file on the disk: a power cut leaves the
+    // case without it, never with an empty set.
     const std::string& prefix = env_.app.FileName_KasyoCondPrefix;
     std::int32_t largest = 1;
     for (std::size_t i = prefix.size(); i < 8; ++i)
         largest *= 10;
     std::int32_t start = 0;
     const std::string folder =
-        mdlZvCommon::MakeTmpDir(apppaths::GetCaseDir(env_.folders.gstrRootDir, caseNo), prefix, start, largest - 1);
+        mdlZvCommon::MakeTmpDir(apppaths::GetCaseDir(env_.folders.gstrRootDir, caseNo), prefix, start, largest - 1,
+                                [&](const std::string& making) { filecopy::copyOver(PathWork_, making + "/" + env_.app.FileName_KasyoCond); });
     if (folder.empty())
-        return {};
-    return folder + "/" + env_.app.FileName_KasyoCond;
+        return -1;
+    SetPathSrc(folder + "/" + env_.app.FileName_KasyoCond);
+    return 0;
 }
 
 bool clsKasyoCond::IsSetFolder(const std::string& dir) const

@@ -78,11 +78,9 @@ public:
     // 0 or -1 each.
     [[nodiscard]] std::int16_t DBNew();
     [[nodiscard]] std::int16_t DBLoad(const std::string& path);
+    // The set saved in a new ZvCnnnnn folder of the case's folder, which it takes whole.
     [[nodiscard]] std::int16_t DBSaveNew(std::int16_t caseNo);
     [[nodiscard]] std::int16_t DBSave();
-    // A new ZvCnnnnn folder in the case's folder and the ZvC.mdb path in it; "" when none
-    // can be made.
-    std::string CreatePath(std::int16_t caseNo);
 
     // Bit 2^(i-1) set when Kasyores0i.Dat exists.
     std::int16_t ResultExist();

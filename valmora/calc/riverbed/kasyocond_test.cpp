@@ -1,6 +1,8 @@
 #include "valmora/calc/riverbed/testing/calctest.h"
 #include "valmora/calc/riverbed/kasyocond.h"
+#include "platform/files/replace.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/crashfiles.h"
 
 #include <filesystem>
 
@@ -52,6 +54,43 @@ TEST_F(KasyoCondTest, NewSetLiesInTheNextNumberedFolder)
     std::filesystem::create_directories(calctest::SetDir(caseDir(2), number + 1));
     auto second = newSet("T2");
     EXPECT_EQ(second->DirSrc(), calctest::SetDir(caseDir(2), number + 2));
+}
+
+// A new set and a power cut: once its ＯＫ returned every cut leaves the set whole in its
+// folder; before, a cut leaves the case with the set whole or with none once the start has
+// removed what was being made, never an empty set folder.
+TEST_F(KasyoCondTest, ANewSetIsWholeOrAbsentAfterAnyPowerCut)
+{
+    auto set = std::make_unique<clsKasyoCond>(env());
+    ASSERT_EQ(set->DBNew(), 0);
+    ASSERT_EQ(set->Title("T1"), 0);
+    std::vector<testsupport::CrashStates::State> during, after;
+    {
+        testsupport::RecordedFiles recorded(caseDir(2));
+        ASSERT_EQ(set->DBSaveNew(2), 0);
+        after = recorded.statesNow();
+        during = recorded.states();
+    }
+    const std::string name = std::filesystem::path(set->DirSrc()).parent_path().filename().string();
+    const auto check = [&](bool saved) {
+        return [&, saved](const std::string& caseFolder) {
+            files::sweepTreesBeingMade(caseFolder);
+            std::vector<std::string> found;
+            for (const auto& entry : std::filesystem::directory_iterator(caseFolder))
+                found.push_back(entry.path().filename().string());
+            if (found.empty())
+                return std::string(saved ? "the set is lost" : "");
+            if (found != std::vector<std::string>{name})
+                return "left " + found.front();
+            clsKasyoCond opened(env());
+            msg::ScriptedMessages boxes;
+            return opened.DBLoad(caseFolder + "/" + name + "/ZvC.mdb") == 0 && opened.Title() == "T1" ? std::string()
+                                                                                                       : "the set is not whole";
+        };
+    };
+    testsupport::ScratchDir crash("kasyocond_crash");
+    EXPECT_EQ(testsupport::checkEachState(after, crash.path(), "data_02", check(true)), "");
+    EXPECT_EQ(testsupport::checkEachState(during, crash.path(), "data_02", check(false)), "");
 }
 
 // Sizes, λ and a keep every digit a single holds, not seven.

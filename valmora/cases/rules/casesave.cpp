@@ -426,7 +426,7 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
     Undo undo;
     // A commit that the databases kept although the disk then failed to make it durable: the
     // save goes on as stored, and says what the disk reported at its end.
-    jet::CommitOutcome stored = jet::CommitOutcome::committed();
+    jet::StoredCommit stored = jet::StoredCommit::committed();
     const auto undoSave = [&] {
         Rollback(undo);
         StatusSet("");
@@ -501,7 +501,7 @@ Form6Rules::Outcome Form6Rules::Ok(bool confirmed)
     casejournal::Remove(db_.rootDir, n);
     doc_.CaseSave();
     doc_.SetBusy(false);
-    if (stored.state() == jet::CommitOutcome::State::NotDurable)
+    if (!stored.durable())
         msg::box("ケース番号" + std::to_string(n) + "を保存しました。\r\n" + stored.diskText(), msg::Exclamation, std::string("WokBackup"));
     return Outcome::Saved;
 }

@@ -216,7 +216,7 @@ bool OpenMaster::Ok()
             state_ = before;
             return jet::CommitOutcome::notCommitted();
         }
-        return trans.commit();
+        return jet::CommitOutcome(trans.commit());
     }, [&] { state_ = before; });
     // Stored, made durable or not: the new reach is the one on screen.
     if (!read.stored())

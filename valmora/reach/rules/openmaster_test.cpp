@@ -454,7 +454,7 @@ TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
             db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '新青葉堰' WHERE 構造物名 = '青葉堰'");
             held();
             ::usleep(useconds_t(heldMs) * 1000);
-            EXPECT_TRUE(trans.commit().stored());
+            EXPECT_TRUE(trans.commit().durable());
         });
     };
     // Committing: the file is the other program's alone until `heldMs` have passed.
@@ -465,7 +465,7 @@ TEST_F(ReachRead, AReadAndAnImportOfAnotherProgramBothComplete)
             jet::testing::Pragma(*db, "locking_mode = EXCLUSIVE");
             jet::Transaction trans(*db);
             db->execute("UPDATE 河川構造物テーブル SET 構造物名 = '青葉堰' WHERE 構造物名 = '新青葉堰'");
-            EXPECT_TRUE(trans.commit().stored());
+            EXPECT_TRUE(trans.commit().durable());
             held();
             ::usleep(useconds_t(heldMs) * 1000);
         });
