@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace durnel;
 using namespace durnel::testing;
 
@@ -464,4 +466,38 @@ TEST(Run, ATributaryIsLeftOutOfTheRunWithItsStructuresAndStations)
     EXPECT_EQ(blocks[0].num, " Num=          20");
     // The initial bed at 1.0 km is the section's own, not raised by the tributary's drop.
     EXPECT_EQ(f.Lines("Kasyores01.Dat")[3 + 5].substr(0, 24), "SEG1     1.000   101.300");
+}
+
+// A weir that lifts the flow more than a hundred metres over its section's highest point, the
+// bound at which the flow engine stops too, stops the run at the weir: the fixture's weir at
+// 3.0 km (crest 104.5, width 60) on a section 109 m high, made 2 cm wide, or set 0.5 m wide
+// with its crest at 199 m. The level named is the crest plus the critical depth of the
+// fixture's 100 m3/s over the weir's effective width, 0.35 of its width (the engine's cube
+// root, a power of 0.33333, is 1 cm more at 218 m).
+TEST(Run, AWeirThatLiftsTheFlowPastTheBoundStops)
+{
+    const std::string said =
+        " 計算水位が断面の最高点を越えすぎています SUB:STRACT 河川=本川 距離標=     3.000 構造物種=1 水位=";
+    const auto critical = [](double B) { return std::cbrt(std::pow(100.0 / (0.35 * B), 2) / 19.6); };
+    struct Case {
+        double crest, width;
+    } cases[] = {{104.5, 0.02}, {199.0, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::string weir = F(c.crest) + F(0) + F(0) + F(0) + F(c.width);
+        RunFolder f;
+        std::string line = cp932::fromUtf8(f.Lines("data716.dat")[0]);
+        line.replace(60, weir.size(), weir);
+        f.Write("data716.dat", {cp932::toUtf8(line)});
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitStopped) << console;
+        const std::size_t at = console.find(said);
+        ASSERT_NE(at, std::string::npos) << console;
+        EXPECT_NEAR(std::stod(console.substr(at + said.size())), c.crest + critical(c.width), 0.02) << console;
+        EXPECT_TRUE(Contains(console, " 上限=209.000\n")) << console;
+        EXPECT_TRUE(Contains(f.Text("Durnel.log"), said));
+        EXPECT_TRUE(f.Has("Durnel.err"));
+        EXPECT_FALSE(f.Has("Kasyores01.Dat"));
+    }
 }
