@@ -277,7 +277,8 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
 }
 
 // A fixed step as long as a hydrograph block or longer ends at the block end and takes the
-// block at its end's discharge; the run says so once, naming the block and the step. The
+// block at its end's discharge; the run says so once, naming the block and the step, and so it
+// does of a step from the block's start that leaves the block no more than its last tenth. The
 // fixture's block is a day; the second hydrograph has two, of a day and of two hours and the
 // minute that leads from the first block's last value to the second's first. A step that
 // reaches twice as far as the block end (the longest the box stores among them) stops the run.
@@ -297,12 +298,14 @@ TEST(Run, AFixedStepAsLongAsABlockTakesTheBlockAtItsEnd)
         bool ends;
         std::string spanned; // what the run says of the block it takes whole; empty: nothing
     } cases[] = {
-        {"86340", nullptr, true, ""},
+        {"86280", nullptr, true, "1 時間ステップ(秒)= 86280.000 計算年=1"}, // two minutes short of the block
+        {"86340", nullptr, true, "1 時間ステップ(秒)= 86340.000 計算年=1"},
+        {"43260", nullptr, true, ""}, // a step past half a block takes its middle too
         {"86400", nullptr, true, "1 時間ステップ(秒)= 86400.000 計算年=1"},
         {"172800", nullptr, true, "1 時間ステップ(秒)= 86400.000 計算年=1"},
         {"172860", nullptr, false, ""},
         {"2147483647", nullptr, false, ""},
-        {"7200", twoBlocks, true, ""},
+        {"7200", twoBlocks, true, "2 時間ステップ(秒)=  7200.000 計算年=1"},
         {"7260", twoBlocks, true, "2 時間ステップ(秒)=  7260.000 計算年=1"},
     };
     for (const Case& c : cases) {
