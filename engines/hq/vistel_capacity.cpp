@@ -1,5 +1,6 @@
 #include "engines/hq/vistel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -71,6 +72,23 @@ void ReportNoCapacity(const VistelModel& m, eng::RunFrame& frame)
     for (std::size_t j = 0; j < m.LevelsMissing.size(); ++j)
         if (m.LevelsMissing[j])
             frame.WriteConsole(" " + SectionName(m, j) + ": 流下能力なし (" + noCapacityReason(m.LevelsMissing[j]) + ")");
+}
+
+void StopOnFarExtrapolation(const VistelModel& m, eng::RunFrame& frame)
+{
+    for (std::size_t j = 0; j < m.CapacityLeft.size(); ++j) {
+        float largest = 0.0f;
+        for (const std::vector<float>& run : m.CaseDischarge)
+            largest = std::max(largest, run[j]);
+        const float capacity = std::max(m.CapacityLeft[j], m.CapacityRight[j]);
+        if (capacity > kFurthestExtrapolation * largest) {
+            frame.WriteConsole(kCasesUnsuitable);
+            frame.WriteConsole(" " + SectionName(m, j) + ": 流下能力 " + eng::fmtPlain(capacity) +
+                               " (m3/s) が計算ケースの最大流量 " + eng::fmtPlain(largest) + " (m3/s) の " +
+                               std::to_string(static_cast<int>(kFurthestExtrapolation)) + " 倍を越え、H-Q 曲線の遠い外挿です");
+            frame.StopAfterLines();
+        }
+    }
 }
 
 } // namespace vistel

@@ -19,6 +19,11 @@ constexpr float kNoCorrelation = 999.0f;
 // No capacity to report for a bank.
 constexpr float kNoCapacity = -999.0f;
 constexpr float kCapacityLimit = 1.0e8f;
+// How many times the largest discharge of a section's cases its capacity may be. Further out a
+// capacity is the curve's, not the river's: levels that barely move over the cases (a section
+// the level downstream holds) give a slope of their rounding and capacities fifty times the
+// flood's.
+constexpr float kFurthestExtrapolation = 10.0f;
 
 // The stop texts of the engine.
 inline const char* const kCasesUnsuitable = " 選択ケースが不適切です。";
