@@ -661,6 +661,38 @@ TEST(WorkFiles, PavlekWrkCarriesStoredValuesInTheirFields)
     }
 }
 
+// An interpolated section's lowest point carries tenths of a millimetre; its stage levels are
+// written from their doubles, rounded once to the millimetre: 101.2355 is 101.236 (the double
+// lies above the half, its single below), at every level of the table.
+TEST(WorkFiles, StageLevelsAreWrittenFromTheirDoubles)
+{
+    testsupport::ScratchDir scratch("ruvane_stages");
+    Model m;
+    sect::Section s = makeSection("     1.000", {{0, 106, 0.035f}, {10, 0, 0.035f}, {20, 106, 0.035f}});
+    s.PointHeight[1] = 101.2355;
+    m.data.sections = {s};
+    m.data.rivers = {{eng::fmtA("本川", 19), 0, 0}};
+    Frame f;
+    DANSET(f.frame, m);
+    m.PavlekPath = (scratch / "pavlek.wrk").string();
+    m.OudanPath = (scratch / "oudan.wrk").string();
+    m.RivJknPath = (scratch / "riv.jkn").string();
+    AROUT(m);
+    std::istringstream file(testsupport::ReadFile(scratch / "pavlek.wrk"));
+    std::string stages;
+    for (std::string l; std::getline(file, l) && stages.empty();)
+        if (cp932::toUtf8(l).rfind("水位", 0) == 0)
+            stages = cp932::toUtf8(l.substr(0, l.size() - 1)).substr(std::string("水位").size());
+    const std::array<double, kLevels>& levels = m.tables[0].StageLevel;
+    ASSERT_EQ(stages.size(), 8u * kLevels);
+    EXPECT_EQ(stages.substr(0, 8), " 101.236");
+    for (std::size_t l = 0; l < kLevels; ++l) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%8.3f", levels[l]);
+        EXPECT_EQ(stages.substr(8 * l, 8), expected) << l;
+    }
+}
+
 // The same river at another datum: every area, radius, perimeter and width of every strip the
 // same to the bit, every level (stages, strip edges, tree tops) moved by the lift. Heights are
 // given to the millimetre as the section file carries them, a tree group stands on the second
