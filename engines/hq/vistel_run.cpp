@@ -11,7 +11,7 @@ void RunVistel(eng::RunFrame& frame)
     CheckCases(m, frame);
     KEISAN(m, frame);
     QSET(m);
-    StopOnFarExtrapolation(m, frame);
+    LeaveOutFarExtrapolations(m);
     ReportNoCapacity(m, frame);
     PRINT(m, ryuka);
     OUTDSK(m, hq);
