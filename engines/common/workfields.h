@@ -72,8 +72,10 @@ inline constexpr WorkField OudanLevel{"oudan.wrk 計画高水位, 堤防天端�
 inline constexpr WorkField OudanPoint{"oudan.wrk 距離, 高さ", 7, 2, 3};
 // flow.dsk, written by Pavlek and Wendar for the profile plot.
 inline constexpr WorkField ProfileLevel{"flow.dsk 水位, 計画高水位, 堤防天端高, 余裕高, 河床高", 10, 3, 3};
-// data7311.dat and data7313.dat, the flow engine's result lists.
-inline constexpr WorkField ResultLevel{"data7311.dat 計画高水位, 堤防天端高, 余裕高", 10, 3, 3};
+// data7311.dat, data7312.dat and data7313.dat, the flow engine's result lists, which the main
+// program's list edits (a radius, a sandbar and the bend and level they give).
+inline constexpr WorkField ResultLevel{"data7311.dat 計画高水位, 堤防天端高, 余裕高, 湾曲, 砂州, 計算水位", 10, 3, 3};
+inline constexpr WorkField ResultRadius{"data7312.dat 曲率半径", 10, 3, 3};
 inline constexpr WorkField ResultDischarge{"data7311.dat 流量", 10, 1, 3};
 inline constexpr WorkField StripResult{"data7313.dat 河床高, 流量", 10, 3, 3};
 // dbinf.dat, Wendar's list of the sections.

@@ -27,6 +27,9 @@ void QSET(VistelModel& m);
 float CapacityAt(float level, float a, float b);
 // Names on the console each section with a curve that QSET left without a capacity, and why.
 void ReportNoCapacity(const VistelModel& m, eng::RunFrame& frame);
+// Leaves without a capacity, marked BeyondTheCases, each bank whose capacity is more than
+// kFurthestExtrapolation times the largest discharge of its section's cases.
+void LeaveOutFarExtrapolations(VistelModel& m);
 // Section j as the console names it: its river of riv.jkn, when one holds it, and its distance.
 std::string SectionName(const VistelModel& m, std::size_t j);
 void PRINT(const VistelModel& m, eng::LineWriter& out);  // ryuka.dat

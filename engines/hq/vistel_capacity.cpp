@@ -1,5 +1,6 @@
 #include "engines/hq/vistel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -16,7 +17,8 @@ std::string noCapacityReason(unsigned missingLevels)
 {
     std::string reason;
     for (auto [flag, text] : {std::pair{LeftCrownMissing, "左岸堤防高が未入力"}, std::pair{RightCrownMissing, "右岸堤防高が未入力"},
-                              std::pair{HighWaterLevelMissing, "計画高水位が未入力"}})
+                              std::pair{HighWaterLevelMissing, "計画高水位が未入力"},
+                              std::pair{BeyondTheCases, "計算ケースの最大流量の 10 倍を越える H-Q 曲線の外挿"}})
         if (missingLevels & flag)
             reason += (reason.empty() ? "" : "、") + std::string(text);
     return reason;
@@ -71,6 +73,20 @@ void ReportNoCapacity(const VistelModel& m, eng::RunFrame& frame)
     for (std::size_t j = 0; j < m.LevelsMissing.size(); ++j)
         if (m.LevelsMissing[j])
             frame.WriteConsole(" " + SectionName(m, j) + ": 流下能力なし (" + noCapacityReason(m.LevelsMissing[j]) + ")");
+}
+
+void LeaveOutFarExtrapolations(VistelModel& m)
+{
+    for (std::size_t j = 0; j < m.CapacityLeft.size(); ++j) {
+        float largest = 0.0f;
+        for (const std::vector<float>& run : m.CaseDischarge)
+            largest = std::max(largest, run[j]);
+        for (float* capacity : {&m.CapacityLeft[j], &m.CapacityRight[j]})
+            if (*capacity > kFurthestExtrapolation * largest) {
+                *capacity = kNoCapacity;
+                m.LevelsMissing[j] |= BeyondTheCases;
+            }
+    }
 }
 
 } // namespace vistel

@@ -19,6 +19,11 @@ constexpr float kNoCorrelation = 999.0f;
 // No capacity to report for a bank.
 constexpr float kNoCapacity = -999.0f;
 constexpr float kCapacityLimit = 1.0e8f;
+// How many times the largest discharge of a section's cases its capacity may be. Further out a
+// capacity is the curve's, not the river's: levels that barely move over the cases (a section
+// the level downstream holds) give a slope of their rounding and capacities fifty times the
+// flood's.
+constexpr float kFurthestExtrapolation = 10.0f;
 
 // The stop texts of the engine.
 inline const char* const kCasesUnsuitable = " 選択ケースが不適切です。";
@@ -47,12 +52,14 @@ inline const char* noCurveReason(SectionFit fit)
     return "";
 }
 
-// The inputs of a bank's evaluation level that a section lacks, as a set of flags: the case
-// save writes a levee height or H.W.L. never entered as 0.000, which is how Vistel tells one.
+// Why a section with a curve has no capacity for a bank, as a set of flags: the inputs of the
+// evaluation level it lacks (the case save writes a levee height or H.W.L. never entered as
+// 0.000, which is how Vistel tells one), or a capacity the cases do not carry.
 enum LevelMissing : unsigned {
     LeftCrownMissing = 1,
     RightCrownMissing = 2,
     HighWaterLevelMissing = 4,
+    BeyondTheCases = 8,
 };
 // Why a section with a curve has no capacity for a bank, as the console and the report say it.
 std::string noCapacityReason(unsigned missing);
@@ -89,7 +96,7 @@ struct VistelModel {
     std::vector<float> CurveSlope, CurveIntercept, CurveA, CurveB, CurveR;
     // Whether each section got its curve, and why not.
     std::vector<SectionFit> CurveFit;
-    // Flow capacity, per section, and the inputs a section with a curve lacks for it.
+    // Flow capacity, per section, and why a section with a curve has none for a bank.
     std::vector<float> CapacityLeft, CapacityRight;
     std::vector<unsigned> LevelsMissing;
 };

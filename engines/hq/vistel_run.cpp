@@ -11,6 +11,7 @@ void RunVistel(eng::RunFrame& frame)
     CheckCases(m, frame);
     KEISAN(m, frame);
     QSET(m);
+    LeaveOutFarExtrapolations(m);
     ReportNoCapacity(m, frame);
     PRINT(m, ryuka);
     OUTDSK(m, hq);

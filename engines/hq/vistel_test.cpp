@@ -421,6 +421,42 @@ TEST(Vistel, ARiverLiftedOrLoweredKeepsItsCapacities)
     }
 }
 
+// Five runs of 800 to 1200 m3/s whose levels differ by 10 mm put the level 12.0 at some
+// 1,700,000 m3/s (a section the level downstream holds): the bank gets no capacity and the
+// console says why. Levels that rise 0.8 m over the same runs put 11.5 within reach of them.
+TEST(Vistel, ACapacityFarBeyondTheCasesIsLeftOutAndSaysWhy)
+{
+    std::vector<std::vector<float>> levels, discharges;
+    for (int i = 0; i < 5; ++i) {
+        levels.push_back({10.0f + 0.2f * static_cast<float>(i), 10.0f + 0.0025f * static_cast<float>(i)});
+        discharges.push_back({800.0f + 100.0f * static_cast<float>(i), 800.0f + 100.0f * static_cast<float>(i)});
+    }
+    VistelModel m = modelOf(levels, discharges);
+    m.EvaluationKind = 2;
+    m.HighWaterLevel = {11.5f, 12.0f};
+    m.CrownHeight = {{13.0f, 13.0f}, {13.0f, 13.0f}};
+    m.Freeboard = {1.0f, 1.0f};
+    std::string console;
+    EXPECT_EQ(runOn(
+                  [&](eng::RunFrame& f) {
+                      KEISAN(m, f);
+                      QSET(m);
+                      LeaveOutFarExtrapolations(m);
+                      ReportNoCapacity(m, f);
+                  },
+                  &console),
+              eng::kExitNormal);
+    // Q = ((H - c0) / c1)^2 of the straight line through the five runs, as the report's own.
+    const double c1 = 0.8 / (std::sqrt(1200.0) - std::sqrt(800.0));
+    const double c0 = 10.0 - c1 * std::sqrt(800.0);
+    EXPECT_NEAR(m.CapacityLeft[0], std::pow((11.5 - c0) / c1, 2), 10.0);
+    EXPECT_LT(m.CapacityLeft[0], 10 * 1200.0f);
+    EXPECT_EQ(m.CapacityLeft[1], kNoCapacity);
+    EXPECT_EQ(m.CapacityRight[1], kNoCapacity);
+    EXPECT_TRUE(console.starts_with(" 距離標 1.000: 流下能力なし (計算ケースの最大流量の 10 倍を越える H-Q 曲線の外挿)\n"))
+        << console;
+}
+
 TEST(Vistel, SectionWithoutCurveHasNoCapacity)
 {
     VistelModel m;

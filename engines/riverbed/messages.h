@@ -133,6 +133,7 @@ inline constexpr const char* kNoYears = " 計算年数が負で計算するも�
 inline constexpr const char* kStructureMisfit = " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=";
 // Values past the reals, named by the section and the inputs they came from.
 inline constexpr const char* kHydraulicsOverflow = " 水位と流量から断面の水理量が有限の値になりません SUB:";
+inline constexpr const char* kLevelAboveSection = " 計算水位が断面の最高点を越えすぎています SUB:STRACT 河川=";
 inline constexpr const char* kStructureOverflow = " 河川構造物による水位上昇が有限の値になりません SUB:STRACT 河川=";
 inline constexpr const char* kLayerOverflow = " 交換層の粒度構成が有限の値になりません SUB:KHEND 河川=";
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace durnel;
 using namespace durnel::testing;
 
@@ -275,7 +277,8 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
 }
 
 // A fixed step as long as a hydrograph block or longer ends at the block end and takes the
-// block at its end's discharge; the run says so once, naming the block and the step. The
+// block at its end's discharge; the run says so once, naming the block and the step, and so it
+// does of a step from the block's start that leaves the block no more than its last tenth. The
 // fixture's block is a day; the second hydrograph has two, of a day and of two hours and the
 // minute that leads from the first block's last value to the second's first. A step that
 // reaches twice as far as the block end (the longest the box stores among them) stops the run.
@@ -295,12 +298,14 @@ TEST(Run, AFixedStepAsLongAsABlockTakesTheBlockAtItsEnd)
         bool ends;
         std::string spanned; // what the run says of the block it takes whole; empty: nothing
     } cases[] = {
-        {"86340", nullptr, true, ""},
+        {"86280", nullptr, true, "1 時間ステップ(秒)= 86280.000 計算年=1"}, // two minutes short of the block
+        {"86340", nullptr, true, "1 時間ステップ(秒)= 86340.000 計算年=1"},
+        {"43260", nullptr, true, ""}, // a step past half a block takes its middle too
         {"86400", nullptr, true, "1 時間ステップ(秒)= 86400.000 計算年=1"},
         {"172800", nullptr, true, "1 時間ステップ(秒)= 86400.000 計算年=1"},
         {"172860", nullptr, false, ""},
         {"2147483647", nullptr, false, ""},
-        {"7200", twoBlocks, true, ""},
+        {"7200", twoBlocks, true, "2 時間ステップ(秒)=  7200.000 計算年=1"},
         {"7260", twoBlocks, true, "2 時間ステップ(秒)=  7260.000 計算年=1"},
     };
     for (const Case& c : cases) {
@@ -464,4 +469,38 @@ TEST(Run, ATributaryIsLeftOutOfTheRunWithItsStructuresAndStations)
     EXPECT_EQ(blocks[0].num, " Num=          20");
     // The initial bed at 1.0 km is the section's own, not raised by the tributary's drop.
     EXPECT_EQ(f.Lines("Kasyores01.Dat")[3 + 5].substr(0, 24), "SEG1     1.000   101.300");
+}
+
+// A weir that lifts the flow more than a hundred metres over its section's highest point, the
+// bound at which the flow engine stops too, stops the run at the weir: the fixture's weir at
+// 3.0 km (crest 104.5, width 60) on a section 109 m high, made 2 cm wide, or set 0.5 m wide
+// with its crest at 199 m. The level named is the crest plus the critical depth of the
+// fixture's 100 m3/s over the weir's effective width, 0.35 of its width (the engine's cube
+// root, a power of 0.33333, is 1 cm more at 218 m).
+TEST(Run, AWeirThatLiftsTheFlowPastTheBoundStops)
+{
+    const std::string said =
+        " 計算水位が断面の最高点を越えすぎています SUB:STRACT 河川=本川 距離標=     3.000 構造物種=1 水位=";
+    const auto critical = [](double B) { return std::cbrt(std::pow(100.0 / (0.35 * B), 2) / 19.6); };
+    struct Case {
+        double crest, width;
+    } cases[] = {{104.5, 0.02}, {199.0, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::string weir = F(c.crest) + F(0) + F(0) + F(0) + F(c.width);
+        RunFolder f;
+        std::string line = cp932::fromUtf8(f.Lines("data716.dat")[0]);
+        line.replace(60, weir.size(), weir);
+        f.Write("data716.dat", {cp932::toUtf8(line)});
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitStopped) << console;
+        const std::size_t at = console.find(said);
+        ASSERT_NE(at, std::string::npos) << console;
+        EXPECT_NEAR(std::stod(console.substr(at + said.size())), c.crest + critical(c.width), 0.02) << console;
+        EXPECT_TRUE(Contains(console, " 上限=209.000\n")) << console;
+        EXPECT_TRUE(Contains(f.Text("Durnel.log"), said));
+        EXPECT_TRUE(f.Has("Durnel.err"));
+        EXPECT_FALSE(f.Has("Kasyores01.Dat"));
+    }
 }

@@ -118,6 +118,17 @@ void STRACT(Model& m, int I, float& DHS)
                    Num(m.QS(I)));
         Stop(m);
     }
+    // A level this far over the section's highest point is no river's, as the flow engine
+    // stops on it: a weir next to no width, or a crest near its bound, lifted it there.
+    Level top = m.ZPT(1, I);
+    for (int P = 2; P <= m.NPT(I); ++P)
+        top = std::max(top, m.ZPT(P, I));
+    top += eng::kRiseOverSection;
+    if ((kind == 1 || kind == 4) && HU > top) {
+        Say(m, msg::kLevelAboveSection + m.RIVNAM(I) + " 距離標=" + Km(m.XKM(I)) + " 構造物種=" + Num(kind) + " 水位=" +
+                   Num(HU) + " 上限=" + Num(top));
+        Stop(m);
+    }
 }
 
 void SEKI1(Model& m, int I, int J, Level HD, Level& HU)

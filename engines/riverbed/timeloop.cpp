@@ -101,22 +101,25 @@ void CALCU(Model& m)
                 SayConsole(m, " JJ,ISTP,IED " + Num(JJ) + " " + Num(m.ISTP) + " " + Num(IED));
                 Stop(m, msg::kBlockOverrun);
             }
+            // The step began where the block did (a year's first block begins at the year's
+            // first step) and leaves out every value of the block but its last, or all but those
+            // of its last tenth: a step a minute short of the block takes the flood no better.
+            const int block = IDAY, blockStart = std::max(m.IDAYST(IDAY - 1), 1);
+            const bool spansBlock = JJstart <= blockStart && IED - JJstart >= 2 &&
+                                    (JJ >= IED || 10.0 * (IED - JJ) < static_cast<double>(IED - blockStart));
             // A step past the block end ends there, at the block end's discharge.
             if (JJ >= IED) {
                 if (m.ISTP != 0)
                     m.DT = m.DT * (IED - (JJ - m.ISTP)) / m.ISTP;
-                // The step began where the block did (a year's first block begins at the
-                // year's first step) and leaves out every value of the block but its last.
-                const int blockStart = std::max(m.IDAYST(IDAY - 1), 1);
-                if (!blockSpanned && JJstart <= blockStart && IED - JJstart >= 2) {
-                    blockSpanned = true;
-                    Say(m, msg::kStepOverBlock + Num(IDAY) + msg::kStepOverBlockStep + FitF(m.DT, 10, 3) +
-                               msg::kStepOverBlockYear + Num(m.LOOP));
-                }
                 JJ = IED;
                 ++IDAY;
                 IED = m.IDAYST(IDAY);
                 m.ISTP = 0;
+            }
+            if (!blockSpanned && spansBlock) {
+                blockSpanned = true;
+                Say(m, msg::kStepOverBlock + Num(block) + msg::kStepOverBlockStep + FitF(m.DT, 10, 3) +
+                           msg::kStepOverBlockYear + Num(m.LOOP));
             }
             m.TSEC = JJ == 1 ? 0.0f : m.TSEC + m.DT;
             if (ISTEPG % m.NCHKW == 0) {

@@ -61,6 +61,19 @@ void startMessages(PavlekModel& m, int r)
         say(m, {discharge, text::kLevelFromBelow});
 }
 
+// A level this far above the section's highest point is no river's: a structure or an input
+// the section cannot hold lifted it, or no level below it balances the head.
+double levelBound(const Section& s)
+{
+    return SectionHeightsOf(s).highest + eng::kRiseOverSection;
+}
+
+void stopAboveSection(PavlekModel& m, int r, const Section& s, double H)
+{
+    stopAfter(m, {text::kLevelAboveSection + riverOf(m, r) + " " + text::kKm + " " + s.KmLabel + "(km) 水位=" +
+                  eng::fmtPlain(H) + " 上限=" + eng::fmtPlain(levelBound(s))});
+}
+
 // The level of section i of reach r, its strip velocities and its results.
 void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
 {
@@ -107,7 +120,10 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
         bool converged = false;
         H = below.SectionLevel + 0.5;
         double bestLevel = std::max(H, s.StageLevel[1] + 0.0001);
-        for (int k = 1; k <= 50; ++k) {
+        // Fifty steps of 0.1 m climb 4.9 m: a level further up (a deep river on a steep bed, a
+        // narrow rough section) is stepped on until it is bracketed, as far as a level can stand.
+        auto climbing = [&] { return m.hchk.phase == 0 && m.hchk.firstResidual < 0.0; };
+        for (int k = 1; k <= 50 || (climbing() && H <= levelBound(s)); ++k) {
             if (s.StageLevel[1] >= H)
                 H = s.StageLevel[1] + 0.0001;
             const double H0 = H;
@@ -128,6 +144,8 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
             if (H == H0 && k > 1)
                 break;
         }
+        if (!converged && climbing())
+            stopAboveSection(m, r, s, H);
         if (!converged) {
             logLine(m, std::string(" ") + text::kKm + " " + s.KmLabel + text::kHeadResidual + " " +
                            freeReal(bestResidual));
@@ -159,11 +177,8 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
         WANKYK(m, i, x.ReachFirstSection, x.ReachLastSection, f.V, x.BendSwitch);
     }
     stopUnlessFinite(m, i, Qr, H, {H, f.A, f.D, f.V, f.Fr});
-    // A level this far above the section's highest point is no river's: a structure or an input
-    // the section cannot hold lifted it.
-    if (const double top = SectionHeightsOf(s).highest + eng::kRiseOverSection; H > top)
-        stopAfter(m, {text::kLevelAboveSection + riverOf(m, r) + " " + text::kKm + " " + s.KmLabel + "(km) 水位=" +
-                      eng::fmtPlain(H) + " 上限=" + eng::fmtPlain(top)});
+    if (H > levelBound(s))
+        stopAboveSection(m, r, s, H);
     latest = f;
     s.SectionLevel = H;
     s.SectionDepth = f.D;

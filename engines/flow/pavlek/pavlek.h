@@ -203,8 +203,12 @@ void RunPavlek(eng::RunFrame& frame);
 // Stage tables and strips.
 // The stage-table interpolation: unlike the section builder's HOKAN, which gives nothing
 // outside its table, it answers outside too (flag 1): the lowest row below the table, the
-// last segment extended above it with the top value as a floor.
+// last segment extended above it with the top value as a floor. It is the two steps below:
+// the interval k of X holding x (levels k-1 and k; 0 outside, the first of several), found by
+// halves over X(1..rising), which never falls, and the value of Y there.
 double HOKANExtended(const double* X, const double* Y, int N, double x, int& flag);
+int stageInterval(const double* X, int N, double x, int rising);
+double stageValue(const double* X, const double* Y, int N, double x, int k);
 StripValues GETARS(const PavlekModel& m, int i, int j, double H);
 void SETU0(PavlekModel& m, int i, double Q, double H);
 BoundaryTable GETPTN(const PavlekModel& m, int i, int N);

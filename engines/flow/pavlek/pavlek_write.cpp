@@ -69,8 +69,9 @@ void PRINT1(const PavlekModel& m, eng::LineWriter& out)
         out.line(fmtA(s.SegmentClass, 4) + fmtA(s.KmLabel, 10) + eng::write(ResultLevel, s.HighWaterLevel) +
                  eng::write(ResultLevel, s.CrownHeight[1]) + eng::write(ResultLevel, s.CrownHeight[2]) +
                  eng::write(ResultLevel, s.Freeboard) +
-                 fmtF(s.SectionLevel, 10, 3) + fmtF(s.SectionDepth, 10, 3) + fmtF(s.bendRise, 10, 3) +
-                 fmtF(0.0, 10, 3) + fmtF(computedLevel(s), 10, 3) + eng::write(eng::fields::ResultDischarge, s.SectionDischarge) +
+                 fmtF(s.SectionLevel, 10, 3) + fmtF(s.SectionDepth, 10, 3) + eng::write(ResultLevel, s.bendRise) +
+                 eng::write(ResultLevel, 0.0) + eng::write(ResultLevel, computedLevel(s)) +
+                 eng::write(eng::fields::ResultDischarge, s.SectionDischarge) +
                  fmtF(s.SectionArea, 10, 1) + fmtF(s.SectionVelocity, 10, 2) + fmtF(s.SectionFroude, 10, 2) +
                  fmtF(energyLevel(s), 10, 2));
     }
@@ -81,7 +82,7 @@ void PRINT2(const PavlekModel& m, eng::LineWriter& out)
     out.line(fmtA(m.CaseLine, 101));
     eachRiverSection(m, [&](const River& river, const Section& s) {
         out.line(fmtA(river.RiverName, 19) + fmtA(s.KmLabel, 10) + fmtF(s.bendWidth, 10, 3) +
-                 fmtF(s.bendRadius, 10, 3) + fmtF(s.SectionFroude, 10, 3));
+                 eng::write(eng::fields::ResultRadius, s.bendRadius) + fmtF(s.SectionFroude, 10, 3));
     });
 }
 

@@ -62,6 +62,22 @@ TEST(Physics, LongRectangularChannelApproachesManningNormalDepth)
     EXPECT_NEAR(m.sec(150).SectionVelocity, 500.0 / (50 * hn), 0.01);
 }
 
+// A deep river 1 km between sections on a slope of 6 per mille: each level stands 8 m above its
+// bed and 6 m above the level below, further than fifty steps of 0.1 m climb from the bed.
+TEST(Physics, ALevelFarAboveTheStartOfTheHeadIterationIsFound)
+{
+    const double hn = normalDepth(50, 0.06, 0.006, 1717);
+    ASSERT_NEAR(hn, 8.0, 0.05);
+    ASSERT_LT(1717 / (50 * hn * std::sqrt(9.8 * hn)), 0.95);
+    PavlekModel m = kit::makeChannel(5, 1000.0, 0.006, {{50, 0, 0.06, true, true}}, 1717.0, hn);
+    kit::Frame f("deep");
+    m.frame = &f.frame;
+    CALC(m);
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_NEAR(depthAt(m, i), hn, 0.01) << "section " << i;
+    EXPECT_EQ(f.log().find(text::kHeadResidual), std::string::npos);
+}
+
 // The same at every datum, below it and far above it.
 TEST(Physics, SteepChannelIsHeldAtTheFroudeLimit)
 {

@@ -61,8 +61,16 @@ void SWEEP(int n, NewtonMatrix& a, NewtonVector& b, StripRow& correction)
             b[x] = 0.0;
             continue;
         }
-        for (int c = 1; c <= n; ++c)
-            a[x][static_cast<std::size_t>(c)] /= p;
+        // A strip is coupled to its neighbours only, so the pivot row holds a few nonzero
+        // columns; subtracting its zeros would leave every other row as it is.
+        std::array<std::size_t, kMaxStrips + 1> nonzero; // the first `count` are set
+        int count = 0;
+        for (int c = 1; c <= n; ++c) {
+            const auto z = static_cast<std::size_t>(c);
+            a[x][z] /= p;
+            if (a[x][z] != 0.0)
+                nonzero[static_cast<std::size_t>(count++)] = z;
+        }
         b[x] /= p;
         for (int r = 1; r <= n; ++r) {
             const auto y = static_cast<std::size_t>(r);
@@ -71,8 +79,8 @@ void SWEEP(int n, NewtonMatrix& a, NewtonVector& b, StripRow& correction)
             double q = a[y][x];
             if (q == 0.0)
                 continue;
-            for (int c = 1; c <= n; ++c)
-                a[y][static_cast<std::size_t>(c)] -= q * a[x][static_cast<std::size_t>(c)];
+            for (int j = 0; j < count; ++j)
+                a[y][nonzero[static_cast<std::size_t>(j)]] -= q * a[x][nonzero[static_cast<std::size_t>(j)]];
             b[y] -= q * b[x];
         }
     }
@@ -172,6 +180,10 @@ void DANMEN(PavlekModel& m, int i, int d, double Q, double& H, double Hd)
     NewtonMatrix matrix;
     NewtonVector residual;
     StripRow X{};
+    // The strip table and the starting velocities belong to the section's own level, which no
+    // trial slope moves: they are computed once and the start is restored for each slope.
+    bool started = false;
+    StripRow start{};
     for (int it = 1; it <= 300; ++it) {
         m.danmen.outerIteration = it;
         double A = 0.0;
@@ -183,8 +195,14 @@ void DANMEN(PavlekModel& m, int i, int d, double Q, double& H, double Hd)
         m.DrivingSlope = ((Ht - Hd) + (vu * vu - vd * vd) / (2.0 * g)) / s.IntervalDistance;
         stopUnlessFinite(m, i, Q, Ht, {m.DrivingSlope});
         if (m.DrivingSlope > 0.0) {
-            PARAM(m, i, Hs, n);
-            SETU0(m, i, Q, Hs);
+            if (!started) {
+                PARAM(m, i, Hs, n);
+                SETU0(m, i, Q, Hs);
+                start = s.StripVelocity;
+                started = true;
+            } else {
+                s.StripVelocity = start;
+            }
             if (n != 1) {
                 for (int t = 1; t <= 200; ++t) {
                     JACOBI(m, i, matrix, residual);

@@ -7,17 +7,30 @@
 
 namespace pavlek {
 
-double HOKANExtended(const double* X, const double* Y, int N, double x, int& flag)
+int stageInterval(const double* X, int N, double x, int rising)
 {
-    flag = 0;
-    for (int k = 2; k <= N; ++k) {
-        if ((x - X[k - 1]) * (X[k] - x) >= 0.0) {
-            if (X[k] == X[k - 1]) // both levels equal x
-                return Y[k - 1];
-            return Y[k - 1] + (Y[k] - Y[k - 1]) * (x - X[k - 1]) / (X[k] - X[k - 1]);
-        }
+    int from = 2;
+    if (rising >= 2) {
+        // Over levels that never fall, the first interval holding x is the first whose top
+        // reaches x: a binary search finds the interval the scan below would.
+        const int k = static_cast<int>(std::lower_bound(X + 2, X + rising + 1, x) - X);
+        if (k <= rising && X[k - 1] <= x)
+            return k;
+        from = rising + 1;
     }
-    flag = 1;
+    for (int k = from; k <= N; ++k)
+        if ((x - X[k - 1]) * (X[k] - x) >= 0.0)
+            return k;
+    return 0;
+}
+
+double stageValue(const double* X, const double* Y, int N, double x, int k)
+{
+    if (k != 0) {
+        if (X[k] == X[k - 1]) // both levels equal x
+            return Y[k - 1];
+        return Y[k - 1] + (Y[k] - Y[k - 1]) * (x - X[k - 1]) / (X[k] - X[k - 1]);
+    }
     // Below the deepest level the strip is dry: the lowest row, not the top one.
     if (x < X[1])
         return Y[1];
@@ -25,6 +38,13 @@ double HOKANExtended(const double* X, const double* Y, int N, double x, int& fla
     if (X[N] != X[N - 1])
         y = Y[N - 1] + (Y[N] - Y[N - 1]) * (x - X[N - 1]) / (X[N] - X[N - 1]);
     return y < Y[N] ? Y[N] : y;
+}
+
+double HOKANExtended(const double* X, const double* Y, int N, double x, int& flag)
+{
+    const int k = stageInterval(X, N, x, 0);
+    flag = k == 0 ? 1 : 0;
+    return stageValue(X, Y, N, x, k);
 }
 
 namespace {
@@ -38,24 +58,22 @@ double transferBoundary(const Section& s, int k)
                     s.StripLeftEdgeHeight[static_cast<std::size_t>(k + 1)]);
 }
 
-double lookup(const Section& s, const LevelRow& row, double H)
-{
-    int flag = 0;
-    return HOKANExtended(s.StageLevel.data(), row.data(), kLevels, H, flag);
-}
-
 } // namespace
 
 StripValues GETARS(const PavlekModel& m, int i, int j, double H)
 {
     const Section& s = m.sec(i);
     const auto sj = static_cast<std::size_t>(j);
+    // The four rows share the section's levels: the level's interval is found once.
+    const double* X = s.StageLevel.data();
+    const int k = stageInterval(X, kLevels, H, std::min(s.LevelCount, kLevels));
+    auto at = [&](const LevelRow& row) { return stageValue(X, row.data(), kLevels, H, k); };
     StripValues v;
     v.n = s.StripRoughness[sj];
-    v.A = lookup(s, s.StripArea[sj], H);
-    v.R = lookup(s, s.StripHydraulicRadius[sj], H);
-    v.P = lookup(s, s.StripWettedPerimeter[sj], H);
-    v.B = lookup(s, s.StripWidth[sj], H);
+    v.A = at(s.StripArea[sj]);
+    v.R = at(s.StripHydraulicRadius[sj]);
+    v.P = at(s.StripWettedPerimeter[sj]);
+    v.B = at(s.StripWidth[sj]);
     const double f = -m.coefficients.DiscountRate[2] / 100.0;
     if (v.P > 0.0) {
         if (s.StripGrowthType[sj] == 0) {

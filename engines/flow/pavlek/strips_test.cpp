@@ -46,6 +46,21 @@ TEST(Hokan, InsideAtAboveAndBelowTheTable)
     EXPECT_FLOAT_EQ(HOKANExtended(X, Yfalling, 3, 4.0, flag), 15.0); // extension never below the top value
 }
 
+// The lookup searches the levels a section has by halves; it must pick the interval the plain
+// scan picks: the first of equal levels, none below or above, and past the section's own levels
+// the slots left at 0.
+TEST(Hokan, SearchByHalvesFindsTheIntervalOfTheScan)
+{
+    const double X[] = {0, 4.0, 4.5, 4.5, 4.5, 5.0, 6.25, 6.25, 7.0, 0.0, 0.0};
+    const int rising = 8, N = 10;
+    for (double x : {3.0, 4.0, 4.2, 4.5, 4.7, 5.0, 6.25, 6.9, 7.0, 7.5, -2.0, 0.0, std::nan("")}) {
+        const int halves = stageInterval(X, N, x, rising), scan = stageInterval(X, N, x, 0);
+        EXPECT_EQ(halves, scan) << x;
+    }
+    EXPECT_EQ(stageInterval(X, N, 4.5, rising), 2); // the first interval that holds an equal level
+    EXPECT_EQ(stageInterval(X, rising, 3.0, rising), 0); // below a table without a tail
+}
+
 TEST(Setu0, OneStripCarriesTheDischargeAtMeanVelocity)
 {
     PavlekModel m = oneSection({{50, 0, 0.03, true, true}});
@@ -211,6 +226,35 @@ TEST(Sweep, SkipsPivotsBelowTheThresholdAndUsesOneAtIt)
     EXPECT_FLOAT_EQ(X[1], 2.0);
     EXPECT_FLOAT_EQ(X[2], 0.0);
     EXPECT_FLOAT_EQ(X[3], 1.0);
+}
+
+// Neighbouring strips give a tridiagonal system; a row whose pivot is below the threshold is
+// left out and its correction is 0, the others solve their rows.
+TEST(Sweep, TridiagonalSystemOfNineStrips)
+{
+    const int n = 9;
+    NewtonMatrix a{};
+    NewtonVector x{};
+    for (int k = 1; k <= n; ++k)
+        x[static_cast<std::size_t>(k)] = 0.1 * k - 0.35;
+    for (int k = 1; k <= n; ++k) {
+        const auto r = static_cast<std::size_t>(k);
+        a[r][r] = 4.0 + 0.5 * k;
+        if (k > 1)
+            a[r][r - 1] = -1.0 - 0.1 * k;
+        if (k < n)
+            a[r][r + 1] = -0.7;
+    }
+    NewtonVector b{};
+    for (std::size_t r = 1; r <= n; ++r)
+        for (std::size_t c = 1; c <= n; ++c)
+            b[r] += a[r][c] * x[c];
+    NewtonMatrix a1 = a;
+    NewtonVector b1 = b;
+    StripRow X{};
+    SWEEP(n, a1, b1, X);
+    for (std::size_t k = 1; k <= n; ++k)
+        EXPECT_NEAR(X[k], x[k], 1e-12) << k;
 }
 
 TEST(StripTables, TreeFacesAndDeadWater)

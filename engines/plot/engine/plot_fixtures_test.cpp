@@ -108,6 +108,11 @@ TEST(OudanRefusals, ImpossibleValuesStopTheReader)
                        // A height no program writes: its label would be asterisks, its panel a line.
                        {{"oudan.wrk", 7, 8, 7, "1E30"},
                         "oudan.wrk 7 行目 8-14 桁: 点の高さ 1E30 m は河川にない高さです (-1000 m から 10000 m まで)"},
+                       // A point distance no section has: its label would be asterisks.
+                       {{"oudan.wrk", 7, 1, 7, "1E30"},
+                        "oudan.wrk 7 行目 1-7 桁: 点の距離 1E30 m は河川にない距離です (-100000 m から 100000 m まで)"},
+                       {{"oudan.wrk", 7, 15, 7, "-1.01E5"},
+                        "oudan.wrk 7 行目 15-21 桁: 点の距離 -1.01E5 m は河川にない距離です (-100000 m から 100000 m まで)"},
                        {{"oudan.wrk", 7, 22, 7, "-1000.1"},
                         "oudan.wrk 7 行目 22-28 桁: 点の高さ -1000.1 m は河川にない高さです (-1000 m から 10000 m まで)"},
                        {{"oudan.wrk", 7, 36, 7, "10000.1"},

@@ -33,16 +33,27 @@ std::vector<RiverRange> readRiverList(eng::FixedFile& file, int riverCount, int 
     return rivers;
 }
 
-float riverLevel(const eng::FixedRecord& r, int col, int width, int decimals, const std::string& what, float margin)
+namespace {
+
+// A real of a plot's input within lowest .. highest, else a stop naming the file, the line,
+// `what`, the value and the range, and `kind` (高さ, 距離) of what no river has.
+float riverReal(const eng::FixedRecord& r, int col, int width, int decimals, const std::string& what, float lowest,
+                float highest, const char* kind)
 {
-    const float z = r.real(col, width, decimals);
-    const float lowest = eng::kLowestLevel - margin, highest = eng::kHighestLevel + margin;
-    if (z >= lowest && z <= highest)
-        return z;
+    const float v = r.real(col, width, decimals);
+    if (v >= lowest && v <= highest)
+        return v;
     const std::string field = r.text(col, width);
     throw eng::InputError(r.where(col, width) + ": " + what + " " +
-                          field.substr(std::min(field.find_first_not_of(' '), field.size())) + " m は河川にない高さです (" +
-                          std::to_string(int(lowest)) + " m から " + std::to_string(int(highest)) + " m まで)");
+                          field.substr(std::min(field.find_first_not_of(' '), field.size())) + " m は河川にない" + kind +
+                          "です (" + std::to_string(int(lowest)) + " m から " + std::to_string(int(highest)) + " m まで)");
+}
+
+} // namespace
+
+float riverLevel(const eng::FixedRecord& r, int col, int width, int decimals, const std::string& what, float margin)
+{
+    return riverReal(r, col, width, decimals, what, eng::kLowestLevel - margin, eng::kHighestLevel + margin, "高さ");
 }
 
 SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
@@ -66,7 +77,7 @@ SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t m
         for (int l = 0; l < lines; ++l) {
             const eng::FixedRecord& r = file.next();
             for (int k = 0; k < 6 && j < n; ++k, ++j) {
-                s.x.push_back(r.real(1 + 14 * k, 7, 2));
+                s.x.push_back(riverReal(r, 1 + 14 * k, 7, 2, "点の距離", -kFarthestPoint, kFarthestPoint, "距離"));
                 s.z.push_back(riverLevel(r, 8 + 14 * k, 7, 2, "点の高さ"));
             }
         }

@@ -60,7 +60,8 @@ struct SectionCoordinates {
 
 // Reads the section coordinate file: counts (sections, then rivers), the river list, and per
 // section its header, its H.W.L. line, an unused line and its points, six pairs to a line,
-// seven columns a value. A point height no river has stops the run naming its line and columns.
+// seven columns a value. A point height or distance no river has stops the run naming its line
+// and columns.
 // A level of a plot's input file: one no program writes (a level no river has, `margin` m
 // beyond the -1000 to 10000 m of the sections) would be drawn off its panel with its label as
 // asterisks, so it stops the plot naming the file, the line, `what` and the value.
@@ -69,6 +70,10 @@ float riverLevel(const eng::FixedRecord& r, int col, int width, int decimals, co
 // How far a computed level may lie beyond the sections' levels: the flow engine stops on one
 // further above its section.
 inline constexpr float kComputedLevelMargin = eng::kRiseOverSection;
+
+// How far a section's point may lie from its pile (m), as the boxes take it: a distance beyond
+// would be labelled in asterisks and squeeze the section into a line.
+inline constexpr float kFarthestPoint = 100000.0f;
 
 SectionCoordinates readSectionCoordinates(const std::string& path, std::size_t maxRivers, std::size_t maxSections,
                                           std::size_t maxPoints);

@@ -65,8 +65,9 @@ void readPrintArea(YarlowModel& m);
 void REDHAR(YarlowModel& m, const std::string& path);
 void REDXY(YarlowModel& m, const std::string& path);
 
-// Stops the run naming the river, the section and the value when a point, the H.W.L., a
-// level or a strip's area is beyond kMaxMagnitude: no panel could be drawn from it.
+// Stops the run naming the river, the section and the value when the H.W.L., a level or a
+// strip's area is beyond kMaxMagnitude: no panel could be drawn from it. (The section reader
+// stops on a point beyond the heights and distances of a river.)
 void checkSections(const YarlowModel& m);
 // Linear interpolation; a level outside the table is reported on the console and leaves
 // `y` as it was. Equal neighbouring levels at `x` give the lower row's value.

@@ -113,10 +113,6 @@ void checkSections(const YarlowModel& m)
                                   " 番目) の" + what + " " + value + " が描ける範囲 (絶対値 " +
                                   std::to_string(long(kMaxMagnitude)) + " まで) を越えています");
         };
-        for (std::size_t j = 0; j < s.x.size(); ++j) {
-            check(m.paths[1], s.x[j], "点の距離");
-            check(m.paths[1], s.z[j], "点の高さ");
-        }
         check(m.paths[1], s.highWaterLevel, "計画高水位");
         for (float level : s.levels)
             check(m.paths[0], level, "水位");

@@ -37,6 +37,22 @@ sect::Section makeSection(const std::string& km, std::vector<std::array<float, 3
     return s;
 }
 
+// The model's tables built and pavlek.wrk written into `dir`: its lines, as UTF-8.
+std::vector<std::string> writtenPavlekWrk(Model& m, const fs::path& dir)
+{
+    Frame f;
+    DANSET(f.frame, m);
+    m.PavlekPath = (dir / "pavlek.wrk").string();
+    m.OudanPath = (dir / "oudan.wrk").string();
+    m.RivJknPath = (dir / "riv.jkn").string();
+    AROUT(m);
+    std::vector<std::string> lines;
+    std::istringstream file(testsupport::ReadFile(dir / "pavlek.wrk"));
+    for (std::string l; std::getline(file, l);)
+        lines.push_back(cp932::toUtf8(l.substr(0, l.size() - 1)));
+    return lines;
+}
+
 StripLine line(std::vector<std::array<float, 2>> pts)
 {
     StripLine l;
@@ -639,16 +655,7 @@ TEST(WorkFiles, PavlekWrkCarriesStoredValuesInTheirFields)
     m.data.sections = {s};
     m.data.rivers = {{eng::fmtA("本川", 19), 0, 0}};
     m.coefficients.values = {0.045f, 9999.125f, 9999.999f, 1, 1, 1, 1, 1, 0, 0};
-    Frame f;
-    DANSET(f.frame, m);
-    m.PavlekPath = (scratch / "pavlek.wrk").string();
-    m.OudanPath = (scratch / "oudan.wrk").string();
-    m.RivJknPath = (scratch / "riv.jkn").string();
-    AROUT(m);
-    std::vector<std::string> lines;
-    std::istringstream file(testsupport::ReadFile(scratch / "pavlek.wrk"));
-    for (std::string l; std::getline(file, l);)
-        lines.push_back(cp932::toUtf8(l.substr(0, l.size() - 1)));
+    const std::vector<std::string> lines = writtenPavlekWrk(m, scratch.path());
     ASSERT_GE(lines.size(), 5u + 9u + 4u * std::size_t(m.tables[0].StripCount()));
     EXPECT_EQ(lines[4].substr(0, 24), "   0.0459999.1259999.999");
     EXPECT_EQ(lines[7].substr(0, 35), " 14.505 16.1251000.13  1.005   0.00");
@@ -658,6 +665,31 @@ TEST(WorkFiles, PavlekWrkCarriesStoredValuesInTheirFields)
     for (const float wide : {10000.0f, -1000.0f}) {
         m.coefficients.values[1] = wide;
         EXPECT_ANY_THROW(AROUT(m)) << wide;
+    }
+}
+
+// An interpolated section's lowest point carries tenths of a millimetre; its stage levels are
+// written from their doubles, rounded once to the millimetre: 101.2355 is 101.236 (the double
+// lies above the half, its single below), at every level of the table.
+TEST(WorkFiles, StageLevelsAreWrittenFromTheirDoubles)
+{
+    testsupport::ScratchDir scratch("ruvane_stages");
+    Model m;
+    sect::Section s = makeSection("     1.000", {{0, 106, 0.035f}, {10, 0, 0.035f}, {20, 106, 0.035f}});
+    s.PointHeight[1] = 101.2355;
+    m.data.sections = {s};
+    m.data.rivers = {{eng::fmtA("本川", 19), 0, 0}};
+    std::string stages;
+    for (const std::string& l : writtenPavlekWrk(m, scratch.path()))
+        if (stages.empty() && l.rfind("水位", 0) == 0)
+            stages = l.substr(std::string("水位").size());
+    const std::array<double, kLevels>& levels = m.tables[0].StageLevel;
+    ASSERT_EQ(stages.size(), 8u * kLevels);
+    EXPECT_EQ(stages.substr(0, 8), " 101.236");
+    for (std::size_t l = 0; l < kLevels; ++l) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%8.3f", levels[l]);
+        EXPECT_EQ(stages.substr(8 * l, 8), expected) << l;
     }
 }
 

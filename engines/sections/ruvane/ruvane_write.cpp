@@ -13,12 +13,13 @@ using eng::fmtI;
 using eng::write;
 using namespace eng::fields;
 
-// A row of values of one field after its label.
+// A row of values of one field after its label, each written from its own type: a level held
+// in double is rounded once, from the double.
 template <typename Range>
 eng::Formatted row(const std::string& label, const Range& values, const eng::WorkField& field)
 {
     eng::Formatted s = label;
-    for (float v : values)
+    for (double v : values)
         s += eng::write(field, v);
     return s;
 }

@@ -1,4 +1,5 @@
 #include "valmora/calc/flow/futourows.h"
+#include "engines/common/workfields.h"
 
 #include "shared/common/runoutcome.h"
 #include "shared/casefields/casefields.h"
@@ -89,8 +90,11 @@ struct EditedTexts {
 
 EditedTexts recompute(KekkaFutou2Rows::Row cells, int col, double newValue)
 {
+    using namespace eng::fields;
     EditedTexts t;
-    t.field = basString2::Format10Col3(newValue);
+    // The radius and the sandbar in the fields the engine writes them in, so the list reads its
+    // own files back as the engine's.
+    t.field = eng::write(col == FutouCol::Radius ? ResultRadius : ResultLevel, newValue).text();
     cells[std::size_t(col)] = t.field;
     const float width = value(cells[FutouCol::Width]);
     const float velocity = value(cells[FutouCol::Velocity]);
@@ -98,8 +102,9 @@ EditedTexts recompute(KekkaFutou2Rows::Row cells, int col, double newValue)
     // A straight reach (radius 0) has no superelevation.
     const float bend = radius == 0.0f ? 0.0f : width * velocity * velocity / (2.0f * kGravity * radius);
     t.bend = basString2::Format10Col3(bend);
-    const float sandbar = value(cells[FutouCol::Sandbar]);
-    t.level = basString2::Format10Col3(value(cells[FutouCol::Level]) + std::max(bend, sandbar));
+    // Summed in double: a single keeps no millimetre of a level of 10000 m.
+    const double rise = std::max(double(bend), numbers::Val(cells[FutouCol::Sandbar]));
+    t.level = eng::write(ResultLevel, numbers::Val(cells[FutouCol::Level]) + rise).text();
     return t;
 }
 

@@ -96,6 +96,18 @@ TEST(FlowListRows, AnEditTheFieldCannotWriteAsItselfIsRefusedNamingTheBox)
     }
 }
 
+// A sandbar raises the level it is edited at to the millimetre, at a level of 10000 m too,
+// which a single would put a millimetre off: 9999.995 and 0.021 give 10000.016.
+TEST(FlowListRows, ASandbarRaisesTheLevelToTheMillimetre)
+{
+    KekkaFutou2Rows list = withoutData7312();
+    list.Rows[0][FutouCol::Level] = "  9999.995";
+    ASSERT_TRUE(list.Edit(1, FutouCol::Sandbar, 0.021));
+    EXPECT_EQ(list.Rows[0][FutouCol::CalcLevel], " 10000.016");
+    EXPECT_EQ(list.Dat7311[1][10], " 10000.016");
+    EXPECT_EQ(list.Dat7311[1][9], "     0.021");
+}
+
 TEST(FlowListRows, AnEditThatCannotReachItsFileFieldChangesNothing)
 {
     KekkaFutou2Rows list = withoutData7312();
