@@ -176,20 +176,13 @@ void KouzouEditor::add(jet::Database& master, std::int32_t id, const KouzouValue
 
 void KouzouEditor::store(jet::Database& master, std::int32_t id, KouzouValues& values)
 {
-    // The items the type does not use keep what they hold, as do the Nulls a 修正 left alone.
-    std::string assignments = "構造物名 = ?";
-    std::vector<jet::Value> params = {values.row.name};
-    for (const KouzouItem& item : type_.items) {
-        const std::optional<jet::Value> value =
-            item.item == 6 ? Given(values.row.count) : Given(values.row.items[item.item]);
-        if (!value)
-            continue;
-        assignments += std::string(", ") + kItemColumns[item.item] + " = ?";
-        params.push_back(*value);
-    }
-    params.push_back(id);
-    MoveMasterRow(master, id, recordKind_.flag, riverName_, values.distance);
-    master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
+    // The items the type does not use keep what they hold, as do the Nulls and the values a
+    // 修正 left alone.
+    RowValues row = {{"構造物名", values.row.name}};
+    for (const KouzouItem& item : type_.items)
+        row.push_back({kItemColumns[item.item], item.item == 6 ? Given(values.row.count) : Given(values.row.items[item.item])});
+    MoveMasterRow(master, id, recordKind_.flag, riverName_, values.distance, &model_.Current());
+    UpdateKindRow(master, "河川構造物テーブル", id, row, &model_.Current());
 }
 
 std::vector<std::int32_t> KouzouEditor::riverRecords() const

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -410,6 +411,75 @@ public:
     KindFiles f{false};
 };
 
+// An untouched 修正 of a record the import stored, for every kind of data file, the editor opened away from the
+// river's sections (or, for the sections, at their ends).
+struct UntouchedModify {
+    const char* editor;
+    int kind;
+    std::function<bool(pellock::PellockState&)> save;
+};
+const std::vector<UntouchedModify>& UntouchedModifies()
+{
+    static const std::string river = "AOBA";
+    static const std::vector<UntouchedModify> rows = {
+        {"流量配分", 1,
+         [](pellock::PellockState& s) {
+             pellock::RyuryoEditor e(s, river, river);
+             e.Open();
+             return e.Modify(e.Boxes());
+         }},
+        {"計画断面", 2,
+         [](pellock::PellockState& s) {
+             pellock::sections::SectionEditor e(s, SectionKind::Planned, river, river, "2004");
+             e.Open("2");
+             return e.Modify(e.Boxes());
+         }},
+        {"現況断面", 3,
+         [](pellock::PellockState& s) {
+             pellock::sections::SectionEditor e(s, SectionKind::Present, river, river, "2004");
+             e.Open("2");
+             return e.Modify(e.Boxes());
+         }},
+        {"計画堤防", 4,
+         [](pellock::PellockState& s) {
+             pellock::KeiTeibouEditor e(s, river, river);
+             e.Open();
+             return e.Modify(e.Boxes());
+         }},
+        {"河床材料", 5,
+         [](pellock::PellockState& s) {
+             pellock::ZairyoEditor e(s, river, river);
+             e.Open(0.1f);
+             return e.Modify(e.Boxes());
+         }},
+        {"植生", 6,
+         [](pellock::PellockState& s) {
+             pellock::SyokuseiEditor e(s, river, river, 2015);
+             e.Open(6.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"堰", 7,
+         [](pellock::PellockState& s) {
+             pellock::KouzouEditor e(s, 1, river, river);
+             e.Open(9.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"痕跡水位", 8,
+         [](pellock::PellockState& s) {
+             pellock::KonsekiEditor e(s, river, river);
+             e.Open(5.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"観測水位", 9,
+         [](pellock::PellockState& s) {
+             pellock::KansokuEditor e(s, river, river);
+             e.Open(4.0f);
+             return e.Modify(e.Boxes());
+         }},
+    };
+    return rows;
+}
+
 // Every editor opens a record the import stored, away from the river's sections (or, for
 // the sections, at their ends), and saves it as it stands: an editor checks the distances
 // the import checks, and its boxes show each value so that it reads back unchanged, however
@@ -417,11 +487,6 @@ public:
 TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
 {
     const std::string river = "AOBA";
-    struct Row {
-        const char* editor;
-        int kind;
-        std::function<bool(pellock::PellockState&)> save;
-    };
     // Values with more digits than seven significant ones, or than ten characters hold.
     const std::map<int, std::vector<const char*>> digits = {
         {1, {"UPDATE 流量配分テーブル SET 流量 = 流量 + 0.000123457, 水位 = 水位 + 0.000123457"}},
@@ -440,63 +505,7 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
         {8, {"UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = 左岸痕跡水位 + 0.000123457, 右岸痕跡水位 = -0.0001234567"}},
         {9, {"UPDATE [その他/観測水位・ハイドロテーブル] SET ピーク水位 = ピーク水位 + 0.000123457"}},
     };
-    const Row rows[] = {
-        {"流量配分", 1,
-         [&](pellock::PellockState& s) {
-             pellock::RyuryoEditor e(s, river, river);
-             e.Open();
-             return e.Modify(e.Boxes());
-         }},
-        {"計画断面", 2,
-         [&](pellock::PellockState& s) {
-             pellock::sections::SectionEditor e(s, SectionKind::Planned, river, river, "2004");
-             e.Open("2");
-             return e.Modify(e.Boxes());
-         }},
-        {"現況断面", 3,
-         [&](pellock::PellockState& s) {
-             pellock::sections::SectionEditor e(s, SectionKind::Present, river, river, "2004");
-             e.Open("2");
-             return e.Modify(e.Boxes());
-         }},
-        {"計画堤防", 4,
-         [&](pellock::PellockState& s) {
-             pellock::KeiTeibouEditor e(s, river, river);
-             e.Open();
-             return e.Modify(e.Boxes());
-         }},
-        {"河床材料", 5,
-         [&](pellock::PellockState& s) {
-             pellock::ZairyoEditor e(s, river, river);
-             e.Open(0.1f);
-             return e.Modify(e.Boxes());
-         }},
-        {"植生", 6,
-         [&](pellock::PellockState& s) {
-             pellock::SyokuseiEditor e(s, river, river, 2015);
-             e.Open(6.0f);
-             return e.Modify(e.Boxes());
-         }},
-        {"堰", 7,
-         [&](pellock::PellockState& s) {
-             pellock::KouzouEditor e(s, 1, river, river);
-             e.Open(9.0f);
-             return e.Modify(e.Boxes());
-         }},
-        {"痕跡水位", 8,
-         [&](pellock::PellockState& s) {
-             pellock::KonsekiEditor e(s, river, river);
-             e.Open(5.0f);
-             return e.Modify(e.Boxes());
-         }},
-        {"観測水位", 9,
-         [&](pellock::PellockState& s) {
-             pellock::KansokuEditor e(s, river, river);
-             e.Open(4.0f);
-             return e.Modify(e.Boxes());
-         }},
-    };
-    for (const Row& row : rows) {
+    for (const UntouchedModify& row : UntouchedModifies()) {
         Imported root(row.kind);
         if (const auto sql = digits.find(row.kind); sql != digits.end())
             for (const char* statement : sql->second)
@@ -506,6 +515,62 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
         EXPECT_TRUE(row.save(root.f.state())) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
         EXPECT_EQ(stored(root.f), before) << row.editor;
     }
+}
+
+// Every table the editors write, each number as the database holds it, to the last bit.
+std::string storedBits(KindFiles& f)
+{
+    std::string rows;
+    for (const char* table : {"河川マスターテーブル", "流量配分テーブル", "計画堤防断面テーブル", "河床材料テーブル", "植生テーブル",
+                              "河川構造物テーブル", "その他/痕跡水位テーブル", "その他/観測水位・ハイドロテーブル",
+                              "計画河道断面テーブル", "現況河道断面テーブル"}) {
+        auto names = f.master().openRecordset("SELECT * FROM " + jet::quoteName(table), jet::RecordsetType::Snapshot);
+        for (int i = 0; i < names.fieldCount(); ++i) {
+            const std::string column = jet::quoteName(names.fieldName(i));
+            rows += table + std::string(".") + names.fieldName(i) + ":";
+            for (auto c = f.master().openCursor("SELECT CAST(" + column + " AS TEXT) FROM " + jet::quoteName(table) +
+                                                " ORDER BY rowid");
+                 c.next();)
+                rows += std::string(c.text(0)) + "|";
+            rows += "\n";
+        }
+    }
+    return rows;
+}
+
+// An untouched 修正 writes nothing: a number stored with more bits than a single holds (an
+// import's double, 0.035 or 0.0004) keeps them, whatever the kind and column, rather than
+// coming back as the single its box shows (0.0350000001490116).
+TEST(StoredValues, AnUntouchedModifyKeepsEveryStoredBit)
+{
+    std::set<int> covered;
+    for (const UntouchedModify& row : UntouchedModifies()) {
+        Imported root(row.kind);
+        jet::Database& master = root.f.master();
+        for (const char* table : {"流量配分テーブル", "計画堤防断面テーブル", "河床材料テーブル", "植生テーブル", "河川構造物テーブル",
+                                  "その他/痕跡水位テーブル", "その他/観測水位・ハイドロテーブル", "計画河道断面テーブル",
+                                  "現況河道断面テーブル", "河川マスターテーブル"}) {
+            auto first = master.openRecordset("SELECT * FROM " + jet::quoteName(table), jet::RecordsetType::Snapshot);
+            if (first.isEOF())
+                continue;
+            for (int i = 0; i < first.fieldCount(); ++i)
+                if (first.field(i).isReal()) {
+                    const std::string column = jet::quoteName(first.fieldName(i));
+                    master.execute("UPDATE " + jet::quoteName(table) + " SET " + column + " = " + column +
+                                   " * 1.0000000001 WHERE " + column + " IS NOT NULL");
+                }
+        }
+        const std::string before = storedBits(root.f);
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(row.save(root.f.state())) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        EXPECT_EQ(storedBits(root.f), before) << row.editor;
+        covered.insert(row.kind);
+    }
+    // Every kind of data file has its editor here.
+    std::set<int> kinds;
+    for (const pellocktest::Kind& kind : pellocktest::EveryKind())
+        kinds.insert(kind.number);
+    EXPECT_EQ(covered, kinds);
 }
 
 // The flow, bed material, levee, vegetation and structure editors keep the Nulls of a record

@@ -140,9 +140,9 @@ void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedL
     ReplaceSeries(master, id, o.values);
 }
 
-void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
+void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o, const jet::Recordset* shown)
 {
-    UpdateKindRow(master, kObservedTables.tables.front(), id, observedLevelRow(o));
+    UpdateKindRow(master, kObservedTables.tables.front(), id, observedLevelRow(o), shown);
     ReplaceSeries(master, id, o.values);
 }
 

@@ -208,11 +208,17 @@ void SectionEditor::add(jet::Database& master, std::int32_t id, const SectionEdi
 
 void SectionEditor::store(jet::Database& master, std::int32_t id, SectionEdit& edit)
 {
-    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 区間距離 = ?, 測量年度 = ? "
-                   "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                   {riverName_, edit.distance, edit.interval ? jet::Value(*edit.interval) : jet::Value(), int(edit.year), id,
-                    sectionkind::ToFlag(kind_)});
-    UpdateSection(master, kind_, id, sectionValues(edit));
+    // Only what differs from the record shown: a box left alone keeps what is stored.
+    const jet::Recordset& shown = model_.Current();
+    ChangedFromShown(shown, {{"支流名", riverName_},
+                             {"距離標", edit.distance},
+                             {"区間距離", edit.interval ? jet::Value(*edit.interval) : jet::Value()},
+                             {"測量年度", int(edit.year)}})
+        .Update(master, "河川マスターテーブル", "レコード情報 = ? AND 情報管理フラグ = ?", {id, sectionkind::ToFlag(kind_)});
+    RowValues row;
+    for (const auto& [column, value] : sectionValues(edit))
+        row.push_back({column, value});
+    UpdateKindRow(master, Layout(kind_).sectionTable, id, row, &shown);
 }
 
 std::optional<std::int32_t> SectionEditor::PointsRecord() const

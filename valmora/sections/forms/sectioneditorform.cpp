@@ -152,6 +152,11 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
     }
     for (int index : planned ? std::vector<int>{16, 17, 18} : std::vector<int>{17, 18, 19})
         Text1[std::size_t(index)]->setEnabled(false);
+    // A field the save does not write (the survey year) shows its value and takes no typing:
+    // a year typed there would be lost without a word.
+    for (const PanelField& f : PanelFields(kind))
+        if (!f.saved)
+            Text1[std::size_t(f.index)]->setReadOnly(true);
     if (!planned) {
         grid->addWidget(new QLabel("構造区分"), ++row, 0);
         for (int side = 0; side < 2; ++side) {
