@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -538,7 +539,7 @@ std::string storedBits(KindFiles& f)
     return rows;
 }
 
-// An untouched 修正 writes nothing: a number stored with more bits than a single holds (an
+// An untouched 修正 writes nothing, no row of the master database changing: a number stored with more bits than a single holds (an
 // import's double, 0.035 or 0.0004) keeps them, whatever the kind and column, rather than
 // coming back as the single its box shows (0.0350000001490116).
 TEST(StoredValues, AnUntouchedModifyKeepsEveryStoredBit)
@@ -561,9 +562,21 @@ TEST(StoredValues, AnUntouchedModifyKeepsEveryStoredBit)
                 }
         }
         const std::string before = storedBits(root.f);
+        // No commit changes a row of the master database.
+        std::vector<std::string> written;
+        root.f.state().gwsMain.onCommit([&written](const std::vector<std::string>& files) {
+            for (const std::string& file : files) {
+                std::string lower = file;
+                std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                if (lower.ends_with("master.mdb"))
+                    written.push_back(file);
+            }
+        });
         msg::ScriptedMessages boxes;
         EXPECT_TRUE(row.save(root.f.state())) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        root.f.state().gwsMain.onCommit({});
         EXPECT_EQ(storedBits(root.f), before) << row.editor;
+        EXPECT_TRUE(written.empty()) << row.editor;
         covered.insert(row.kind);
     }
     // Every kind of data file has its editor here.

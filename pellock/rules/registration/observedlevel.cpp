@@ -143,7 +143,8 @@ void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedL
 void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o, const jet::Recordset* shown)
 {
     UpdateKindRow(master, kObservedTables.tables.front(), id, observedLevelRow(o), shown);
-    ReplaceSeries(master, id, o.values);
+    if (!shown)
+        ReplaceSeries(master, id, o.values);
 }
 
 void ReplaceSeries(jet::Database& master, std::int32_t id, const std::vector<float>& values)
