@@ -1,4 +1,5 @@
 #include "valmora/sections/forms/sectioneditorform.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 #include "valmora/shell/forms/dialogs.h"
 
@@ -146,6 +147,8 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
                                           : box(lengthOf(index), index == 0 ? Qt::AlignLeft : Qt::AlignRight);
             if (index >= 0)
                 Text1[std::size_t(index)] = edit;
+            // As its refusals name it, the side included.
+            keyboard::NameBox(*edit, PanelBoxName(kind, index == -2 ? -1 : index));
             grid->addWidget(edit, row, 1 + column);
         }
         grid->addWidget(new QLabel(r.unit), row, 3);
@@ -593,6 +596,7 @@ RoughnessDialog::RoughnessDialog(QWidget* parent) : QDialog(parent)
     Label1 = new QLabel("粗度係数:");
     // Selected whenever it takes the keys: a value typed replaces the one shown.
     Text1 = new basControlTool::SelectAllLineEdit;
+    keyboard::NameBox(*Text1, std::string("粗度係数"));
     Text1->setMaxLength(10);
     Text1->setAlignment(Qt::AlignRight);
     grid->addWidget(Label1, 0, 0);
