@@ -22,9 +22,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace keyboard {
 
 namespace {

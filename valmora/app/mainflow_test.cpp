@@ -819,6 +819,28 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     EXPECT_EQ(redraws, 3);
 }
 
+namespace {
+
+// 編集 › 河川構造物, 堰 and the list's first row: the weir's record form, shown.
+StructureEditor* openWeir(fmdiMain& window)
+{
+    window.RunCommand("menuKasen");
+    auto* selector = dynamic_cast<Form15*>(window.Screen(522));
+    if (!selector)
+        return nullptr;
+    selector->Option1[0]->click();
+    selector->Command1->click();
+    QApplication::processEvents();
+    auto* list = dynamic_cast<Form17*>(window.Screen(524));
+    if (!list)
+        return nullptr;
+    pickRow(list, 0);
+    auto* weir = dynamic_cast<StructureEditor*>(window.Screen(52651));
+    return weir && weir->isVisible() ? weir : nullptr;
+}
+
+} // namespace
+
 // A read replaces the reach the feature records belong to: the bed material, vegetation and
 // weir forms left open on it close, and no rules keep the id of a record of the reach before.
 TEST(FeatureWindows, RecordFormsCloseWhenAReadReplacesTheirReach)
@@ -830,15 +852,7 @@ TEST(FeatureWindows, RecordFormsCloseWhenAReadReplacesTheirReach)
     msg::ScriptedMessages messages;
     ASSERT_TRUE(testapp::OpenThroughSearch(program, "menuKasyo", "Form18", "2.9"));
     ASSERT_TRUE(testapp::OpenThroughSearch(program, "menuSyoku", "Form19", "4.0"));
-    window.RunCommand("menuKasen");
-    auto* selector = dynamic_cast<Form15*>(window.Screen(522));
-    ASSERT_TRUE(selector);
-    selector->Option1[0]->click();
-    selector->Command1->click();
-    QApplication::processEvents();
-    auto* list = dynamic_cast<Form17*>(window.Screen(524));
-    ASSERT_TRUE(list);
-    pickRow(list, 0);
+    ASSERT_TRUE(openWeir(window));
     FeatureScreens& features = window.Features();
     const std::int32_t weir = 52651;
     for (std::int32_t code : {5263, 5264, weir})
@@ -900,17 +914,8 @@ TEST(FeatureWindows, EveryRefusalOfARecordFormNamesTheBoxItRefuses)
     auto* veg = dynamic_cast<Form19*>(testapp::OpenThroughSearch(program, "menuSyoku", "Form19", "4.0"));
     ASSERT_TRUE(veg);
     EXPECT_EQ(refusalsNameTheirBoxes(*veg, *veg->Command1).size(), 6u);
-    window.RunCommand("menuKasen");
-    auto* selector = dynamic_cast<Form15*>(window.Screen(522));
-    ASSERT_TRUE(selector);
-    selector->Option1[0]->click();
-    selector->Command1->click();
-    QApplication::processEvents();
-    auto* list = dynamic_cast<Form17*>(window.Screen(524));
-    ASSERT_TRUE(list);
-    pickRow(list, 0);
-    auto* weir = dynamic_cast<StructureEditor*>(window.Screen(52651));
-    ASSERT_TRUE(weir && weir->isVisible());
+    StructureEditor* weir = openWeir(window);
+    ASSERT_TRUE(weir);
     EXPECT_EQ(refusalsNameTheirBoxes(*weir, *weir->Command1).size(), 1 + Weir().items.size());
 }
 
