@@ -162,7 +162,8 @@ TEST_F(SectionEditorTest, AStoredOddLevelLeftAloneNeverBlocksASave)
     present->panel.attributes[20] = "10001";
     present->PanelEdited();
     EXPECT_EQ(present->Save(), SaveResult::CheckFailed);
-    EXPECT_EQ(boxes.last().prompt, "計画高水位 数値有効範囲エラー");
+    EXPECT_EQ(boxes.last().prompt, "計画高水位 数値有効範囲エラー\r\n\r\n入力できる範囲：" + quantities::RangeText(quantities::Level));
+    EXPECT_EQ(boxes.last().refused, "計画高水位");
 }
 
 // Every real field shows the shortest text that reads back as its stored single, whatever
