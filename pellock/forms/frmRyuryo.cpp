@@ -1,4 +1,5 @@
 #include "pellock/forms/frmRyuryo.h"
+#include "shared/widgets/keyboard.h"
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
@@ -19,6 +20,11 @@ frmRyuryo::frmRyuryo(pellock::RyuryoEditor& editor, QWidget* parent) : QDialog(p
     txtRiverName = pellockforms::RiverNameBox(this);
     auto box = [this] { return pellockforms::ValueBox(this); };
     txtDistance1 = box(), txtDistance2 = box(), txtKeikaku = box(), txtKihon = box();
+    // Each box as its refusals name it.
+    keyboard::NameBox(*txtDistance1, "区間始点");
+    keyboard::NameBox(*txtDistance2, "区間終点");
+    keyboard::NameBox(*txtKeikaku, "流量");
+    keyboard::NameBox(*txtKihon, "水位");
     grid->addWidget(new QLabel(QStringLiteral("河川名")), 0, 0);
     grid->addWidget(txtRiverName, 0, 1, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("距離")), 1, 0);

@@ -1,5 +1,6 @@
 #include "pellock/forms/frmSetRiver.h"
 #include "shared/widgets/hourglass.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 #include "shared/widgets/choicelists.h"
 
@@ -76,6 +77,10 @@ frmSetRiver::frmSetRiver(pellock::RiverSettingsRules& rules, QWidget* parent) : 
         ListShiryu->addItem(Q(name));
     auto box = [this] { return new QLineEdit(this); };
     Text1 = box(), Text5 = box(), Text6 = box(), Text7 = box(), Text2 = box(), Text3 = box();
+    // The number boxes as their refusals name them.
+    keyboard::NameBox(*Text5, "基本水準面コード");
+    keyboard::NameBox(*Text7, "下流端接続地点");
+    keyboard::NameBox(*Text3, "上流端接続地点");
     ListKanji = new QListWidget(this);
     ListKanji->hide();
     cmdOk = new QPushButton(QStringLiteral("ＯＫ"), this);

@@ -1,4 +1,5 @@
 #include "pellock/forms/frmSyokusei.h"
+#include "shared/widgets/keyboard.h"
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
@@ -32,6 +33,10 @@ frmSyokusei::frmSyokusei(pellock::SyokuseiEditor& editor, QWidget* parent) : QDi
     txtRiverName = pellockforms::RiverNameBox(this);
     Text2 = box(), Text1 = box(), Text8 = pellockforms::ValueBox(this, 4);
     Text3 = box(), Text4 = box(), Text5 = box(), Text6 = box();
+    // Each box as its refusals name it.
+    for (auto [box, name] : {std::pair{Text2, "距離標"}, {Text1, "繁茂範囲"}, {Text8, "測量年度"}, {Text3, "植生幅"},
+                             {Text4, "植生長さ"}, {Text5, "植生高さ"}, {Text6, "枝下長さ"}})
+        keyboard::NameBox(*box, name);
     cboHani = new QComboBox(this);
     cboHani->addItems({QStringLiteral("左岸"), QStringLiteral("右岸")});
     cboHanmou = new QComboBox(this);

@@ -1,7 +1,9 @@
 #include "pellock/forms/frmZairyo.h"
+#include "shared/widgets/keyboard.h"
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
+#include "shared/common/bedsample.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,6 +22,9 @@ frmZairyo::frmZairyo(pellock::ZairyoEditor& editor, QWidget* parent) : QDialog(p
     Combo1 = new QComboBox(this);
     Combo1->addItems({QStringLiteral("左岸"), QStringLiteral("右岸")});
     txtPosition = box();
+    // Each box as its refusals name it.
+    keyboard::NameBox(*txtDistance, "距離標");
+    keyboard::NameBox(*txtPosition, "採取位置");
     pellockforms::LabelledRows rows{grid};
     rows.add(QStringLiteral("河川名"), txtRiverName);
     rows.add(QStringLiteral("距離"), txtDistance, QStringLiteral("km"));
@@ -29,9 +34,13 @@ frmZairyo::frmZairyo(pellock::ZairyoEditor& editor, QWidget* parent) : QDialog(p
                                   "（ｄ６０）", "（ｄ７０）", "（ｄ８０）", "（ｄ９０）", "（ｄ１００）"};
     for (std::size_t i = 0; i < 10; ++i) {
         txtGrains[i] = box();
+        keyboard::NameBox(*txtGrains[i], bedsample::kColumns[i]);
         rows.add(QStringLiteral("粒径加積") + QString::fromUtf8(grains[i]), txtGrains[i], QStringLiteral("mm"));
     }
     txtMean = box(), txtRepresentative = box(), txtDensity = box();
+    keyboard::NameBox(*txtMean, bedsample::kColumns[10]);
+    keyboard::NameBox(*txtRepresentative, bedsample::kColumns[11]);
+    keyboard::NameBox(*txtDensity, bedsample::kColumns[bedsample::kDensity]);
     rows.add(QStringLiteral("平均粒径"), txtMean, QStringLiteral("mm"));
     rows.add(QStringLiteral("代表粒径"), txtRepresentative, QStringLiteral("mm"));
     rows.add(QStringLiteral("密度"), txtDensity, QStringLiteral("mm"));

@@ -11,6 +11,9 @@
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/forms/selectorforms.h"
 #include "pellock/forms/structureforms.h"
+#include "pellock/forms/frmRyuryo.h"
+#include "pellock/forms/frmSyokusei.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/testing/choosing.h"
 
 #include <QCheckBox>
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <optional>
 
 namespace {
@@ -346,6 +350,82 @@ void clickThroughTheColumn(Program& p)
     closing.cmdCancel->click();
     EXPECT_FALSE(closing.isVisible());
     EXPECT_EQ(closing.result(), QDialog::Rejected);
+}
+
+// Each box of the form typed "x" alone and 修正 pressed: a refusal that names a box names this
+// one, as the form names it, so that the keys go back to it; a number box (right-aligned) is
+// refused so. Returns the names of the boxes refused.
+std::vector<std::string> refusalsNameTheirBoxes(QDialog& form, QPushButton& modify, const QWidget* seriesBox)
+{
+    msg::ScriptedMessages boxes;
+    std::vector<std::string> refused;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+        if (box->isReadOnly() || !box->isEnabled() || !box->isVisibleTo(&form))
+            continue;
+        // The observed levels' series value is checked by the series buttons.
+        if (box == seriesBox)
+            continue;
+        const QString before = box->text();
+        box->setText("x");
+        const std::size_t shown = boxes.shown().size();
+        modify.click();
+        const std::string name = keyboard::BoxName(*box).toStdString();
+        if (boxes.shown().size() > shown && !boxes.last().refused.empty()) {
+            EXPECT_EQ(boxes.last().refused, name) << boxes.last().prompt;
+            refused.push_back(name);
+        } else {
+            EXPECT_FALSE(box->alignment() & Qt::AlignRight) << name << ": a number box not refused by its name";
+        }
+        box->setText(before);
+    }
+    return refused;
+}
+
+// Every editor form of the record kinds: each number box a refusal names is that box.
+TEST(PellockKindForms, EveryRefusalGivesTheKeysToTheBoxItRefuses)
+{
+    Program p;
+    const auto check = [&](const char* name, QDialog& form, QPushButton& modify, std::size_t atLeast,
+                             const QWidget* seriesBox = nullptr) {
+        form.show();
+        const std::vector<std::string> refused = refusalsNameTheirBoxes(form, modify, seriesBox);
+        EXPECT_GE(refused.size(), atLeast) << name;
+        for (const std::string& box : refused)
+            std::cout << name << ": " << box << "\n";
+    };
+    {
+        pellock::ZairyoEditor editor(p.r.state, fixture::kMainRiver, fixture::kMainRiver);
+        editor.Open(2.0f);
+        frmZairyo form(editor);
+        check("河床材料", form, *form.cmdRef, 15);
+    }
+    {
+        pellock::KonsekiEditor editor(p.r.state, fixture::kMainRiver, fixture::kMainRiver);
+        editor.Open(0.0f);
+        frmKonsekOth form(editor);
+        check("痕跡水位", form, *form.cmdRef, 3);
+    }
+    {
+        pellock::KansokuEditor editor(p.r.state, fixture::kMainRiver, fixture::kMainRiver);
+        editor.Open(0.0f);
+        frmKansokOth form(editor);
+        check("観測水位", form, *form.cmdRef, 3, form.Text8);
+    }
+    {
+        pellock::SyokuseiEditor editor(p.r.state, fixture::kMainRiver, fixture::kMainRiver, fixture::kYearFirst);
+        editor.Open(4.0f);
+        frmSyokusei form(editor);
+        check("植生", form, *form.cmdRef, 7);
+    }
+    for (int type = 1; type <= 4; ++type) {
+        pellock::KouzouEditor editor(p.r.state, type, fixture::kMainRiver, fixture::kMainRiver);
+        editor.Open(0.0f);
+        // The fixture's main river holds a weir and a drop structure.
+        if (!editor.Model().HasCurrent())
+            continue;
+        StructureEditorForm form(editor);
+        check(pellock::KouzouTypeOf(type).title, form, *form.cmdRef, 1 + pellock::KouzouTypeOf(type).items.size());
+    }
 }
 
 TEST(PellockKindForms, EditorFormsShareTheButtonColumn)

@@ -25,6 +25,9 @@ TeibouForm::TeibouForm(pellock::BermEditor& editor, QWidget* parent) : QDialog(p
     ListAllInfo = new QListWidget(this);
     ListAllInfo->setFont(QFont("Courier", 10));
     txtSlope = pellockforms::ValueBox(this), txtHeight = pellockforms::ValueBox(this), txtWidth = pellockforms::ValueBox(this);
+    keyboard::NameBox(*txtSlope, "法勾配の値");
+    keyboard::NameBox(*txtHeight, "小段高の値");
+    keyboard::NameBox(*txtWidth, "小段幅の値");
     cmdCancel = new QPushButton(QStringLiteral("閉じる"), this);
     cmdDel = new QPushButton(QStringLiteral("削除"), this);
     cmdInsert = new QPushButton(QStringLiteral("挿入"), this);
@@ -115,6 +118,13 @@ frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(
     txtStart = box(), txtEnd = box(), txtPresentLow = box(), txtPlannedLow = box();
     for (int s = 0; s < 2; ++s)
         txtPresentPlain[s] = box(), txtPlannedPlain[s] = box(), txtCrown[s] = box(), txtFreeboard[s] = box();
+    // Each box as its refusals name it.
+    for (auto [box, name] : {std::pair{txtStart, "区間始点"}, {txtEnd, "区間終点"}, {txtPresentLow, "現況低水路粗度係数"},
+                             {txtPlannedLow, "計画低水路粗度係数"}, {txtPresentPlain[0], "左岸現況高水敷粗度係数"},
+                             {txtPresentPlain[1], "右岸現況高水敷粗度係数"}, {txtPlannedPlain[0], "左岸計画高水敷粗度係数"},
+                             {txtPlannedPlain[1], "右岸計画高水敷粗度係数"}, {txtCrown[0], "左岸天端高"}, {txtCrown[1], "右岸天端高"},
+                             {txtFreeboard[0], "左岸余裕高"}, {txtFreeboard[1], "右岸余裕高"}})
+        keyboard::NameBox(*box, name);
     for (auto& count : txtCounts) {
         count = box();
         count->setReadOnly(true);

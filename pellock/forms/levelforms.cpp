@@ -1,4 +1,5 @@
 #include "pellock/forms/levelforms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
@@ -28,6 +29,10 @@ frmKonsekOth::frmKonsekOth(pellock::KonsekiEditor& editor, QWidget* parent) : QD
     pellockforms::LabelledRows rows{grid};
     txtRiverName = pellockforms::RiverNameBox(this);
     Text2 = pellockforms::ValueBox(this), Text3 = pellockforms::ValueBox(this), Text4 = pellockforms::ValueBox(this);
+    // Each box as its refusals name it.
+    keyboard::NameBox(*Text2, "距離標");
+    keyboard::NameBox(*Text3, "左岸痕跡水位");
+    keyboard::NameBox(*Text4, "右岸痕跡水位");
     Text1 = new QLineEdit(this);
     Text5 = new QPlainTextEdit(this);
     rows.add("河川名", txtRiverName);
@@ -76,6 +81,10 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     Text6 = pellockforms::LockedBox(this);
     Text7 = pellockforms::ValueBox(this);
     Text3 = new QPlainTextEdit(this);
+    // Each box as its refusals name it.
+    keyboard::NameBox(*Text2, "距離標");
+    keyboard::NameBox(*Text5, "ピーク水位");
+    keyboard::NameBox(*Text7, "インターバル");
     rows.add("河川名", txtRiverName);
     rows.add("距離", Text2, "km");
     rows.add("種別", types);
@@ -89,6 +98,7 @@ frmKansokOth::frmKansokOth(pellock::KansokuEditor& editor, QWidget* parent) : QD
     ListAllInfo = new QListWidget(this);
     ListAllInfo->setFont(QFont("Courier", 10));
     Text8 = pellockforms::ValueBox(this);
+    keyboard::NameBox(*Text8, "水位");
     cmdWaterRef = new QPushButton(QStringLiteral("水位修正"), this);
     cmdWaterDel = new QPushButton(QStringLiteral("水位削除"), this);
     cmdWaterInp = new QPushButton(QStringLiteral("水位挿入"), this);

@@ -203,7 +203,11 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
     txtRiverName = pellockforms::RiverNameBox(this);
     TextKyori = pellockforms::ValueBox(this);
     TextKukanKyori = pellockforms::ValueBox(this);
+    // Each box as its refusals name it.
+    keyboard::NameBox(*TextKyori, "距離標");
+    keyboard::NameBox(*TextKukanKyori, "区間距離");
     TextYear = new QLineEdit(this);
+    keyboard::NameBox(*TextYear, "測量年度");
     TextYear->setMaxLength(4);
     TextSegment = new QLineEdit(this);
     TextSegment->setMaxLength(10);
@@ -227,6 +231,7 @@ SectionEditorForm::SectionEditorForm(pellock::PellockState& state, pellock::sect
     add(present ? QStringLiteral("現況セグメント分類") : QStringLiteral("計画セグメント分類"), TextSegment);
     for (const auto& box : pellock::sections::SectionEditor::BoxesOf(editor.Kind())) {
         Values.push_back(pellockforms::ValueBox(this));
+        keyboard::NameBox(*Values.back(), box.name);
         add(Q(box.name), Values.back());
     }
     if (present) {

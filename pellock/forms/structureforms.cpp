@@ -1,4 +1,6 @@
 #include "pellock/forms/structureforms.h"
+#include "shared/widgets/keyboard.h"
+#include "pellock/rules/correction/boxchecks.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "pellock/forms/editorsupport.h"
@@ -52,6 +54,7 @@ StructureEditorForm::StructureEditorForm(pellock::KouzouEditor& editor, QWidget*
     lblTitle = new QLabel(QString::fromUtf8(type.title), this);
     txtRiverName = pellockforms::RiverNameBox(this);
     Text2 = pellockforms::ValueBox(this);
+    keyboard::NameBox(*Text2, "距離標");
     Text3 = new QLineEdit(this);
     Text3->setMaxLength(20);
     grid->addWidget(lblTitle, 0, 0, 1, 3);
@@ -61,6 +64,7 @@ StructureEditorForm::StructureEditorForm(pellock::KouzouEditor& editor, QWidget*
     rows.add(QStringLiteral("構造物名"), Text3);
     for (const pellock::KouzouItem& item : type.items) {
         txtItems.push_back(pellockforms::ValueBox(this));
+        keyboard::NameBox(*txtItems.back(), pellock::RefusedBox(item.message));
         rows.add(QString::fromUtf8(item.label), txtItems.back(), QString::fromUtf8(item.unit));
     }
     AddMoveColumn(this, grid, 3, editor_, [this] { return typed(); }, [this] { Show(); });

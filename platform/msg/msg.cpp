@@ -43,6 +43,12 @@ Answer box(const std::string& prompt, std::int32_t style, const std::optional<st
     return service().box(Box{prompt, title.value_or(programTitle()), style});
 }
 
+Answer refuse(const std::string& prompt, const std::string& refused, std::int32_t style,
+              const std::optional<std::string>& title)
+{
+    return service().box(Box{prompt, title.value_or(programTitle()), style, refused});
+}
+
 std::string inputBox(const std::string& prompt, const std::optional<std::string>& title, const std::string& defaultText)
 {
     return service().input(Input{prompt, title.value_or(programTitle()), defaultText});

@@ -46,7 +46,12 @@ struct Box {
     std::string prompt;
     std::string title; // already resolved: never empty-for-default here
     std::int32_t style = OkOnly;
+    // A refusal of a typed value: the box that holds it, as its form names it; once the refusal
+    // closes, the keys go to that box, its text selected. "" for any other box.
+    std::string refused = {};
 };
+// The property of a shown box that carries Box::refused to whatever gives the keys back.
+inline constexpr const char* kRefusedProperty = "msgRefusedBox";
 
 struct Input {
     std::string prompt;
@@ -85,6 +90,9 @@ const std::string& programTitle();
 // A box; without a title it shows the program's title. A title of blanks is kept as given.
 Answer box(const std::string& prompt, std::int32_t style = OkOnly,
            const std::optional<std::string>& title = std::nullopt);
+// A refusal of the value typed in the box the form names `refused` (Box::refused).
+Answer refuse(const std::string& prompt, const std::string& refused, std::int32_t style = OkOnly,
+              const std::optional<std::string>& title = std::nullopt);
 std::string inputBox(const std::string& prompt, const std::optional<std::string>& title = std::nullopt,
                      const std::string& defaultText = {});
 // A wait box (see Waiting) with the program's title.

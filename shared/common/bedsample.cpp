@@ -20,8 +20,12 @@ const quantities::Quantity& QuantityOf(int index)
 } // namespace
 
 std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes,
-                  const std::array<std::string, kValues>* shown)
+                  const std::array<std::string, kValues>* shown, std::string* refused)
 {
+    const auto in = [refused](std::size_t i) {
+        if (refused)
+            *refused = kColumns[i];
+    };
     const bool valmora = style == storedvalue::Style::Valmora;
     std::array<double, kValues> values{};
     std::array<bool, kValues> edited{};
@@ -33,10 +37,10 @@ std::string Fault(storedvalue::Style style, const std::array<std::string, kValue
         if (!edited[std::size_t(i)])
             continue;
         if (text.find_first_not_of(' ') == std::string::npos)
-            return column + (valmora ? "が入力されていません。" : "が未入力です");
+            return in(std::size_t(i)), column + (valmora ? "が入力されていません。" : "が未入力です");
         const storedvalue::Fault fault = quantities::Check(QuantityOf(i), values[std::size_t(i)]);
         if (fault != storedvalue::Fault::None)
-            return storedvalue::Message(style, column, fault) +
+            return in(std::size_t(i)), storedvalue::Message(style, column, fault) +
                    (valmora && i == kDensity &&
                             (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::OutOfRange)
                         ? "\r\n\r\n入力できる範囲：" + quantities::RangeText(quantities::Density)
@@ -44,7 +48,7 @@ std::string Fault(storedvalue::Style style, const std::array<std::string, kValue
     }
     for (std::size_t i = 1; i < kCurveSizes; ++i)
         if ((edited[i] || edited[i - 1]) && values[i] < values[i - 1])
-            return std::string(kColumns[i]) + "が" + kColumns[i - 1] + "より小さくなっています" + (valmora ? "。" : "");
+            return in(i), std::string(kColumns[i]) + "が" + kColumns[i - 1] + "より小さくなっています" + (valmora ? "。" : "");
     return {};
 }
 

@@ -24,7 +24,8 @@ extern const std::array<const char*, kValues> kColumns;
 // size below the one before it (the sizes rise or stay with the share passing).
 // `shown`, the boxes as a stored sample was shown: a box that still reads as it was shown
 // keeps what is stored, so it is not checked, nor is a grading pair of two such boxes.
+// `refused`, when given, takes the column of the box the fault is in (kColumns).
 std::string Fault(storedvalue::Style style, const std::array<std::string, kValues>& boxes,
-                  const std::array<std::string, kValues>* shown = nullptr);
+                  const std::array<std::string, kValues>* shown = nullptr, std::string* refused = nullptr);
 
 } // namespace bedsample

@@ -70,7 +70,7 @@ bool Confirm(const std::string& text)
 
 void NumericCheckError(const std::string& field, const std::string& title)
 {
-    msg::box(field + " 数値チェックエラー", msg::Exclamation, title);
+    msg::refuse(field + " 数値チェックエラー", field, msg::Exclamation, title);
 }
 
 } // namespace mdlMsgBox

@@ -272,12 +272,15 @@ bool Accepts(const Quantity& quantity, double value, storedvalue::Column column)
     return Check(quantity, value, column) == storedvalue::Fault::None;
 }
 
-std::string FirstFault(storedvalue::Style style, std::initializer_list<Box> boxes)
+std::string FirstFault(storedvalue::Style style, std::initializer_list<Box> boxes, std::string* refused)
 {
     for (const Box& box : boxes)
         if (const storedvalue::Fault fault = Check(box.quantity, box.value, box.quantity.column);
-            fault != storedvalue::Fault::None)
+            fault != storedvalue::Fault::None) {
+            if (refused)
+                *refused = box.name;
             return storedvalue::Message(style, box.name, fault);
+        }
     return {};
 }
 

@@ -225,8 +225,8 @@ struct Box {
     const Quantity& quantity;
 };
 // The message for the first box whose quantity refuses its value, in the program's words; ""
-// when every box may be stored.
-std::string FirstFault(storedvalue::Style style, std::initializer_list<Box> boxes);
+// when every box may be stored. `refused`, when given, takes that box's name.
+std::string FirstFault(storedvalue::Style style, std::initializer_list<Box> boxes, std::string* refused = nullptr);
 // Every quantity above, for the tests that go through them all.
 const std::vector<const Quantity*>& All();
 

@@ -1,5 +1,7 @@
 #include "shared/widgets/keyboard.h"
 
+#include "platform/msg/msg.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -9,7 +11,6 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,13 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace keyboard {
 
@@ -130,75 +127,12 @@ void dropKeysWithin(QWidget& gone)
 
 constexpr const char* kField = "keyboardField";
 
-// The field a refusal names: "<field> 数値チェックエラー" and its kin, "<field>が数値ではありません"
-// and its kin, or a line "項目：<field>"; empty when it names none.
-QString refusedField(const QString& text)
+// The box of `container` a refusal names (NameBox), if it still takes the keys.
+QWidget* refusedBox(QWidget& container, const QString& name)
 {
-    static const QRegularExpression named[] = {
-        QRegularExpression(QStringLiteral("^項目：\\s*(.+?)\\s*$")),
-        QRegularExpression(QStringLiteral("^(.+?) 数値(?:チェック|有効範囲|桁数)エラー")),
-        QRegularExpression(QStringLiteral("^(.+?)が(?:整数ではありません|小さすぎて|数値ではありません|保存できる範囲|負の値|有効範囲外)")),
-    };
-    // A line naming the item is the surest: "入力値が数値ではありません。" names none.
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\r\n]+")));
-    for (const QRegularExpression& pattern : named)
-        for (const QString& line : lines)
-            if (const QRegularExpressionMatch match = pattern.match(line); match.hasMatch())
-                return match.captured(1).trimmed();
-    return {};
-}
-
-// A caption or field name as compared: without markup, bracketed units, blanks and colons.
-QString comparable(QString text)
-{
-    static const QRegularExpression markup(QStringLiteral("<[^>]*>")), units(QStringLiteral("[(（][^)）]*[)）]")),
-        blanks(QStringLiteral("[\\s　:：]"));
-    return text.remove(markup).remove(units).remove(blanks);
-}
-
-bool readOnly(const QWidget& box)
-{
-    if (const auto* line = qobject_cast<const QLineEdit*>(&box))
-        return line->isReadOnly();
-    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&box))
-        return spin->isReadOnly();
-    return false;
-}
-
-// The box of `container` that the field names: one named so (NameBox), else the one its
-// caption labels: the caption's buddy, the box beside it on its right, else the box under it.
-QWidget* namedBox(QWidget& container, const QString& field)
-{
-    const QString wanted = comparable(field);
-    QList<QWidget*> boxes;
     for (QWidget* w : container.findChildren<QWidget*>())
-        if (isBox(*w) && !readOnly(*w) && takesKeys(*w, container))
-            boxes.append(w);
-    for (QWidget* box : boxes)
-        if (comparable(box->property(kField).toString()) == wanted)
-            return box;
-    const auto place = [&container](const QWidget& w) { return QRect(w.mapTo(&container, QPoint()), w.size()); };
-    for (QLabel* label : container.findChildren<QLabel*>()) {
-        if (!label->isVisible() || comparable(label->text()) != wanted)
-            continue;
-        if (label->buddy() && boxes.contains(label->buddy()))
-            return label->buddy();
-        const QRect caption = place(*label);
-        QWidget *right = nullptr, *below = nullptr;
-        int rightGap = 0, belowGap = 0;
-        for (QWidget* box : boxes) {
-            const QRect at = place(*box);
-            if (at.left() >= caption.right() - 2 &&
-                std::abs(at.center().y() - caption.center().y()) <= std::max(at.height(), caption.height()) / 2 &&
-                (!right || at.left() - caption.right() < rightGap))
-                right = box, rightGap = at.left() - caption.right();
-            if (at.top() >= caption.bottom() - 2 && at.left() < caption.right() && at.right() > caption.left() &&
-                (!below || at.top() - caption.bottom() < belowGap))
-                below = box, belowGap = at.top() - caption.bottom();
-        }
-        if (right || below)
-            return right ? right : below;
-    }
+        if (isBox(*w) && takesKeys(*w, container) && w->property(kField).toString() == name)
+            return w;
     return nullptr;
 }
 
@@ -403,22 +337,19 @@ protected:
 
 private:
     QPointer<QWidget> leaving_;
-    // A refusal's box while it is shown, the field it names and the form it refuses a value of.
+    // A refusal's box while it is shown, the box it names and the form it refuses a value of.
     QPointer<QWidget> refusal_; // a QWidget: its Hide comes while the box is being destroyed
-    QString refusedField_;
+    QString refusedBox_;
     QPointer<QWidget> refusedForm_;
 
     void refusalShown(QMessageBox& box)
     {
-        // A refusal tells, with one button; a question asks.
-        if (box.icon() == QMessageBox::Question || box.buttons().size() > 1)
-            return;
-        const QString field = refusedField(box.text());
+        const QString named = box.property(msg::kRefusedProperty).toString();
         QWidget* focus = QApplication::focusWidget();
-        if (field.isEmpty() || !focus || focus->window() == &box)
+        if (named.isEmpty() || !focus || focus->window() == &box)
             return;
         refusal_ = &box;
-        refusedField_ = field;
+        refusedBox_ = named;
         refusedForm_ = formOf(*focus);
     }
 
@@ -429,7 +360,7 @@ private:
         refusal_ = nullptr;
         if (!refusedForm_)
             return;
-        QWidget* box = namedBox(*refusedForm_, refusedField_);
+        QWidget* box = refusedBox(*refusedForm_, refusedBox_);
         if (!box)
             return;
         latest(controlsUsed(), *box);
@@ -498,7 +429,9 @@ QAbstractButton* ReturnButton(const QWidget& box)
     return nullptr;
 }
 
-void NameBox(QWidget& box, const QString& field) { box.setProperty(kField, field); }
+void NameBox(QWidget& box, const std::string& name) { box.setProperty(kField, QString::fromStdString(name)); }
+
+QString BoxName(const QWidget& box) { return box.property(kField).toString(); }
 
 void SetDialog(QWidget& form) { form.setProperty(kDialog, true); }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QAbstractButton;
 class QApplication;
@@ -24,10 +25,11 @@ void ReturnPresses(const QList<QWidget*>& boxes, QAbstractButton& button);
 // The button ReturnPresses names for the box now, null when it names none (Return then goes to
 // the form's default button, DefaultButton).
 QAbstractButton* ReturnButton(const QWidget& box);
-// Names the box by the field its refusals name, where no caption beside or above it says so.
-// A refusal box ("<field> 数値チェックエラー", "<field>が数値ではありません", "項目：<field>") gives
-// the keys, once it closes, to the box it names, its text selected.
-void NameBox(QWidget& box, const QString& field);
+// Names the box as the refusals of its value name it (msg::Box::refused): a refusal naming
+// it gives the keys, once it closes, to that box, its text selected.
+void NameBox(QWidget& box, const std::string& name);
+// The name NameBox gave the box; "" for none.
+QString BoxName(const QWidget& box);
 // Makes a form that is not a QDialog a dialog, one that asks and closes with ＯＫ/キャンセル: it
 // stacks, closes on Esc and takes Return as a dialog does.
 void SetDialog(QWidget& form);

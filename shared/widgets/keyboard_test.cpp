@@ -2,11 +2,15 @@
 // caption, Tab out of lists and texts, the control used last, and a window shown again.
 #include "shared/widgets/keyboard.h"
 #include "shared/testing/testapp.h"
+#include "platform/msg/msg.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -186,6 +190,47 @@ TEST(Keyboard, TheKeysGoBackToTheBoxUsedAndAfreshToAWindowShownAgain)
     // As when the window manager hands it the keyboard again.
     keyboard::GiveKeysWithin(form);
     EXPECT_EQ(form.focusWidget(), first) << "shown again, the window did not start in its first box";
+}
+
+// A refusal gives the keys to the box it names, its text selected, whatever words its caption
+// shares with another: d50 refused in a column of grain sizes captioned 粒径加積 （ｄ１０）,
+// （ｄ２０）, ... is d50, not d10 above it, and the next value typed replaces the refused one.
+TEST(Keyboard, ARefusalGivesTheKeysToTheBoxItNamesTextSelected)
+{
+    testapp::Application();
+    QWidget form;
+    auto* grid = new QGridLayout(&form);
+    const char* captions[] = {"粒径加積   （ｄ１０）", "（ｄ３０）", "（ｄ５０）"};
+    const char* names[] = {"粒径加積(d10)", "粒径加積(d30)", "粒径加積(d50)"};
+    std::vector<QLineEdit*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        boxes.push_back(new QLineEdit(QString::number(i + 1)));
+        keyboard::NameBox(*boxes.back(), names[i]);
+        grid->addWidget(new QLabel(QString::fromUtf8(captions[i])), i, 0);
+        grid->addWidget(boxes.back(), i, 1);
+    }
+    auto* close = new QPushButton("閉じる");
+    grid->addWidget(close, 3, 1);
+    showActive(form);
+    for (int refused : {2, 0, 1}) {
+        QLineEdit* box = boxes[std::size_t(refused)];
+        box->setFocus(Qt::MouseFocusReason);
+        box->setText("-1");
+        close->setFocus(Qt::MouseFocusReason);
+        settle();
+        {
+            QMessageBox refusal(QMessageBox::Warning, "", QString::fromUtf8(names[refused]) + "が負の値です",
+                                QMessageBox::Ok, &form);
+            refusal.setProperty(msg::kRefusedProperty, QString::fromUtf8(names[refused]));
+            refusal.show();
+            settle();
+            refusal.accept();
+        }
+        // The form has the keyboard back, as the window manager gives it.
+        showActive(form);
+        EXPECT_EQ(QApplication::focusWidget(), box) << names[refused];
+        EXPECT_EQ(box->selectedText().toStdString(), "-1") << names[refused];
+    }
 }
 
 } // namespace

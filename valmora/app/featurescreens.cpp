@@ -12,6 +12,7 @@
 #include <QApplication>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -121,6 +122,20 @@ PositionTargets::Outcome FeatureScreens::Open(int dispKind, const std::string& r
     shell_.SetMenuState();
     window_.RefreshMenus();
     return PositionTargets::Outcome::Opened;
+}
+
+void FeatureScreens::ReachReplaced()
+{
+    std::vector<std::int32_t> screens = {5263, 5264, kList, kTraceLevel, kObservedLevel};
+    for (const auto& rules : structures)
+        if (rules)
+            screens.push_back(structureScreen(rules->kind));
+    for (std::int32_t code : screens)
+        if (window_.Screen(code))
+            window_.unloadScreen(code);
+    bedMaterial.Forget();
+    vegetation.Forget();
+    listState.ListRecInfo.fill(0);
 }
 
 void FeatureScreens::ShowStructureSelector(bool edit)

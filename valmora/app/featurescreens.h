@@ -41,6 +41,9 @@ public:
     void ShowList(int listKind);
     // 表示/編集 › その他: the water-level records not shown locked or unlocked.
     void SetLevelEditMode(bool edit);
+    // Another reach or case replaced the one the records belong to: the list and every record
+    // form close unasked (the read asked first), and no rules keep a record of the reach before.
+    void ReachReplaced();
 
 private:
     QWidget* makeStructureEditor(int listKind);

@@ -27,6 +27,7 @@
 #include "platform/text/cp932.h"
 #include "valmora/features/forms/featureforms.h"
 #include "valmora/app/featurescreens.h"
+#include "shared/widgets/keyboard.h"
 #include "valmora/features/forms/levelforms.h"
 #include "valmora/features/forms/structureforms.h"
 #include "valmora/interp/forms/checkviewforms.h"
@@ -840,6 +841,106 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
     EXPECT_EQ(cell(list, 0, 3), "青葉堰");
     EXPECT_EQ(cell(list, 1, 3), "");
     EXPECT_EQ(redraws, 3);
+}
+
+namespace {
+
+// 編集 › 河川構造物, 堰 and the list's first row: the weir's record form, shown.
+StructureEditor* openWeir(fmdiMain& window)
+{
+    window.RunCommand("menuKasen");
+    auto* selector = dynamic_cast<Form15*>(window.Screen(522));
+    if (!selector)
+        return nullptr;
+    selector->Option1[0]->click();
+    selector->Command1->click();
+    QApplication::processEvents();
+    auto* list = dynamic_cast<Form17*>(window.Screen(524));
+    if (!list)
+        return nullptr;
+    pickRow(list, 0);
+    auto* weir = dynamic_cast<StructureEditor*>(window.Screen(52651));
+    return weir && weir->isVisible() ? weir : nullptr;
+}
+
+} // namespace
+
+// A read replaces the reach the feature records belong to: the bed material, vegetation and
+// weir forms left open on it close, and no rules keep the id of a record of the reach before.
+TEST(FeatureWindows, RecordFormsCloseWhenAReadReplacesTheirReach)
+{
+    testapp::OnScreenApplication();
+    StartedWithReach program("featuresreplaced");
+    program.start();
+    fmdiMain& window = program.window;
+    msg::ScriptedMessages messages;
+    ASSERT_TRUE(testapp::OpenThroughSearch(program, "menuKasyo", "Form18", "2.9"));
+    ASSERT_TRUE(testapp::OpenThroughSearch(program, "menuSyoku", "Form19", "4.0"));
+    ASSERT_TRUE(openWeir(window));
+    FeatureScreens& features = window.Features();
+    const std::int32_t weir = 52651;
+    for (std::int32_t code : {5263, 5264, weir})
+        ASSERT_TRUE(window.Screen(code) && window.Screen(code)->isVisible()) << code;
+    ASSERT_NE(features.bedMaterial.glngKasyoRecInfo, -1);
+    ASSERT_NE(features.listState.ListRecInfo[0], 0);
+
+    ModalScript script;
+    testapp::readMainRiver(script);
+    window.RunCommand("menuRead");
+    QApplication::processEvents();
+    for (std::int32_t code : {5263, 5264, 524, weir})
+        EXPECT_TRUE(!window.Screen(code) || !window.Screen(code)->isVisible()) << code;
+    EXPECT_EQ(features.bedMaterial.glngKasyoRecInfo, -1);
+    EXPECT_EQ(features.vegetation.mlngSyokuRecInfo, -1);
+    EXPECT_EQ(features.listState.ListRecInfo[0], 0);
+    EXPECT_FALSE(program.shell.state.OpenViewFlags & (0x4 | 0x8));
+}
+
+namespace {
+
+// Every number box of a record form typed "x" alone and 閉じる pressed: the refusal names that
+// very box, as the form names it, so the keys go back to it and not to a box whose caption
+// shares its words (d50, not d10). Returns the names refused.
+std::vector<std::string> refusalsNameTheirBoxes(QWidget& form, QAbstractButton& store)
+{
+    msg::ScriptedMessages boxes;
+    std::vector<std::string> refused;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+        if (box->isReadOnly() || !box->isVisible() || !(box->alignment() & Qt::AlignRight))
+            continue;
+        const QString before = box->text();
+        type(box, "x");
+        store.click();
+        const std::string name = keyboard::BoxName(*box).toStdString();
+        EXPECT_FALSE(name.empty()) << form.objectName().toStdString() << ": a number box without a name";
+        EXPECT_TRUE(form.isVisible()) << name << ": stored";
+        EXPECT_EQ(boxes.shown().empty() ? std::string() : boxes.last().refused, name)
+            << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        refused.push_back(name);
+        type(box, before.toUtf8().constData());
+    }
+    return refused;
+}
+
+} // namespace
+
+TEST(FeatureWindows, EveryRefusalOfARecordFormNamesTheBoxItRefuses)
+{
+    testapp::OnScreenApplication();
+    StartedWithReach program("featurerefusals");
+    program.start();
+    fmdiMain& window = program.window;
+    auto* bed = dynamic_cast<Form18*>(testapp::OpenThroughSearch(program, "menuKasyo", "Form18", "2.9"));
+    ASSERT_TRUE(bed);
+    const auto bedNames = refusalsNameTheirBoxes(*bed, *bed->Command1);
+    EXPECT_EQ(bedNames.size(), 2u + Form18Rules::kBoxes);
+    EXPECT_NE(std::find(bedNames.begin(), bedNames.end(), "粒径加積(d50)"), bedNames.end());
+    auto* veg = dynamic_cast<Form19*>(testapp::OpenThroughSearch(program, "menuSyoku", "Form19", "4.0"));
+    ASSERT_TRUE(veg);
+    EXPECT_EQ(refusalsNameTheirBoxes(*veg, *veg->Command1).size(), 6u);
+    StructureEditor* weir = openWeir(window);
+    ASSERT_TRUE(weir);
+    EXPECT_EQ(refusalsNameTheirBoxes(*weir, *weir->Command1).size(), 1 + Weir().items.size());
 }
 
 TEST(FeatureWindows, WaterLevelsOpenFromTheOtherDataSelector)

@@ -20,6 +20,7 @@
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "shared/common/runoutcome.h"
 #include "valmora/cases/forms/caseforms.h"
+#include "valmora/features/forms/featureforms.h"
 #include "valmora/features/forms/structureforms.h"
 #include "valmora/interp/forms/form12.h"
 #include "valmora/interp/forms/planviewform.h"
@@ -1364,6 +1365,15 @@ const RefusedValue kRefusedValues[] = {
      [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKeikaku", "fdlgDanmenKeikakuEdit"); },
      [](QWidget& f) { return static_cast<SectionEditorForm&>(f).Text1[4]; }, {"minus"},
      [](QWidget& f) -> QAbstractButton* { return static_cast<SectionEditorForm&>(f).Command3; }, true},
+    // d50 below captions of the grading curve that share their words with d10's.
+    {"BedMaterialD50", [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuKasyo", "Form18", "2.9"); },
+     [](QWidget& f) { return static_cast<Form18&>(f).Text3[4]; }, {"minus"},
+     [](QWidget& f) -> QAbstractButton* { return static_cast<Form18&>(f).Command1; }},
+    // The right bank's box of a row the left bank's box shares.
+    {"PresentRightBankCrown",
+     [](testapp::StartedWithReach& p) { return testapp::OpenThroughSearch(p, "menuGenkyo", "fdlgDanmenGenkyoEdit"); },
+     [](QWidget& f) { return static_cast<SectionEditorForm&>(f).Text1[9]; }, {"minus"},
+     [](QWidget& f) -> QAbstractButton* { return static_cast<SectionEditorForm&>(f).Command3; }},
 };
 
 class KeysAfterARefusal : public ManagedMainWindow, public ::testing::WithParamInterface<RefusedValue> {};

@@ -214,6 +214,8 @@ void SectionScreens::HeiReDraw()
 
 void SectionScreens::ShowNewDocument()
 {
+    // The feature records were of the reach before.
+    features_.ReachReplaced();
     // The vegetation change dialog holds a patch of the document before.
     if (form10_ && form10_->isVisible()) {
         vegetationChange.Cancel();

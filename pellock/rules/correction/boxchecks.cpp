@@ -9,6 +9,12 @@
 
 namespace pellock {
 
+std::string RefusedBox(const std::string& notNumber)
+{
+    const std::string suffix = "が数値ではありません";
+    return notNumber.ends_with(suffix) ? notNumber.substr(0, notNumber.size() - suffix.size()) : notNumber;
+}
+
 void ZeroIfEmpty(std::initializer_list<std::string*> boxes)
 {
     for (std::string* box : boxes)
@@ -23,14 +29,10 @@ std::optional<double> ValueOrRefuse(double value, storedvalue::Fault fault, cons
 {
     if (fault == storedvalue::Fault::None)
         return value;
-    if (fault == storedvalue::Fault::NotNumber)
-        ModuleMain::Refuse(notNumber);
-    else {
-        const std::string suffix = "が数値ではありません";
-        const std::string field =
-            notNumber.ends_with(suffix) ? notNumber.substr(0, notNumber.size() - suffix.size()) : notNumber;
-        ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, field, fault));
-    }
+    const std::string field = RefusedBox(notNumber);
+    ModuleMain::Refuse(fault == storedvalue::Fault::NotNumber ? notNumber
+                                                              : storedvalue::Message(storedvalue::Style::Pellock, field, fault),
+                       field);
     return std::nullopt;
 }
 

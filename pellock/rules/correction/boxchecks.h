@@ -12,6 +12,9 @@
 
 namespace pellock {
 
+// The name of the box whose refusal reads `notNumber` ("<field>が数値ではありません"): the
+// field, as each form names the box so that a refusal gives it the keys.
+std::string RefusedBox(const std::string& notNumber);
 // Boxes left empty read "0".
 void ZeroIfEmpty(std::initializer_list<std::string*> boxes);
 // The box's value when its text is a number (else the refusal box with `notNumber`) that its
@@ -20,6 +23,7 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes);
 // "<field>が有効範囲外です", "<field>が整数ではありません", "<field>が小さすぎて 0 と書かれます").
 // A box left reading as the value it showed (`edited` false) is any number the column holds,
 // so a stored odd value never blocks a change of another box.
+// Its refusals name the box the field `notNumber` names (RefusedBox).
 std::optional<double> NumberOrRefuse(const std::string& text, const std::string& notNumber,
                                      const quantities::Quantity& quantity, bool edited = true);
 // A number box of a column that may hold Null: an empty value when a 修正 leaves the box

@@ -104,9 +104,10 @@ void KeiTeibouEditor::store(jet::Database& master, std::int32_t id, LeveeValues&
     // The counts are the berm editor's: they follow the berm rows, not the boxes.
     for (int f = 0; f < 4; ++f)
         values.counts[f] = std::int16_t(model_.Current()[kCountColumns[f]].toLong());
-    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                   {riverName_, id, recordKind_.flag});
-    UpdateLeveeRow(master, id, values);
+    const jet::Recordset& shown = model_.Current();
+    ChangedFromShown(shown, {{"支流名", riverName_}})
+        .Update(master, "河川マスターテーブル", "レコード情報 = ? AND 情報管理フラグ = ?", {id, recordKind_.flag});
+    UpdateLeveeRow(master, id, values, &shown);
 }
 
 std::unique_ptr<BermEditor> KeiTeibouEditor::OpenFace(int face) const
@@ -194,7 +195,7 @@ std::optional<BermEditor::BermValues> BermEditor::checked(const BermBoxes& boxes
         // A slope not above 0 in the form's own words; one its file would write as 0 says so,
         // one it could not write at all is beyond its range.
         if (i == 0 && storedvalue::Typed(text) <= 0)
-            return ModuleMain::Refuse("法勾配の値が０以下になっています"), std::nullopt;
+            return ModuleMain::Refuse("法勾配の値が０以下になっています", RefusedBox(order[i].notNumber)), std::nullopt;
         const auto value = NumberOrRefuse(text, order[i].notNumber, order[i].quantity);
         if (!value)
             return std::nullopt;

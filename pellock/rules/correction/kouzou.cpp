@@ -145,6 +145,7 @@ bool KouzouEditor::fitsItsSections(const KouzouBoxes& b, const KouzouValues& c, 
     const bool moved = !modify || numbers::BoxEdited(b.distance, shown.distance);
     std::array<float, 7> PSTR{};
     std::array<const char*, 7> labels{};
+    std::array<std::string, 7> boxes{};
     std::array<bool, 7> touched{};
     for (std::size_t i = 0; i < type_.items.size(); ++i) {
         const KouzouItem& item = type_.items[i];
@@ -153,14 +154,17 @@ bool KouzouEditor::fitsItsSections(const KouzouBoxes& b, const KouzouValues& c, 
         const auto parameter = std::size_t(store::StructureParameterOf(type_.type, int(item.item) + 1) - 1);
         PSTR[parameter] = value.value_or(0.0f);
         labels[parameter] = item.label;
+        boxes[parameter] = RefusedBox(item.message);
         touched[parameter] = moved || i >= shown.items.size() || numbers::BoxEdited(b.items[i], shown.items[i]);
     }
     const std::optional<store::StructureOnSection> misfit =
         store::StructureMisfitAt(*state_.gdbMaster, riverName_, c.distance, type_.type, PSTR);
     if (!misfit || !touched[std::size_t(misfit->fault.parameter - 1)])
         return true;
-    const char* label = labels[std::size_t(misfit->fault.parameter - 1)];
-    return ModuleMain::Refuse(std::string(label ? label : "距離標") + "が有効範囲外です\r\n" + misfit->text);
+    const std::size_t at = std::size_t(misfit->fault.parameter - 1);
+    const char* label = labels[at];
+    return ModuleMain::Refuse(std::string(label ? label : "距離標") + "が有効範囲外です\r\n" + misfit->text,
+                              label ? boxes[at] : std::string("距離標"));
 }
 
 bool KouzouEditor::taken(const KouzouValues& values, std::optional<std::int32_t> except) const
@@ -176,20 +180,13 @@ void KouzouEditor::add(jet::Database& master, std::int32_t id, const KouzouValue
 
 void KouzouEditor::store(jet::Database& master, std::int32_t id, KouzouValues& values)
 {
-    // The items the type does not use keep what they hold, as do the Nulls a 修正 left alone.
-    std::string assignments = "構造物名 = ?";
-    std::vector<jet::Value> params = {values.row.name};
-    for (const KouzouItem& item : type_.items) {
-        const std::optional<jet::Value> value =
-            item.item == 6 ? Given(values.row.count) : Given(values.row.items[item.item]);
-        if (!value)
-            continue;
-        assignments += std::string(", ") + kItemColumns[item.item] + " = ?";
-        params.push_back(*value);
-    }
-    params.push_back(id);
-    MoveMasterRow(master, id, recordKind_.flag, riverName_, values.distance);
-    master.execute("UPDATE 河川構造物テーブル SET " + assignments + " WHERE レコード情報 = ?", params);
+    // The items the type does not use keep what they hold, as do the Nulls and the values a
+    // 修正 left alone.
+    RowValues row = {{"構造物名", values.row.name}};
+    for (const KouzouItem& item : type_.items)
+        row.push_back({kItemColumns[item.item], item.item == 6 ? Given(values.row.count) : Given(values.row.items[item.item])});
+    MoveMasterRow(master, id, recordKind_.flag, riverName_, values.distance, &model_.Current());
+    UpdateKindRow(master, "河川構造物テーブル", id, row, &model_.Current());
 }
 
 std::vector<std::int32_t> KouzouEditor::riverRecords() const

@@ -146,12 +146,6 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     return AtDistance<ObservedLevel>{float(*distance), o};
 }
 
-void KansokuEditor::store(jet::Database& master, std::int32_t id, AtDistance<ObservedLevel>& values)
-{
-    values.row.values = series_;
-    DistanceEditor::store(master, id, values);
-}
-
 void KansokuEditor::storeSeries(const std::vector<float>& values)
 {
     const std::int32_t id = model_.CurrentId();

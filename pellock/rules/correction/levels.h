@@ -47,8 +47,6 @@ public:
 
 private:
     std::optional<AtDistance<ObservedLevel>> checked(KansokuBoxes& boxes, Command command) const override;
-    // 修正 keeps the shown record's series.
-    void store(jet::Database& master, std::int32_t id, AtDistance<ObservedLevel>& values) override;
     // Reads the shown record's series.
     void shown() override;
     void storeSeries(const std::vector<float>& values);

@@ -120,11 +120,12 @@ struct AtDistance {
     Row row;
 };
 
-// The kind's row written under a record's id.
+// The kind's row written under a record's id; a 修正 writes only what differs from the record
+// shown.
 template <class Row>
 struct RowWriters {
     void (*insert)(jet::Database& master, std::int32_t id, const Row& row);
-    void (*update)(jet::Database& master, std::int32_t id, const Row& row);
+    void (*update)(jet::Database& master, std::int32_t id, const Row& row, const jet::Recordset* shown);
 };
 
 // A kind keyed by 距離標 alone: one record a distance on the river, its master row moved
@@ -148,8 +149,9 @@ protected:
     }
     void store(jet::Database& master, std::int32_t id, AtDistance<Row>& values) override
     {
-        MoveMasterRow(master, id, this->recordKind_.flag, this->riverName_, values.distance);
-        writers_.update(master, id, values.row);
+        const jet::Recordset& shown = this->model_.Current();
+        MoveMasterRow(master, id, this->recordKind_.flag, this->riverName_, values.distance, &shown);
+        writers_.update(master, id, values.row, &shown);
     }
 
 private:

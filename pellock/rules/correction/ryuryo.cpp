@@ -124,10 +124,13 @@ bool RyuryoEditor::Modify(RyuryoBoxes boxes)
             // The distribution, and its copy in the result database.
             jet::Transaction trans(state_.gwsMain, {&*state_.gdbMaster, &*state_.gdbResult});
             jet::Database& master = *state_.gdbMaster;
-            master.execute("UPDATE 河川マスターテーブル SET 支流名 = ? WHERE レコード情報 = ? AND 情報管理フラグ = 1", {riverName_, id});
-            master.execute("UPDATE 流量配分テーブル SET 区間始点 = ?, 区間終点 = ?, 流量 = ?, 水位 = ? WHERE rowid = ?",
-                           {range->start, range->end, range->flow,
-                            range->level ? jet::Value(*range->level) : jet::Value(), rowId});
+            // Only what differs from the range shown: a box left alone keeps what is stored.
+            const jet::Recordset& shown = model_.Current();
+            ChangedFromShown(shown, {{"支流名", riverName_}})
+                .Update(master, "河川マスターテーブル", "レコード情報 = ? AND 情報管理フラグ = 1", {id});
+            ChangedFromShown(shown, {{"区間始点", range->start}, {"区間終点", range->end}, {"流量", range->flow},
+                                     {"水位", Given(range->level)}})
+                .Update(master, "流量配分テーブル", "rowid = ?", {rowId});
             RefreshResultCopy(state_, riverName_);
             mdlMsgBox::NotDurableWarning(trans.commit());
         }

@@ -25,8 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -410,6 +412,75 @@ public:
     KindFiles f{false};
 };
 
+// An untouched 修正 of a record the import stored, for every kind of data file, the editor opened away from the
+// river's sections (or, for the sections, at their ends).
+struct UntouchedModify {
+    const char* editor;
+    int kind;
+    std::function<bool(pellock::PellockState&)> save;
+};
+const std::vector<UntouchedModify>& UntouchedModifies()
+{
+    static const std::string river = "AOBA";
+    static const std::vector<UntouchedModify> rows = {
+        {"流量配分", 1,
+         [](pellock::PellockState& s) {
+             pellock::RyuryoEditor e(s, river, river);
+             e.Open();
+             return e.Modify(e.Boxes());
+         }},
+        {"計画断面", 2,
+         [](pellock::PellockState& s) {
+             pellock::sections::SectionEditor e(s, SectionKind::Planned, river, river, "2004");
+             e.Open("2");
+             return e.Modify(e.Boxes());
+         }},
+        {"現況断面", 3,
+         [](pellock::PellockState& s) {
+             pellock::sections::SectionEditor e(s, SectionKind::Present, river, river, "2004");
+             e.Open("2");
+             return e.Modify(e.Boxes());
+         }},
+        {"計画堤防", 4,
+         [](pellock::PellockState& s) {
+             pellock::KeiTeibouEditor e(s, river, river);
+             e.Open();
+             return e.Modify(e.Boxes());
+         }},
+        {"河床材料", 5,
+         [](pellock::PellockState& s) {
+             pellock::ZairyoEditor e(s, river, river);
+             e.Open(0.1f);
+             return e.Modify(e.Boxes());
+         }},
+        {"植生", 6,
+         [](pellock::PellockState& s) {
+             pellock::SyokuseiEditor e(s, river, river, 2015);
+             e.Open(6.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"堰", 7,
+         [](pellock::PellockState& s) {
+             pellock::KouzouEditor e(s, 1, river, river);
+             e.Open(9.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"痕跡水位", 8,
+         [](pellock::PellockState& s) {
+             pellock::KonsekiEditor e(s, river, river);
+             e.Open(5.0f);
+             return e.Modify(e.Boxes());
+         }},
+        {"観測水位", 9,
+         [](pellock::PellockState& s) {
+             pellock::KansokuEditor e(s, river, river);
+             e.Open(4.0f);
+             return e.Modify(e.Boxes());
+         }},
+    };
+    return rows;
+}
+
 // Every editor opens a record the import stored, away from the river's sections (or, for
 // the sections, at their ends), and saves it as it stands: an editor checks the distances
 // the import checks, and its boxes show each value so that it reads back unchanged, however
@@ -417,11 +488,6 @@ public:
 TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
 {
     const std::string river = "AOBA";
-    struct Row {
-        const char* editor;
-        int kind;
-        std::function<bool(pellock::PellockState&)> save;
-    };
     // Values with more digits than seven significant ones, or than ten characters hold.
     const std::map<int, std::vector<const char*>> digits = {
         {1, {"UPDATE 流量配分テーブル SET 流量 = 流量 + 0.000123457, 水位 = 水位 + 0.000123457"}},
@@ -440,63 +506,7 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
         {8, {"UPDATE [その他/痕跡水位テーブル] SET 左岸痕跡水位 = 左岸痕跡水位 + 0.000123457, 右岸痕跡水位 = -0.0001234567"}},
         {9, {"UPDATE [その他/観測水位・ハイドロテーブル] SET ピーク水位 = ピーク水位 + 0.000123457"}},
     };
-    const Row rows[] = {
-        {"流量配分", 1,
-         [&](pellock::PellockState& s) {
-             pellock::RyuryoEditor e(s, river, river);
-             e.Open();
-             return e.Modify(e.Boxes());
-         }},
-        {"計画断面", 2,
-         [&](pellock::PellockState& s) {
-             pellock::sections::SectionEditor e(s, SectionKind::Planned, river, river, "2004");
-             e.Open("2");
-             return e.Modify(e.Boxes());
-         }},
-        {"現況断面", 3,
-         [&](pellock::PellockState& s) {
-             pellock::sections::SectionEditor e(s, SectionKind::Present, river, river, "2004");
-             e.Open("2");
-             return e.Modify(e.Boxes());
-         }},
-        {"計画堤防", 4,
-         [&](pellock::PellockState& s) {
-             pellock::KeiTeibouEditor e(s, river, river);
-             e.Open();
-             return e.Modify(e.Boxes());
-         }},
-        {"河床材料", 5,
-         [&](pellock::PellockState& s) {
-             pellock::ZairyoEditor e(s, river, river);
-             e.Open(0.1f);
-             return e.Modify(e.Boxes());
-         }},
-        {"植生", 6,
-         [&](pellock::PellockState& s) {
-             pellock::SyokuseiEditor e(s, river, river, 2015);
-             e.Open(6.0f);
-             return e.Modify(e.Boxes());
-         }},
-        {"堰", 7,
-         [&](pellock::PellockState& s) {
-             pellock::KouzouEditor e(s, 1, river, river);
-             e.Open(9.0f);
-             return e.Modify(e.Boxes());
-         }},
-        {"痕跡水位", 8,
-         [&](pellock::PellockState& s) {
-             pellock::KonsekiEditor e(s, river, river);
-             e.Open(5.0f);
-             return e.Modify(e.Boxes());
-         }},
-        {"観測水位", 9,
-         [&](pellock::PellockState& s) {
-             pellock::KansokuEditor e(s, river, river);
-             e.Open(4.0f);
-             return e.Modify(e.Boxes());
-         }},
-    };
-    for (const Row& row : rows) {
+    for (const UntouchedModify& row : UntouchedModifies()) {
         Imported root(row.kind);
         if (const auto sql = digits.find(row.kind); sql != digits.end())
             for (const char* statement : sql->second)
@@ -506,6 +516,35 @@ TEST(StoredValues, EveryEditorSavesWhatTheImportStoredUnchanged)
         EXPECT_TRUE(row.save(root.f.state())) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
         EXPECT_EQ(stored(root.f), before) << row.editor;
     }
+}
+
+// An untouched 修正 writes nothing: no commit changes a row of the master database, so no
+// stored value is written again as the single its box shows (0.035 as 0.0350000001490116).
+TEST(StoredValues, AnUntouchedModifyWritesNothing)
+{
+    std::set<int> covered;
+    for (const UntouchedModify& row : UntouchedModifies()) {
+        Imported root(row.kind);
+        std::vector<std::string> written;
+        root.f.state().gwsMain.onCommit([&written](const std::vector<std::string>& files) {
+            for (const std::string& file : files) {
+                std::string lower = file;
+                std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                if (lower.ends_with("master.mdb"))
+                    written.push_back(file);
+            }
+        });
+        msg::ScriptedMessages boxes;
+        EXPECT_TRUE(row.save(root.f.state())) << row.editor << ": " << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        root.f.state().gwsMain.onCommit({});
+        EXPECT_TRUE(written.empty()) << row.editor;
+        covered.insert(row.kind);
+    }
+    // Every kind of data file has its editor here.
+    std::set<int> kinds;
+    for (const pellocktest::Kind& kind : pellocktest::EveryKind())
+        kinds.insert(kind.number);
+    EXPECT_EQ(covered, kinds);
 }
 
 // The flow, bed material, levee, vegetation and structure editors keep the Nulls of a record

@@ -112,9 +112,10 @@ void SyokuseiEditor::add(jet::Database& master, std::int32_t id, const SyokuseiV
 
 void SyokuseiEditor::store(jet::Database& master, std::int32_t id, SyokuseiValues& values)
 {
-    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 測量年度 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                   {riverName_, values.distance, values.year, id, recordKind_.flag});
-    UpdatePatch(master, id, values.patch);
+    const jet::Recordset& shown = model_.Current();
+    ChangedFromShown(shown, {{"支流名", riverName_}, {"距離標", values.distance}, {"測量年度", values.year}})
+        .Update(master, "河川マスターテーブル", "レコード情報 = ? AND 情報管理フラグ = ?", {id, recordKind_.flag});
+    UpdatePatch(master, id, values.patch, &shown);
 }
 
 } // namespace pellock

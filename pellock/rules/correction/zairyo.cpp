@@ -62,9 +62,10 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
     const std::array<std::string, bedsample::kValues> material = inOrder(b);
     const bool modify = command == Command::Modify && model_.HasCurrent();
     const std::array<std::string, bedsample::kValues> shown = inOrder(modify ? Boxes() : ZairyoBoxes{});
-    const std::string fault = bedsample::Fault(storedvalue::Style::Pellock, material, modify ? &shown : nullptr);
+    std::string refused;
+    const std::string fault = bedsample::Fault(storedvalue::Style::Pellock, material, modify ? &shown : nullptr, &refused);
     if (!fault.empty())
-        return ModuleMain::Refuse(fault), std::nullopt;
+        return ModuleMain::Refuse(fault, refused), std::nullopt;
     std::array<std::optional<float>, bedsample::kValues> values;
     for (std::size_t i = 0; i < material.size(); ++i)
         if (!modify || numbers::BoxEdited(material[i], shown[i]))

@@ -115,9 +115,9 @@ void InsertBedSample(jet::Database& master, std::int32_t id, const BedSample& sa
     InsertKindRow(master, kBedTables.tables.front(), id, sampleRow(sample));
 }
 
-void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sample)
+void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sample, const jet::Recordset* shown)
 {
-    UpdateKindRow(master, kBedTables.tables.front(), id, sampleRow(sample));
+    UpdateKindRow(master, kBedTables.tables.front(), id, sampleRow(sample), shown);
 }
 
 void DeleteBedRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kBedTables, id); }

@@ -40,7 +40,7 @@ float SignedPosition(long bank, float distance);
 
 void InsertBedSample(jet::Database& master, std::int32_t id, const BedSample& sample);
 // Rewrites the sample row of a record (本支流区分 only when the sample has one).
-void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sample);
+void UpdateBedSample(jet::Database& master, std::int32_t id, const BedSample& sample, const jet::Recordset* shown = nullptr);
 void DeleteBedRecord(jet::Database& master, std::int32_t id);
 
 [[nodiscard]] bool WriteMaterial(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);

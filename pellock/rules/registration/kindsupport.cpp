@@ -217,8 +217,32 @@ void InsertKindRow(jet::Database& master, const std::string& table, std::int32_t
     master.execute("INSERT INTO " + jet::quoteName(table) + " (" + columns + ") VALUES (" + marks + ")", params);
 }
 
-void UpdateKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values)
+bool ShowsAs(const jet::Recordset& shown, const std::string& column, const jet::Value& value)
 {
+    if (!shown.hasField(column))
+        return false;
+    const jet::Value stored = shown[column];
+    if (stored.isNull() || value.isNull())
+        return stored.isNull() && value.isNull();
+    if (stored.isText() || value.isText())
+        return stored.toString() == value.toString();
+    return stored.toSingle() == value.toSingle();
+}
+
+store::ChangedColumns ChangedFromShown(const jet::Recordset& shown, const RowValues& values)
+{
+    store::ChangedColumns changed;
+    for (const auto& [column, value] : values)
+        if (value && !ShowsAs(shown, column, *value))
+            changed.Set(column, *value);
+    return changed;
+}
+
+void UpdateKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values,
+                   const jet::Recordset* shown)
+{
+    if (shown)
+        return ChangedFromShown(*shown, values).Update(master, table, "レコード情報 = ?", {id});
     std::string assignments;
     std::vector<jet::Value> params;
     for (const auto& [column, value] : values)
@@ -277,8 +301,12 @@ void InsertMasterRow(jet::Database& master, const MasterRow& row)
                     row.flag});
 }
 
-void MoveMasterRow(jet::Database& master, std::int32_t id, int flag, const std::string& river, float distance)
+void MoveMasterRow(jet::Database& master, std::int32_t id, int flag, const std::string& river, float distance,
+                   const jet::Recordset* shown)
 {
+    if (shown)
+        return ChangedFromShown(*shown, {{"支流名", jet::Value(river)}, {"距離標", jet::Value(distance)}})
+            .Update(master, "河川マスターテーブル", "レコード情報 = ? AND 情報管理フラグ = ?", {id, flag});
     master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ? WHERE レコード情報 = ? AND 情報管理フラグ = ?",
                    {river, distance, id, flag});
 }

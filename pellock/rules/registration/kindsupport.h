@@ -5,6 +5,7 @@
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/riverfile.h"
 #include "shared/common/storedvalue.h"
+#include "shared/store/dbaccess.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +25,9 @@ struct MasterRow {
 };
 void InsertMasterRow(jet::Database& master, const MasterRow& row);
 // A corrected record's place: its river and 距離標, on the master row of its id and kind.
-void MoveMasterRow(jet::Database& master, std::int32_t id, int flag, const std::string& river, float distance);
+// With `shown`, the record as a correction showed it: only what differs from it is written.
+void MoveMasterRow(jet::Database& master, std::int32_t id, int flag, const std::string& river, float distance,
+                   const jet::Recordset* shown = nullptr);
 
 // The rows of a saved query that takes the river (`kasenmei`) and, when given, the year.
 jet::Recordset RiverRecords(jet::Database& master, const std::string& query, const std::string& river,
@@ -43,8 +46,16 @@ template <class T> std::optional<jet::Value> Given(const std::optional<T>& value
 }
 // Adds the row of a record (レコード情報 = id) to a kind table.
 void InsertKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values);
-// Rewrites the given columns of a record's row of a kind table.
-void UpdateKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values);
+// Rewrites the given columns of a record's row of a kind table. With `shown`, the record as a
+// correction showed it, a column is written only where its value is not what the record
+// showed (ShowsAs): a box left alone keeps what is stored, to the bit.
+void UpdateKindRow(jet::Database& master, const std::string& table, std::int32_t id, const RowValues& values,
+                   const jet::Recordset* shown = nullptr);
+// Whether the value is what the record showed in the column: its box showed a number as the
+// single it holds, so a value that reads as that single is the box left as it was.
+bool ShowsAs(const jet::Recordset& shown, const std::string& column, const jet::Value& value);
+// The columns of `values` that differ from what the record showed, as one save writes them.
+store::ChangedColumns ChangedFromShown(const jet::Recordset& shown, const RowValues& values);
 
 // Where a kind's records are kept: the 情報管理フラグ of their master rows and the kind's
 // own tables, the first holding one row per record.

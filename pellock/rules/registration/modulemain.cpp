@@ -94,6 +94,12 @@ bool Refuse(const std::string& text)
     return false;
 }
 
+bool Refuse(const std::string& text, const std::string& box)
+{
+    msg::refuse(text, box, msg::Exclamation, std::string("警告"));
+    return false;
+}
+
 std::string Trimmed(std::string text)
 {
     text.erase(text.find_last_not_of(' ') + 1);

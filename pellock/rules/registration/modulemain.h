@@ -27,6 +27,8 @@ Started Main(pellock::PellockState& state);
 // A refusal: the text in a box with the exclamation icon and title "警告". Returns false,
 // so that a check can end with `return Refuse(...)`.
 bool Refuse(const std::string& text);
+// A refusal of the value typed in the box the form names `box` (msg::Box::refused).
+bool Refuse(const std::string& text, const std::string& box);
 // The text without blanks at either end.
 std::string Trimmed(std::string text);
 

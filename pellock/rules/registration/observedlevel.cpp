@@ -140,10 +140,11 @@ void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedL
     ReplaceSeries(master, id, o.values);
 }
 
-void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o)
+void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& o, const jet::Recordset* shown)
 {
-    UpdateKindRow(master, kObservedTables.tables.front(), id, observedLevelRow(o));
-    ReplaceSeries(master, id, o.values);
+    UpdateKindRow(master, kObservedTables.tables.front(), id, observedLevelRow(o), shown);
+    if (!shown)
+        ReplaceSeries(master, id, o.values);
 }
 
 void ReplaceSeries(jet::Database& master, std::int32_t id, const std::vector<float>& values)

@@ -42,8 +42,10 @@ protected:
 };
 
 void InsertObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& level);
-// Rewrites a record's row and replaces its series (本支流区分 and 発生理由 only when given).
-void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& level);
+// Rewrites a record's row and replaces its series (本支流区分 and 発生理由 only when given); a
+// correction (`shown`) writes what differs from the record shown and keeps its series, which
+// the series commands store.
+void UpdateObservedLevel(jet::Database& master, std::int32_t id, const ObservedLevel& level, const jet::Recordset* shown = nullptr);
 // Replaces a record's series and sets データ数 to its length.
 void ReplaceSeries(jet::Database& master, std::int32_t id, const std::vector<float>& values);
 void DeleteObservedRecord(jet::Database& master, std::int32_t id);

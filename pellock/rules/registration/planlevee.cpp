@@ -216,9 +216,9 @@ void InsertLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& v
     InsertKindRow(master, kLeveeTables.tables.front(), id, leveeRow(values));
 }
 
-void UpdateLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values)
+void UpdateLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values, const jet::Recordset* shown)
 {
-    UpdateKindRow(master, kLeveeTables.tables.front(), id, leveeRow(values));
+    UpdateKindRow(master, kLeveeTables.tables.front(), id, leveeRow(values), shown);
 }
 
 void DeleteLeveeRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kLeveeTables, id); }

@@ -66,7 +66,7 @@ struct Berm {
 // Adds a levee row for a new record (its master row is the caller's).
 void InsertLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values);
 // Rewrites the levee row of a record.
-void UpdateLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values);
+void UpdateLeveeRow(jet::Database& master, std::int32_t id, const LeveeValues& values, const jet::Recordset* shown = nullptr);
 // Deletes a record's master row, levee row and berms.
 void DeleteLeveeRecord(jet::Database& master, std::int32_t id);
 

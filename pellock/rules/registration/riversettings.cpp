@@ -140,25 +140,27 @@ bool RiverSettingsRules::cmdOk_Click(Boxes b)
             return ModuleMain::Refuse(std::string(label) + "は19バイト以内で入力してください。");
     const auto typedCode = numbers::Convert(b.code);
     if (!typedCode)
-        return ModuleMain::Refuse("基本水準面コードが数値ではありません");
+        return ModuleMain::Refuse("基本水準面コードが数値ではありません", "基本水準面コード");
     const auto downPoint = numbers::Convert(b.downPoint);
     if (!downPoint)
-        return ModuleMain::Refuse("下流端接続地点が数値ではありません");
+        return ModuleMain::Refuse("下流端接続地点が数値ではありません", "下流端接続地点");
     const auto upPoint = numbers::Convert(b.upPoint);
     if (!upPoint)
-        return ModuleMain::Refuse("上流端接続地点が数値ではありません");
+        return ModuleMain::Refuse("上流端接続地点が数値ではありません", "上流端接続地点");
     // A code is a whole number: 2.5 is refused, not stored as 2.
     if (*typedCode != std::trunc(*typedCode))
-        return ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, "基本水準面コード", storedvalue::Fault::NotWhole));
+        return ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, "基本水準面コード", storedvalue::Fault::NotWhole),
+                                  "基本水準面コード");
     const double code = *typedCode;
     if (storedvalue::Check(code, storedvalue::Column::Integer) != storedvalue::Fault::None)
-        return ModuleMain::Refuse("基本水準面コードが有効範囲から外れています");
+        return ModuleMain::Refuse("基本水準面コードが有効範囲から外れています", "基本水準面コード");
     // Junctions are distances along the river they join.
+    std::string refused;
     const std::string fault = quantities::FirstFault(
         storedvalue::Style::Pellock,
-        {{"下流端接続地点", *downPoint, quantities::Distance}, {"上流端接続地点", *upPoint, quantities::Distance}});
+        {{"下流端接続地点", *downPoint, quantities::Distance}, {"上流端接続地点", *upPoint, quantities::Distance}}, &refused);
     if (!fault.empty())
-        return ModuleMain::Refuse(fault);
+        return ModuleMain::Refuse(fault, refused);
     jet::Database& master = *state_.gdbMaster;
     if (master.scalar("SELECT COUNT(*) FROM 河川マスターテーブル").toLong() == 0)
         return ModuleMain::Refuse("該当するマスターデータがありません。");

@@ -72,9 +72,9 @@ void InsertTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& 
     InsertKindRow(master, kTraceTables.tables.front(), id, traceLevelRow(t));
 }
 
-void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t)
+void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& t, const jet::Recordset* shown)
 {
-    UpdateKindRow(master, kTraceTables.tables.front(), id, traceLevelRow(t));
+    UpdateKindRow(master, kTraceTables.tables.front(), id, traceLevelRow(t), shown);
 }
 
 void DeleteTraceRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kTraceTables, id); }

@@ -30,7 +30,7 @@ struct TraceLevel {
 
 void InsertTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& level);
 // Rewrites a record's row (本支流区分 and 発生理由 only when given).
-void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& level);
+void UpdateTraceLevel(jet::Database& master, std::int32_t id, const TraceLevel& level, const jet::Recordset* shown = nullptr);
 void DeleteTraceRecord(jet::Database& master, std::int32_t id);
 
 [[nodiscard]] bool WriteKonseki(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);

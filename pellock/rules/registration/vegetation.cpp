@@ -174,9 +174,9 @@ void InsertPatch(jet::Database& master, std::int32_t id, const Patch& p)
     InsertKindRow(master, kVegetationTables.tables.front(), id, row);
 }
 
-void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& p)
+void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& p, const jet::Recordset* shown)
 {
-    UpdateKindRow(master, kVegetationTables.tables.front(), id, patchRow(p));
+    UpdateKindRow(master, kVegetationTables.tables.front(), id, patchRow(p), shown);
 }
 
 void DeletePatchRecord(jet::Database& master, std::int32_t id) { DeleteRecord(master, kVegetationTables, id); }

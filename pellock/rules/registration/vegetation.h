@@ -56,7 +56,7 @@ struct Patch {
     int density = 0, tree = 0; // 繁茂タイプ, 樹タイプ; 0 unset
 };
 void InsertPatch(jet::Database& master, std::int32_t id, const Patch& patch);
-void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& patch);
+void UpdatePatch(jet::Database& master, std::int32_t id, const Patch& patch, const jet::Recordset* shown = nullptr);
 void DeletePatchRecord(jet::Database& master, std::int32_t id);
 
 [[nodiscard]] bool WriteSyokusei(PellockState& state, const std::string& path, const std::string& river, const std::string& yearText);

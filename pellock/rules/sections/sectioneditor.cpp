@@ -117,25 +117,26 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
         if (!interval)
             return std::nullopt;
         if (present && *interval < 0)
-            return ModuleMain::Refuse("区間距離が数値ではありません"), std::nullopt;
+            return ModuleMain::Refuse("区間距離が数値ではありません", "区間距離"), std::nullopt;
         if (*interval < 0)
-            return ModuleMain::Refuse("区間距離が負の値です"), std::nullopt;
+            return ModuleMain::Refuse("区間距離が負の値です", "区間距離"), std::nullopt;
         if (numbers::BoxEdited(b.interval, shown.interval))
             if (const std::string refusal = OutsideRefusal("区間距離", quantities::Offset, *interval); !refusal.empty())
-                return ModuleMain::Refuse(refusal), std::nullopt;
+                return ModuleMain::Refuse(refusal, "区間距離"), std::nullopt;
         c.interval = float(*interval);
     }
     c.year = std::int16_t(*year_);
     if (present) {
         const auto typed = numbers::Convert(b.year);
         if (!typed)
-            return ModuleMain::Refuse("測量年度が数値ではありません"), std::nullopt;
+            return ModuleMain::Refuse("測量年度が数値ではありません", "測量年度"), std::nullopt;
         // A fraction is no year, not one rounded to the next.
         const storedvalue::Fault fault = quantities::Check(quantities::Year, *typed, storedvalue::Column::Integer);
         if (fault == storedvalue::Fault::NotWhole)
-            return ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, "測量年度", fault)), std::nullopt;
+            return ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, "測量年度", fault), "測量年度"),
+                   std::nullopt;
         if (fault != storedvalue::Fault::None)
-            return ModuleMain::Refuse("測量年度が有効範囲外です"), std::nullopt;
+            return ModuleMain::Refuse("測量年度が有効範囲外です", "測量年度"), std::nullopt;
         c.year = std::int16_t(*typed);
     }
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -208,11 +209,17 @@ void SectionEditor::add(jet::Database& master, std::int32_t id, const SectionEdi
 
 void SectionEditor::store(jet::Database& master, std::int32_t id, SectionEdit& edit)
 {
-    master.execute("UPDATE 河川マスターテーブル SET 支流名 = ?, 距離標 = ?, 区間距離 = ?, 測量年度 = ? "
-                   "WHERE レコード情報 = ? AND 情報管理フラグ = ?",
-                   {riverName_, edit.distance, edit.interval ? jet::Value(*edit.interval) : jet::Value(), int(edit.year), id,
-                    sectionkind::ToFlag(kind_)});
-    UpdateSection(master, kind_, id, sectionValues(edit));
+    // Only what differs from the record shown: a box left alone keeps what is stored.
+    const jet::Recordset& shown = model_.Current();
+    ChangedFromShown(shown, {{"支流名", riverName_},
+                             {"距離標", edit.distance},
+                             {"区間距離", edit.interval ? jet::Value(*edit.interval) : jet::Value()},
+                             {"測量年度", int(edit.year)}})
+        .Update(master, "河川マスターテーブル", "レコード情報 = ? AND 情報管理フラグ = ?", {id, sectionkind::ToFlag(kind_)});
+    RowValues row;
+    for (const auto& [column, value] : sectionValues(edit))
+        row.push_back({column, value});
+    UpdateKindRow(master, Layout(kind_).sectionTable, id, row, &shown);
 }
 
 std::optional<std::int32_t> SectionEditor::PointsRecord() const

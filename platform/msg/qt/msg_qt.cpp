@@ -99,6 +99,8 @@ Answer QtMessages::box(const Box& box)
                        owner());
     const GiveBack giveBack(dialog.parentWidget());
     dialog.setTextFormat(Qt::PlainText);
+    if (!box.refused.empty())
+        dialog.setProperty(kRefusedProperty, QString::fromStdString(box.refused));
     const auto set = buttons(box.style);
     for (const auto& [answer, standard] : set)
         dialog.addButton(standard);

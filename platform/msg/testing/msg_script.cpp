@@ -85,7 +85,7 @@ const ScriptedMessages::Shown& ScriptedMessages::last() const
 
 Answer ScriptedMessages::box(const Box& box)
 {
-    shown_.push_back(Shown{false, box.prompt, box.title, box.style, {}, false, {}});
+    shown_.push_back(Shown{false, box.prompt, box.title, box.style, {}, false, {}, false, false, box.refused});
     const std::vector<Answer> buttons = buttonsFor(box.style);
     if (buttons.size() == 1)
         return Ok;

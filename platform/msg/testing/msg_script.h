@@ -25,6 +25,7 @@ public:
         std::string filter; // a file dialog's name filter
         bool isOpenFile = false;
         bool isWait = false; // a box shown while the program waited for another
+        std::string refused; // a refusal's box (Box::refused)
     };
 
     // Installs itself (messages and save dialogs) for its lifetime and puts the previous ones

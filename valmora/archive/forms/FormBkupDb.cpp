@@ -1,4 +1,5 @@
 #include "valmora/archive/forms/FormBkupDb.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/cases/forms/caselist.h"
@@ -99,6 +100,7 @@ FormInpCaseNo::FormInpCaseNo(FormInpCaseNoRules& rules, FormBkupDbRules& list, F
     setWindowTitle("ケース番号入力");
     setModal(false);
     Text1 = new QLineEdit(QString::fromStdString(rules_.caseNumber));
+    keyboard::NameBox(*Text1, "ケース番号");
     Text1->setAlignment(Qt::AlignRight);
     Text1->setMaxLength(2);
     SpinButton1Up = new QToolButton;

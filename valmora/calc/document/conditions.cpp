@@ -190,26 +190,31 @@ std::vector<DistributionRow> CondDistributionRules::Rows()
     return rows;
 }
 
+const char* CondDistributionRules::RowField(int i) { return kRowFields[i]; }
+
 bool CondDistributionRules::Set(int current, const std::array<std::string, 4>& boxes)
 {
     std::array<double, 4> typed{};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const auto value = numbers::Convert(boxes[i]);
         if (!value) {
-            msg::box("入力値が数値ではありません。" + std::string(CrLf) + CrLf + "項目：" + kRowFields[i], msg::Exclamation,
-                     std::string("警告"));
+            msg::refuse("入力値が数値ではありません。" + std::string(CrLf) + CrLf + "項目：" + kRowFields[i], kRowFields[i],
+                        msg::Exclamation, std::string("警告"));
             return false;
         }
         typed[i] = *value;
     }
     if (!mdlMsgBox::Trapped("Set_Button_Click", "警告", [&] {
+        std::string refused;
         const std::string message = quantities::FirstFault(
-            storedvalue::Style::Valmora, {{kRowFields[0], typed[0], quantities::Distance},
-                                          {kRowFields[1], typed[1], quantities::Distance},
-                                          {kRowFields[2], typed[2], quantities::Discharge},
-                                          {kRowFields[3], typed[3], quantities::Level}});
+            storedvalue::Style::Valmora,
+            {{kRowFields[0], typed[0], quantities::Distance},
+             {kRowFields[1], typed[1], quantities::Distance},
+             {kRowFields[2], typed[2], quantities::Discharge},
+             {kRowFields[3], typed[3], quantities::Level}},
+            &refused);
         if (!message.empty()) {
-            msg::box(message, msg::Exclamation, std::string("警告"));
+            msg::refuse(message, refused, msg::Exclamation, std::string("警告"));
             return false;
         }
         jet::Database& result = *shell_.dbResult;
@@ -435,14 +440,15 @@ const char* FieldName(int i) { return kFields[i].name; }
 
 namespace {
 
-// The refusal of the first box that does not hold a coefficient its row allows; "" when all do.
-std::string firstFault(const Coefficients& boxes)
+// The refusal of the first box that does not hold a coefficient its row allows, and the box's
+// name; "" when all do.
+std::pair<std::string, std::string> firstFault(const Coefficients& boxes)
 {
     for (int i = 0; i < 10; ++i) {
         const CoefficientField& field = kFields[i];
         const storedvalue::Fault fault = quantities::Check(field.quantity, storedvalue::Typed(boxes[std::size_t(i)]));
         if (fault != storedvalue::Fault::None)
-            return storedvalue::Message(storedvalue::Style::Valmora, field.name, fault);
+            return {storedvalue::Message(storedvalue::Style::Valmora, field.name, fault), field.name};
     }
     return {};
 }
@@ -451,8 +457,8 @@ std::string firstFault(const Coefficients& boxes)
 
 bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& shown)
 {
-    if (const std::string fault = firstFault(boxes); !fault.empty()) {
-        msg::box(fault, msg::Exclamation, std::string("警告"));
+    if (const auto [fault, box] = firstFault(boxes); !fault.empty()) {
+        msg::refuse(fault, box, msg::Exclamation, std::string("警告"));
         return false;
     }
     const jet::CommitOutcome stored = mdlMsgBox::Trapped("Fm29 Cmd1", "警告", [&] {

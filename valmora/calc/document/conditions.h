@@ -74,6 +74,8 @@ public:
 
     // The scratch grid's rows in their order.
     std::vector<DistributionRow> Rows();
+    // The name of entry box `i` (0 to 3) in the refusals of its value: its column.
+    static const char* RowField(int i);
     // 設定: the four boxes into the current row (index into Rows(), -1 or past the end
     // appends). False after the warning when a box is not a number.
     [[nodiscard]] bool Set(int current, const std::array<std::string, 4>& boxes);

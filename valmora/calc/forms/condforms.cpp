@@ -168,6 +168,7 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
         entries->addWidget(heading, 0, c);
         Text1[c] = new basControlTool::SelectAllLineEdit;
         Text1[c]->setAlignment(Qt::AlignRight);
+        keyboard::NameBox(*Text1[c], cond::CondDistributionRules::RowField(c));
         entries->addWidget(Text1[c], 1, c);
     }
     Set_Button = button("設定");

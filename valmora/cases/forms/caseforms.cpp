@@ -30,6 +30,7 @@ Form6::Form6(Form6Rules& rules, QWidget* parent) : QWidget(parent), rules_(rules
     keyboard::SetDialog(*this);
     auto* grid = new QGridLayout(this);
     Text1 = new QLineEdit;
+    keyboard::NameBox(*Text1, "ケース番号");
     Text1->setMaxLength(2);
     SpinButton1Up = new QToolButton;
     SpinButton1Up->setArrowType(Qt::UpArrow);

@@ -1,4 +1,5 @@
 #include "valmora/features/forms/featureforms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
@@ -55,9 +56,13 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
     Combo3 = choice(this, {"低木", "中木", "高木"}, changed);
     formparts::RiverAndDistanceRows(g, 0, label2, 3, Text1);
     placeRow(g, "繁茂範囲", Combo1, Text2);
+    // Each box as its refusals name it.
+    keyboard::NameBox(*Text1, std::string("距離"));
+    keyboard::NameBox(*Text2, std::string("繁茂範囲"));
     const char* labels[] = {"幅", "長さ", "植生高さ", "枝下高さ"};
     for (int i = 0; i < 4; ++i) {
         Text3[std::size_t(i)] = numberBox(this, changed);
+        keyboard::NameBox(*Text3[std::size_t(i)], std::string(labels[i]));
         g->addWidget(new QLabel(labels[i]), 3 + i, 0);
         g->addWidget(Text3[std::size_t(i)], 3 + i, 1);
         g->addWidget(new QLabel("ｍ"), 3 + i, 2);
@@ -151,11 +156,15 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
     Combo1->removeItem(0);
     formparts::RiverAndDistanceRows(g, 0, label2, 3, Text1);
     placeRow(g, "採取位置", Combo1, Text2);
+    // Each box as its refusals name it.
+    keyboard::NameBox(*Text1, std::string("距離"));
+    keyboard::NameBox(*Text2, std::string("採取位置"));
     const char* labels[Form18Rules::kBoxes] = {
         "粒径加積   （ｄ１０）", "（ｄ２０）", "（ｄ３０）", "（ｄ４０）", "（ｄ５０）", "（ｄ６０）", "（ｄ７０）",
         "（ｄ８０）",            "（ｄ９０）", "（ｄ１００）", "平均粒径", "代表粒径",   "密度"};
     for (int i = 0; i < Form18Rules::kBoxes; ++i) {
         Text3[std::size_t(i)] = numberBox(this, changed);
+        keyboard::NameBox(*Text3[std::size_t(i)], std::string(bedsample::kColumns[std::size_t(i)]));
         g->addWidget(new QLabel(labels[i]), 3 + i, 0, Qt::AlignRight);
         g->addWidget(Text3[std::size_t(i)], 3 + i, 1);
         g->addWidget(new QLabel(i == 12 ? "ｇ/cｍ3" : "ｍｍ"), 3 + i, 2);

@@ -1,4 +1,5 @@
 #include "valmora/features/forms/levelforms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
@@ -67,10 +68,12 @@ fdlgKonsekiSuii::fdlgKonsekiSuii(fdlgKonsekiSuiiRules& rules, QWidget* parent) :
     auto* g = new QGridLayout(this);
     Label3 = formparts::whiteBox();
     Text1 = formparts::numberBox(this, changed);
+    keyboard::NameBox(*Text1, std::string("距離"));
     formparts::RiverAndDistanceRows(g, 0, Label3, 2, Text1);
     const char* labels[] = {"左岸痕跡水位", "右岸痕跡水位"};
     for (std::size_t i = 0; i < 2; ++i) {
         Text2[i] = formparts::numberBox(this, changed);
+        keyboard::NameBox(*Text2[i], std::string(labels[i]));
         g->addWidget(new QLabel(labels[i]), 2 + int(i), 0);
         g->addWidget(Text2[i], 2 + int(i), 1);
         g->addWidget(new QLabel("ｍ"), 2 + int(i), 2);
@@ -132,6 +135,7 @@ fdlgKansokuSuii::fdlgKansokuSuii(fdlgKansokuSuiiRules& rules, QWidget* parent) :
         {"発生日時", ""}, {"ピーク水位", "ｍ"}, {"データ数", ""}, {"インターバル", "分"}};
     for (std::size_t i = 0; i < 4; ++i) {
         Text2[i] = formparts::numberBox(this, changed, i == 0 ? 16 : numbers::ShortestSingleLength);
+        keyboard::NameBox(*Text2[i], std::string(boxes[i].first));
         g->addWidget(new QLabel(boxes[i].first), 2 + int(i), 0);
         g->addWidget(Text2[i], 2 + int(i), 1);
         g->addWidget(new QLabel(boxes[i].second), 2 + int(i), 2);

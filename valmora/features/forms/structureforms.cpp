@@ -156,6 +156,7 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
     g->addWidget(Label1, 0, 0, 1, 3);
     Label3 = formparts::whiteBox();
     Text1 = formparts::numberBox(this, changed);
+    keyboard::NameBox(*Text1, std::string("距離"));
     formparts::RiverAndDistanceRows(g, 1, Label3, 2, Text1);
     auto* name = formparts::numberBox(this, changed, 20);
     name->setAlignment(Qt::AlignLeft);
@@ -165,6 +166,7 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& item = kind.items[i];
         Text2.push_back(formparts::numberBox(this, changed));
+        keyboard::NameBox(*Text2.back(), std::string(item.field));
         const int row = 4 + int(i);
         g->addWidget(new QLabel(item.label), row, 0);
         g->addWidget(Text2.back(), row, 1);

@@ -48,9 +48,10 @@ bool Form18Rules::ChkKasyo() const
     if (!features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
                                features::QuantityBox(position, shown_.position, "採取位置", quantities::Offset)}))
         return false;
-    const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material, &shown_.material);
+    std::string refused;
+    const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material, &shown_.material, &refused);
     if (!fault.empty()) {
-        msg::box(fault, msg::OkOnly, std::string(10, ' '));
+        msg::refuse(fault, refused, msg::OkOnly, std::string(10, ' '));
         return false;
     }
     return true;
@@ -77,6 +78,13 @@ bool Form18Rules::Close()
         return false;
     state_.OpenViewFlags &= ~kBedMaterialViewBit;
     return true;
+}
+
+void Form18Rules::Forget()
+{
+    glngKasyoRecInfo = -1;
+    changed = false;
+    state_.OpenViewFlags &= ~kBedMaterialViewBit;
 }
 
 bool Form18Rules::Delete()

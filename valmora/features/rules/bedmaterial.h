@@ -35,6 +35,8 @@ public:
     // 閉じる and 削除 (after the question): true when the form is to be hidden.
     [[nodiscard]] bool Close();
     [[nodiscard]] bool Delete();
+    // The reach the record belongs to was replaced: no record shown, nothing changed.
+    void Forget();
 
 private:
     // The boxes as the last read showed them: 閉じる writes only those changed since.

@@ -33,7 +33,7 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
         if (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::NotAboveZero ||
             fault == storedvalue::Fault::OutOfRange)
             message += box.allowed;
-        msg::box(message, msg::OkOnly, std::string(10, ' '));
+        msg::refuse(message, box.field, msg::OkOnly, std::string(10, ' '));
         return false;
     }
     return true;

@@ -40,8 +40,8 @@ struct StoredBox {
 };
 // The record forms' input check: each box in order must be a number (an empty box counts as
 // 0) that its column holds and its quantity allows; the first that is not is named in the check
-// box ("<field> 数値チェックエラー", a value outside its range with what is allowed) and
-// false returned.
+// box ("<field> 数値チェックエラー", a value outside its range with what is allowed), which
+// refuses the box of that name (its form names it so), and false returned.
 bool CheckBoxes(std::initializer_list<StoredBox> boxes);
 // The distance box of a record of the river, checked as a distance mark on the river's range
 // (named in its refusal) once it reads as another number than `shown`, the distance the record

@@ -292,9 +292,10 @@ bool StructureEditorRules::fitsItsSections() const
     if (!misfit || !touched[std::size_t(misfit->fault.parameter - 1)])
         return true;
     const char* field = fields[std::size_t(misfit->fault.parameter - 1)];
-    msg::box(storedvalue::Message(storedvalue::Style::Valmora, field ? field : "距離", storedvalue::Fault::OutOfRange) +
-                 "\r\n\r\n" + misfit->text,
-             msg::OkOnly, std::string(10, ' '));
+    const std::string box = field ? field : "距離";
+    msg::refuse(storedvalue::Message(storedvalue::Style::Valmora, box, storedvalue::Fault::OutOfRange) + "\r\n\r\n" +
+                    misfit->text,
+                box, msg::OkOnly, std::string(10, ' '));
     return false;
 }
 

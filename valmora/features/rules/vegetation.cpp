@@ -148,15 +148,16 @@ bool Form19Rules::ChkSyoHyo() const
 
 bool Form19Rules::ChkSizes() const
 {
-    const std::tuple<int, const char*, const quantities::Quantity&> sizes[] = {
-        {0, "植生幅が不正です", quantities::Size},
-        {1, "植生長さが不正です", quantities::Size},
-        {2, "植生高さが不正です", quantities::TreeHeight}};
-    for (const auto& [box, text, quantity] : sizes) {
+    // Each refusal names its box as ChkSyoHyo does.
+    const std::tuple<int, const char*, const char*, const quantities::Quantity&> sizes[] = {
+        {0, "植生幅が不正です", "幅", quantities::Size},
+        {1, "植生長さが不正です", "長さ", quantities::Size},
+        {2, "植生高さが不正です", "植生高さ", quantities::TreeHeight}};
+    for (const auto& [box, text, name, quantity] : sizes) {
         // A size its field would write as 0 is one of 0.
         const double v = BoxValue(dimensions[std::size_t(box)]);
         if (v <= 0 || (v <= quantity.range.high && !quantities::Accepts(quantity, v))) {
-            msg::box(text);
+            msg::refuse(text, name);
             return false;
         }
     }
@@ -284,6 +285,13 @@ bool Form19Rules::Delete()
         return false;
     finish();
     return true;
+}
+
+void Form19Rules::Forget()
+{
+    mlngSyokuRecInfo = -1;
+    changed = false;
+    state_.OpenViewFlags &= ~kVegetationViewBit;
 }
 
 void Form19Rules::Front() { step(-1); }

@@ -49,6 +49,8 @@ public:
     [[nodiscard]] bool Delete(); // 削除 (after the question)
     void Front();  // 前
     void Next();   // 次
+    // The reach the patch belongs to was replaced: no patch shown, nothing changed.
+    void Forget();
 
 private:
     void fill(const jet::Recordset& rs);

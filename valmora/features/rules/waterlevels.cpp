@@ -33,7 +33,8 @@ std::optional<std::string> compose(int year, int yearDigits, int month, int day,
     return std::string(out);
 }
 
-void warnBlank(const std::string& text) { msg::box(text, msg::OkOnly, std::string(10, ' ')); }
+// A refusal of the box `box` names, in the check box of ten blanks.
+void refuseBox(const std::string& text, const std::string& box) { msg::refuse(text, box, msg::OkOnly, std::string(10, ' ')); }
 
 } // namespace
 
@@ -193,7 +194,7 @@ bool fdlgKansokuSuiiRules::ChkKanso()
     if (!features::CheckBoxes({features::DistanceBox(distance, shownDistance_, work(), river)}))
         return false;
     if (DateConv(entries[0]) != 0) {
-        warnBlank("発生日時 日付チェックエラー");
+        refuseBox("発生日時 日付チェックエラー", "発生日時");
         return false;
     }
     using features::QuantityBox;

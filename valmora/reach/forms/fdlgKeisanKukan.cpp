@@ -1,4 +1,5 @@
 #include "valmora/reach/forms/fdlgKeisanKukan.h"
+#include "shared/widgets/keyboard.h"
 
 #include "shared/store/keisankukan.h"
 #include "shared/widgets/trappedslot.h"
@@ -24,6 +25,8 @@ fdlgKeisanKukan::fdlgKeisanKukan(clsKeisanKukan& ranges, QWidget* parent) : QDia
     Text2 = new QLineEdit(this);
     Text1 = new QLineEdit(this);
     Text1->setAlignment(Qt::AlignRight);
+    keyboard::NameBox(*Text2, "支流始点距離");
+    keyboard::NameBox(*Text1, "支流終点距離");
     spin(SpinButton2Up, SpinButton2Down);
     spin(SpinButton1Up, SpinButton1Down);
     int row = 1;

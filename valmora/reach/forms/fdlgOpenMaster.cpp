@@ -1,4 +1,5 @@
 #include "valmora/reach/forms/fdlgOpenMaster.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
 
@@ -47,6 +48,7 @@ fdlgOpenMaster::fdlgOpenMaster(QWidget* owner, reach::OpenMaster& rules, clsKeis
 
     auto* year = new QHBoxLayout;
     year->addWidget(new QLabel("測量年度"));
+    keyboard::NameBox(*Text3, "測量年度");
     year->addWidget(Text3);
     year->addWidget(SpinUp);
     year->addWidget(SpinDown);

@@ -151,7 +151,7 @@ bool OpenMaster::CheckChoices()
     trimmed.erase(0, trimmed.find_first_not_of(' '));
     const auto typed = typedYear(yearText);
     if (!trimmed.empty() && !typed) {
-        warn("測量年度 数値チェックエラー");
+        msg::refuse("測量年度 数値チェックエラー", "測量年度", msg::Exclamation, std::string("警告"));
         return false;
     }
     if (trimmed.empty()) {

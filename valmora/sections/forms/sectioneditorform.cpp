@@ -1,4 +1,5 @@
 #include "valmora/sections/forms/sectioneditorform.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 #include "valmora/shell/forms/dialogs.h"
 
@@ -146,12 +147,19 @@ SectionPanelView::SectionPanelView(SectionKind kind, bool editable, QWidget* par
                                           : box(lengthOf(index), index == 0 ? Qt::AlignLeft : Qt::AlignRight);
             if (index >= 0)
                 Text1[std::size_t(index)] = edit;
+            // As its refusals name it, the side included.
+            keyboard::NameBox(*edit, PanelBoxName(kind, index == -2 ? -1 : index));
             grid->addWidget(edit, row, 1 + column);
         }
         grid->addWidget(new QLabel(r.unit), row, 3);
     }
     for (int index : planned ? std::vector<int>{16, 17, 18} : std::vector<int>{17, 18, 19})
         Text1[std::size_t(index)]->setEnabled(false);
+    // A field the save does not write (the survey year) shows its value and takes no typing:
+    // a year typed there would be lost without a word.
+    for (const PanelField& f : PanelFields(kind))
+        if (!f.saved)
+            Text1[std::size_t(f.index)]->setReadOnly(true);
     if (!planned) {
         grid->addWidget(new QLabel("構造区分"), ++row, 0);
         for (int side = 0; side < 2; ++side) {
@@ -588,6 +596,7 @@ RoughnessDialog::RoughnessDialog(QWidget* parent) : QDialog(parent)
     Label1 = new QLabel("粗度係数:");
     // Selected whenever it takes the keys: a value typed replaces the one shown.
     Text1 = new basControlTool::SelectAllLineEdit;
+    keyboard::NameBox(*Text1, std::string("粗度係数"));
     Text1->setMaxLength(10);
     Text1->setAlignment(Qt::AlignRight);
     grid->addWidget(Label1, 0, 0);

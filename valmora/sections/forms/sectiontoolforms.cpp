@@ -1,4 +1,5 @@
 #include "valmora/sections/forms/sectiontoolforms.h"
+#include "shared/widgets/keyboard.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "shared/widgets/ownedwindow.h"
@@ -50,6 +51,7 @@ ExcavationDialog::ExcavationDialog(const QString& caption, QWidget* parent) : QD
         edit->setMaxLength(10);
         edit->setAlignment(Qt::AlignRight);
         Text1[std::size_t(i)] = edit;
+        keyboard::NameBox(*edit, std::string(labels[i]));
         grid->addWidget(new QLabel(labels[i]), i, 0);
         grid->addWidget(edit, i, 1);
         grid->addWidget(new QLabel("ｍ"), i, 2);

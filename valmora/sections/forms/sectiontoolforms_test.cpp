@@ -135,6 +135,25 @@ TEST_F(ToolFormsTest, TheRaisedLevelIsMarkedWhileTheQuestionIsAsked)
     EXPECT_GT(paintedBeforeAsking, 0);
 }
 
+// Every panel box takes typing only where 保存 writes it: the survey year shows the master
+// row's year and takes no key, so nothing typed there is lost.
+TEST_F(ToolFormsTest, APanelBoxTakesTypingOnlyWhereTheSaveWritesIt)
+{
+    msg::ScriptedMessages boxes;
+    openEditor();
+    for (const PanelField& f : PanelFields(SectionKind::Present)) {
+        QLineEdit* box = form->Text1[std::size_t(f.index)];
+        ASSERT_NE(box, nullptr) << f.column;
+        const bool typed = box->isEnabled() && !box->isReadOnly();
+        EXPECT_EQ(typed, f.saved) << f.column;
+    }
+    QLineEdit* year = form->Text1[16];
+    EXPECT_EQ(year->text().toStdString(), "2010");
+    year->setFocus();
+    QTest::keyClicks(year, "1999");
+    EXPECT_EQ(year->text().toStdString(), "2010");
+}
+
 // Another window changed the shown section's spacing: the editor shows it once it is
 // activated again, and a pick mode shows in the picture's pointer.
 TEST_F(ToolFormsTest, TheEditorShowsTheStoredRowWhenActivatedAndItsModeInThePointer)

@@ -183,23 +183,23 @@ bool BedEdit::ExcavateOk(const std::string& leftDrop, const std::string& rightDr
 {
     const auto left = numbers::Convert(numbers::EmptyToZero(leftDrop));
     if (!left) {
-        CheckMessageBox("左点降下距離 数値チェックエラー");
+        CheckMessageBox("左点降下距離 数値チェックエラー", "左点降下距離");
         return false;
     }
     const auto right = numbers::Convert(numbers::EmptyToZero(rightDrop));
     if (!right) {
-        CheckMessageBox("右点降下距離 数値チェックエラー");
+        CheckMessageBox("右点降下距離 数値チェックエラー", "右点降下距離");
         return false;
     }
     const double d0 = *left, d1 = *right;
     // Each refusal names its field: there are two.
     for (const auto& [drop, field] : {std::pair{d0, "左点降下距離"}, std::pair{d1, "右点降下距離"}}) {
         if (drop < 0) {
-            msg::box(std::string(field) + " 入力値が負になっています。");
+            msg::refuse(std::string(field) + " 入力値が負になっています。", field);
             return false;
         }
         if (drop > 100) {
-            msg::box(std::string(field) + " 入力値が大きすぎます。（100 m まで）");
+            msg::refuse(std::string(field) + " 入力値が大きすぎます。（100 m まで）", field);
             return false;
         }
     }

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <set>
 
 using namespace sections;
 using casetest::CaseTest;
@@ -163,7 +164,8 @@ TEST_F(SectionEditorTest, AStoredOddLevelLeftAloneNeverBlocksASave)
     present->panel.attributes[20] = "10001";
     present->PanelEdited();
     EXPECT_EQ(present->Save(), SaveResult::CheckFailed);
-    EXPECT_EQ(boxes.last().prompt, "計画高水位 数値有効範囲エラー");
+    EXPECT_EQ(boxes.last().prompt, "計画高水位 数値有効範囲エラー\r\n\r\n入力できる範囲：" + quantities::RangeText(quantities::Level));
+    EXPECT_EQ(boxes.last().refused, "計画高水位");
 }
 
 // Every real field shows the shortest text that reads back as its stored single, whatever
@@ -343,11 +345,11 @@ TEST_F(SectionEditorTest, PanelCheckCoversEveryNumericField)
     for (const Case& c : {Case{SectionKind::Present, 4, "", ""}, Case{SectionKind::Present, 4, "1.5m", "現況河床高 数値チェックエラー"},
                           Case{SectionKind::Present, 3, "x", "現況堤水路幅 数値チェックエラー"},
                           Case{SectionKind::Present, 20, "abc", "計画高水位 数値チェックエラー"},
-                          Case{SectionKind::Present, 23, "abc", "堤防天端幅 数値チェックエラー"},
+                          Case{SectionKind::Present, 23, "abc", "右岸堤防天端幅 数値チェックエラー"},
                           Case{SectionKind::Present, -1, "1O0", "区間距離 数値チェックエラー"},
                           Case{SectionKind::Present, 0, "2-1", ""}, Case{SectionKind::Present, 16, "R2", ""},
                           Case{SectionKind::Planned, 4, "w", "計画川幅 数値チェックエラー"},
-                          Case{SectionKind::Planned, 20, "w", "計画堤防天端幅 数値チェックエラー"},
+                          Case{SectionKind::Planned, 20, "w", "右岸計画堤防天端幅 数値チェックエラー"},
                           Case{SectionKind::Planned, -1, "w", "区間距離 数値チェックエラー"}}) {
         Panel shown;
         shown.attributes.assign(PanelSize(c.kind), "1.0");
@@ -359,6 +361,33 @@ TEST_F(SectionEditorTest, PanelCheckCoversEveryNumericField)
     Panel panel;
     panel.attributes.assign(24, "a");
     EXPECT_EQ(PanelCheckMessage(SectionKind::Present, panel, panel), "現況計算水位 数値チェックエラー");
+}
+
+// A refusal of any checked panel box names that box, its bank where its row has two, and the
+// range a value outside it must keep to; the box's name is the one its form gives it, so the
+// keys go to the right bank's box when its value is refused, not to the left one's.
+TEST_F(SectionEditorTest, APanelRefusalNamesTheBoxItsSideAndItsRange)
+{
+    for (SectionKind kind : {SectionKind::Present, SectionKind::Planned}) {
+        std::set<std::string> names;
+        for (const PanelCheck& check : PanelChecks(kind))
+            for (int index : check.indexes) {
+                Panel shown;
+                shown.attributes.assign(PanelSize(kind), "1.0");
+                shown.interval = "1.0";
+                Panel panel = shown;
+                (index < 0 ? panel.interval : panel.attributes[std::size_t(index)]) = "1e30";
+                std::string refused;
+                const std::string message = PanelCheckMessage(kind, panel, shown, &refused);
+                const std::string name = PanelBoxName(kind, index);
+                EXPECT_EQ(refused, name) << check.field << " " << index;
+                EXPECT_TRUE(names.insert(name).second) << name << ": two boxes of one name";
+                if (check.indexes.size() == 2)
+                    EXPECT_EQ(name, (index == check.indexes.front() ? "左岸" : "右岸") + std::string(check.field));
+                EXPECT_EQ(message, name + " 数値有効範囲エラー\r\n\r\n入力できる範囲：" +
+                                       quantities::RangeText(*check.quantity));
+            }
+    }
 }
 
 // A 保存 that has returned stays whatever power cut follows: every state the model of

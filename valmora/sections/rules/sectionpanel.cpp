@@ -64,7 +64,26 @@ const std::vector<PanelCheck>& PanelChecks(SectionKind kind)
     return kind == SectionKind::Planned ? planned : present;
 }
 
-std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel& shown)
+namespace {
+// The box's name in a check: the side leads where the check covers both banks.
+std::string boxName(const PanelCheck& check, int index)
+{
+    if (check.indexes.size() < 2)
+        return check.field;
+    return std::string(index == check.indexes.front() ? "左岸" : "右岸") + check.field;
+}
+} // namespace
+
+std::string PanelBoxName(SectionKind kind, int index)
+{
+    for (const auto& check : PanelChecks(kind))
+        for (int i : check.indexes)
+            if (i == index)
+                return boxName(check, index);
+    return {};
+}
+
+std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel& shown, std::string* refused)
 {
     const auto textOf = [](const Panel& p, int index) -> const std::string& {
         static const std::string none;
@@ -80,22 +99,33 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel&
             const storedvalue::Fault fault = numbers::BoxEdited(text, textOf(shown, index))
                                                  ? quantities::Check(*check.quantity, value)
                                                  : storedvalue::Check(value, storedvalue::Column::Single);
-            if (fault != storedvalue::Fault::None)
-                return storedvalue::Message(storedvalue::Style::Valmora, check.field, fault);
+            if (fault == storedvalue::Fault::None)
+                continue;
+            const std::string name = boxName(check, index);
+            if (refused)
+                *refused = name;
+            const bool outside = fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::NotAboveZero ||
+                                 fault == storedvalue::Fault::OutOfRange;
+            return storedvalue::Message(storedvalue::Style::Valmora, name, fault) +
+                   (outside ? "\r\n\r\n入力できる範囲：" + quantities::RangeText(*check.quantity) : "");
         }
     return {};
 }
 
 bool CheckPanel(SectionKind kind, const Panel& panel, const Panel& shown)
 {
-    const std::string message = PanelCheckMessage(kind, panel, shown);
+    std::string refused;
+    const std::string message = PanelCheckMessage(kind, panel, shown, &refused);
     if (message.empty())
         return true;
-    CheckMessageBox(message);
+    CheckMessageBox(message, refused);
     return false;
 }
 
-void CheckMessageBox(const std::string& message) { msg::box(message, msg::OkOnly, std::string(10, ' ')); }
+void CheckMessageBox(const std::string& message, const std::string& refused)
+{
+    msg::refuse(message, refused, msg::OkOnly, std::string(10, ' '));
+}
 
 const std::array<const char*, 4>& KouzouNames()
 {

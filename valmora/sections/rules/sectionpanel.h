@@ -44,13 +44,20 @@ struct PanelCheck {
 };
 const std::vector<PanelCheck>& PanelChecks(SectionKind kind);
 
+// The name of the panel box of an attribute index (-1: 区間距離) in the refusals of its value,
+// the side named where a check covers both banks ("右岸堤防天端高"); "" for a box no check
+// refuses.
+std::string PanelBoxName(SectionKind kind, int index);
 // The first failing check's message, "" when every field is a number (an empty text is 0)
-// that its column holds and its kind allows; `shown` is the panel as opened.
-std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel& shown);
+// that its column holds and its kind allows; `shown` is the panel as opened. It names the box
+// (PanelBoxName), and a value outside the range the range; `refused`, when given, takes the
+// box's name.
+std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel& shown, std::string* refused = nullptr);
 // ChkGenDan / ChkKeiDan: shows the message in the check box and returns false.
 [[nodiscard]] bool CheckPanel(SectionKind kind, const Panel& panel, const Panel& shown);
-// The box of the section editors' input checks: the message, OK, a title of ten blanks.
-void CheckMessageBox(const std::string& message);
+// The box of the section editors' input checks: the message, OK, a title of ten blanks; the
+// box whose value it refuses, as the form names it, when it names one.
+void CheckMessageBox(const std::string& message, const std::string& refused = {});
 
 // The 構造区分 list's texts, codes 1 to 4.
 const std::array<const char*, 4>& KouzouNames();

@@ -126,12 +126,12 @@ bool RoughnessEdit::Ok(const std::string& text, surface::DisplayList& list)
 {
     const auto typed = numbers::Convert(numbers::EmptyToZero(text));
     if (!typed) {
-        CheckMessageBox("粗度係数 数値チェックエラー");
+        CheckMessageBox("粗度係数 数値チェックエラー", "粗度係数");
         return false;
     }
     const double v = *typed;
     if (!quantities::Accepts(quantities::Roughness, v)) {
-        CheckMessageBox("粗度係数 数値有効範囲エラー");
+        CheckMessageBox("粗度係数 数値有効範囲エラー", "粗度係数");
         return false;
     }
     // A box left as shown gives its mark's value to the digit, not the five decimals shown.
