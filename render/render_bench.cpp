@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -60,8 +61,8 @@ std::string readAll(const fs::path& path)
     return s.str();
 }
 
-// Page 1 of a profile plot a hundred times over.
-fs::path hundredPages(const fs::path& profile)
+// Page 1 of a profile plot `pages` times over.
+fs::path repeatedPage(const fs::path& profile, int pages)
 {
     std::string page;
     for (const std::string& line : plot::splitLines(readAll(profile))) {
@@ -71,13 +72,14 @@ fs::path hundredPages(const fs::path& profile)
     }
     const fs::path out = fs::temp_directory_path() / ("render-bench-" + std::to_string(::getpid()) + ".plt");
     std::ofstream file(out, std::ios::binary);
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < pages; ++i)
         file << page;
     file << "PL    0.00    0.00 999\r\n";
     return out;
 }
 
-void time(const char* name, const fs::path& plt)
+// False when the plot did not print.
+bool time(const char* name, const fs::path& plt)
 {
     ImagePrinter printer;
     quillet::PrintPlot(printer, plt.string(), {}, 0, 0, 10, 10); // the first drawing loads the fonts
@@ -87,12 +89,15 @@ void time(const char* name, const fs::path& plt)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     std::printf("%-40s %3d pages  %8.1f ms  %6.2f ms/page%s\n", name, printer.pages, ms, ms / printer.pages,
                 result == -1 ? "" : "  (failed)");
+    return result == -1;
 }
 
 } // namespace
 
+// "small": the generated profile has two pages.
 int main(int argc, char** argv)
 {
+    const bool small = argc > 1 && std::string(argv[argc - 1]) == "small";
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // drawing needs no display
     QGuiApplication app(argc, argv);
     const char* source = std::getenv("VALMORA_SOURCE_DIR");
@@ -101,9 +106,10 @@ int main(int argc, char** argv)
     for (const auto& entry : fs::recursive_directory_iterator(plots))
         if (entry.path().extension() == ".plt" && (largest.empty() || entry.file_size() > fs::file_size(largest)))
             largest = entry.path();
-    time(("largest fixture " + largest.parent_path().parent_path().filename().string()).c_str(), largest);
-    const fs::path generated = hundredPages(plots / "jyudan-two-rivers" / "expected" / "fig1.plt");
-    time("generated 100-page profile", generated);
+    bool printed = time(("largest fixture " + largest.parent_path().parent_path().filename().string()).c_str(), largest);
+    const int pages = small ? 2 : 100;
+    const fs::path generated = repeatedPage(plots / "jyudan-two-rivers" / "expected" / "fig1.plt", pages);
+    printed = time(("generated " + std::to_string(pages) + "-page profile").c_str(), generated) && printed;
     fs::remove(generated);
-    return 0;
+    return printed ? 0 : 1;
 }

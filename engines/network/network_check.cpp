@@ -92,16 +92,6 @@ int CHK721(NetworkModel& m)
             }
         }
     }
-    for (const TributaryCondition& c : rivers) {
-        if (!isBlankName(c.DownstreamRiver))
-            continue;
-        const DistributionRow first = c.Rows.empty() ? DistributionRow{} : c.Rows.front();
-        if (first.WaterLevel == 0) {
-            m.report(" ");
-            m.report(text::kStartingLevel + nameText(c.Name) + rowLine(first));
-            flag = 1;
-        }
-    }
     for (const TributaryCondition& c : rivers)
         if (!checkJunction(m, c, c.DownstreamRiver, c.DownstreamKm, text::kDownstreamBoundary))
             flag = 1;

@@ -110,9 +110,8 @@ TEST(CheckRivers, DischargeLevelAndJunctionBlocks)
          {river("M", {{0, 1, 10, 5}, {1, 2, -1, 0}})},
          {" ", " 流量が不定", " 対象河川 : M                  ", "      0.000     1.000    10.000     5.000",
           "      1.000     2.000    -1.000     0.000"}},
-        {"main river without a level",
-         {river("M", {{0, 1, 10, 0}})},
-         {" ", " 出発水位が未定義 M                       0.000     1.000    10.000     0.000"}},
+        // The mouth starts from its level: 0.000 is sea level.
+        {"main river at sea level", {river("M", {{0, 1, 10, 0}})}, {}},
         {"tributary without a level", {river("M", kTrunkRows), river("T", {{0, 1, 10, 0}}, "M", 1)}, {}},
         {"tributary at the trunk's first start", {river("M", kTrunkRows), river("T", {{0, 1, 10, 0}}, "M", 0)}, {}},
         {"tributary at the trunk's last end",
@@ -143,9 +142,7 @@ TEST(CheckRivers, BlocksAreGroupedByCheckNotByRiver)
     const std::string n = eng::fmtA("N", kNameBytes);
     EXPECT_EQ(t.lines, (std::vector<std::string>{
                            " ", " 流量が不定", " 対象河川 : " + m, "      0.000     1.000     0.000     0.000",
-                           " ", " 流量が不定", " 対象河川 : " + n, "      0.000     1.000    -2.000     0.000",
-                           " ", " 出発水位が未定義 " + m + "     0.000     1.000     0.000     0.000",
-                           " ", " 出発水位が未定義 " + n + "     0.000     1.000    -2.000     0.000"}));
+                           " ", " 流量が不定", " 対象河川 : " + n, "      0.000     1.000    -2.000     0.000"}));
 }
 
 TEST(Netset, WorkedExampleRanksLinksAndJunctionMirror)

@@ -14,7 +14,6 @@ inline const char* const kLimitTail = "を越えています。";
 inline const char* const kNotAscending = " 区間設定が昇順でない ";
 inline const char* const kNotContinuous = " 区間設定が連続でない";
 inline const char* const kDischarge = " 流量が不定";
-inline const char* const kStartingLevel = " 出発水位が未定義 ";
 inline const char* const kDownstreamBoundary = " 下流位置が接続河川で区間分割されていない";
 inline const char* const kUpstreamBoundary = " 上流位置が接続河川で区間分割されていない";
 inline const char* const kMissingRiver = "  接続する河川がない、D/Bから設定して下さい ";

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,11 +55,13 @@ double BareBedLoad(int sections, int classes, int steps, const std::vector<doubl
 
 } // namespace
 
-int main()
+// "small": 30 sections over two days.
+int main(int argc, char** argv)
 {
     using namespace durnel::testing;
+    const bool small = argc > 1 && std::string(argv[1]) == "small";
     RunFolder f("");
-    Reach reach{.n = 300, .q = 400, .hours = 8760};
+    Reach reach{.n = small ? 30 : 300, .q = 400, .hours = small ? 48 : 8760};
     reach.diametersMm = {0.3, 0.6, 1, 2, 4, 8, 16, 32, 64, 128};
     reach.fractions = std::vector<double>(10, 0.1);
     reach.Write(f);

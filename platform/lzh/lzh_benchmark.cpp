@@ -3,8 +3,8 @@
 // archive of 10,000 small files into the folder and into memory (/dev/shm), to set the wait
 // for the extracted files to reach the disk beside the extraction itself. All of it again on
 // a busy disk, while another writer in the same folder keeps at least 1 GB waiting to be
-// written, unless told "quiet".
-//   lzh-benchmark [folder to build it in] [quiet]
+// written, unless told "quiet". "small" does one quiet round on a folder a hundredth the size.
+//   lzh-benchmark [folder to build it in] [quiet | small]
 #include "platform/files/files.h"
 #include "platform/files/discard.h"
 #include "platform/jet/jet.h"
@@ -75,14 +75,16 @@ double Seconds(std::chrono::steady_clock::time_point from)
 
 int main(int argc, char** argv)
 {
-    const bool quiet = argc > 1 && std::string(argv[argc - 1]) == "quiet";
+    const bool small = argc > 1 && std::string(argv[argc - 1]) == "small";
+    const bool quiet = small || (argc > 1 && std::string(argv[argc - 1]) == "quiet");
     if (quiet) --argc;
+    const int scale = small ? 100 : 1;
     fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("lzh-bench-" + std::to_string(getpid()));
     fs::path caseDir = base / "data_05";
     fs::create_directories(caseDir / "ZvC00001");
-    MakeDatabase(caseDir / "data_05.MDB", 2600);
+    MakeDatabase(caseDir / "data_05.MDB", 2600 / scale);
     MakeDatabase(caseDir / "ZvC00001" / "ZvC.mdb", 20);
-    for (int i = 0; i < 6; ++i) MakeDataFile(caseDir / ("data71" + std::to_string(i + 1) + ".dat"), 16000, i);
+    for (int i = 0; i < 6; ++i) MakeDataFile(caseDir / ("data71" + std::to_string(i + 1) + ".dat"), 16000 / scale, i);
     std::printf("case folder: %.1f MB\n", FolderBytes(caseDir) / 1e6);
 
     // The same bytes for gzip: the files one after another.
@@ -95,7 +97,8 @@ int main(int argc, char** argv)
 
     // Many small entries: each file's flush would be a wait of its own.
     const fs::path many = base / "many";
-    for (int i = 0; i < 10000; ++i) {
+    const int entries = 10000 / scale;
+    for (int i = 0; i < entries; ++i) {
         const fs::path folder = many / ("d" + std::to_string(i / 500));
         if (i % 500 == 0) fs::create_directories(folder);
         std::ofstream(folder / ("f" + std::to_string(i) + ".dat"), std::ios::binary) << std::string(200 + i % 300, char('a' + i % 26));
@@ -140,8 +143,8 @@ int main(int argc, char** argv)
         };
         const auto disk = extract(base / "many-extracted");
         const auto memory = extract(fs::path("/dev/shm") / ("lzh-bench-many-" + std::to_string(getpid())));
-        std::printf("10,000 entries extracted: %8.3f s (%lu syncs) on the disk, %8.3f s in memory: %.2fx (goal at most 3x)\n",
-                    disk.first, disk.second, memory.first, disk.first / memory.first);
+        std::printf("%d entries extracted: %8.3f s (%lu syncs) on the disk, %8.3f s in memory: %.2fx (goal at most 3x)\n",
+                    entries, disk.first, disk.second, memory.first, disk.first / memory.first);
     };
     round();
     if (!quiet) {

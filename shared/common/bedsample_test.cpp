@@ -44,11 +44,13 @@ TEST(BedSample, TheFirstFaultInColumnOrderInEachProgramsWords)
         {"density beyond its range", {{12, "200000"}}, "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (密度) ≦ 100000",
          "密度が有効範囲外です"},
         {"density negative", {{12, "-2.65"}}, "密度 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (密度) ≦ 100000", "密度が負の値です"},
-        // A size its data file writes as 0.000 would reach the engines as none at all.
-        {"d10 written as 0", {{0, "0.0004"}}, "粒径加積(d10) 数値桁数エラー (0 と書かれます)", "粒径加積(d10)が小さすぎて 0 と書かれます"},
-        {"d100 written as 0", {{9, "0.0004"}}, "粒径加積(d100) 数値桁数エラー (0 と書かれます)", "粒径加積(d100)が小さすぎて 0 と書かれます"},
-        {"mean written as 0", {{10, "0.0004"}}, "平均粒径 数値桁数エラー (0 と書かれます)", "平均粒径が小さすぎて 0 と書かれます"},
-        {"representative written as 0", {{11, "0.0004"}}, "代表粒径 数値桁数エラー (0 と書かれます)", "代表粒径が小さすぎて 0 と書かれます"},
+        // A clay's fine sizes are written with the decimals they need; a size its data file
+        // would still write as 0 would reach the engines as none at all.
+        {"a clay's d10", {{0, "0.0004"}}, "", ""},
+        {"d10 written as 0", {{0, "1e-10"}}, "粒径加積(d10) 数値桁数エラー (0 と書かれます)", "粒径加積(d10)が小さすぎて 0 と書かれます"},
+        {"d100 written as 0", {{9, "1e-10"}}, "粒径加積(d100) 数値桁数エラー (0 と書かれます)", "粒径加積(d100)が小さすぎて 0 と書かれます"},
+        {"mean written as 0", {{10, "1e-10"}}, "平均粒径 数値桁数エラー (0 と書かれます)", "平均粒径が小さすぎて 0 と書かれます"},
+        {"representative written as 0", {{11, "1e-10"}}, "代表粒径 数値桁数エラー (0 と書かれます)", "代表粒径が小さすぎて 0 と書かれます"},
         {"density written as 0", {{12, "0.0004"}}, "密度 数値桁数エラー (0 と書かれます)", "密度が小さすぎて 0 と書かれます"},
         {"d20 below d10", {{1, "0.05"}}, "粒径加積(d20)が粒径加積(d10)より小さくなっています。",
          "粒径加積(d20)が粒径加積(d10)より小さくなっています"},

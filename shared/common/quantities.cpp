@@ -14,22 +14,39 @@ std::string Fixed3Text(double v) { return numbers::Format(v, "#####0.000"); }
 std::string WholeText(double v) { return numbers::Format(v, "#########0"); }
 std::string SingleText(double v) { return numbers::SingleText(float(v)); }
 
-// A bed slope as engineers write it, "#####0.000", wherever that reads back as the stored
-// single (81.033, 0.127); else the fewest decimals that do (6.7855, 0.0004), a blank kept
-// before them where the ten columns allow; else as many decimals as the columns hold
-// (1/1500 as 0.00066667).
-std::string SlopeText(double v)
+namespace {
+
+// "#####0.000" wherever that `holds` the value; else the fewest decimals that do, a blank kept
+// before them where the ten columns allow; else as many decimals as the columns hold.
+template <class Holds> std::string ThreeOrMoreDecimals(double v, Holds holds)
 {
-    const float stored = float(v);
-    const auto readsBack = [stored](const std::string& t) { return float(numbers::Val(t)) == stored; };
     std::string text = Fixed3Text(v);
-    for (std::string decimals = "0000"; !readsBack(text); decimals += '0') {
+    for (std::string decimals = "0000"; !holds(text); decimals += '0') {
         const std::string longer = numbers::Format(v, "0." + decimals);
         if (longer.size() > 10)
             break;
         text = longer;
     }
     return basString2::AlignRight(text, 10);
+}
+
+} // namespace
+
+// A bed slope as engineers write it, "#####0.000", wherever that reads back as the stored
+// single (81.033, 0.127); else the fewest decimals that do (6.7855, 0.0004); else as many as
+// the columns hold (1/1500 as 0.00066667).
+std::string SlopeText(double v)
+{
+    const float stored = float(v);
+    return ThreeOrMoreDecimals(v, [stored](const std::string& t) { return float(numbers::Val(t)) == stored; });
+}
+
+// A grain size as engineers write it, "#####0.000" (0.450 for a single a hair beside 0.45),
+// or with the decimals a fine size needs to keep the six digits a single holds (a clay's d10
+// of 0.0004 mm, not 0.000).
+std::string FineText(double v)
+{
+    return ThreeOrMoreDecimals(v, [v](const std::string& t) { return std::fabs(numbers::Val(t) - v) <= 5e-7 * std::fabs(v); });
 }
 
 } // namespace layout
@@ -58,6 +75,7 @@ constexpr Reaches kAngleFields{&NetworkAngle, &TableAngle};
 constexpr Reaches kAreaFields{&ListArea};
 constexpr Reaches kPileFields{&PavlekPile, &ListPile};
 constexpr Reaches kCrossFields{&OudanPoint};
+constexpr Reaches kIntervalFields{&PavlekInterval};
 
 } // namespace
 
@@ -97,16 +115,17 @@ const Quantity Porosity{.name = "空隙率", .range = {.low = 0, .high = 0.9, .a
 const Quantity ExchangeLayer{.name = "交換層厚", .range = {.low = 0, .high = 999999, .aboveLow = true}, .unit = "m",
                              .field = layout::Col3.in("Kasyojou01.Dat a, Datala.Dat")};
 const Quantity GrainSize{.name = "粒径", .range = Range::Between(0, 10000), .unit = "mm",
-                         .field = layout::Fixed3.in("Data714.dat 粒径")};
+                         .field = layout::Fine.in("Data714.dat 粒径")};
 const Quantity GrainClass{.name = "粒径範囲", .range = GrainSize.range, .unit = "mm",
                           .field = layout::Single.in("Kasyojou01.Dat 粒径範囲")};
 const Quantity Density{.name = "密度", .range = Range::Between(0, 100000),
                        .field = layout::Fixed3.in("Data714.dat 密度")};
 const Quantity Discharge{.name = "流量", .range = Held(Range::Between(0.1, 999999), kDischargeFields),
-                         .field = layout::Fixed3.in("Data721.dat 流量"), .reaches = kDischargeFields};
+                         .field = layout::Fixed3.in("Data721.dat 流量"), .reaches = kDischargeFields,
+                         .lowEnd = "不等流計算は 0.1 m3/s 未満の流量を計算できません"};
 const Quantity HydrographDischarge{.name = "流量", .range = Range::Between(0, 999999),
                                    .field = layout::Col3.in("Datahy.Dat 流量")};
-const Quantity Interval{.name = "インターバル", .range = Range::Between(1, 999999),
+const Quantity Interval{.name = "インターバル", .range = {.low = 0, .high = 999999, .aboveLow = true},
                         .field = layout::Fixed3.in("Data718.dat インターバル")};
 const Quantity HydrographInterval{.name = "インターバル", .range = Range::Between(1, 999999),
                                   .field = layout::Whole.in("Datahy.Dat インターバル"),
@@ -123,9 +142,13 @@ const Quantity TreeHeight{.name = "植生高さ", .range = {.low = 0, .high = 10
 const Quantity PatchPosition{.name = "繁茂範囲", .range = Range::Between(0, 100000), .unit = "m",
                              .field = layout::Fixed3.in("Data715.dat 横断位置")};
 const Quantity Offset{.name = "距離", .range = Held(Range::Between(0, 100000), kOffsetFields), .unit = "m",
-                      .field = layout::Fixed3.in("Data714.dat 採取位置, Data715.dat 枝下高さ, Data716.dat, "
+                      .field = layout::Fixed3.in("Data715.dat 枝下高さ, Data716.dat, "
                                                  "Data721.dat 水路幅"),
                       .reaches = kOffsetFields};
+const Quantity SectionInterval{.name = "区間距離", .range = Held(Range::Between(0, 100000), kIntervalFields), .unit = "m",
+                               .field = layout::Col3.in("data713.dat 区間距離"), .reaches = kIntervalFields};
+const Quantity SamplePosition{.name = "採取位置", .range = Range::Between(0, 100000), .unit = "m",
+                              .field = layout::Fixed3.in("Data714.dat 採取位置")};
 const Quantity StructureWidth{.name = "幅", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
                               .field = layout::Fixed3.in("Data716.dat 堰幅, 落差工 幅")};
 const Quantity JunctionAngle{.name = "合流角度", .range = Held(Range::Between(0, 90), kAngleFields),
@@ -164,14 +187,14 @@ const Quantity Year{.name = "年度", .range = Range::Between(1900, 32767),
 const Quantity Count{.name = "本数", .range = Range::Between(0, 32767),
                      .field = layout::Whole.in("Data716.dat ピア本数, 計画堤防断面 段数"),
                      .column = storedvalue::Column::Integer};
-const Quantity BermSlope{.name = "法勾配", .range = {.low = 0, .high = 999999, .aboveLow = true},
+const Quantity BermSlope{.name = "法勾配", .range = Range::Between(0, 999999),
                          .field = layout::Fixed3.in("計画堤防断面 法勾配")};
 
 const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
-        &GrainSize, &GrainClass, &Density, &Discharge, &HydrographDischarge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureWidth, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
+        &GrainSize, &GrainClass, &Density, &Discharge, &HydrographDischarge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &SectionInterval, &SamplePosition, &StructureWidth, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
         &BedSlope, &PileCoordinate, &CrossPosition, &BendRadius, &SandbarRise, &BankLowering, &AxisDischarge, &TimeStep,
         &RunYears, &Year, &Count, &BermSlope};
     return all;
@@ -251,8 +274,11 @@ storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Co
     // A value its field writes as 0 is one the writers refuse, as it is another.
     if (!FieldHolds(value, written, field.width))
         return int(written.size()) <= field.width ? storedvalue::Fault::WrittenAsZero : storedvalue::Fault::OutOfRange;
-    // 14.0004 km written as 14.000 would put a structure where another may stand.
-    if (quantity.placesRecords && float(numbers::Val(written)) != float(stored))
+    // 14.0004 km written as 14.000 would put a structure where another may stand; the single
+    // beside the text's is the text's own value (9 × 0.1 makes the one beside 0.9).
+    const float writtenSingle = float(numbers::Val(written));
+    if (quantity.placesRecords && writtenSingle != float(stored) &&
+        std::nextafter(writtenSingle, float(stored)) != float(stored))
         return storedvalue::Fault::NotAsTyped;
     return Within(quantity.range, numbers::Val(written), column) ? storedvalue::Fault::None
                                                                  : storedvalue::Fault::OutOfRange;

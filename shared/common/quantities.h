@@ -37,6 +37,7 @@ std::string Fixed3Text(double v); // "#####0.000"
 std::string WholeText(double v);  // "#########0"
 std::string SingleText(double v); // the single's own text
 std::string SlopeText(double v);  // three decimals where they hold the single, else more
+std::string FineText(double v);   // three decimals where they hold six digits, else more
 
 inline constexpr EngineField Fixed3{nullptr, 10, 3, Fixed3Text};
 inline constexpr EngineField Whole{nullptr, 10, 0, WholeText};
@@ -45,6 +46,7 @@ inline constexpr EngineField Col3{nullptr, 10, -1, basString2::Format10Col3};
 inline constexpr EngineField Col5{nullptr, 10, -1, basString2::Format10Col5};
 inline constexpr EngineField Single{nullptr, 10, -1, SingleText};
 inline constexpr EngineField Slope{nullptr, 10, -1, SlopeText};
+inline constexpr EngineField Fine{nullptr, 10, -1, FineText};
 } // namespace layout
 
 // Whether a field of `width` columns holds the text of a value: the text fits, and a value
@@ -84,6 +86,8 @@ struct Quantity {
     // height in pavlek.wrk and oudan.wrk): the range ends within what each holds with its own
     // decimals (`Held`), and the check refuses a value one of them cannot carry.
     Reaches reaches{};
+    // Why a range that ends above 0 ends there: what cannot be computed below it.
+    const char* lowEnd = nullptr;
 };
 
 // The range as a box shows it: "0 < (粗度係数) ≦ 0.2", "0 ≦ (距離標) ≦ 1000 (km)"; a symbol
@@ -110,7 +114,8 @@ extern const Quantity Porosity;
 // The exchange-layer thickness a in m, constant or by range: above 0.
 extern const Quantity ExchangeLayer;
 // A grain size of a bed-material sample in mm: from 0 up to a boulder of 10 m (a size below 0
-// is none a sample has; the riverbed run would take it as a class of its own).
+// is none a sample has; the riverbed run would take it as a class of its own). Its field
+// carries the decimals a clay's fine sizes need (a d10 of 0.0004 mm).
 extern const Quantity GrainSize;
 // A boundary of the riverbed run's grain classes in mm: a grain size, so its range. Its
 // engine file writes the text of its single in 10 columns, which its box also requires.
@@ -123,8 +128,8 @@ extern const Quantity Discharge;
 // A discharge of the riverbed run's hydrograph: from 0, a river that runs dry, as far as its
 // file's ten columns with three decimals write it.
 extern const Quantity HydrographDischarge;
-// The interval of a hydrograph or of observed levels, in minutes: the riverbed engine stops
-// on an interval below its step of a minute.
+// The interval of observed levels, in minutes: above 0 (half a minute is one); no engine
+// computes with it.
 extern const Quantity Interval;
 // The interval of a hydrograph in whole minutes, as its column and its file hold it.
 extern const Quantity HydrographInterval;
@@ -146,9 +151,14 @@ extern const Quantity TreeHeight;
 // sign: from 0, a patch at the pile, stored as 0 and so on the left bank.
 extern const Quantity PatchPosition;
 // A size in m that may be 0 (a structure's, a freeboard, a berm width, a channel width at a
-// junction) or a position across the river measured from a pile (a bed sample's): as far as
-// pavlek.wrk's header holds a freeboard or a channel width (9999.99).
+// junction): as far as pavlek.wrk's header holds a freeboard or a channel width (9999.99).
 extern const Quantity Offset;
+// The distance in m from a section to the one below it (区間距離): from 0 (the section engine
+// fills one in) up to 100 km, as data713.dat and pavlek.wrk write it.
+extern const Quantity SectionInterval;
+// The distance in m of a bed sample from its bank's pile, stored with the bank as its sign:
+// from 0 up to 100 km, as data714.dat writes it; no engine computes with it.
+extern const Quantity SamplePosition;
 // The width in m of a weir or of a drop structure: above 0, as one of 0 passes no water and
 // the flow engine stops on it; as far as the structure file's ten columns with three decimals
 // write it.
@@ -200,9 +210,9 @@ extern const Quantity Year;
 // A number of things, a pier's piers or a levee face's berms: a whole number from 0, as far
 // as its 16-bit column holds.
 extern const Quantity Count;
-// The gradient of a levee face's slope (1 : n, as n): above 0, as far as the plan levee
-// file's ten columns with three decimals write it (a face of 0 stands upright, and the levee
-// plot divides by it).
+// The gradient of a levee face's slope (1 : n, as n): 0 (a face that stands upright, a
+// concrete wall) or above, as far as the plan levee file's ten columns with three decimals
+// write it. Only the data program reads berms.
 extern const Quantity BermSlope;
 
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the

@@ -142,7 +142,7 @@ TEST(Quantities, AValueOutsideTheRangeIsNamedByWhereItLies)
         {quantities::Discharge, 0, Fault::NotAboveZero},
         {quantities::Discharge, -200, Fault::NotAboveZero},
         {quantities::Discharge, 0.05, Fault::OutOfRange},
-        {quantities::Interval, 0.5, Fault::OutOfRange},
+        {quantities::Interval, 0.5, Fault::None},        {quantities::Interval, 0, Fault::NotAboveZero},
         {upTo20, NAN, Fault::NotNumber},         {upTo20, 1e99, Fault::BeyondColumn},
     };
     for (const auto& c : cases)
@@ -271,7 +271,7 @@ TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
             // A quantity that places records takes only what its text writes as typed.
             const bool byText = int(written.size()) <= q->field.width && (v == 0 || read != 0) &&
                                 (q->range.aboveLow ? r > lo : r >= lo) && (q->range.belowHigh ? r < hi : r <= hi) &&
-                                (!q->placesRecords || r == float(stored));
+                                (!q->placesRecords || r == float(stored) || std::nextafter(r, float(stored)) == float(stored));
             EXPECT_EQ(quantities::Accepts(*q, v, q->column), byText) << q->name << " " << v << " " << written;
         }
     }

@@ -7,14 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSections = 1500;
-constexpr int kPoints = 300;
+int kSections = 1500;
+int kPoints = 300;
 const char* const kRiver = "長川";
 
 struct Files {
@@ -72,5 +73,15 @@ void LayerCopy(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(LayerCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+// "small": 30 sections of 20 points, copied once.
+int main(int argc, char** argv)
+{
+    const bool small = argc > 1 && std::string(argv[argc - 1]) == "small";
+    if (small)
+        kSections = 30, kPoints = 20, --argc;
+    benchmark::RegisterBenchmark("LayerCopy", LayerCopy)->Unit(benchmark::kMillisecond)->Iterations(small ? 1 : 5);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

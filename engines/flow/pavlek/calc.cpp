@@ -55,7 +55,7 @@ void startMessages(PavlekModel& m, int r)
     const Reach& x = m.reach(r);
     m.frame->WriteConsole("");
     std::string discharge = (text::kDischarge + eng::fmtF(x.ReachDischarge, 10, 3) + " (m3/s)").text();
-    if (x.StartLevel != 0.0)
+    if (x.StartsFromItsLevel())
         say(m, {discharge, (text::kDownstreamLevel + eng::fmtF(x.StartLevel, 10, 3) + " (m)").text()});
     else
         say(m, {discharge, text::kLevelFromBelow});
@@ -85,7 +85,7 @@ void computeSection(PavlekModel& m, int r, int i, FroudeValues& latest)
     s.StripVelocity.fill(0.0);
     double H = 0.0;
     FroudeValues f;
-    if (i == x.ReachFirstSection && x.StartLevel != 0.0) {
+    if (i == x.ReachFirstSection && x.StartsFromItsLevel()) {
         H = x.StartLevel;
         SETU0(m, i, Qr, H);
         TERM(m, i, N, H);

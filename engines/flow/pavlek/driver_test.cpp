@@ -199,6 +199,18 @@ TEST(Run, BorderlineInputsPass)
     }
 }
 
+// The mouth, with no reach below it, starts from its level whatever it is: 0.000 m is sea level.
+TEST(Run, TheMouthStartsFromSeaLevel)
+{
+    Case c("sea_level");
+    const PavlekModel m = kit::makeChannel(
+        5, 100.0, 0.001, {{20, -2.5, 0.04, true}, {30, -3.0, 0.03}, {20, -2.5, 0.04, false, true}}, 200.0, 0.0);
+    const RunResult r = c.run(m);
+    ASSERT_EQ(r.exitCode, eng::kExitNormal) << r.console;
+    EXPECT_EQ(c.lines("data7311.dat")[1].substr(54, 10), "     0.000");
+    EXPECT_NE(c.text("Pavlek.log").find(text::kDownstreamLevel), std::string::npos);
+}
+
 TEST(Run, StructureListLimit)
 {
     Case c("structures");

@@ -45,6 +45,10 @@ struct Reach {
     std::array<int, 4> StructureSwitch{};
     int BendSwitch = 0;
     double DischargeCorrection = 0;
+
+    // A reach starts from its own level where one is given, and always at the mouth, where no
+    // reach lies below it: 0.000 there is sea level.
+    bool StartsFromItsLevel() const { return StartLevel != 0.0 || DownstreamReach == 0; }
 };
 
 struct River {

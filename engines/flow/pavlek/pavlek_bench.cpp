@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+bool failed = false; // a run that did not end normally fails the benchmark
 
 fs::path writeCase(int sections, int floodplainStrips)
 {
@@ -44,13 +47,31 @@ void BM_PavlekRun(benchmark::State& state)
         std::istringstream input;
         int code = eng::runEngine({"PAVLEK.INP", "Pavlek.err", "Pavlek.log", true}, pavlek::RunPavlek, console, input,
                                   dir.string());
-        if (code != eng::kExitNormal)
+        if (code != eng::kExitNormal) {
+            failed = true;
             state.SkipWithError("Pavlek did not end normally");
+        }
     }
     fs::remove_all(dir);
 }
 
 } // namespace
 
-BENCHMARK(BM_PavlekRun)->Args({1500, 1})->Args({1500, 4})->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// "small": 30 sections, each run once.
+int main(int argc, char** argv)
+{
+    const bool small = argc > 1 && std::string(argv[argc - 1]) == "small";
+    if (small)
+        --argc;
+    const int sections = small ? 30 : 1500;
+    auto* runs = benchmark::RegisterBenchmark("BM_PavlekRun", BM_PavlekRun)
+                     ->Args({sections, 1})
+                     ->Args({sections, 4})
+                     ->Unit(benchmark::kMillisecond);
+    if (small)
+        runs->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return failed ? 1 : 0;
+}

@@ -313,7 +313,7 @@ void checkReachTable(PavlekModel& m)
         const std::string reach = std::to_string(r);
         bool sound = x.ReachRiver >= 1 && x.ReachRiver <= m.RiverCount && inSections(x.ReachFirstSection) &&
                      inSections(x.ReachLastSection) && x.PartnerReach >= 0 && x.PartnerReach <= m.ReachCount;
-        if (sound && x.StartLevel == 0.0)
+        if (sound && !x.StartsFromItsLevel())
             sound = x.DownstreamReach >= 1 && x.DownstreamReach <= m.ReachCount && inSections(x.JunctionSection) &&
                     x.JunctionSection < m.SectionCount;
         if (sound && m.DistributionSwitch == 1 && x.UpstreamLinkFlag == 1 && r > 1)

@@ -95,6 +95,12 @@ std::string noCalcEndingAt(const std::string& river, float km, const std::string
               " で終わる計算区間がない。(" + file + " " + std::to_string(line) + " 行目)");
 }
 
+std::string mouthLevelNotEntered(const std::string& river, const std::string& km, double lowest)
+{
+    return ff(" 出発水位が未入力です (0.000 は断面の最深河床高以下) 河川=" + eng::fmtA(river, 19) + " 距離標=" + km +
+              " 最深河床高=" + eng::fmtF(lowest, 10, 3));
+}
+
 std::string pileOverflow(const std::string& where, const std::string& field)
 {
     return where + ": \"" + field + "\" は杭座標として大きすぎます (杭間距離が桁あふれします)";

@@ -25,6 +25,8 @@ std::string progress(const std::string& river, const std::string& firstKm, const
 std::string noSectionForCalc(const std::string& river, float km);
 // No calculation section ends where the row of the network work file at `line` joins.
 std::string noCalcEndingAt(const std::string& river, float km, const std::string& file, int line);
+// A mouth's start level of 0.000 where its section's lowest point stands at or above it.
+std::string mouthLevelNotEntered(const std::string& river, const std::string& km, double lowest);
 // A pile coordinate read at `where` so large that the square of the pile distance overflows.
 std::string pileOverflow(const std::string& where, const std::string& field);
 // A value of a section too wide for its field of a work file (`overflow`, naming the work

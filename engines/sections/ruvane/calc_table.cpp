@@ -2,6 +2,7 @@
 #include "engines/sections/files/messages.h"
 #include "engines/sections/ruvane/ruvane.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace ruvane {
@@ -48,6 +49,22 @@ int GETKKN(eng::RunFrame& frame, const Model& m, const std::string& name, float 
     frame.StopAfterLines();
 }
 
+// 0.000 at the mouth is sea level where its section holds water below it; where the section's
+// lowest point stands at 0.000 or above, no water stands at that level: it was never entered.
+void checkMouthLevel(eng::RunFrame& frame, const Model& m, const CalcSection& c)
+{
+    if (c.StartLevel != 0.0f || !blank(c.DownstreamRiver) || c.FromSectionRef[1] < 1)
+        return;
+    const sect::Section& s = m.data.sections[z(c.FromSectionRef[1] - 1)];
+    if (s.PointHeight.empty())
+        return;
+    const double lowest = *std::min_element(s.PointHeight.begin(), s.PointHeight.end());
+    if (lowest < 0.0)
+        return;
+    frame.WriteLogAndConsole({sect::msg::mouthLevelNotEntered(c.River, s.KmLabel, lowest)}, eng::Order::LogFirst);
+    frame.StopAfterLines();
+}
+
 } // namespace
 
 void TBLSET(eng::RunFrame& frame, Model& m)
@@ -58,7 +75,9 @@ void TBLSET(eng::RunFrame& frame, Model& m)
         CalcSection& c = m.calc[z(k)];
         c.FromSectionRef = GETIRD(frame, m, c.River, c.FromKm);
         c.ToSectionRef = GETIRD(frame, m, c.River, c.ToKm);
-        if (c.StartLevel == 0.0f) {
+        checkMouthLevel(frame, m, c);
+        // The mouth, with no river below it, starts from its level, 0.000 (sea level) included.
+        if (c.StartLevel == 0.0f && !blank(c.DownstreamRiver)) {
             c.DownstreamLink[0] = GETKKN(frame, m, c.DownstreamRiver, c.DownstreamKm, k);
             c.DownstreamLink[1] = GETIRD(frame, m, c.DownstreamRiver, c.DownstreamKm)[1] - 1;
         }

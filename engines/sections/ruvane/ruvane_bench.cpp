@@ -185,16 +185,18 @@ RuvaneRun runRuvane(const fs::path& dir)
 
 // The machine is shared: the engine and the bare kernel run in turn three times, and the
 // best of each is kept, so that both are taken under the same load.
-int main()
+// "small": 30 sections of 30 points, once.
+int main(int argc, char** argv)
 {
-    const int sections = 1500, points = 300;
+    const bool small = argc > 1 && std::string(argv[1]) == "small";
+    const int sections = small ? 30 : 1500, points = small ? 30 : 300;
     fs::path dir = fs::temp_directory_path() / ("ruvane_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     writeInputs(dir, sections, points);
     RuvaneRun best;
     double bare = 1e9, first = 0;
     std::uintmax_t bytes = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < (small ? 1 : 3); ++round) {
         const RuvaneRun run = runRuvane(dir);
         if (run.status != 0) {
             std::fputs(run.console.c_str(), stderr);

@@ -540,6 +540,21 @@ TEST(CalcSections, NetworkRowsFindTheirSections)
     EXPECT_EQ(m.calc[0].DownstreamLink, (std::array<int, 2>{0, 0})); // it has a starting level
     EXPECT_EQ(m.calc[1].DownstreamLink, (std::array<int, 2>{1, 2}));
     EXPECT_EQ(m.calc[1].JunctionLink, (std::array<int, 2>{0, 0}));
+    // A mouth level of 0.000 above its section's lowest point is sea level and starts the mouth;
+    // at or below it no water stands: the level was never entered, and the run stops naming it.
+    const std::string seaLevel = "    2\n" + selmarRecord("本川", 0, 1, 0.0f, "", 0) + selmarRecord("本川", 1, 1.5f, 0, "本川", 1);
+    r = table(seaLevel);
+    EXPECT_EQ(r.status, eng::kExitStopped);
+    EXPECT_NE(r.console.find(" 出発水位が未入力です (0.000 は断面の最深河床高以下) 河川=" + eng::fmtA("本川", 19) +
+                             " 距離標=     0.000 最深河床高=     5.000"),
+              std::string::npos)
+        << r.console;
+    m.data.sections[0] = makeSection("     0.000", {{0, -2.5, 0.03f}, {10, -2.5, 0.03f}});
+    r = table(seaLevel);
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(m.calc[0].DownstreamLink, (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(m.calc[1].DownstreamLink, (std::array<int, 2>{1, 2}));
+    m.data.sections[0] = makeSection("     0.000", {{0, 5, 0.03f}, {10, 5, 0.03f}});
 
     // A km without a section: a message, and the river's last section.
     r = table("    1\n" + selmarRecord("本川", 0, 1.2f, 12.5f, "", 0));

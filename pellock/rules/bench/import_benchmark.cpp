@@ -12,10 +12,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
-int main()
+// "small": 100 records.
+int main(int argc, char** argv)
 {
+    const int Records = argc > 1 && std::string(argv[1]) == "small" ? 100 : 10000;
     namespace fs = std::filesystem;
     msg::Unattended boxes; // questions are answered yes; any other box is a fault of the run
     const fs::path root = fs::temp_directory_path() / ("pellock-bench-" + std::to_string(::getpid()));
@@ -26,7 +29,6 @@ int main()
     store::createDatabase(store::DbKind::Result, (root / "河道データ/WorkData/Result.mdb").string());
     store::createDatabase(store::DbKind::Exchange, (root / "Master/Exchange.mdb").string());
 
-    constexpr int Records = 10000;
     const std::string file = (root / "ryuryo.txt").string();
     {
         std::ofstream out(file, std::ios::binary);
@@ -47,10 +49,11 @@ int main()
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("import %d of %d records (%s): %.3f s\n", run, Records, run == 1 ? "new river" : "replacing", s);
     }
-    std::printf("stored ranges: %ld\n", long(state.gdbMaster->scalar("SELECT COUNT(*) FROM 流量配分テーブル").toLong()));
+    const long stored = long(state.gdbMaster->scalar("SELECT COUNT(*) FROM 流量配分テーブル").toLong());
+    std::printf("stored ranges: %ld\n", stored);
     state.gdbMaster->close();
     state.gdbResult->close();
     state.gdbExchange->close();
     fs::remove_all(root);
-    return 0;
+    return stored == Records ? 0 : 1;
 }

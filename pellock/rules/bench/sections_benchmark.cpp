@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr int Sections = 1500;
-constexpr int Points = 300;
+int Sections = 1500;
+int Points = 300;
 
 
 float pointDistance(int j) { return 100.0f * float(j) / float(Points - 1); }
@@ -42,7 +42,7 @@ void writeFile(const std::string& path)
         out << "      .000" << r10(12) << r10(1.2f) << r10(13.2f) << "      .000" << r10(5) << r10(5) << r10(100) << r10(60)
             << r10(5) << r10(0.001f) << "2-1       \r\n";
         out << r10(2) << r10(2) << r10(8.5f) << r10(8.5f) << r10(7) << r10(7) << std::string(20, ' ') << "\r\n";
-        out << "      .000" << r10(450) << "       300\r\n";
+        out << "      .000" << r10(450) << riverfile::Int10(Points) << "\r\n";
         for (int j = 0; j < Points; ++j) {
             out << " 0" << r10(pointDistance(j)) << r10(pointHeight(i, j)) << r10(0.035f);
             if (j % 4 == 3 || j + 1 == Points)
@@ -74,7 +74,7 @@ void bareRows(jet::Database& db, pellock::sections::SectionKind kind, int firstI
                              "VALUES (?, 'AOBA', ?, 100, 2004, " + std::to_string(sectionkind::ToFlag(kind)) + ")");
     // The section row with every column the file carries.
     std::string columns = std::string("レコード情報, 本支流区分, ") + jet::quoteName(layout.segmentColumn) + ", 座標数",
-                marks = "?, 0, '2-1       ', 300";
+                marks = "?, 0, '2-1       ', " + std::to_string(Points);
     for (const char* column : pellock::sections::AttributeColumns(kind)) {
         columns += ", " + jet::quoteName(column);
         marks += ", ?";
@@ -148,9 +148,13 @@ void print(const char* what, const Times& t, const Times& floor)
 
 } // namespace
 
-// The machine is shared, so each measurement is taken three times and the best is kept.
-int main()
+// The machine is shared, so each measurement is taken three times and the best is kept;
+// "small" takes 30 sections of 20 points once.
+int main(int argc, char** argv)
 {
+    const bool small = argc > 1 && std::string(argv[1]) == "small";
+    if (small)
+        Sections = 30, Points = 20;
     namespace fs = std::filesystem;
     using pellock::sections::SectionKind;
     msg::Unattended boxes; // questions are answered yes; any other box is a fault of the run
@@ -159,7 +163,7 @@ int main()
     const std::string file = (base / "AOBA.k").string();
     writeFile(file);
 
-    constexpr int Runs = 3;
+    const int Runs = small ? 1 : 3;
     struct Kind {
         SectionKind kind;
         const char* name;

@@ -192,9 +192,9 @@ std::optional<BermEditor::BermValues> BermEditor::checked(const BermBoxes& boxes
         const std::string& text = boxes.*order[i].text;
         if (shown && !numbers::BoxEdited(text, shown->*order[i].text))
             continue;
-        // A slope not above 0 in the form's own words; one its file would write as 0 says so,
-        // one it could not write at all is beyond its range.
-        if (i == 0 && storedvalue::Typed(text) <= 0)
+        // A slope not above 0, where its face may not stand upright, in the form's own words;
+        // one its file would write as 0 says so, one it could not write at all is beyond its range.
+        if (i == 0 && !MayStandUpright(face_) && storedvalue::Typed(text) <= 0)
             return ModuleMain::Refuse("法勾配の値が０以下になっています", RefusedBox(order[i].notNumber)), std::nullopt;
         const auto value = NumberOrRefuse(text, order[i].notNumber, order[i].quantity);
         if (!value)

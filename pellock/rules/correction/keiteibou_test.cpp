@@ -112,11 +112,10 @@ TEST(BermEditor, InsertAndDeleteRenumberAndKeepTheCount)
     EXPECT_FALSE(editor.Insert({"1", "1", "1"}));
     EXPECT_EQ(boxes.last().prompt, "データの挿入場所を選んで下さい。");
     editor.Select(1);
-    EXPECT_FALSE(editor.Update({"0", "1", "1"}));
-    EXPECT_EQ(boxes.last().prompt, "法勾配の値が０以下になっています");
     // What its file would write as 0, or in more than its ten columns; a height or a width no
     // river has.
-    for (const auto& [typed, refusal] : {std::pair<pellock::BermBoxes, const char*>{{"0.0004", "1", "1"}, "法勾配の値が小さすぎて 0 と書かれます"},
+    for (const auto& [typed, refusal] : {std::pair<pellock::BermBoxes, const char*>{{"-1", "1", "1"}, "法勾配の値が負の値です"},
+                                         {{"0.0004", "1", "1"}, "法勾配の値が小さすぎて 0 と書かれます"},
                                          {{"1000000", "1", "1"}, "法勾配の値が有効範囲外です"},
                                          {{"2", "10001", "1"}, "小段高の値が有効範囲外です"},
                                          {{"2", "1", "100001"}, "小段幅の値が有効範囲外です"}}) {
@@ -133,6 +132,24 @@ TEST(BermEditor, InsertAndDeleteRenumberAndKeepTheCount)
     EXPECT_FALSE(editor.Insert({"5", "0", "0"}));
     EXPECT_EQ(f.Dump("堤防横断面図小段テーブル"), before);
     EXPECT_EQ(pellock::BermEditor::DanmenStr({2, 3.5f, 4}), "     2.000      3.500      4.000");
+}
+
+// A concrete wall stands upright (法勾配 0) on any face but the right bank's land side, which
+// the levee import stops on.
+TEST(BermEditor, AWallStandsUprightOnEveryFaceButTheRightBanksLandSide)
+{
+    KindFiles f;
+    msg::ScriptedMessages boxes;
+    pellock::InsertMasterRow(f.master(), {500, fixture::kMainRiver, "", 9, std::nullopt, std::nullopt});
+    pellock::InsertLeveeRow(f.master(), 500, {});
+    for (int face = 1; face <= 4; ++face) {
+        pellock::BermEditor editor(f.state(), 500, face);
+        editor.Open();
+        EXPECT_EQ(editor.Insert({"0", "12.5", "0"}), face != 4) << face;
+        if (face == 4)
+            EXPECT_EQ(boxes.last().prompt, "法勾配の値が０以下になっています");
+    }
+    EXPECT_EQ(f.Dump("堤防横断面図小段テーブル"), "500|1|1|0|12.5|0\n500|2|1|0|12.5|0\n500|3|1|0|12.5|0\n");
 }
 
 // 更新 writes only the boxes changed since the berm was shown: a Null 小段幅 left alone stays

@@ -48,7 +48,7 @@ std::optional<AtDistance<BedSample>> ZairyoEditor::checked(ZairyoBoxes& b, Comma
     auto distance = NumberOrRefuse(b.distance, "距離標が数値ではありません", quantities::Distance);
     if (!distance)
         return std::nullopt;
-    const auto position = NumberOrRefuse(b.position, "採取位置が数値ではありません", quantities::Offset);
+    const auto position = NumberOrRefuse(b.position, "採取位置が数値ではありません", quantities::SamplePosition);
     if (!position)
         return std::nullopt;
     // The material in the order of its columns; a 修正 checks and writes only the boxes that

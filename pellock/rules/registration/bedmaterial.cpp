@@ -36,7 +36,7 @@ struct MeasuredField {
 // The fields of a line after 距離標 and the bank, in the order of the checks.
 std::vector<MeasuredField> measured(const FieldCutter& line)
 {
-    std::vector<MeasuredField> fields = {{line.Number(bedcolumn::Position), "採取位置", FieldKind::Offset}};
+    std::vector<MeasuredField> fields = {{line.Number(bedcolumn::Position), "採取位置", FieldKind::SamplePosition}};
     for (std::size_t i = 0; i < 10; ++i)
         fields.push_back({line.Number(bedcolumn::Grain + 10 * i), kGrainNames[i], FieldKind::Grain});
     fields.push_back({line.Number(bedcolumn::Mean), "平均粒径", FieldKind::Grain});

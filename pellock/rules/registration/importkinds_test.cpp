@@ -513,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FaultyFile, ::testing::ValuesIn(faultyFiles()),
 // What the checks find, kind by kind, as the file is stored or refused. Only a chain of flow
 // ranges with a gap or a reversed range is a warning: the file is stored and the log shows the
 // warning with its line. Every value is checked as its box checks it: one the box refuses (an
-// early survey year, a negative grain size, density or offset, a berm slope of 0, an unknown
+// early survey year, a negative grain size, density or offset, a berm slope below 0, an unknown
 // code, a field that is not a number or not one of its column, a value no river has, a
 // discharge or an interval of 0 or below, a section roughness beyond 0.2) keeps the file out.
 struct Check {
@@ -551,6 +551,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"FlowDischargeZero", 1, 1, 41, r10("0.000"), "流量が０以下です", false},
                       Check{"FlowDischargeNegative", 1, 1, 41, r10("-5.000"), "流量が０以下です", false},
                       Check{"FlowDischargeNoRiverHas", 1, 1, 41, r10("-1E+30"), "流量が０以下です", false},
+                      // Above 0, but less than the flow engine computes: named with why.
+                      Check{"FlowDischargeBelowWhatTheFlowComputes", 1, 1, 41, r10("0.099"),
+                            "流量が0.1 未満です（不等流計算は 0.1 m3/s 未満の流量を計算できません）", false},
                       Check{"PlanYear1800", 2, 1, 81, r10("1800"), "計画年度が有効範囲外です", false},
                       Check{"PlanRoughnessAboveTheCheck", 2, 5, 23, r10("0.500"), "計画断面座標：粗度係数が有効範囲外です", false},
                       Check{"PlanIntervalNegative", 2, 1, 31, r10("-5.000"), "区間距離が負の値です", false},
@@ -559,8 +562,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"LeveeCountNegative", 4, 2, 41, r10("-1"), "左岸川表段数が負の値です", false},
                       // A count is a whole number: half a berm is not rounded to one.
                       Check{"LeveeCountFraction", 4, 2, 41, r10("1.5"), "左岸川表段数が整数ではありません", false},
-                      // A face that stands upright is refused on every face, as the berm box refuses it.
-                      Check{"BermSlopeZero", 4, 3, 1, r10("0.000"), "左岸川表：法勾配が０以下です", false},
+                      // A face may stand upright (法勾配 0), not lean back over its foot.
+                      Check{"BermSlopeNegative", 4, 3, 1, r10("-0.500"), "左岸川表：法勾配が負の値です", false},
                       Check{"BermSlopeWrittenAsZero", 4, 3, 1, r10("0.0004"), "左岸川表：法勾配が小さすぎて 0 と書かれます", false},
                       Check{"StructureCountFraction", 7, 4, 61, r10("2.5"), "項目７が整数ではありません", false},
                       Check{"ObservedCountFraction", 9, 2, 64, r10("2.5"), "データ数が整数ではありません", false},

@@ -107,6 +107,10 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::BermSlope;
     case FieldKind::Cross:
         return &quantities::CrossPosition;
+    case FieldKind::SectionInterval:
+        return &quantities::SectionInterval;
+    case FieldKind::SamplePosition:
+        return &quantities::SamplePosition;
     default:
         return nullptr;
     }
@@ -147,6 +151,8 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
         /* StructureSize */ RangeOfQuantity(quantities::Offset),
         /* StructureWidth */ {0, double(float(quantities::StructureWidth.range.high)), false, false},
+        /* SectionInterval */ RangeOfQuantity(quantities::SectionInterval),
+        /* SamplePosition */ RangeOfQuantity(quantities::SamplePosition),
     };
     return ranges[std::size_t(kind)];
 }
@@ -187,17 +193,21 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
     const double value = double(field.single());
     const quantities::Quantity* q = QuantityOf(kind);
     const storedvalue::Fault fault = q ? quantities::Check(*q, value, q->column) : storedvalue::Fault::None;
-    // A fraction of a whole number, and a value its field writes as 0, in the words of a box.
-    if (fault == storedvalue::Fault::NotWhole) {
+    // A fraction of a whole number, a value its field writes as another, and one written as 0,
+    // in the words of a box.
+    if (fault == storedvalue::Fault::NotWhole || fault == storedvalue::Fault::NotAsTyped) {
         log.Fault(lineNo, "行目 ," + storedvalue::Message(storedvalue::Style::Pellock, name, fault));
         return false;
     }
     const bool low = BelowLow(value, range) || BelowLow(Written(value, kind), range);
-    // A low end above 0 (a discharge's, an interval's) still names a value of 0 or less so.
+    // A low end above 0 (a discharge's) still names a value of 0 or less so, and one above 0
+    // below it with what cannot compute it.
+    const std::string below = q && q->lowEnd ? "が" + numbers::Text(range.low) + " 未満です（" + q->lowEnd + "）"
+                                             : std::string("が有効範囲外です");
     const std::string words = fault == storedvalue::Fault::WrittenAsZero
                                   ? storedvalue::Message(storedvalue::Style::Pellock, name, fault)
                                   : name + (!low                ? "が有効範囲外です"
-                                            : range.low > 0     ? (value <= 0 ? "が０以下です" : "が有効範囲外です")
+                                            : range.low > 0     ? (value <= 0 ? "が０以下です" : below)
                                             : range.low != 0    ? "が有効範囲外です"
                                             : range.lowExcluded ? "が０以下です"
                                                                 : "が負の値です");

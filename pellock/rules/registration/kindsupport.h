@@ -199,10 +199,12 @@ enum class FieldKind {
     Area,        // m2, 0 or more: a section's flow area
     BedSlope,    // a section's bed slope, either way
     Pile,        // m: a pile's plane coordinate
-    BermSlope,   // a levee face's gradient, above 0 (an older 0 is stored with a warning)
+    BermSlope,   // a levee face's gradient, 0 (a wall that stands upright) or more
     Cross,       // m: a section point's distance across the river
     StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses (no older file holds one below 0)
     StructureWidth, // m: a weir's or a drop structure's width, as its box takes it (0 has a message of its own)
+    SectionInterval, // m, 0 or more: the distance to the section below
+    SamplePosition,  // m, 0 or more: a bed sample's distance from its bank's pile
 };
 struct FieldRange {
     double low, high;

@@ -153,21 +153,23 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             CheckRange(log, bank.lineNo, bank.crown, FieldKind::Level, "天端高");
             CheckRange(log, bank.lineNo, bank.freeboard, FieldKind::Offset, "余裕高");
             // Every face's berms are stored, so every face's values are tested as their boxes test
-            // them; a flat land-side face of the right bank also stops the import at once.
+            // them; a land-side face of the right bank that stands upright also stops the import at once.
             for (int face = 2 * b; face < 2 * b + 2; ++face)
                 for (const LeveeFileBerm& berm : r.berms[face]) {
                     const std::string faceName = std::string(kLeveeFaces[std::size_t(face)]) + "：";
-                    // A flat slope: 0 or below, or one its field writes as 0.
-                    const storedvalue::Fault slope = berm.slope.numeric
-                                                         ? quantities::Check(quantities::BermSlope, berm.slope.single())
-                                                         : storedvalue::Fault::NotNumber;
-                    const bool flat = slope == storedvalue::Fault::NotAboveZero || slope == storedvalue::Fault::WrittenAsZero;
+                    // Upright or flat: 0 or below, or one its field writes as 0.
+                    const storedvalue::Fault slope =
+                        !berm.slope.numeric              ? storedvalue::Fault::NotNumber
+                        : !(berm.slope.single() > 0.0f) ? storedvalue::Fault::NotAboveZero
+                                                         : quantities::Check(quantities::BermSlope, berm.slope.single());
+                    const bool upright = slope == storedvalue::Fault::NotAboveZero || slope == storedvalue::Fault::WrittenAsZero;
                     const std::string fault =
                         !berm.slope.numeric    ? "法勾配が数値ではありません"
                         : !berm.height.numeric ? "小段高が数値ではありません"
                         : !berm.width.numeric  ? "小段幅が数値ではありません"
-                        : face == 3 && flat    ? storedvalue::Message(storedvalue::Style::Pellock, "法勾配", slope)
-                                               : "";
+                        : upright && !MayStandUpright(face + 1)
+                            ? storedvalue::Message(storedvalue::Style::Pellock, "法勾配", slope)
+                            : "";
                     if (!fault.empty()) {
                         ModuleMain::Refuse(faceName + fault);
                         log.Stop();

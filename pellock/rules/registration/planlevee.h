@@ -12,6 +12,10 @@ namespace pellock {
 
 // The faces of a levee, 小段位置 1 to 4.
 inline const std::array<const char*, 4> kLeveeFaces = {"左岸川表", "左岸川裏", "右岸川表", "右岸川裏"};
+// A face of 法勾配 0 stands upright, a concrete wall; the import has always stopped on one on
+// the right bank's land side (小段位置 4), and the berm editor keeps that face to the same, so
+// that what it stores is read back.
+inline bool MayStandUpright(int face) { return face != 4; }
 
 // One record of the file, its fields as read, with the numbers of its lines.
 struct LeveeFileBerm {
@@ -36,7 +40,7 @@ public:
     PlanLeveeImport();
     std::string LogKindText() const override { return "計画堤防断面  "; }
     // Besides the logged faults, a berm value that cannot be stored (and a 法勾配 of face
-    // 4 not above 0) stops the check with its box: nothing is stored.
+    // 4 not above 0, see MayStandUpright) stops the check with its box: nothing is stored.
     [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
 
 protected:

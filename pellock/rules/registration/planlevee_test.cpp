@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using pellocktest::KindFiles;
@@ -87,11 +89,29 @@ TEST_F(PlanLevee, AFileThatFailsLeavesTheDatabaseUnchanged)
         EXPECT_EQ(f.Dump("計画堤防断面テーブル") + f.Dump("堤防横断面図小段テーブル") + f.Dump("河川マスターテーブル"), before)
             << c.what;
     }
-    // A slope of 0 is refused on every face, as the berm box refuses it; nothing is stored.
+    // A slope below 0 is refused on every face, as the berm box refuses it; nothing is stored.
     msg::ScriptedMessages shown;
     const std::string stored = f.Dump("堤防横断面図小段テーブル");
-    EXPECT_FALSE(f.Import(kind, f.Write("zero.txt", withBerm(6, "     0.000     3.000     3.000")), fixture::kMainRiver));
+    EXPECT_FALSE(f.Import(kind, f.Write("negative.txt", withBerm(6, "    -1.000     3.000     3.000")), fixture::kMainRiver));
     EXPECT_EQ(f.Dump("堤防横断面図小段テーブル"), stored);
+}
+
+// Concrete walls stand upright (法勾配 0) on the faces 1 to 3 of a levee; the file is stored
+// whole and exported as it was read.
+TEST_F(PlanLevee, WallsThatStandUprightOnFacesOneToThreeAreStored)
+{
+    const std::string section = "0" + riverfile::RiverField(fixture::kMainRiver) + "    20.000    21.500     0.030     0.035";
+    const std::vector<std::string> lines = {section,
+                                            "     0.040     0.040    15.200     1.500         1         2",
+                                            "     0.000     3.200     0.000",
+                                            "     0.000     2.000     1.500     2.000     4.000     3.000",
+                                            "     0.040     0.040    15.400     1.500         1         0",
+                                            "     0.000     3.400     0.000"};
+    msg::ScriptedMessages boxes;
+    ASSERT_TRUE(f.Import(kind, f.Write("walls.txt", lines), ""));
+    EXPECT_EQ(f.master().scalar("SELECT COUNT(*) FROM 堤防横断面図小段テーブル WHERE 法勾配 = 0").toLong(), 3);
+    const auto written = f.Export(pellock::WritePlanTeibou, fixture::kMainRiver);
+    EXPECT_NE(std::search(written.begin(), written.end(), lines.begin(), lines.end()), written.end());
 }
 
 } // namespace

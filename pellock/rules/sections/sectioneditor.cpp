@@ -113,7 +113,7 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
         return std::nullopt;
     c.distance = float(*distance);
     if (!intervalNull) {
-        const auto interval = NumberOrRefuse(b.interval, "区間距離が数値ではありません", quantities::Offset, false);
+        const auto interval = NumberOrRefuse(b.interval, "区間距離が数値ではありません", quantities::SectionInterval, false);
         if (!interval)
             return std::nullopt;
         if (present && *interval < 0)
@@ -121,7 +121,7 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
         if (*interval < 0)
             return ModuleMain::Refuse("区間距離が負の値です", "区間距離"), std::nullopt;
         if (numbers::BoxEdited(b.interval, shown.interval))
-            if (const std::string refusal = OutsideRefusal("区間距離", quantities::Offset, *interval); !refusal.empty())
+            if (const std::string refusal = OutsideRefusal("区間距離", quantities::SectionInterval, *interval); !refusal.empty())
                 return ModuleMain::Refuse(refusal, "区間距離"), std::nullopt;
         c.interval = float(*interval);
     }

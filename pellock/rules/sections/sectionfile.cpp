@@ -119,7 +119,7 @@ public:
         record.distance = distance.single();
         record.interval = interval.single();
         CheckRange(log_, lineNo_, distance, FieldKind::Distance, "距離標");
-        CheckRange(log_, lineNo_, interval, FieldKind::Offset, "区間距離");
+        CheckRange(log_, lineNo_, interval, FieldKind::SectionInterval, "区間距離");
         if (year.numeric) {
             // 9999 passes: the store pass asks for the year. A year is one the year's box takes:
             // a fraction stored rounded would be another year.

@@ -33,7 +33,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::ReductionRate)
         return {{"-100", true}, {"0", true}, {"-15", true}, {"0.5", false}, {"-100.5", false}};
     if (&q == &quantities::Interval)
-        return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"0.5", false}, {"1000000", false}};
+        return {{"0.5", true}, {"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"0.0004", false},
+                {"-1", false}, {"1000000", false}};
     if (&q == &quantities::HydrographInterval)
         return {{"1", true}, {"60", true}, {"999999", true}, {"0", false}, {"-60", false}, {"1000000", false}};
     if (&q == &quantities::Porosity)
@@ -43,12 +44,12 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0.0005", true}, {"0.1", true}, {"999999", true}, {"0", false}, {"-0.1", false}, {"1000000", false},
                 {"0.0004", false}};
     if (&q == &quantities::GrainSize)
-        return {{"0", true}, {"0.232", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
+        return {{"0", true}, {"0.0004", true}, {"0.232", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
     if (&q == &quantities::GrainClass)
         return {{"0", true}, {"0.00390625", true}, {"10000", true}, {"-0.1", false}, {"10001", false}};
     if (&q == &quantities::Distance)
-        return {{"-1000", true}, {"0", true}, {"12.4", true}, {"1000", true}, {"-1000.5", false}, {"1000.5", false},
-                {"0.0004", false}};
+        return {{"-1000", true}, {"0", true}, {"12.4", true}, {"0.90000004", true}, {"149.90001", true}, {"1000", true},
+                {"-1000.5", false}, {"1000.5", false}, {"0.0004", false}, {"14.0004", false}};
     if (&q == &quantities::Level)
         return {{"-999.99", true}, {"0", true}, {"35.25", true}, {"14.505", true}, {"-999.875", true}, {"9999.125", true},
                 {"9999.99", true}, {"-1000", false}, {"10000", false}, {"10001", false}, {"1e30", false}};
@@ -68,6 +69,9 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::HydrographDischarge)
         return {{"0", true}, {"0.05", true}, {"1500", true}, {"999999", true}, {"-0.1", false}, {"-200", false},
                 {"1000000", false}, {"1e10", false}};
+    if (&q == &quantities::SectionInterval || &q == &quantities::SamplePosition)
+        return {{"0", true}, {"12.5", true}, {"12000", true}, {"12500", true}, {"100000", true}, {"0.0004", false},
+                {"-1", false}, {"100001", false}};
     if (&q == &quantities::PatchPosition)
         return {{"0", true}, {"0.001", true}, {"12.5", true}, {"100000", true}, {"0.0004", false}, {"-1", false},
                 {"-0.001", false}, {"100001", false}};
@@ -100,7 +104,7 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0", true}, {"3", true}, {"32767", true}, {"-1", false}, {"32768", false}, {"2.5", false},
                 {"0.5", false}, {"1e30", false}};
     if (&q == &quantities::BermSlope)
-        return {{"0.001", true}, {"2", true}, {"999999", true}, {"0", false}, {"0.0004", false}, {"-2", false},
+        return {{"0", true}, {"0.001", true}, {"2", true}, {"999999", true}, {"0.0004", false}, {"-2", false},
                 {"1000000", false}, {"1e30", false}};
     if (&q == &quantities::BendRadius)
         return {{"0", true}, {"350.5", true}, {"999999", true}, {"0.0004", false}, {"-1", false}, {"1000000", false}};

@@ -395,6 +395,12 @@ std::int16_t clsKadoComm::RyukaCalcUnit(clsDoc& doc, std::int16_t caseNo, const 
         entry = mdlZvCommon::ReadCaseEntry(host_.Index(), caseNo);
         if (askOptions && !askOptions(doc))
             return 1;
+        // A sample's discharge the flow engine cannot compute stops the run before anything starts.
+        if (const std::string refusal = casefiles::CapacitySampleRefusal(Database(doc), settings.Ratios());
+            !refusal.empty()) {
+            mdlMsgBox::MsgWarning(refusal, 0, {});
+            return 1;
+        }
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("clsKadoComm.RyukaCalc");
         return 1;

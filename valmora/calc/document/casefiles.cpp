@@ -13,6 +13,7 @@
 #include "shared/common/numbers.h"
 #include "shared/store/workmdb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -202,7 +203,7 @@ bool CaseFiles::Put714(std::int16_t caseNo)
         LineFields f("河床材料");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const jet::Value position = rs["採取位置"];
-            rowHead(f, rs).Blank(9).Text(bankCode(position)).Field(quantities::Offset.field, std::fabs(position.toDouble()),
+            rowHead(f, rs).Blank(9).Text(bankCode(position)).Field(quantities::SamplePosition.field, std::fabs(position.toDouble()),
                                                                    "採取位置");
             for (const char* d : {"粒径加積(d10)", "粒径加積(d20)", "粒径加積(d30)", "粒径加積(d40)", "粒径加積(d50)",
                                   "粒径加積(d60)", "粒径加積(d70)", "粒径加積(d80)", "粒径加積(d90)", "粒径加積(d100)",
@@ -402,6 +403,42 @@ bool WriteData721(jet::Database& work, const std::string& path, float ratio, con
         }
     });
     return whole && !stopped;
+}
+
+std::string CapacitySampleRefusal(jet::Database& work, const std::vector<float>& ratios)
+{
+    auto rows = work.openRecordset("SELECT d.支流名, d.区間始点, d.区間終点, d.流量 FROM 支流条件テーブル AS r, "
+                                   "支流条件流量配分テーブル AS d WHERE d.支流名 = r.支流河川名 ORDER BY r.rowid, d.rowid",
+                                   jet::RecordsetType::Snapshot);
+    const auto text = [](double v) {
+        const std::string t = quantities::Discharge.field.text(v);
+        return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    };
+    struct Row {
+        std::string river, range;
+        float discharge;
+    };
+    std::vector<Row> stored;
+    // A stored discharge the engine cannot take is the case's own fault, named when its files are written.
+    for (; !rows.isEOF(); rows.MoveNext())
+        if (!rows["流量"].isNull() && quantities::Accepts(quantities::Discharge, rows["流量"].toSingle()))
+            stored.push_back({rows["支流名"].toString(),
+                              numbers::Format(rows["区間始点"].toDouble(), "0.000") + "(km) - " +
+                                  numbers::Format(rows["区間終点"].toDouble(), "0.000") + "(km)",
+                              rows["流量"].toSingle()});
+    for (std::size_t k = 0; k < ratios.size(); ++k)
+        for (const Row& row : stored) {
+            // The product in single precision, as WriteData721 writes it.
+            const float discharge = row.discharge * ratios[k];
+            if (quantities::Accepts(quantities::Discharge, discharge))
+                continue;
+            const bool low = discharge < quantities::Discharge.range.low;
+            return "流下能力計算のサンプル " + std::to_string(k + 1) + " (流量 × " + numbers::SingleText(ratios[k]) +
+                   ") で河川 " + row.river + " " + row.range + " の流量 " + text(row.discharge) + " m3/s が " +
+                   text(discharge) + " m3/s になります。\r\n" +
+                   (low ? quantities::Discharge.lowEnd : "流量の有効範囲を超えます") + "。\r\n流下能力計算を中止します";
+        }
+    return {};
 }
 
 bool CaseFiles::Put721(std::int16_t caseNo) { return WriteData721(work_, in(caseNo, "Data721.dat"), 1.0f, "Put721"); }

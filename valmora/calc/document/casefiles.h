@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace casefiles {
 
@@ -56,6 +57,10 @@ private:
 // stops the file: the warning names it and the file is removed. False when not written;
 // `label` names the writer in its error box.
 [[nodiscard]] bool WriteData721(jet::Database& work, const std::string& path, float ratio, const std::string& label);
+// Why a flow-capacity run with the samples of `ratios` (1 from the first) cannot compute: the
+// first discharge of the work database's distributions that a sample's ratio takes out of what
+// the flow engine computes, named by river, range, sample and value; empty when none does.
+std::string CapacitySampleRefusal(jet::Database& work, const std::vector<float>& ratios);
 
 // Elements 1 to 8: <case folder>/Data711.dat .. Data718.dat; returns 8.
 int GetData71xPaths(std::array<std::string, 9>& paths, const std::string& root, std::int16_t caseNo);

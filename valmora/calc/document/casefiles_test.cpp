@@ -359,15 +359,22 @@ TEST_F(CaseFilesTest, AValueThatIsNotZeroIsNeverWrittenAsZero)
     EXPECT_EQ(f.F(0.0, "").C3(0.0f, "").C3(-0.0f, "").take(), "     0.000     0.000     0.000") << "0 itself is 0";
 }
 
-// In the case save: a bed-material grain size below half a thousandth of a millimetre is
-// refused naming the screen, the box, the river and the distance, and no data714.dat stays.
+// In the case save: a clay's d10 of 0.0004 mm is written with the decimals it needs; a grain
+// size that ten columns write as 0 is refused naming the screen, the box, the river and the
+// distance, and no data714.dat stays.
 TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
 {
-    work->execute("UPDATE 河床材料テーブル SET [粒径加積(d10)] = 0.0004");
+    work->execute("UPDATE 河床材料テーブル SET [粒径加積(d10)] = ?", {double(0.0004f)});
+    {
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(writeAll()) << boxes.last().prompt;
+        EXPECT_NE(readBytes(caseDir / "Data714.dat").find("    0.0004"), std::string::npos);
+    }
+    work->execute("UPDATE 河床材料テーブル SET [粒径加積(d10)] = 1E-10");
     msg::ScriptedMessages boxes;
     EXPECT_FALSE(writeAll());
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put714\r\n粒径加積(d10) の値 0.0004 は 10 桁の欄に 0 と書かれます。"
+    EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put714\r\n粒径加積(d10) の値 0.0000000001 は 10 桁の欄に 0 と書かれます。"
                                         "河川 ", 0), 0u) << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find(" 入力画面 河床材料"), std::string::npos) << boxes.last().prompt;
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));

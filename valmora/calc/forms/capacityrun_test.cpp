@@ -420,6 +420,25 @@ TEST_F(KadoCommTest, MoreThanTenSamplesOrCasesAreRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(picker.selected, (std::vector<bool>{true, false, true}));
 }
 
+// A discharge every box takes (0.12 m3/s) is one the flow engine cannot compute in the lowest
+// sample (× 0.8): the run is refused before anything is written, naming river, sample and value.
+TEST_F(KadoCommTest, ASampleDischargeTheFlowCannotComputeRefusesTheRunBeforeItStarts)
+{
+    readAndSave(1);
+    work->execute("UPDATE 支流条件流量配分テーブル SET 流量 = 0.12 WHERE rowid = (SELECT MIN(rowid) FROM 支流条件流量配分テーブル)");
+    const std::string river = work->scalar("SELECT 支流名 FROM 支流条件流量配分テーブル ORDER BY rowid").toString();
+    const auto before = tree(root);
+    msg::ScriptedMessages boxes;
+    EXPECT_EQ(comm->RyukaCalcUnit(*comm->gclsDoc, 1), 1);
+    ASSERT_EQ(boxes.prompts().size(), 1u);
+    const std::string& said = boxes.last().prompt;
+    for (const std::string& part : std::vector<std::string>{"サンプル 5 (流量 × 0.8)", "河川 " + river + " ",
+                                                            "流量 0.120 m3/s が 0.096 m3/s", "0.1 m3/s 未満", "中止"})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    EXPECT_TRUE(launcher.started().empty());
+    EXPECT_EQ(tree(root), before);
+}
+
 // A run whose clean-up cannot remove an earlier result does not start: the box names the
 // file and the cause, and nothing of the run is left.
 TEST_F(KadoCommTest, ACapacityRunThatCannotRemoveAnEarlierResultDoesNotStart)

@@ -46,7 +46,7 @@ void Form18Rules::Fm18_Read(const std::string& riverName, const std::string& dis
 bool Form18Rules::ChkKasyo() const
 {
     if (!features::CheckBoxes({features::DistanceBox(distance, shown_.distance, work(), river),
-                               features::QuantityBox(position, shown_.position, "採取位置", quantities::Offset)}))
+                               features::QuantityBox(position, shown_.position, "採取位置", quantities::SamplePosition)}))
         return false;
     std::string refused;
     const std::string fault = bedsample::Fault(storedvalue::Style::Valmora, material, &shown_.material, &refused);

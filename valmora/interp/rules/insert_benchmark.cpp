@@ -11,14 +11,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSections = 1500;
-constexpr int kPoints = 100;
+int kSections = 1500;
+int kPoints = 100;
 const char* const kRiver = "長川";
 
 double seconds(const std::chrono::steady_clock::time_point& since)
@@ -28,8 +29,11 @@ double seconds(const std::chrono::steady_clock::time_point& since)
 
 } // namespace
 
-int main()
+// "small": 30 sections of 20 points.
+int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "small")
+        kSections = 30, kPoints = 20;
     msg::Unattended boxes; // a box shown is a fault of the run
     const fs::path dir = fs::temp_directory_path() / ("insert_benchmark_" + std::to_string(::getpid()));
     fs::remove_all(dir);
