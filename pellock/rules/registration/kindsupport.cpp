@@ -89,6 +89,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::Offset;
     case FieldKind::StructureWidth:
         return &quantities::StructureWidth;
+    case FieldKind::StructureHeight:
+        return &quantities::StructureHeight;
     case FieldKind::Position:
         return &quantities::PatchPosition;
     case FieldKind::TreeHeight:
@@ -147,6 +149,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
         /* StructureSize */ RangeOfQuantity(quantities::Offset),
         /* StructureWidth */ {0, double(float(quantities::StructureWidth.range.high)), false, false},
+        /* StructureHeight */ RangeOfQuantity(quantities::StructureHeight),
     };
     return ranges[std::size_t(kind)];
 }

@@ -192,6 +192,7 @@ enum class FieldKind {
     Cross,       // m: a section point's distance across the river
     StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses (no older file holds one below 0)
     StructureWidth, // m: a weir's or a drop structure's width, as its box takes it (0 has a message of its own)
+    StructureHeight, // m, 0 up to 100: a drop's step, a girder's thickness
 };
 struct FieldRange {
     double low, high;
