@@ -2,11 +2,23 @@
 
 #include "engines/common/fixed.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace eng {
 
-StructureFault StructureFaultOf(int kind, const std::array<float, 7>& PSTR, SectionHeights section)
+double StructureBase(const std::vector<double>& heights, const std::vector<float>& roughness)
+{
+    double lowest = heights.empty() ? 0.0 : heights[0];
+    for (std::size_t j = 1; j < heights.size(); ++j)
+        if (j < roughness.size() && roughness[j] > 0.0f)
+            lowest = std::min(lowest, heights[j]);
+    return lowest;
+}
+
+namespace {
+
+// The fault of a structure's own values, whatever its section.
+StructureFault OwnFault(int kind, const std::array<float, 7>& PSTR)
 {
     struct Parameter {
         int index;
@@ -29,24 +41,31 @@ StructureFault StructureFaultOf(int kind, const std::array<float, 7>& PSTR, Sect
         return {5, "堰幅=" + fmtPlain(P(5))};
     if (kind == 4 && P(2) == 0)
         return {2, "幅=" + fmtPlain(P(2))};
-    if (kind == 1 && P(1) < section.lowest)
-        return {1, "堰天端高=" + fmtPlain(P(1)) + " 最深河床高=" + fmtPlain(section.lowest)};
-    const float top = section.highest + kRiseOverSection;
-    if (kind == 1 && !(P(1) <= top))
-        return {1, "堰天端高=" + fmtPlain(P(1)) + " 上限=" + fmtPlain(top)};
     // A step or a girder stood on the lowest point reaches no higher than a crest may.
     if (kind == 3 || kind == 4) {
         const Parameter height = kind == 4 ? Parameter{1, "段差"} : Parameter{4, "桁の厚さ"};
-        if (!(P(height.index) <= top - section.lowest))
+        if (!(P(height.index) <= kStructureRise))
             return {height.index,
-                    std::string(height.name) + "=" + fmtPlain(P(height.index)) + " 上限=" + fmtPlain(top - section.lowest)};
+                    std::string(height.name) + "=" + fmtPlain(P(height.index)) + " 上限=" + fmtPlain(kStructureRise)};
     }
     return {};
 }
 
-std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, SectionHeights section)
+} // namespace
+
+StructureFault StructureFaultOf(int kind, const std::array<float, 7>& PSTR, float base)
 {
-    return StructureFaultOf(kind, PSTR, section).text;
+    StructureFault own = OwnFault(kind, PSTR);
+    if (own.parameter != 0)
+        return own;
+    if (const float top = base + kStructureRise; kind == 1 && !(PSTR[0] <= top))
+        return {1, "堰天端高=" + fmtPlain(PSTR[0]) + " 上限=" + fmtPlain(top)};
+    return {};
+}
+
+std::string StructureMisfit(int kind, const std::array<float, 7>& PSTR, float base)
+{
+    return StructureFaultOf(kind, PSTR, base).text;
 }
 
 } // namespace eng

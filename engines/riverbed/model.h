@@ -165,6 +165,8 @@ struct Model {
     R2<MXSUB> RNJ{MXSEC};
     I1 JMB1{MXSEC}, JMB2{MXSEC};
     L1 ZREF{MXSEC};
+    // The lowest point a structure is measured from (`eng::StructureBase` of the raw points).
+    L1 ZSTRB{MXSEC};
 
     // Mean bed level and bed change.
     L1 ZBINI{MXSEC}, ZBOLD{MXSEC}, ZBNEW{MXSEC};

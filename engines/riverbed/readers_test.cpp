@@ -93,20 +93,18 @@ TEST(Sections, CloseUncodedPointsAreDroppedExceptInTheFirstSection)
         EXPECT_EQ(run.m->NPT(1), c.inFirst);
         EXPECT_EQ(run.m->NPT(2), c.inSecond);
         EXPECT_EQ(Contains(run.console.str(), " 横断座標の近似点を圧縮しました "), c.inSecond != c.inFirst);
-        // The heights a structure is held to, as the main program's check finds them from the
-        // raw points: those of the points kept.
-        std::vector<SectionPointYZ> raw;
-        for (const Point& p : section(c.extra))
-            raw.push_back({p.code, static_cast<float>(p.y), static_cast<float>(p.z)});
-        for (int I : {1, 2}) {
-            Level lowest = run.m->ZPT(1, I), highest = run.m->ZPT(1, I);
-            for (int P = 2; P <= run.m->NPT(I); ++P) {
-                lowest = std::min(lowest, run.m->ZPT(P, I));
-                highest = std::max(highest, run.m->ZPT(P, I));
-            }
-            const eng::SectionHeights heights = KeptHeights(raw, I == 1);
-            EXPECT_EQ(heights.lowest, lowest) << I;
-            EXPECT_EQ(heights.highest, highest) << I;
+        // A structure is measured from the raw points, as the boxes and the flow engines measure
+        // it: a point the run drops still counts.
+        std::vector<double> heights;
+        std::vector<float> roughness;
+        for (const Point& p : section(c.extra)) {
+            heights.push_back(static_cast<float>(p.z));
+            roughness.push_back(static_cast<float>(p.n));
+        }
+        for (int I : {1, 2})
+            EXPECT_FLOAT_EQ(static_cast<float>(run.m->ZSTRB(I)), static_cast<float>(eng::StructureBase(heights, roughness))) << I;
+        if (std::string(c.name).find("lowest point") != std::string::npos) {
+            EXPECT_FLOAT_EQ(static_cast<float>(run.m->ZSTRB(2)), 99.2f);
         }
     }
 }

@@ -112,6 +112,24 @@ TEST(Run, OutputOnlyInTheYearsOfTheInterval)
     }
 }
 
+// A weir the bed has buried, by a millimetre or by 8 m, is computed: the bed at the weir is
+// measured below a level 10 m above its crest, which its channel still fills.
+TEST(Run, AWeirBuriedByTheBedIsComputed)
+{
+    for (double crest : {102.999, 95.0}) {
+        SCOPED_TRACE(crest);
+        RunFolder f;
+        std::vector<std::string> structures = f.Lines("data716.dat");
+        std::string bytes = cp932::fromUtf8(structures[0]);
+        bytes.replace(60, 10, F(crest));
+        structures[0] = cp932::toUtf8(bytes);
+        f.Write("data716.dat", structures);
+        int status = -1;
+        const std::string console = f.Run(&status);
+        EXPECT_EQ(status, eng::kExitNormal) << console;
+    }
+}
+
 // Each stop, and each input that would end the run normally with numbers that mean nothing
 // (a division by a mean diameter, a conveyance, a porosity or a depth of 0), keeps the
 // marker and names where the input is wrong.
@@ -234,9 +252,11 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
          "Ostrin.Wrk 3 行目 31-40 桁: \"     0.4x0\" は数値ではありません SUB:RSUIRI", true},
         {"a missing input file", [](const RunFolder& f) { fs::remove(f.dir / "Datahy.Dat"); },
          "Datahy.Dat: ファイルを開けません SUB:DURNEL", true},
-        // A weir crest of -1 where 104.5 belongs would lower the bed by some 90 m a year.
-        {"a weir crest below the section", structureField(61, F(-1.0)),
-         " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 堰天端高=-1.000 最深河床高=",
+        // A weir crest 10 m or more below the section's lowest point leaves its channel no water
+        // at the level the run measures the bed at the weir below.
+        {"a weir crest 10 m below the section", structureField(61, F(90.0)),
+         " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 堰天端高=90.000 "
+         "最深河床高=103.000 下限=93.000",
          true},
         {"a negative weir width", structureField(101, F(-60.0)),
          " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 堰幅=-60.000",
@@ -244,11 +264,11 @@ TEST(Run, EachStopKeepsTheMarkerAndWritesItsMessage)
         // Read as it stands, a crest of 1E+9 m rounds the bed change at the weir into metres.
         {"a weir crest far above the section", structureField(61, "   1.0E+09"),
          " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=1 "
-         "堰天端高=1000000000.000 上限=209.000",
+         "堰天端高=1000000000.000 上限=203.000",
          true},
         {"a drop structure's step far above the section", structureField(51, I(4) + F(1.0e7, 10, 0) + F(30.0)),
          " 河川構造物の高さまたは幅が断面に合いません SUB:KSETTEI 河川=本川 距離標=     3.000 構造物種=4 "
-         "段差=10000000.000 上限=106.000",
+         "段差=10000000.000 上限=100.000",
          true},
         {"a negative number of years",
          [](const RunFolder& f) { f.Write("Kasyojou02.Dat", {Conditions(1, 1, 0, 2, 3600, -1, 1)}); },

@@ -185,6 +185,13 @@ void RDANMEN(Model& m)
                 pt = {r.integer(c, 2), r.real(c + 2, 10), r.real(c + 12, 10), r.real(c + 22, 10), &r, c};
             }
         }
+        std::vector<double> heights;
+        std::vector<float> roughness;
+        for (const RawPoint& pt : raw) {
+            heights.push_back(pt.z);
+            roughness.push_back(pt.n);
+        }
+        m.ZSTRB(N) = eng::StructureBase(heights, roughness);
         kept.push_back(Compress(raw, N == 1));
         m.NPT(N) = static_cast<int>(kept.back().size());
         if (m.NPT(N) != NP) {

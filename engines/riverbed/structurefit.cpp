@@ -1,6 +1,7 @@
 #include "engines/riverbed/structurefit.h"
 
-#include <algorithm>
+#include "engines/common/fixed.h"
+
 #include <cmath>
 
 namespace durnel {
@@ -10,17 +11,13 @@ bool CloseToThePointBefore(const SectionPointYZ& before, const SectionPointYZ& p
     return std::fabs(point.y - before.y) < 1.0f && std::fabs(point.z - before.z) < 1.0f && point.code == 0;
 }
 
-eng::SectionHeights KeptHeights(const std::vector<SectionPointYZ>& points, bool keepAll)
+eng::StructureFault RiverbedStructureFault(int kind, const std::array<float, 7>& PSTR, float base)
 {
-    if (points.empty())
-        return {};
-    eng::SectionHeights heights{points[0].z, points[0].z};
-    for (std::size_t j = 1; j < points.size(); ++j)
-        if (keepAll || !CloseToThePointBefore(points[j - 1], points[j])) {
-            heights.lowest = std::min(heights.lowest, points[j].z);
-            heights.highest = std::max(heights.highest, points[j].z);
-        }
-    return heights;
+    eng::StructureFault fault = eng::StructureFaultOf(kind, PSTR, base);
+    if (fault.parameter == 0 && kind == 1 && !(PSTR[0] + kWeirChannelFull > base))
+        fault = {1, "堰天端高=" + eng::fmtPlain(PSTR[0]) + " 最深河床高=" + eng::fmtPlain(base) +
+                        " 下限=" + eng::fmtPlain(base - kWeirChannelFull)};
+    return fault;
 }
 
 } // namespace durnel

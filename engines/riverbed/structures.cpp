@@ -2,7 +2,7 @@
 // level rise a structure causes in the profile.
 #include "engines/riverbed/durnel.h"
 #include "engines/riverbed/messages.h"
-#include "engines/common/structurefit.h"
+#include "engines/riverbed/structurefit.h"
 
 #include <algorithm>
 #include <array>
@@ -41,16 +41,10 @@ float IterateRise(Model& m, int I, const char* capMessage, float first, Rise ris
 // turns the profile, and every bed change after it, into numbers of no river.
 std::string Misfit(const Model& m, int I, int J)
 {
-    Level lowest = m.ZPT(1, I), highest = m.ZPT(1, I);
-    for (int P = 2; P <= m.NPT(I); ++P) {
-        lowest = std::min(lowest, m.ZPT(P, I));
-        highest = std::max(highest, m.ZPT(P, I));
-    }
-    const eng::SectionHeights heights{static_cast<float>(lowest), static_cast<float>(highest)};
     std::array<float, 7> PSTR{};
     for (int P = 1; P <= 7; ++P)
         PSTR[static_cast<std::size_t>(P - 1)] = m.PSTR(P, J);
-    return eng::StructureMisfit(m.KSTR(J), PSTR, heights);
+    return RiverbedStructureFault(m.KSTR(J), PSTR, static_cast<float>(m.ZSTRB(I))).text;
 }
 
 } // namespace
@@ -75,10 +69,10 @@ void KSETTEI(Model& m)
             if (kind == 1) {
                 m.KSEKI(I) = 1;
                 m.NKOZS(I) = J;
-                m.ZREF(I) = m.PSTR(1, J) + 10.0f;
+                m.ZREF(I) = m.PSTR(1, J) + kWeirChannelFull;
             } else if (kind == 4) {
                 m.KRAKU(I) = 1;
-                m.ZREF(I) = m.PSTR(1, J) + m.ZBINI(I) + 10.0f;
+                m.ZREF(I) = m.PSTR(1, J) + m.ZBINI(I) + kWeirChannelFull;
                 for (int P = m.IPT(m.JMB1(I), I); P <= m.IPT(m.JMB2(I), I); ++P)
                     m.ZPT(P, I) = m.PSTR(1, J) + m.ZBINI(I);
                 m.ZBINI(I) = m.ZBINI(I) + m.PSTR(1, J);

@@ -9,6 +9,8 @@
 #include "pellock/rules/registration/planlevee.h"
 #include "pellock/rules/registration/structure.h"
 #include "pellock/rules/registration/vegetation.h"
+#include "pellock/rules/registration/riverfile.h"
+#include "fixtures/river/river.h"
 
 #include "valmora/cases/rules/casesave.h"
 #include "valmora/cases/testing/casestest.h"
@@ -21,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -153,6 +157,127 @@ TEST_F(RoundTrip, FilesComeBackByteForByteAndTheFlowRunIsUnchanged)
     const std::string after = run(2);
     EXPECT_EQ(testsupport::ReadFile(after + "/Data716.dat"), structuresBefore);
     EXPECT_EQ(levels(after), levelsBefore);
+}
+
+// Real-looking structures of every kind, on a river whose beds lie from -5 m (a tidal reach) to
+// 1,500 m (a torrent), with an old survey (1953) whose beds lie 1 m above the new one's (2010):
+// a barrage 0.87 m above the new bed but under the old, a weir buried 1 mm by the new bed, a
+// pier, a submerged bridge, a drop structure and a bed sill. Imported before the river's
+// sections are stored or after, the import takes them all, and the flow run computes the reach
+// with them.
+TEST_F(RoundTrip, RealLookingStructuresImportInEitherOrderAndCompute)
+{
+    const struct {
+        double lift; // of every level: the fixture's beds lie from about 5 m up
+        bool structuresFirst;
+    } cases[] = {{-10, false}, {-10, true}, {1495, true}, {1495, false}};
+    // Every stored level of the river's sections and start levels, lifted; the old survey 1 m more.
+    for (const char* table : {"現況横断面図座標テーブル", "計画横断面図座標テーブル"})
+        master->execute(std::string("UPDATE ") + table + " SET 高さ = 高さ + 1 WHERE レコード情報 IN (SELECT レコード情報 FROM "
+                        "河川マスターテーブル WHERE 測量年度 = 2004)");
+    master->execute("UPDATE 河川マスターテーブル SET 測量年度 = 1953 WHERE 測量年度 = 2004 AND 情報管理フラグ IN (2, 3)");
+    msg::ScriptedMessages unexpected;
+    std::int16_t caseNo = 0;
+    double lifted = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lift) + (c.structuresFirst ? ", structures first" : ", sections first"));
+        const double by = c.lift - lifted;
+        lifted = c.lift;
+        const std::vector<std::pair<const char*, std::vector<const char*>>> levelColumns = {
+            {"現況河道断面テーブル",
+             {"現況計算水位", "計画高水位", "左岸堤防天端高", "右岸堤防天端高", "現況河床高", "左岸堤内地盤高",
+              "右岸堤内地盤高", "現況左岸高水敷高", "現況右岸高水敷高"}},
+            {"計画河道断面テーブル", {"計画高水位", "計画堤防天端高", "計画河床高", "計画左岸高水敷高", "計画右岸高水敷高"}},
+            {"現況横断面図座標テーブル", {"高さ"}},
+            {"計画横断面図座標テーブル", {"高さ"}},
+            {"流量配分テーブル", {"水位"}},
+        };
+        for (const auto& [table, columns] : levelColumns)
+            for (const char* column : columns)
+                master->execute(std::string("UPDATE ") + table + " SET " + column + " = " + column + " + ? WHERE " +
+                                    column + " <> 0",
+                                {by});
+        // The new survey's lowest point at a distance.
+        const auto bed = [&](double km) {
+            return master->scalar("SELECT MIN(p.高さ) FROM 河川マスターテーブル AS m INNER JOIN 現況横断面図座標テーブル AS p "
+                                  "ON p.レコード情報 = m.レコード情報 WHERE m.支流名 = ? AND m.測量年度 = 2010 AND "
+                                  "ABS(m.距離標 - ?) < 0.001",
+                                  {fixture::kMainRiver, km})
+                .toDouble();
+        };
+        const auto line = [](const std::string& name, double km, int kind, const std::vector<double>& items) {
+            char head[32];
+            std::snprintf(head, sizeof head, "%10.3f%10d", km, kind);
+            std::string second;
+            for (std::size_t i = 0; i < 7; ++i) {
+                char field[16];
+                std::snprintf(field, sizeof field, i == 6 ? "%10.0f" : "%10.3f", i < items.size() ? items[i] : 0.0);
+                second += field;
+            }
+            return std::vector<std::string>{"0" + riverfile::RiverField(fixture::kMainRiver) + cp932::padRight(name, 20) + head,
+                                            second};
+        };
+        std::vector<std::string> file;
+        for (const auto& record : {line("河口堰", 9, 1, {bed(9) + 0.87, 4, 0.5, 0.2, 60}),
+                                   line("埋没堰", 6, 1, {bed(6) - 0.001, 2, 0.5, 0.5, 60}),
+                                   line("青葉橋", 3, 2, {1.2, 60, 52, 2, 0, 0, 4}),
+                                   line("沢口潜水橋", 4, 3, {1, 1.5, 3, 1.2, 0.8, 2, 3}),
+                                   line("上原落差工", 7, 4, {1, 60}), line("中島床止め", 5, 5, {0.5})})
+            file.insert(file.end(), record.begin(), record.end());
+        const std::string path = root + "/structures" + std::to_string(caseNo) + ".txt";
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (const std::string& l : file)
+                out << cp932::fromUtf8(l) << "\r\n";
+        }
+        // Structures first: the river's sections are stored only after them.
+        const std::vector<std::string> sectionTables = {"現況横断面図座標テーブル", "計画横断面図座標テーブル",
+                                                        "現況河道断面テーブル", "計画河道断面テーブル", "河川マスターテーブル"};
+        const std::string sections = "SELECT レコード情報 FROM 河川マスターテーブル WHERE 情報管理フラグ IN (2, 3)";
+        if (c.structuresFirst)
+            for (const std::string& table : sectionTables) {
+                master->execute("CREATE TEMP TABLE [held " + table + "] AS SELECT * FROM " + table + " WHERE レコード情報 IN (" +
+                                sections + ")");
+                if (table != "河川マスターテーブル")
+                    master->execute("DELETE FROM " + table + " WHERE レコード情報 IN (" + sections + ")");
+            }
+        if (c.structuresFirst)
+            master->execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ IN (2, 3)");
+        pellock::StructureImport structures;
+        {
+            msg::ScriptedMessages boxes;
+            pellock::ImportDialogRules dialog(pellock, structures, [](const std::string&) {});
+            EXPECT_TRUE(dialog.readDataFile(path, fixture::kMainRiver)) << boxes.last().prompt;
+        }
+        if (c.structuresFirst)
+            for (const std::string& table : sectionTables) {
+                master->execute("INSERT INTO " + table + " SELECT * FROM [held " + table + "]");
+                master->execute("DROP TABLE [held " + table + "]");
+            }
+        EXPECT_EQ(master->scalar("SELECT COUNT(*) FROM 河川マスターテーブル AS m INNER JOIN 河川構造物テーブル AS t ON "
+                                 "t.レコード情報 = m.レコード情報 WHERE m.支流名 = ?",
+                                 {fixture::kMainRiver})
+                      .toLong(),
+                  6);
+
+        // The imported records' main river, as 河川設定 sets it.
+        master->execute("UPDATE 河川マスターテーブル SET 本流名 = ? WHERE 支流名 = ?", {fixture::kMainRiver, fixture::kMainRiver});
+        const std::string folder = run(++caseNo);
+        for (const std::string& prompt : unexpected.prompts())
+            ADD_FAILURE() << prompt;
+        EXPECT_FALSE(fs::exists(root + "/simulate/pavlek.err")) << testsupport::ReadFile(root + "/simulate/run.txt");
+        const std::string written = cp932::toUtf8(testsupport::ReadFile(folder + "/Data716.dat"));
+        for (const char* name : {"河口堰", "埋没堰", "青葉橋", "上原落差工", "中島床止め"})
+            EXPECT_NE(written.find(name), std::string::npos) << name;
+        // Every level the run writes (a section it writes none for has 0) above the river's beds.
+        int computed = 0;
+        for (const std::string& level : levels(folder))
+            if (const double h = std::stod(level); h != 0) {
+                EXPECT_GT(h, c.lift);
+                ++computed;
+            }
+        EXPECT_GT(computed, 5);
+    }
 }
 
 } // namespace

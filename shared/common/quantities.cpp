@@ -1,5 +1,7 @@
 #include "shared/common/quantities.h"
 
+#include "engines/common/structurefit.h"
+
 #include "shared/common/basString2.h"
 #include "shared/common/numbers.h"
 
@@ -151,6 +153,8 @@ const Quantity SamplePosition{.name = "採取位置", .range = Range::Between(0,
                               .field = layout::Fixed3.in("Data714.dat 採取位置")};
 const Quantity StructureWidth{.name = "幅", .range = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
                               .field = layout::Fixed3.in("Data716.dat 堰幅, 落差工 幅")};
+const Quantity StructureHeight{.name = "高さ", .range = Range::Between(0, eng::kStructureRise), .unit = "m",
+                               .field = layout::Fixed3.in("Data716.dat 段差, 桁の厚さ")};
 const Quantity JunctionAngle{.name = "合流角度", .range = Held(Range::Between(0, 90), kAngleFields),
                              .field = layout::Fixed3.in("Data721.dat 合流角度"), .reaches = kAngleFields};
 const Quantity StructureCoefficient{.name = "係数", .range = Range::Between(0, 999999),

@@ -163,6 +163,9 @@ extern const Quantity SamplePosition;
 // the flow engine stops on it; as far as the structure file's ten columns with three decimals
 // write it.
 extern const Quantity StructureWidth;
+// The height in m of a drop structure's step or of a submerged bridge's girder: 0 or more, and
+// no higher than a structure stands over its section's lowest point (`eng::kStructureRise`).
+extern const Quantity StructureHeight;
 // The angle in degrees at which a tributary joins its main river, of either channel: from 0 to
 // a square junction.
 extern const Quantity JunctionAngle;

@@ -1,10 +1,12 @@
 #pragma once
-// A structure held to the sections it stands on, where it is typed or imported: the rule the
-// engines stop on (`eng::StructureFaultOf`), applied to the river's sections of either kind and
-// of every survey year within the engines' reach of its distance mark, since a run may take any
-// of them. A structure where no section stands yet is held to nothing more than its own items.
+// A structure held to the sections its run reads, where it is typed: the rule the engines stop
+// on (`eng::StructureFaultOf`), applied to the river's sections of the survey year and kind the
+// reach computes, within the engines' reach of its distance mark. Where no reach takes the
+// river (the data program knows none), a structure is held to its items' quantities alone: which
+// survey it stands on is known only to the run, whose check before it starts holds it there.
 #include "engines/common/structurefit.h"
 #include "platform/jet/jet.h"
+#include "shared/store/sectionkind.h"
 
 #include <array>
 #include <optional>
@@ -14,18 +16,26 @@ namespace store {
 
 struct StructureOnSection {
     eng::StructureFault fault; // its parameter, PSTR(1) .. PSTR(7)
-    // "河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 9.000 堰天端高=1 最深河床高=14"
+    // "河川構造物の高さまたは幅が断面に合いません: 現況断面 2005年 距離標 9.000 堰天端高=120 上限=114"
     std::string text;
 };
 
-// The first section of the river (in a database in the master layout) within the reach of km
-// that does not hold a structure of the kind (構造物フラグ 1 to 4) with the parameters PSTR;
-// nothing when each holds it or none is there.
-std::optional<StructureOnSection> StructureMisfitAt(jet::Database& db, const std::string& river, double km, int kind,
-                                                    const std::array<float, 7>& PSTR);
+// The sections a run reads of a river: its survey year and kind.
+struct RunSections {
+    SectionKind kind;
+    int year;
+};
 
-// The parameter PSTR(n) of the engines that holds the column 項目１ .. 項目７ of a structure of the
-// kind: 項目７, the number of piers, is the fifth of a pier; every other item its own.
-int StructureParameterOf(int kind, int item);
+// The survey year and kind the reach (計算区間測量年度テーブル of the index database) computes
+// the river with; nothing when the reach does not take the river.
+std::optional<RunSections> RunSectionsOf(jet::Database& index, const std::string& river);
+
+// The fault of a structure of the kind (構造物フラグ 1 to 4) with the parameters PSTR on the first
+// section of the river (in a database in the master layout) of the run's year and kind within
+// the reach of km that does not hold it; nothing when each holds it, none stands there or no
+// run is given.
+std::optional<StructureOnSection> StructureMisfitAt(jet::Database& db, const std::string& river, double km, int kind,
+                                                    const std::array<float, 7>& PSTR,
+                                                    const std::optional<RunSections>& run);
 
 } // namespace store

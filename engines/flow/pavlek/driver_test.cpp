@@ -243,10 +243,37 @@ TEST(Run, WeirRaisesTheLevelAtItsSection)
     EXPECT_NE(c.text("Pavlek.log").find(text::kWeir), std::string::npos);
 }
 
+// A weir the bed has buried, its crest below the section's lowest point (by 1 mm, or by 1.2 m),
+// is computed: drowned, it lifts the level by the velocity head of the flow over its crest,
+// v = Q / (0.91 B (H - crest)), H the level the section has without it.
+TEST(Run, AWeirBuriedByTheBedRaisesTheLevelByTheVelocityHeadOverItsCrest)
+{
+    const auto levelAtTheWeir = [](const char* name, const std::vector<std::string>& structures) {
+        Case c(name);
+        const RunResult r = c.run(channel(4), structures);
+        EXPECT_EQ(r.exitCode, eng::kExitNormal) << r.console;
+        const auto results = c.lines("data7311.dat");
+        return results.size() > 3 ? std::stod(results[3].substr(54, 10)) : 0.0;
+    };
+    const double without = levelAtTheWeir("unweired", {});
+    const double Q = 200, B = 60, g = 9.8;
+    for (double crest : {0.199, -1.0}) {
+        SCOPED_TRACE(crest);
+        const eng::Formatted weir = " " + eng::fmtA("試験川", 19) + eng::fmtA("堰", 20) + eng::fmtF(0.2, 10, 3) +
+                                    eng::fmtI(1, 10) + eng::fmtF(crest, 10, 3) + eng::fmtF(2, 10, 3) + eng::fmtF(0, 10, 3) +
+                                    eng::fmtF(0, 10, 3) + eng::fmtF(B, 10, 3);
+        const double v = Q / (0.91 * B * (without - crest));
+        const double depth = without - crest;
+        ASSERT_GT(depth / (depth + v * v / (2 * g)), 2.0 / 3.0) << "drowned";
+        EXPECT_NEAR(levelAtTheWeir("buried", {weir.text()}), without + v * v / (2 * g), 2e-3);
+    }
+}
+
 // A structure its section cannot hold stops the run naming it, as the riverbed run stops on the
 // same structure; so does a level lifted more than 100 m above the section's highest point by a
 // structure too narrow to pass the flow. The run never ends normally with such a level. Here
-// the section at km 0.200 reaches from 0.200 m to 0.700 m.
+// the section at km 0.200 reaches from 0.200 m to 0.700 m; a structure reaches at most 100 m
+// above its lowest point.
 TEST(Run, AStructureOrALevelNoRiverHasStopsNamingIt)
 {
     const auto structure = [](int kind, std::initializer_list<double> parameters) {
@@ -266,11 +293,10 @@ TEST(Run, AStructureOrALevelNoRiverHasStopsNamingIt)
         {"weir 1 mm wide", structure(1, {3.2, 2, 0, 0, 0.001}), {tooHigh, " 上限=100.700"}},
         {"weir 0.1 m wide", structure(1, {3.2, 2, 0, 0, 0.1}), {tooHigh, " 上限=100.700"}},
         {"drop structure 1 mm wide", structure(4, {1, 0.001}), {tooHigh, " 上限=100.700"}},
-        {"step of 999.5 m", structure(4, {999.5, 60}), {misfit, "落差工：構造物", " 段差=999.500 上限=100.500"}},
-        {"crest above the bound", structure(1, {150, 2, 0, 0, 60}), {misfit, "堰：構造物", " 堰天端高=150.000 上限=100.700"}},
-        {"crest below the bed", structure(1, {-1, 2, 0, 0, 60}), {misfit, " 堰天端高=-1.000 最深河床高=0.200"}},
+        {"step of 999.5 m", structure(4, {999.5, 60}), {misfit, "落差工：構造物", " 段差=999.500 上限=100.000"}},
+        {"crest above the bound", structure(1, {150, 2, 0, 0, 60}), {misfit, "堰：構造物", " 堰天端高=150.000 上限=100.200"}},
         {"girder of 200 m", structure(3, {0.5, 1, 2, 200, 10, 1}) + "         1",
-         {misfit, "潜水橋：構造物", " 桁の厚さ=200.000 上限=100.500"}},
+         {misfit, "潜水橋：構造物", " 桁の厚さ=200.000 上限=100.000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

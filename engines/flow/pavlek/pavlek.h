@@ -255,8 +255,9 @@ double CALMIX(PavlekModel& m, const std::array<double, 3>& angle, const std::arr
              double Q3, double h);
 
 // Structures.
-// The heights a structure and a computed level are held to: the deepest bed (`StageLevel`(1))
-// and the highest edge of the section's strips.
+// The heights a computed level is held to: the deepest bed (`StageLevel`(1)) and the highest
+// edge of the section's strips. A structure is held to `StageLevel`(1), the point every program
+// measures it from (`eng::StructureBase`).
 eng::SectionHeights SectionHeightsOf(const Section& s);
 double STRACT(PavlekModel& m, int i, const std::string& river, const std::string& kmLabel, double H, double Q, double A,
              double D, double Fr, const std::array<int, 4>& switches);

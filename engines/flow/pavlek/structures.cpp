@@ -158,7 +158,7 @@ double STRACT(PavlekModel& m, int i, const std::string& river, const std::string
         return 0.0;
     // A structure its section cannot hold lifts the flow to levels no river has.
     const auto heldToTheSection = [&](const char* kind) {
-        const std::string misfit = eng::StructureMisfit(s.kind, fileParameters(s), SectionHeightsOf(m.sec(i)));
+        const std::string misfit = eng::StructureMisfit(s.kind, fileParameters(s), static_cast<float>(m.sec(i).StageLevel[1]));
         if (!misfit.empty())
             stopAfter(m, {text::kStructureMisfit + structurePlace(kind, s) + " " + misfit});
     };

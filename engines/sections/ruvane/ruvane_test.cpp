@@ -1,3 +1,4 @@
+#include "engines/common/structurefit.h"
 #include "engines/sections/ruvane/ruvane.h"
 
 #include "platform/text/cp932.h"
@@ -136,6 +137,12 @@ TEST(StageLevels, SixtyLevelsHalfAMetreApartFromTheLowestRoughPoint)
     EXPECT_FLOAT_EQ(t.StageLevel[0], 12.3f);
     EXPECT_NEAR(t.StageLevel[1], 12.8f, 1e-5);
     EXPECT_NEAR(t.StageLevel[59], 41.8f, 1e-4);
+    // The first point takes part whatever its roughness; the tables start at the point every
+    // program measures a structure from.
+    sect::Section first = makeSection("     1.000", {{0, 9.0f, 0.0f}, {10, 12.3f, 0.03f}, {20, 15, 0.03f}, {30, 8, 0.0f}});
+    SETHHH(first, t);
+    EXPECT_FLOAT_EQ(t.StageLevel[0], 9.0f);
+    EXPECT_EQ(t.StageLevel[0], eng::StructureBase(first.PointHeight, first.PointRoughness));
 }
 
 TEST(DeadWater, WidthBehindAnExpansion)

@@ -1,4 +1,5 @@
 // Per-section set-up: tree groups, active range, roughness change points, strips, levels.
+#include "engines/common/structurefit.h"
 #include "engines/sections/interp/hokan.h"
 #include "engines/sections/files/messages.h"
 #include "engines/sections/ruvane/ruvane.h"
@@ -313,10 +314,9 @@ void SETSOD(eng::RunFrame& frame, const Model& m, int i, SectionWork& w, Section
 
 void SETHHH(const sect::Section& s, SectionTable& t)
 {
-    double lowest = s.PointHeight.empty() ? 0.0 : s.PointHeight[0];
-    for (std::size_t j = 0; j < s.PointHeight.size(); ++j)
-        if (s.PointRoughness[j] > 0.0f)
-            lowest = std::min(lowest, s.PointHeight[j]);
+    // The point a structure is measured from, so that Pavlek holds a structure to the point the
+    // boxes and the other engines hold it to.
+    const double lowest = eng::StructureBase(s.PointHeight, s.PointRoughness);
     for (int k = 0; k < kLevels; ++k)
         t.StageLevel[z(k)] = lowest + 0.5 * k;
 }

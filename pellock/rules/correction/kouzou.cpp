@@ -6,7 +6,8 @@
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
-#include "shared/store/structurefit.h"
+
+#include <stdexcept>
 
 namespace pellock {
 
@@ -27,31 +28,37 @@ bool typeAt(jet::Database& master, const std::string& river, int type, float dis
 
 } // namespace
 
+namespace {
+
+// A box of a type's editor over item n of the type.
+KouzouItem Box(int type, int item, const char* unit, const char* message)
+{
+    const structureitems::Item* entry = structureitems::ItemOf(type, item);
+    if (!entry)
+        throw std::logic_error("no item " + std::to_string(item) + " of structure type " + std::to_string(type));
+    return {*entry, entry->name, unit, std::size_t(item - 1), message};
+}
+
+} // namespace
+
 const KouzouType& KouzouTypeOf(int type)
 {
     static const std::vector<KouzouType> types = {
         {1, "河川構造物（堰）修正", "河川構造物　堰", "Q_河川構造物堰", "入力項目が不足しています。",
-         {{"堰天端高", "m", 0, "堰天端高が数値ではありません", false, true},
-          {"堰天端幅", "m", 1, "堰天端幅が数値ではありません", true},
-          {"堰幅", "m", 4, "堰幅が数値ではありません", false, false, true},
-          {"上流側勾配", "", 2, "上流側勾配が数値ではありません"},
-          {"下流側勾配", "", 3, "下流側勾配が数値ではありません"}}},
+         {Box(1, 1, "m", "堰天端高が数値ではありません"), Box(1, 2, "m", "堰天端幅が数値ではありません"),
+          Box(1, 5, "m", "堰幅が数値ではありません"), Box(1, 3, "", "上流側勾配が数値ではありません"),
+          Box(1, 4, "", "下流側勾配が数値ではありません")}},
         {2, "河川構造物（橋脚）修正", "河川構造物　橋脚", "Q_河川構造物橋脚", "入力項目が不足しています。",
-         {{"抗力係数", "", 0, "効力係数が数値ではありません"},
-          {"ピアの上流側の水路幅", "m", 1, "ピアの上流側の水路幅が数値ではありません", true},
-          {"全水路幅からピア幅の総計を削除した幅", "m", 2, "全水路幅からピア幅の総計を削除した幅が数値ではありません", true},
-          {"ピア１基の幅", "m", 3, "ピア１基の幅が数値ではありません", true},
-          {"ピア本数", "本", 6, "ピア本数が数値ではありません"}}},
+         {Box(2, 1, "", "効力係数が数値ではありません"), Box(2, 2, "m", "ピアの上流側の水路幅が数値ではありません"),
+          Box(2, 3, "m", "全水路幅からピア幅の総計を削除した幅が数値ではありません"),
+          Box(2, 4, "m", "ピア１基の幅が数値ではありません"), Box(2, 7, "本", "ピア本数が数値ではありません")}},
         {3, "河川構造物（潜水橋）修正", "河川構造物　潜水橋", "Q_河川構造物潜水橋", "入力項目が不足しています。",
-         {{"橋脚１基の投影幅", "m", 0, "橋脚１基の投影幅が数値ではありません", true},
-          {"橋脚の抗力係数", "", 1, "橋脚の効力係数が数値ではありません"},
-          {"橋脚の長さ", "m", 2, "橋脚の長さが数値ではありません", true},
-          {"桁の厚さ", "m", 3, "桁の厚さが数値ではありません", true},
-          {"桁の長さ", "m", 4, "桁の長さが数値ではありません", true},
-          {"桁の抗力係数", "", 5, "桁の効力係数が数値ではありません"},
-          {"橋脚基数", "", 6, "橋脚基数が数値ではありません"}}},
+         {Box(3, 1, "m", "橋脚１基の投影幅が数値ではありません"), Box(3, 2, "", "橋脚の効力係数が数値ではありません"),
+          Box(3, 3, "m", "橋脚の長さが数値ではありません"), Box(3, 4, "m", "桁の厚さが数値ではありません"),
+          Box(3, 5, "m", "桁の長さが数値ではありません"), Box(3, 6, "", "桁の効力係数が数値ではありません"),
+          Box(3, 7, "", "橋脚基数が数値ではありません")}},
         {4, "河川構造物（落差工）修正", "河川構造物　落差工", "Q_河川構造物段差", "距離標が未入力です",
-         {{"段差", "m", 0, "段差が数値ではありません", true}, {"幅", "m", 1, "幅が数値ではありません", false, false, true}}},
+         {Box(4, 1, "m", "段差が数値ではありません"), Box(4, 2, "m", "幅が数値ではありません")}},
     };
     return types.at(std::size_t(type - 1));
 }
@@ -115,11 +122,7 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
         const bool modify = command == Command::Modify;
         // The number of piers is a whole one: a fraction is refused, not rounded. Each item
         // is checked as its quantity, as the import and the other program's boxes check it.
-        const quantities::Quantity& quantity = item == 6                    ? quantities::Count
-                                               : type_.items[i].width       ? quantities::StructureWidth
-                                               : type_.items[i].size        ? quantities::Offset
-                                               : type_.items[i].level       ? quantities::Level
-                                                                            : quantities::StructureCoefficient;
+        const quantities::Quantity& quantity = *type_.items[i].entry.quantity;
         const auto value = NumberOrKeptNull(model_, modify, kItemColumns[item], b.items[i], type_.items[i].message, quantity);
         if (!value)
             return std::nullopt;
@@ -128,43 +131,7 @@ std::optional<KouzouValues> KouzouEditor::checked(KouzouBoxes& b, Command comman
         else
             c.row.items[item] = *value;
     }
-    if (!fitsItsSections(b, c, command))
-        return std::nullopt;
     return c;
-}
-
-bool KouzouEditor::fitsItsSections(const KouzouBoxes& b, const KouzouValues& c, Command command) const
-{
-    // A duplicate distance is named first, by its own refusal.
-    const bool modify = command == Command::Modify && model_.HasCurrent();
-    if (taken(c, modify ? std::optional<std::int32_t>(model_.CurrentId()) : std::nullopt))
-        return true;
-    // A 修正 holds to the section only the boxes it edits, or every box once the place moves: a
-    // stored value nobody touched never blocks a change of another.
-    const KouzouBoxes shown = Boxes();
-    const bool moved = !modify || numbers::BoxEdited(b.distance, shown.distance);
-    std::array<float, 7> PSTR{};
-    std::array<const char*, 7> labels{};
-    std::array<std::string, 7> boxes{};
-    std::array<bool, 7> touched{};
-    for (std::size_t i = 0; i < type_.items.size(); ++i) {
-        const KouzouItem& item = type_.items[i];
-        const std::optional<float> value = item.item == 6 ? (c.row.count ? std::optional<float>(float(*c.row.count)) : 0.0f)
-                                                          : c.row.items[item.item];
-        const auto parameter = std::size_t(store::StructureParameterOf(type_.type, int(item.item) + 1) - 1);
-        PSTR[parameter] = value.value_or(0.0f);
-        labels[parameter] = item.label;
-        boxes[parameter] = RefusedBox(item.message);
-        touched[parameter] = moved || i >= shown.items.size() || numbers::BoxEdited(b.items[i], shown.items[i]);
-    }
-    const std::optional<store::StructureOnSection> misfit =
-        store::StructureMisfitAt(*state_.gdbMaster, riverName_, c.distance, type_.type, PSTR);
-    if (!misfit || !touched[std::size_t(misfit->fault.parameter - 1)])
-        return true;
-    const std::size_t at = std::size_t(misfit->fault.parameter - 1);
-    const char* label = labels[at];
-    return ModuleMain::Refuse(std::string(label ? label : "距離標") + "が有効範囲外です\r\n" + misfit->text,
-                              label ? boxes[at] : std::string("距離標"));
 }
 
 bool KouzouEditor::taken(const KouzouValues& values, std::optional<std::int32_t> except) const

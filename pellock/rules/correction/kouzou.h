@@ -4,6 +4,7 @@
 // structures "河川構造物（不明）".
 #include "pellock/rules/correction/recordeditor.h"
 #include "pellock/rules/registration/structure.h"
+#include "shared/common/structureitems.h"
 
 #include <map>
 #include <optional>
@@ -12,16 +13,14 @@
 
 namespace pellock {
 
-// One item box of a type editor.
+// One item box of a type editor: which item of the one table of structure items it holds
+// (its name, column and quantity), its unit and the message for text that is no number.
 struct KouzouItem {
-    const char* label;
+    const structureitems::Item& entry;
+    const char* label; // the entry's name
     const char* unit;
-    std::size_t item; // 0-based: 項目１ is 0, 項目７ (an integer count) is 6
+    std::size_t item;  // 0-based: 項目１ is 0, 項目７ (an integer count) is 6
     const char* message;
-    bool size = false;  // a width, a length or a drop's step: never negative
-    bool level = false; // a crest height: a level, in the range the other program takes
-    // Neither (nor the count, item 7): a drag coefficient or a weir's gradient.
-    bool width = false; // a weir's or drop structure's width: above 0, or no water passes
 };
 struct KouzouType {
     int type;
@@ -59,9 +58,6 @@ public:
 
 private:
     std::optional<KouzouValues> checked(KouzouBoxes& boxes, Command command) const override;
-    // The items as the engines take them, against each section of the river at the distance;
-    // false after the refusal naming the item and the bound it passes.
-    bool fitsItsSections(const KouzouBoxes& boxes, const KouzouValues& values, Command command) const;
     // The same type at the distance: other types may share it.
     bool taken(const KouzouValues& values, std::optional<std::int32_t> except) const override;
     void add(jet::Database& master, std::int32_t id, const KouzouValues& values) override;

@@ -230,8 +230,6 @@ bool ImportDialogRules::readDataFile(const std::string& path, const std::string&
         try {
             decodes_ = CheckDecodes(lines, log_);
             convertible_ = kind_.CheckLines(lines, log_);
-            if (convertible_ && !log_.Stopped())
-                kind_.CheckAgainstMaster(master, lines, storedName, log_);
         } catch (...) {
             // A file that cannot be read to its end: the log keeps what the pass found.
             try {

@@ -76,13 +76,6 @@ public:
     // logged through ImportLog::DateFault). A file with any fault logged is not stored; one
     // with warnings alone is. A check that cannot go on also calls log.Stop().
     [[nodiscard]] virtual bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) = 0;
-    // The checking pass against what Master.mdb holds, for a file whose numbers all read:
-    // logs every record that the stored data make one no engine computes (a structure its
-    // section cannot hold). `storedName` turns a file's river name into the stored one.
-    virtual void CheckAgainstMaster(jet::Database& /*master*/, const std::vector<std::string>& /*lines*/,
-                                    const StoredName& /*storedName*/, ImportLog& /*log*/)
-    {
-    }
     // Whether the store pass reads the lines again. A kind whose checking pass keeps what
     // it read says no, and the frame lets the lines go before the store pass.
     virtual bool StoresFromLines() const { return true; }

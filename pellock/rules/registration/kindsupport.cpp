@@ -89,6 +89,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::Offset;
     case FieldKind::StructureWidth:
         return &quantities::StructureWidth;
+    case FieldKind::StructureHeight:
+        return &quantities::StructureHeight;
     case FieldKind::Position:
         return &quantities::PatchPosition;
     case FieldKind::TreeHeight:
@@ -153,6 +155,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* StructureWidth */ {0, double(float(quantities::StructureWidth.range.high)), false, false},
         /* SectionInterval */ RangeOfQuantity(quantities::SectionInterval),
         /* SamplePosition */ RangeOfQuantity(quantities::SamplePosition),
+        /* StructureHeight */ RangeOfQuantity(quantities::StructureHeight),
     };
     return ranges[std::size_t(kind)];
 }

@@ -205,6 +205,7 @@ enum class FieldKind {
     StructureWidth, // m: a weir's or a drop structure's width, as its box takes it (0 has a message of its own)
     SectionInterval, // m, 0 or more: the distance to the section below
     SamplePosition,  // m, 0 or more: a bed sample's distance from its bank's pile
+    StructureHeight, // m, 0 up to 100: a drop's step, a girder's thickness
 };
 struct FieldRange {
     double low, high;

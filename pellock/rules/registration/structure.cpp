@@ -6,7 +6,7 @@
 #include "pellock/rules/registration/kindsupport.h"
 #include "shared/common/numbers.h"
 #include "pellock/rules/registration/riverfile.h"
-#include "shared/store/structurefit.h"
+#include "shared/common/structureitems.h"
 
 #include <algorithm>
 
@@ -48,27 +48,23 @@ std::vector<StructurePair> readPairs(const std::vector<std::string>& lines, cons
     return pairs;
 }
 
-// What an item of a structure's type holds, as the type's boxes in both programs take it:
-// a crest height is a level; a weir's and a drop structure's width is a structure's width; a
-// drop's step (a fall, never below 0), the other widths, lengths and thicknesses are sizes; the drag coefficients and a weir's gradients coefficients, item 7 a
-// count. The items of a type without boxes (unclassified, a bed sill) are measures.
+// What an item of a structure's type holds: the quantity of the one table of structure items
+// for a weir, pier, submerged bridge or drop structure, item 7 a count, and a measure for the
+// other items of a type without boxes (unclassified, a bed sill).
 FieldKind ItemKind(const StructurePair& p, std::size_t item)
 {
     using enum FieldKind;
-    if (item == 6)
-        return Count;
-    switch (p.type.numeric ? RoundedInt(p.type.value) : -1) {
-    case 1:
-        return item == 0 ? Level : item == 2 || item == 3 ? Coefficient : item == 4 ? StructureWidth : StructureSize;
-    case 2:
-        return item == 0 ? Coefficient : StructureSize;
-    case 3:
-        return item == 1 || item == 5 ? Coefficient : StructureSize;
-    case 4:
-        return item == 1 ? StructureWidth : StructureSize;
-    default:
-        return Measure;
-    }
+    const long type = p.type.numeric ? RoundedInt(p.type.value) : -1;
+    const structureitems::Item* entry = type >= 1 && type <= 4 ? structureitems::ItemOf(int(type), int(item) + 1) : nullptr;
+    if (!entry)
+        return item == 6 ? Count : Measure;
+    const quantities::Quantity* q = entry->quantity;
+    return q == &quantities::Level          ? Level
+           : q == &quantities::StructureWidth ? StructureWidth
+           : q == &quantities::StructureHeight ? StructureHeight
+           : q == &quantities::Count          ? Count
+           : q == &quantities::Offset         ? StructureSize
+                                              : Coefficient;
 }
 
 StructureRow rowOf(const StructurePair& p)
@@ -98,20 +94,13 @@ StructureImport::StructureImport() : RecordImport(kStructureTables) {}
 
 std::array<bool, 7> ItemsOfType(long type)
 {
-    switch (type) {
-    case 0:
-    case 3:
-    case 5: // a bed sill is written with all seven, so it is read with all seven
-        return {true, true, true, true, true, true, true};
-    case 1:
-        return {true, true, true, true, true, false, false};
-    case 2:
-        return {true, true, true, true, false, false, true};
-    case 4:
-        return {true, true, false, false, false, false, false};
-    default:
-        return {};
-    }
+    std::array<bool, 7> taken{};
+    // An unclassified structure and a bed sill are written with all seven, so read with all seven.
+    if (type == 0 || type == 5)
+        taken.fill(true);
+    for (const structureitems::Item& item : structureitems::ItemsOf(int(type)))
+        taken[std::size_t(item.item - 1)] = true;
+    return taken;
 }
 
 bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLog& log)
@@ -143,32 +132,6 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
         }
     }
     return convertible;
-}
-
-void StructureImport::CheckAgainstMaster(jet::Database& master, const std::vector<std::string>& lines,
-                                         const StoredName& storedName, ImportLog& log)
-{
-    for (const StructurePair& p : readPairs(lines)) {
-        const long type = RoundedInt(p.type.value);
-        if (type < 1 || type > 4)
-            continue;
-        std::array<float, 7> PSTR{};
-        std::array<int, 7> items{};
-        const auto taken = ItemsOfType(type);
-        for (int i = 1; i <= 7; ++i)
-            if (taken[std::size_t(i - 1)]) {
-                const int parameter = store::StructureParameterOf(int(type), i);
-                PSTR[std::size_t(parameter - 1)] = float(p.items[std::size_t(i - 1)].value);
-                items[std::size_t(parameter - 1)] = i;
-            }
-        const std::optional<store::StructureOnSection> misfit =
-            store::StructureMisfitAt(master, storedName(p.river), p.distance.single(), int(type), PSTR);
-        if (!misfit)
-            continue;
-        const int item = items[std::size_t(misfit->fault.parameter - 1)];
-        log.Fault(p.lineNo + 1, std::string("行目 ,") + kItemColumns[std::size_t(std::max(item, 1) - 1)] + "が有効範囲外です " +
-                                    p.name + " " + misfit->text);
-    }
 }
 
 std::vector<StructurePair> StructureImport::Records(const std::vector<std::string>& lines)

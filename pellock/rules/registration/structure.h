@@ -23,12 +23,10 @@ class StructureImport : public RecordImport<StructurePair> {
 public:
     StructureImport();
     std::string LogKindText() const override { return "河川構造物  "; }
-    // Types outside 0 to 5 are logged and their structures are not stored.
+    // Types outside 0 to 5 are logged and their structures are not stored; each item is held
+    // to its quantity (`structureitems::ItemsOf`). Which survey a structure stands on is the
+    // run's: the import holds it to no section, so that the order of the imports decides nothing.
     [[nodiscard]] bool CheckLines(const std::vector<std::string>& lines, ImportLog& log) override;
-    // A weir, pier, submerged bridge or drop structure its river's sections at its distance
-    // cannot hold, as the engines hold it.
-    void CheckAgainstMaster(jet::Database& master, const std::vector<std::string>& lines, const StoredName& storedName,
-                            ImportLog& log) override;
 
 protected:
     std::vector<StructurePair> Records(const std::vector<std::string>& lines) override;

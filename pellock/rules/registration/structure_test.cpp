@@ -150,11 +150,13 @@ TEST(Structure, AWeirOrDropStructureOfWidthZeroIsRefusedNamingIt)
     }
 }
 
-// A structure is held to each section of its river within the engines' reach of its distance,
-// by the rule the engines stop on: the import logs the item and the bound, the editor refuses
-// them; where no section stands (9.25 km, between the sections every 0.5 km) it is stored. At
-// 9.0 km the planned section of 2004 lies lowest at 14 m and highest at 21 m.
-TEST(Structure, AStructureItsSectionCannotHoldIsRefusedByTheImportAndTheEditor)
+// A structure is held to its own values as the engines hold them, and to no section: which
+// survey year and kind it runs with is the run's, whose check before it starts holds it there.
+// So the import takes the same whether the river's sections are stored before or after it, and
+// the editor the same. At 9.0 km the planned section of 2004 lies lowest at 14 m: a crest below
+// it is a weir the bed has buried, one far above it the run names. A step or a girder higher than
+// any structure stands is refused by its quantity.
+TEST(Structure, AStructureIsHeldToItsOwnValuesWhateverSectionsAreStored)
 {
     const struct {
         int type;
@@ -163,63 +165,68 @@ TEST(Structure, AStructureItsSectionCannotHoldIsRefusedByTheImportAndTheEditor)
         const char* distance;
         std::string fault; // empty: stored
     } cases[] = {
-        {1, 0, "13.900", "9.000", "項目１が有効範囲外です 構造物 河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 "
-                                  "9.000 堰天端高=13.900 最深河床高=14.000"},
-        {1, 0, "121.500", "9.005", "項目１が有効範囲外です 構造物 河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 "
-                                   "9.000 堰天端高=121.500 上限=121.000"},
-        {4, 0, "107.500", "9.000", "項目１が有効範囲外です 構造物 河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 "
-                                   "9.000 段差=107.500 上限=107.000"},
-        {3, 3, "107.500", "9.000", "項目４が有効範囲外です 構造物 河川構造物の高さまたは幅が断面に合いません: 計画断面 2004年 距離標 "
-                                   "9.000 桁の厚さ=107.500 上限=107.000"},
-        {1, 0, "13.900", "9.250", ""},
-        {4, 0, "107.500", "9.250", ""},
+        {1, 0, "13.999", "9.000", ""},
+        {1, 0, "-1.500", "9.000", ""},
+        {1, 0, "121.500", "9.005", ""},
+        {4, 0, "100.500", "9.000", "項目１が有効範囲外です"},
+        {3, 3, "107.500", "9.250", "項目４が有効範囲外です"},
+        {4, 0, "100.000", "9.250", ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.type) + " " + c.value + " at " + c.distance);
-        {
+    for (const auto& c : cases)
+        for (const bool sectionsFirst : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.type) + " " + c.value + " at " + c.distance +
+                         (sectionsFirst ? ", sections stored" : ", no section stored yet"));
+            const auto withoutSections = [&](KindFiles& f) {
+                if (!sectionsFirst)
+                    f.master().execute("DELETE FROM 河川マスターテーブル WHERE 情報管理フラグ IN (2, 3)");
+            };
+            {
+                KindFiles f;
+                withoutSections(f);
+                msg::ScriptedMessages boxes;
+                std::string second = kSevenItems;
+                second.replace(10 * c.item, 10, cp932::padLeft(c.value, 10));
+                const std::string before = stored(f.master());
+                pellock::StructureImport kind;
+                const bool imported = f.Import(kind,
+                                               f.Write("c.txt", {identity("構造物", cp932::padLeft(c.distance, 10),
+                                                                          cp932::padLeft(std::to_string(c.type), 10)),
+                                                                 second}),
+                                               "");
+                EXPECT_EQ(imported, c.fault.empty()) << f.Log();
+                if (!c.fault.empty()) {
+                    EXPECT_NE(f.Log().find("2行目 ," + c.fault), std::string::npos) << f.Log();
+                    EXPECT_EQ(stored(f.master()), before);
+                }
+            }
+            // The editor names the box by its label, and the same bound.
             KindFiles f;
+            withoutSections(f);
             msg::ScriptedMessages boxes;
-            std::string second = kSevenItems;
-            second.replace(10 * c.item, 10, cp932::padLeft(c.value, 10));
-            const std::string before = stored(f.master());
-            pellock::StructureImport kind;
-            const bool imported = f.Import(kind,
-                                           f.Write("c.txt", {identity("構造物", cp932::padLeft(c.distance, 10),
-                                                                      cp932::padLeft(std::to_string(c.type), 10)),
-                                                             second}),
-                                           "");
-            EXPECT_EQ(imported, c.fault.empty()) << f.Log();
+            const pellock::KouzouType& type = pellock::KouzouTypeOf(c.type);
+            pellock::KouzouEditor e(f.state(), c.type, fixture::kMainRiver, fixture::kMainRiver);
+            e.Open(0);
+            // The river's weir stands at 9.000 km.
+            pellock::KouzouBoxes b{c.distance == std::string("9.000") ? "9.005" : c.distance, "構造物",
+                                   std::vector<std::string>(type.items.size(), "1")};
+            for (std::size_t box = 0; box < type.items.size(); ++box)
+                if (type.items[box].item == c.item)
+                    b.items[box] = c.value;
+            EXPECT_EQ(e.New(b), c.fault.empty()) << boxes.last().prompt;
             if (!c.fault.empty()) {
-                EXPECT_NE(f.Log().find("2行目 ," + c.fault), std::string::npos) << f.Log();
-                EXPECT_EQ(stored(f.master()), before);
+                const std::string label = std::find_if(type.items.begin(), type.items.end(), [&](const pellock::KouzouItem& i) {
+                                              return i.item == c.item;
+                                          })->label;
+                EXPECT_EQ(boxes.last().prompt, label + "が有効範囲外です");
             }
         }
-        // The editor names the box by its label, and the same section and bound.
-        KindFiles f;
-        msg::ScriptedMessages boxes;
-        const pellock::KouzouType& type = pellock::KouzouTypeOf(c.type);
-        pellock::KouzouEditor e(f.state(), c.type, fixture::kMainRiver, fixture::kMainRiver);
-        e.Open(0);
-        pellock::KouzouBoxes b{"9.005", "構造物", std::vector<std::string>(type.items.size(), "1")};
-        b.distance = c.distance == std::string("9.000") ? "9.005" : c.distance;
-        for (std::size_t box = 0; box < type.items.size(); ++box)
-            if (type.items[box].item == c.item)
-                b.items[box] = c.value;
-        EXPECT_EQ(e.New(b), c.fault.empty()) << boxes.last().prompt;
-        if (!c.fault.empty()) {
-            const std::string bound = c.fault.substr(c.fault.find("河川構造物の"));
-            const std::string label = std::find_if(type.items.begin(), type.items.end(), [&](const pellock::KouzouItem& i) {
-                                          return i.item == c.item;
-                                      })->label;
-            EXPECT_EQ(boxes.last().prompt, label + "が有効範囲外です\r\n" + bound);
-        }
-    }
 }
 
 // Each item of each type is imported as its box takes it, in this program's editor and in
-// the other's forms: a crest height as a level, a drop's step and the widths and lengths as
-// sizes, the coefficients as coefficients, the piers as a count; each item tried at its
-// quantity's ends and past them.
+// the other's forms: a crest height as a level, a drop's step and a girder as heights, the
+// widths and lengths as sizes, the coefficients as coefficients, the piers as a count; each item tried at its
+// quantity's ends and past them. The types' items are the one table's
+// (`structureitems::ItemsOf`), which the editor's boxes read.
 TEST(Structure, EachItemIsImportedAsItsBoxTakesIt)
 {
     using namespace quantities;
@@ -229,8 +236,8 @@ TEST(Structure, EachItemIsImportedAsItsBoxTakesIt)
     } types[] = {
         {1, {&Level, &Offset, &StructureWidth, &StructureCoefficient, &StructureCoefficient}},
         {2, {&StructureCoefficient, &Offset, &Offset, &Offset, &Count}},
-        {3, {&Offset, &StructureCoefficient, &Offset, &Offset, &Offset, &StructureCoefficient, &Count}},
-        {4, {&Offset, &StructureWidth}},
+        {3, {&Offset, &StructureCoefficient, &Offset, &StructureHeight, &Offset, &StructureCoefficient, &Count}},
+        {4, {&StructureHeight, &StructureWidth}},
     };
     KindFiles f;
     pellock::StructureImport kind;
@@ -238,6 +245,10 @@ TEST(Structure, EachItemIsImportedAsItsBoxTakesIt)
     for (const auto& [type, boxes] : types) {
         const pellock::KouzouType& editor = pellock::KouzouTypeOf(type);
         ASSERT_EQ(editor.items.size(), boxes.size()) << type;
+        ASSERT_EQ(structureitems::ItemsOf(type).size(), boxes.size()) << type;
+        for (std::size_t box = 0; box < boxes.size(); ++box)
+            EXPECT_EQ(structureitems::ItemOf(type, int(editor.items[box].item) + 1)->quantity, boxes[box])
+                << type << " " << editor.items[box].label;
         for (std::size_t box = 0; box < boxes.size(); ++box)
             for (const auto& [text, taken] : quantitytest::ProbesOf(*boxes[box])) {
                 SCOPED_TRACE(std::to_string(type) + " " + editor.items[box].label + " " + text);

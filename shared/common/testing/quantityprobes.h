@@ -83,6 +83,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
                 {"100.001", false}, {"100000", false}};
     if (&q == &quantities::Offset)
         return {{"0", true}, {"12.5", true}, {"9999.99", true}, {"-0.001", false}, {"10000", false}, {"100000", false}};
+    if (&q == &quantities::StructureHeight)
+        return {{"0", true}, {"1.5", true}, {"100", true}, {"-0.001", false}, {"100.001", false}, {"9999.99", false}};
     if (&q == &quantities::JunctionAngle)
         return {{"0", true}, {"45", true}, {"90", true}, {"-0.001", false}, {"-1", false}, {"90.5", false}, {"91", false}};
     if (&q == &quantities::StructureCoefficient)

@@ -247,7 +247,7 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "構造物フラグ", nullptr, kCode},
         // A structure's items by its kind; its import checks them only on [-1000000, 1000000].
         {"河川構造物テーブル", "項目１", &Level, "堰 forms, structure import", "Valmora 堰 堰天端高|Pellock 堰 堰天端高|Pellock 取込 水位", "堰 堰天端高"},
-        {"河川構造物テーブル", "項目１", &Offset, "落差工 forms, structure import", "Valmora 落差工 段差|Pellock 落差工 段差|Pellock 取込 構造物の寸法", "落差工 段差"},
+        {"河川構造物テーブル", "項目１", &StructureHeight, "落差工 forms, structure import", "Valmora 落差工 段差|Pellock 落差工 段差|Pellock 取込 構造物の高さ", "落差工 段差"},
         {"河川構造物テーブル", "項目１", &StructureCoefficient, "橋脚 forms, structure import", "Valmora 橋脚 抗力係数|Pellock 橋脚 抗力係数|Pellock 取込 構造物の係数", "橋脚 抗力係数"},
         {"河川構造物テーブル", "項目１", &Offset, "潜水橋 forms, structure import", "Valmora 潜水橋 橋脚１基の投影幅|Pellock 潜水橋 橋脚１基の投影幅|Pellock 取込 構造物の寸法", "潜水橋 橋脚１基の投影幅"},
         {"河川構造物テーブル", "項目２", &Offset, "堰 forms, structure import", "Valmora 堰 堰天端幅|Pellock 堰 堰天端幅|Pellock 取込 構造物の寸法", "堰 堰天端幅"},
@@ -259,7 +259,7 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "項目３", &Offset, "潜水橋 forms, structure import", "Valmora 潜水橋 橋脚の長さ|Pellock 潜水橋 橋脚の長さ|Pellock 取込 構造物の寸法", "潜水橋 橋脚の長さ"},
         {"河川構造物テーブル", "項目４", &StructureCoefficient, "堰 forms, structure import", "Valmora 堰 下流側勾配|Pellock 堰 下流側勾配|Pellock 取込 構造物の係数", "堰 下流側勾配"},
         {"河川構造物テーブル", "項目４", &Offset, "橋脚 forms, structure import", "Valmora 橋脚 ピア１基の幅|Pellock 橋脚 ピア１基の幅|Pellock 取込 構造物の寸法", "橋脚 ピア１基の幅"},
-        {"河川構造物テーブル", "項目４", &Offset, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の厚さ|Pellock 潜水橋 桁の厚さ|Pellock 取込 構造物の寸法", "潜水橋 桁の厚さ"},
+        {"河川構造物テーブル", "項目４", &StructureHeight, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の厚さ|Pellock 潜水橋 桁の厚さ|Pellock 取込 構造物の高さ", "潜水橋 桁の厚さ"},
         {"河川構造物テーブル", "項目５", &StructureWidth, "堰 forms", "Valmora 堰 堰幅|Pellock 堰 堰幅", "堰 堰幅"},
         {"河川構造物テーブル", "項目５", &Offset, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の長さ|Pellock 潜水橋 桁の長さ|Pellock 取込 構造物の寸法", "潜水橋 桁の長さ"},
         {"河川構造物テーブル", "項目６", &StructureCoefficient, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の抗力係数|Pellock 潜水橋 桁の抗力係数|Pellock 取込 構造物の係数", "潜水橋 桁の抗力係数"},

@@ -11,6 +11,7 @@
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 #include "shared/common/numbers.h"
+#include "shared/common/structureitems.h"
 #include "shared/store/workmdb.h"
 
 #include <algorithm>
@@ -245,24 +246,9 @@ bool CaseFiles::Put716(std::int16_t caseNo)
         return false;
     // Parameters by 構造物フラグ, each in the field of the quantity its box stores: the widths
     // and coefficients in theirs, a crest level in the file's own three decimals, then the
-    // count where the kind has one.
+    // count where the kind has one. A bed sill has none the engines read.
     using namespace quantities;
     static const quantities::EngineField kCrest = layout::Fixed3.in("Data716.dat 堰天端高");
-    struct Item {
-        const char* column;
-        const quantities::EngineField& field;
-    };
-    static const std::vector<std::vector<Item>> kItems = {
-        {{"項目１", kCrest}, {"項目２", Offset.field}, {"項目３", StructureCoefficient.field},
-         {"項目４", StructureCoefficient.field}, {"項目５", StructureWidth.field}},
-        {{"項目１", StructureCoefficient.field}, {"項目２", Offset.field}, {"項目３", Offset.field},
-         {"項目４", Offset.field}, {"項目７", Count.field}},
-        {{"項目１", Offset.field}, {"項目２", StructureCoefficient.field}, {"項目３", Offset.field},
-         {"項目４", Offset.field}, {"項目５", Offset.field}, {"項目６", StructureCoefficient.field},
-         {"項目７", Count.field}},
-        {{"項目１", Offset.field}, {"項目２", StructureWidth.field}},
-        {{"項目１", Offset.field}},
-    };
     std::string skipped;
     const bool whole = guarded(*out, "Put716", [&] {
         auto rs = kindRows(work_, "河川構造物テーブル", 6,
@@ -278,8 +264,10 @@ bool CaseFiles::Put716(std::int16_t caseNo)
             }
             f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
             f.D(rs["本支流区分"], "本支流区分").K(rs["支流名"], 19).K(rs["構造物名"], 20).F(rs["距離標"], "距離標").N(rs["構造物フラグ"], "構造物フラグ");
-            for (const Item& item : kItems[std::size_t(kind - 1)])
-                f.Field(item.field, rs[item.column], item.column);
+            for (const structureitems::Item& item : structureitems::ItemsOf(int(kind))) {
+                const char* column = structureitems::ColumnOf(item.item);
+                f.Field(item.quantity == &Level ? kCrest : item.quantity->field, rs[column], column);
+            }
             out->line(f.take());
         }
     });

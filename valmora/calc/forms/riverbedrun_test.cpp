@@ -270,7 +270,7 @@ TEST_F(KadoCommTest, RiverbedInputCheckNamesWhatTheEngineWouldStopOn)
 TEST_F(KadoCommTest, RiverbedInputCheckNamesAStructureItsSectionCannotHold)
 {
     const std::string head = "河床変動計算で扱えない高さまたは幅の構造物があります。構造物の高さと幅は負にできず、"
-                             "堰と落差工の幅は 0 にできず、堰天端高は断面の最深河床高より低くできません。\r\n" +
+                             "堰と落差工の幅は 0 にできず、堰天端高は断面の最深河床高より 10 m 以上低くできません。\r\n" +
                              fixture::kMainRiver;
     struct Case {
         const char* structure;
@@ -278,15 +278,20 @@ TEST_F(KadoCommTest, RiverbedInputCheckNamesAStructureItsSectionCannotHold)
         float value;
         std::vector<std::string> prompts;
     } cases[] = {
-        {"青葉堰", "項目１", -1.0f, {head + " 距離標 9.000 青葉堰 堰天端高=-1.000 最深河床高=13.800", "河床変動計算を実行できません。"}},
+        // Buried 10 m deep, the weir's channel holds no water where the run measures its bed;
+        // buried less deep, it is computed.
+        {"青葉堰", "項目１", 3.8f,
+         {head + " 距離標 9.000 青葉堰 堰天端高=3.800 最深河床高=13.800 下限=3.800", "河床変動計算を実行できません。"}},
+        {"青葉堰", "項目１", 13.799f, {}},
+        {"青葉堰", "項目１", 3.9f, {}},
         {"青葉堰", "項目５", 0.0f, {head + " 距離標 9.000 青葉堰 堰幅=0.000", "河床変動計算を実行できません。"}},
         {"上原落差工", "項目２", 0.0f, {head + " 距離標 7.000 上原落差工 幅=0.000", "河床変動計算を実行できません。"}},
         {"上原落差工", "項目１", -0.5f, {head + " 距離標 7.000 上原落差工 段差=-0.500", "河床変動計算を実行できません。"}},
-        // Above the section's highest point by more than any river rises.
+        // Above the section's lowest point by more than any structure stands.
         {"青葉堰", "項目１", 5000.0f,
-         {head + " 距離標 9.000 青葉堰 堰天端高=5000.000 上限=120.800", "河床変動計算を実行できません。"}},
+         {head + " 距離標 9.000 青葉堰 堰天端高=5000.000 上限=113.800", "河床変動計算を実行できません。"}},
         {"上原落差工", "項目１", 1000.0f,
-         {head + " 距離標 7.000 上原落差工 段差=1000.000 上限=107.000", "河床変動計算を実行できません。"}},
+         {head + " 距離標 7.000 上原落差工 段差=1000.000 上限=100.000", "河床変動計算を実行できません。"}},
         // The number of piers is the fifth parameter the structure file writes for a pier.
         {"青葉橋", "項目７", -4.0f, {head + " 距離標 3.000 青葉橋 ピア本数=-4.000", "河床変動計算を実行できません。"}},
         {"沢口潜水橋", "項目１", -1.0f, {}},

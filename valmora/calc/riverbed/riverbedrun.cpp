@@ -11,6 +11,7 @@
 #include "shared/common/apppaths.h"
 #include "shared/common/basString2.h"
 #include "shared/common/quantities.h"
+#include "shared/common/structureitems.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 #include "shared/store/distance.h"
@@ -120,8 +121,8 @@ float asWritten(const jet::Value& v, int decimals)
 }
 
 // The structures of the case's structure file whose heights or widths the riverbed engine
-// stops on at a section of the river it computes (the engine's own rules): "<river> 距離標
-// <km> <structure> <parameter>=<value>" lines.
+// stops on at a section of the river it computes (the engine's own rules, on the sections the
+// case writes for it): "<river> 距離標 <km> <structure> <parameter>=<value>" lines.
 std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kind)
 {
     const bool planned = kind == SectionKind::Planned;
@@ -131,7 +132,6 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
         std::string river;
         float km;
         std::int64_t record;
-        bool first;   // of the section file, which keeps all its points
     };
     std::vector<Section> written;
     for (jet::Recordset rs = caseDb.openRecordset(caseSectionsSql(kind, ", " + sections + ".レコード情報", ""),
@@ -141,43 +141,39 @@ std::vector<std::string> structureMisfits(jet::Database& caseDb, SectionKind kin
         // structures stand on none of its sections.
         if (!written.empty() && rs["支流名"].toString() != written.front().river)
             break;
-        written.push_back({rs["支流名"].toString(), asWritten(rs["距離標"], 3), rs["レコード情報"].toLong(), written.empty()});
+        written.push_back({rs["支流名"].toString(), asWritten(rs["距離標"], 3), rs["レコード情報"].toLong()});
     }
 
-    const auto heights = [&](const Section& s) {
-        std::vector<durnel::SectionPointYZ> kept;
-        for (jet::Recordset rs = caseDb.openRecordset("SELECT 座標コード, 距離, 高さ FROM " + points +
+    const auto base = [&](const Section& s) {
+        std::vector<double> heights;
+        std::vector<float> roughness;
+        for (jet::Recordset rs = caseDb.openRecordset("SELECT 高さ, 粗度係数 FROM " + points +
                                                           " WHERE レコード情報 = ? ORDER BY 順序",
                                                       jet::RecordsetType::Snapshot, {s.record});
-             !rs.isEOF(); rs.MoveNext())
-            kept.push_back({int(rs["座標コード"].toLong()), asWritten(rs["距離"], 3), asWritten(rs["高さ"], 3)});
-        return durnel::KeptHeights(kept, s.first);
+             !rs.isEOF(); rs.MoveNext()) {
+            heights.push_back(asWritten(rs["高さ"], 3));
+            roughness.push_back(asWritten(rs["粗度係数"], 3));
+        }
+        return float(eng::StructureBase(heights, roughness));
     };
 
-    // The parameters the structure file writes by kind, as the engine numbers them: the items
-    // in order, and 項目７ fifth for piers (their number), seventh for submerged bridges.
-    static const std::vector<std::vector<const char*>> kParameters = {
-        {"項目１", "項目２", "項目３", "項目４", "項目５"},
-        {"項目１", "項目２", "項目３", "項目４", "項目７"},
-        {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"},
-        {"項目１", "項目２"},
-    };
     std::vector<std::string> misfits;
     jet::Recordset rs = caseDb.openRecordset(
         caseStructuresSql("河川構造物テーブル.*", "BETWEEN 1 AND 4", "河川マスターテーブル.距離標, 河川構造物テーブル.レコード情報"),
         jet::RecordsetType::Snapshot);
     for (; !rs.isEOF(); rs.MoveNext()) {
         const int structureKind = int(rs["構造物フラグ"].toLong());
+        // The parameters as the structure file writes them and the engine numbers them.
         std::array<float, 7> PSTR{};
-        const std::vector<const char*>& items = kParameters[std::size_t(structureKind - 1)];
-        for (std::size_t p = 0; p < items.size(); ++p)
-            PSTR[p] = asWritten(rs[items[p]], std::string(items[p]) == "項目７" ? 0 : 3);
+        for (const structureitems::Item& item : structureitems::ItemsOf(structureKind))
+            PSTR[std::size_t(item.parameter - 1)] =
+                asWritten(rs[structureitems::ColumnOf(item.item)], item.quantity == &quantities::Count ? 0 : 3);
         const std::string river = rs["支流名"].toString();
         const float km = asWritten(rs["距離標"], 3);
         for (const Section& s : written) {
-            if (s.river != river || std::fabs(s.km - km) > 0.01f)
+            if (s.river != river || std::fabs(s.km - km) > eng::kStructureReach)
                 continue;
-            const std::string misfit = eng::StructureMisfit(structureKind, PSTR, heights(s));
+            const std::string misfit = durnel::RiverbedStructureFault(structureKind, PSTR, base(s)).text;
             if (!misfit.empty())
                 misfits.push_back(river + " 距離標 " + numbers::Format(s.km, "0.000") + " " + rs["構造物名"].toString() + " " +
                                   misfit);
@@ -232,8 +228,8 @@ std::string riverbedStops(jet::Database& caseDb, std::optional<SectionKind> kind
     if (kind)
         if (const std::vector<std::string> misfits = structureMisfits(caseDb, *kind); !misfits.empty())
             return "河床変動計算で扱えない高さまたは幅の構造物があります。構造物の高さと幅は負にできず、堰と落差工の幅は 0 "
-                   "にできず、堰天端高は断面の最深河床高より低くできません。" +
-                   shownPlaces(misfits);
+                   "にできず、堰天端高は断面の最深河床高より " +
+                   numbers::Format(durnel::kWeirChannelFull, "0") + " m 以上低くできません。" + shownPlaces(misfits);
     return {};
 }
 

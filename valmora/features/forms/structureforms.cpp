@@ -168,7 +168,7 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
         Text2.push_back(formparts::numberBox(this, changed));
         keyboard::NameBox(*Text2.back(), std::string(item.field));
         const int row = 4 + int(i);
-        g->addWidget(new QLabel(item.label), row, 0);
+        g->addWidget(new QLabel(item.label()), row, 0);
         g->addWidget(Text2.back(), row, 1);
         g->addWidget(new QLabel(item.unit), row, 2);
     }

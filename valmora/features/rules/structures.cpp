@@ -32,15 +32,6 @@ const ListKindInfo* listKindInfo(int listKind)
     return listKind >= 0 && listKind < 7 && kinds[listKind].caption ? &kinds[listKind] : nullptr;
 }
 
-// The number of an item column, 1 for "項目１" … 7 for "項目７".
-int itemNumber(const std::string& column)
-{
-    static const char* const names[7] = {"項目１", "項目２", "項目３", "項目４", "項目５", "項目６", "項目７"};
-    for (int c = 0; c < 7; ++c)
-        if (column == names[c])
-            return c + 1;
-    throw std::logic_error("no item column " + column);
-}
 
 } // namespace
 
@@ -134,64 +125,55 @@ std::optional<Form17Rules::Pick> Form17Rules::Ok()
     return picked;
 }
 
+// A box of a kind's form over item n of the kind.
+StructureKind::Item Box(int flag, int item, const char* field, const char* unit)
+{
+    const structureitems::Item* entry = structureitems::ItemOf(flag, item);
+    if (!entry)
+        throw std::logic_error("no item " + std::to_string(item) + " of structure kind " + std::to_string(flag));
+    return {*entry, field, unit};
+}
+
 const StructureKind& Weir()
 {
-    using namespace quantities;
     static const StructureKind k{"堰",
                                  1,
                                  0,
                                  0x10,
                                  "Fm20",
-                                 {{"項目１", "堰天端高", "堰天端高", "ｍ", Level},
-                                  {"項目２", "堰天端幅", "堰天端幅", "ｍ", Offset},
-                                  {"項目５", "堰幅", "堰幅", "ｍ", StructureWidth},
-                                  {"項目３", "上流側勾配", "上流側勾配", "", StructureCoefficient},
-                                  {"項目４", "下流側勾配", "下流側勾配", "", StructureCoefficient}}};
+                                 {Box(1, 1, "堰天端高", "ｍ"), Box(1, 2, "堰天端幅", "ｍ"), Box(1, 5, "堰幅", "ｍ"),
+                                  Box(1, 3, "上流側勾配", ""), Box(1, 4, "下流側勾配", "")}};
     return k;
 }
 
 const StructureKind& Pier()
 {
-    using namespace quantities;
     static const StructureKind k{"橋脚",
                                  2,
                                  2,
                                  0x10,
                                  "Fm21",
-                                 {{"項目１", "抗力係数", "抗力係数", "", StructureCoefficient},
-                                  {"項目２", "水路幅", "ピアの上流側の水路幅", "ｍ", Offset},
-                                  {"項目３", "全水路幅・・・", "全水路幅からピア幅の総計を削除した幅", "ｍ", Offset},
-                                  {"項目４", "ピア１基の幅", "ピア１基の幅", "ｍ", Offset},
-                                  {"項目７", "ピア本数", "ピア本数", "本", Count}}};
+                                 {Box(2, 1, "抗力係数", ""), Box(2, 2, "水路幅", "ｍ"), Box(2, 3, "全水路幅・・・", "ｍ"),
+                                  Box(2, 4, "ピア１基の幅", "ｍ"), Box(2, 7, "ピア本数", "本")}};
     return k;
 }
 
 const StructureKind& DropStructure()
 {
-    using namespace quantities;
-    static const StructureKind k{"落差工",
-                                 4,
-                                 3,
-                                 0x20,
-                                 "Fm22",
-                                 {{"項目１", "落差工", "段差", "ｍ", Offset}, {"項目２", "幅", "幅", "ｍ", StructureWidth}}};
+    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {Box(4, 1, "落差工", "ｍ"), Box(4, 2, "幅", "ｍ")}};
     return k;
 }
 
 const StructureKind& SubmergedBridge()
 {
-    using namespace quantities;
     static const StructureKind k{"潜水橋",
                                  3,
                                  4,
                                  0x40,
                                  "Fm23",
-                                 {{"項目１", "橋脚１基の投影幅", "橋脚１基の投影幅", "ｍ", Offset},
-                                  {"項目２", "橋脚の抗力係数", "橋脚の抗力係数", "", StructureCoefficient},
-                                  {"項目３", "橋脚の長さ", "橋脚の長さ", "ｍ", Offset},
-                                  {"項目４", "桁の厚さ", "桁の厚さ", "ｍ", Offset},
-                                  {"項目５", "桁の長さ", "桁の長さ", "ｍ", Offset},
-                                  {"項目６", "桁の抗力係数", "桁の抗力係数", "", StructureCoefficient}}};
+                                 {Box(3, 1, "橋脚１基の投影幅", "ｍ"), Box(3, 2, "橋脚の抗力係数", ""),
+                                  Box(3, 3, "橋脚の長さ", "ｍ"), Box(3, 4, "桁の厚さ", "ｍ"), Box(3, 5, "桁の長さ", "ｍ"),
+                                  Box(3, 6, "桁の抗力係数", "")}};
     return k;
 }
 
@@ -237,7 +219,7 @@ int StructureEditorRules::Read(const std::string& riverName, double km)
         entries[0] = rs.field("構造物名").toString();
         for (std::size_t i = 0; i < kind.items.size(); ++i) {
             const auto& item = kind.items[i];
-            const double v = rs.field(item.column).toDouble();
+            const double v = rs.field(item.column()).toDouble();
             entries[i + 1] = item.count() ? numbers::Format(v, "#########0") : features::BoxText(v);
         }
         return true;
@@ -259,7 +241,7 @@ bool StructureEditorRules::Check() const
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
         const auto& text = entries[i + 1];
         const auto& item = kind.items[i];
-        if (!features::CheckBoxes({features::QuantityBox(text, shownEntries_[i + 1], item.field, item.quantity)}))
+        if (!features::CheckBoxes({features::QuantityBox(text, shownEntries_[i + 1], item.field, item.quantity())}))
             return false;
     }
     return fitsItsSections();
@@ -275,8 +257,7 @@ bool StructureEditorRules::fitsItsSections() const
     std::array<const char*, 7> fields{};
     std::array<bool, 7> touched{};
     for (std::size_t i = 0; i < kind.items.size(); ++i) {
-        const int item = itemNumber(kind.items[i].column);
-        const auto parameter = std::size_t(store::StructureParameterOf(kind.flag, item) - 1);
+        const auto parameter = std::size_t(kind.items[i].entry.parameter - 1);
         PSTR[parameter] = float(BoxValue(entries[i + 1]));
         fields[parameter] = kind.items[i].field;
         touched[parameter] = moved || numbers::BoxEdited(entries[i + 1], shownEntries_[i + 1]);
@@ -286,7 +267,8 @@ bool StructureEditorRules::fitsItsSections() const
         return true;
     std::optional<store::StructureOnSection> misfit;
     if (!mdlMsgBox::Trapped(std::string(kind.form) + " Cmd1", msg::programTitle(), [&] {
-        misfit = store::StructureMisfitAt(work(), river, BoxValue(distance), kind.flag, PSTR);
+        misfit = store::StructureMisfitAt(work(), river, BoxValue(distance), kind.flag, PSTR,
+                                          store::RunSectionsOf(index(), river));
     }))
         return false;
     if (!misfit || !touched[std::size_t(misfit->fault.parameter - 1)])
@@ -345,7 +327,7 @@ bool StructureEditorRules::Close()
     if (entries[0] != shownEntries_[0])
         structure.Set("構造物名", entries[0]);
     for (std::size_t i = 0; i < kind.items.size(); ++i)
-        structure.Box(kind.items[i].column, entries[i + 1], shownEntries_[i + 1]);
+        structure.Box(kind.items[i].column(), entries[i + 1], shownEntries_[i + 1]);
     const bool saved = mdlDb::RunAction(ws(), std::string(kind.form) + " Cmd1", [&] {
         structure.Update(work(), "河川構造物テーブル", "レコード情報 = ?", {id()});
         features::MoveRecord(work(), 6, id(), distance, shownDistance_);
@@ -376,7 +358,7 @@ bool StructureEditorRules::New()
     std::array<jet::Value, 7> columns{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0};
     const auto items = itemValues();
     for (std::size_t i = 0; i < kind.items.size(); ++i)
-        columns[std::size_t(itemNumber(kind.items[i].column) - 1)] = items[i];
+        columns[std::size_t(kind.items[i].entry.item - 1)] = items[i];
     const bool added = mdlDb::RunAction(ws(), tag, [&] {
         const std::int32_t newId = features::NextRecordId(db_);
         std::vector<jet::Value> row{newId, int(list_.ListHonsiKubun[std::size_t(kind.listKind)]), kind.flag, entries[0]};

@@ -3,6 +3,7 @@
 // index database) and the structure record forms (Form20 weir, Form21 pier, Form22 drop
 // structure, Form23 submerged bridge) without their windows.
 #include "shared/common/quantities.h"
+#include "shared/common/structureitems.h"
 #include "shared/common/storedvalue.h"
 #include "valmora/features/rules/featurecommon.h"
 #include "platform/jet/jet.h"
@@ -71,15 +72,17 @@ struct StructureKind {
     int listKind;
     std::int32_t viewBit;
     const char* form;    // "Fm20" … "Fm23", the error boxes' labels
+    // A box of the form: which item it holds (its column, name and quantity, from the one
+    // table of structure items), the name its check messages give it and its unit.
     struct Item {
-        const char* column;
+        const structureitems::Item& entry;
         const char* field; // the check message's field
-        const char* label;
         const char* unit;  // "" for none
-        // What the box stores, whose range and column it takes once edited: a height, a width,
-        // a coefficient, the number of piers (a whole number in an integer column).
-        const quantities::Quantity& quantity;
-        bool count() const { return quantity.column != storedvalue::Column::Single; }
+        const char* column() const { return structureitems::ColumnOf(entry.item); }
+        const char* label() const { return entry.name; }
+        // What the box stores, whose range and column it takes once edited.
+        const quantities::Quantity& quantity() const { return *entry.quantity; }
+        bool count() const { return quantity().column != storedvalue::Column::Single; }
     };
     std::vector<Item> items;
 };
@@ -132,8 +135,8 @@ private:
     std::int32_t id() const { return list_.ListRecInfo[std::size_t(kind.listKind)]; }
     std::vector<jet::Value> itemValues() const;
     bool duplicate() const;
-    // The items as the engines take them, against each section at the distance typed: false
-    // after the box naming the item and the bound it passes.
+    // The items as the engines take them, against each section the reach's run reads at the
+    // distance typed: false after the box naming the item and the bound it passes.
     bool fitsItsSections() const;
     // The boxes as the last read showed them: 閉じる writes only those changed since.
     std::string shownDistance_;
@@ -144,5 +147,6 @@ private:
     features::Databases db_;
     jet::Workspace& ws() const { return db_.ws(); }
     jet::Database& work() const { return db_.work(); }
+    jet::Database& index() const { return db_.index(); }
     double loadedKm_ = 0;
 };

@@ -6,6 +6,9 @@
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/otherprogram.h"
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 using fixture::kMainRiver;
@@ -285,9 +288,10 @@ TEST_F(StructuresTest, AListStoredButNotMadeDurableIsListed)
 
 } // namespace
 
-// A structure is held to each section within the engines' reach of its distance (the reach
-// holds present sections, those of 2010 every 1.0 km, bed 5.8 m + 1 m/km, crowns 7 m above it), by the
-// rule the engines stop on, with the box and the bound named; nothing is written.
+// A structure is held to the sections the reach's run reads within the engines' reach of its
+// distance (present sections of 2010 every 1.0 km, lowest 5.8 m + 1 m/km, crowns 7 m above), by
+// the rule the engines stop on, with the box and the bound named; nothing is written. A crest
+// reaches at most 100 m above the lowest point; below it, it is a weir the bed has buried.
 TEST_F(StructuresTest, AStructureItsSectionCannotHoldIsRefusedNamingTheItemAndTheBound)
 {
     const struct {
@@ -297,14 +301,10 @@ TEST_F(StructuresTest, AStructureItsSectionCannotHoldIsRefusedNamingTheItemAndTh
         const char* value;
         const char* prompt; // the first line, then the section and the bound
     } cases[] = {
-        {Weir(), "9", 1, "13.7", "堰天端高 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 2010年 "
-                                 "距離標 9.000 堰天端高=13.700 最深河床高=13.800"},
-        {Weir(), "9", 1, "121", "堰天端高 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 2010年 "
-                                "距離標 9.000 堰天端高=121.000 上限=120.800"},
-        {Weir(), "9.006", 1, "1", "堰天端高 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 2010年 "
-                                  "距離標 9.000 堰天端高=1.000 最深河床高=13.800"},
-        {DropStructure(), "7", 1, "107.5", "落差工 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 "
-                                           "2010年 距離標 7.000 段差=107.500 上限=107.000"},
+        {Weir(), "9", 1, "114", "堰天端高 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 2010年 "
+                                "距離標 9.000 堰天端高=114.000 上限=113.800"},
+        {Weir(), "9.006", 1, "121", "堰天端高 数値有効範囲エラー\r\n\r\n河川構造物の高さまたは幅が断面に合いません: 現況断面 2010年 "
+                                    "距離標 9.000 堰天端高=121.000 上限=113.800"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind.heading) + " " + c.value);
@@ -319,6 +319,35 @@ TEST_F(StructuresTest, AStructureItsSectionCannotHoldIsRefusedNamingTheItemAndTh
         EXPECT_FALSE(e.New());
         EXPECT_EQ(boxes.last().prompt, c.prompt);
         EXPECT_EQ(structures(), before);
+    }
+}
+
+// Sections the run does not read hold nothing: a 1953 survey and a 2010 plan at 9.0 km whose beds
+// lie at 5 m leave a crest 110 m up, within 100 m of the 2010 present bed's 13.8 m, to be taken; a
+// weir buried by the bed (its crest 1 mm, or 12.8 m, below the lowest point) is taken too.
+TEST_F(StructuresTest, AStructureIsHeldOnlyToTheSectionsOfTheYearAndKindItsRunReads)
+{
+    int id = 900000;
+    for (const auto& [year, flag] : {std::pair{1953, 3}, std::pair{2010, 2}}) {
+        ++id;
+        work().execute("INSERT INTO 河川マスターテーブル (レコード情報, 支流名, 本流名, 距離標, 区間距離, 測量年度, 情報管理フラグ) "
+                       "VALUES (?, ?, ?, 9, 1000, ?, ?)",
+                       {id, kMainRiver, kMainRiver, year, flag});
+        const std::string points = flag == 2 ? "計画横断面図座標テーブル" : "現況横断面図座標テーブル";
+        int order = 0;
+        for (const auto& [code, y, z] : {std::tuple{2, 0.0f, 6.0f}, std::tuple{0, 10.0f, 5.0f}, std::tuple{3, 20.0f, 6.0f}})
+            work().execute("INSERT INTO " + points + " (レコード情報, 順序, 座標コード, 距離, 高さ, 粗度係数) VALUES (?, ?, ?, ?, ?, 0.03)",
+                           {id, ++order, code, y, z});
+    }
+    for (const char* crest : {"110", "13.799", "1"}) {
+        SCOPED_TRACE(crest);
+        msg::ScriptedMessages boxes;
+        auto e = open(Weir());
+        e.distance = "9";
+        e.entries[1] = crest;
+        e.Changed();
+        EXPECT_TRUE(e.Close()) << boxes.last().prompt;
+        EXPECT_EQ(work().scalar("SELECT 項目１ FROM 河川構造物テーブル WHERE 構造物名 = '青葉堰'").toSingle(), std::stof(crest));
     }
 }
 
