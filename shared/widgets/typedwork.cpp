@@ -2,6 +2,7 @@
 
 #include "shared/common/messages.h"
 #include "shared/widgets/keyboard.h"
+#include "shared/widgets/trappedslot.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -223,16 +224,16 @@ private:
         if (button.property(kWatched).toBool())
             return;
         button.setProperty(kWatched, true);
-        QObject::connect(&button, &QAbstractButton::pressed, &button, [b = &button] {
+        QObject::connect(&button, &QAbstractButton::pressed, &button, trappedslot::TrappedSlot("typedwork.Button_Pressed", [b = &button] {
             actingForm = Leaves(*b) ? nullptr : keyboard::FormOf(*b);
             warningsBefore = msg::warningsShown();
-        });
-        QObject::connect(&button, &QAbstractButton::clicked, &button, [b = &button] {
+        }));
+        QObject::connect(&button, &QAbstractButton::clicked, &button, trappedslot::TrappedSlot("typedwork.Button_Click", [b = &button] {
             const QPointer<QWidget> form = actingForm;
             actingForm = nullptr;
             if (form && (ownChoice(*b) || (Stores(*b) && msg::warningsShown() == warningsBefore)))
                 drop(*form);
-        });
+        }));
     }
 
     // A button that moves to another record or closes the form asks first; the click it was
