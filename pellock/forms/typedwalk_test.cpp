@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,7 +80,11 @@ struct Road {
 std::vector<Road> roadsOut(QDialog& form)
 {
     std::vector<Road> roads = {
-        {"close box", [](QDialog& f, QLineEdit&) { f.close(); }},
+        {"close box", [](QDialog& f, QLineEdit&) {
+             // As the window manager closes it: through its window, not its code.
+             QCloseEvent close;
+             QApplication::sendEvent(f.windowHandle(), &close);
+         }},
         {"Esc", [](QDialog&, QLineEdit& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
         {"ctrl+F4", [](QDialog&, QLineEdit& box) { QTest::keyClick(&box, Qt::Key_F4, Qt::ControlModifier); }},
     };

@@ -171,6 +171,11 @@ protected:
                 watchButton(*button);
             break;
         case QEvent::Close:
+            // A dialog of its own closes by its code too (ＯＫ, キャンセル, done): only its close
+            // box or the window manager's alt+F4 is a road out here; Esc and ctrl+F4 ask as
+            // they are pressed.
+            if (widget->isWindow() && qobject_cast<QDialog*>(widget) && !event->spontaneous())
+                break;
             if (widget->isVisible() && keyboard::FormOf(*widget) == widget && actingForm != widget &&
                 !MayLeave(*widget, true)) {
                 event->ignore();
@@ -185,7 +190,11 @@ protected:
                 swallowEscape_ = false;
                 return true;
             }
-            if (widget != QApplication::focusWidget() || !plain(key))
+            if (widget != QApplication::focusWidget())
+                break;
+            if (key.key() == Qt::Key_F4 && key.modifiers() == Qt::ControlModifier)
+                return !closeKey(*widget);
+            if (!plain(key))
                 break;
             if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
                 const bool presses = key.key() == Qt::Key_Space || ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
@@ -283,6 +292,13 @@ private:
         key.accept();
         swallowEscape_ = true;
         return true;
+    }
+
+    // ctrl+F4 in a dialog of its own closes it (keyboard::FollowWindows): it asks first.
+    static bool closeKey(QWidget& focus)
+    {
+        QWidget* form = keyboard::FormOf(focus);
+        return !form->isWindow() || !qobject_cast<QDialog*>(form) || MayLeave(*form, true);
     }
 
     // Return in a box presses the button that takes its value, or the default the form named,

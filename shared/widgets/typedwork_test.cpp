@@ -5,6 +5,7 @@
 #include "shared/testing/testapp.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,7 +98,11 @@ TEST(TypedWork, EveryRoadOutAsksOverATypedValue)
     testapp::Application();
     using Road = std::function<void(Editor&)>;
     const std::map<std::string, Road> roads = {
-        {"close box", [](Editor& e) { e.form.close(); }},
+        {"close box", [](Editor& e) {
+             // As the window manager closes it: through its window, not its code.
+             QCloseEvent close;
+             QApplication::sendEvent(e.form.windowHandle(), &close);
+         }},
         {"Esc", [](Editor& e) { QTest::keyClick(e.value, Qt::Key_Escape); }},
         {"ctrl+F4", [](Editor& e) { QTest::keyClick(e.value, Qt::Key_F4, Qt::ControlModifier); }},
         {"閉じる", [](Editor& e) { QTest::mouseClick(e.buttons["閉じる"], Qt::LeftButton); }},
@@ -142,6 +147,15 @@ TEST(TypedWork, EveryRoadOutAsksOverATypedValue)
                 EXPECT_EQ(editor.value->text().toStdString(), c.typed);
             }
         }
+    // The form's own code closing it (done) is no road of the engineer's.
+    {
+        msg::ScriptedMessages quiet;
+        Editor closing({"修正"});
+        closing.type("7");
+        closing.form.reject();
+        EXPECT_TRUE(quiet.shown().empty());
+        EXPECT_FALSE(closing.form.isVisible());
+    }
     // The form's own キャンセル drops what was typed without a word.
     msg::ScriptedMessages messages;
     Editor editor({"修正", "キャンセル"});

@@ -820,9 +820,12 @@ TEST_F(ManagedMainWindow, TheCoefficientsScreenIsADialog)
         QWidget* taker = keys.type("5");
         EXPECT_TRUE(taker && coefficients->isAncestorOf(taker)) << "opening " << opened;
     }
+    // The 5 typed is not stored: Esc asks first, and 破棄 closes.
+    messages.answer(msg::No);
     ASSERT_TRUE(testapp::PressKeys({"Escape"}));
     EXPECT_TRUE(testapp::WaitUntil([&] { return !window.Screen(5412) || !window.Screen(5412)->isVisible(); }))
         << "Esc left 係数設定 open";
+    EXPECT_EQ(messages.shown().size(), 1u);
 }
 
 // The ways a screen of the client area closes; CtrlF4AndQuitDeclined is ctrl+F4 followed by the
@@ -886,7 +889,11 @@ void declineQuit(fmdiMain& window, bool byMenu = false)
     testapp::OnActiveModal([&](QWidget& shown) {
         if (auto* box = qobject_cast<QMessageBox*>(&shown)) {
             asked = true;
-            box->button(QMessageBox::No)->click();
+            // A screen holding typed values asks before the quit question: キャンセル calls the quit off.
+            if (QAbstractButton* cancel = box->button(QMessageBox::Cancel))
+                cancel->click();
+            else
+                box->button(QMessageBox::No)->click();
         }
     });
     if (byMenu)

@@ -257,10 +257,13 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
     // but asks as 終了 does, キャンセル the default; ＯＫ stores and hides the screen, or its
     // refusal keeps it. The キャンセル button stays the engineer's own choice to drop them.
     typedwork::AsksItself(*this, [this] { return isVisible() && rules_.Unsaved(); }, [this] {
-        return mdlMsgBox::ClosesAfterAsking([this] {
-            Command1->click();
+        if (!mdlMsgBox::ClosesAfterAsking([this] {
+                Command1->click();
+                return false;
+            }))
             return false;
-        });
+        Command2->click();
+        return true;
     });
     // The junction's boxes are stored by ＯＫ itself.
     if (tributary)
