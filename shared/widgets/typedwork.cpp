@@ -13,8 +13,6 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -128,14 +126,6 @@ QAbstractButton* takingButton(const QWidget& form)
     return StoringButton(form);
 }
 
-void bringToFront(QWidget& form)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(form.parentWidget()); frame && frame->mdiArea())
-        frame->mdiArea()->setActiveSubWindow(frame);
-    form.window()->raise();
-    form.window()->activateWindow();
-}
-
 bool isDialogForm(const QWidget& form)
 {
     if (keyboard::IsDialog(form))
@@ -176,10 +166,13 @@ protected:
             // they are pressed.
             if (widget->isWindow() && qobject_cast<QDialog*>(widget) && !event->spontaneous())
                 break;
-            if (widget->isVisible() && keyboard::FormOf(*widget) == widget && actingForm != widget &&
-                !MayLeave(*widget, true)) {
-                event->ignore();
-                return true;
+            if (widget->isVisible() && keyboard::FormOf(*widget) == widget && actingForm != widget) {
+                const QPointer<QWidget> form(widget);
+                // A form that left while it asked (its ＯＫ, its own answer) is closed no further.
+                if (!MayLeave(*widget, true) || !form || !form->isVisible()) {
+                    event->ignore();
+                    return true;
+                }
             }
             break;
         case QEvent::ShortcutOverride:
@@ -255,7 +248,7 @@ private:
         if (!Holds(*form))
             return false;
         const QPointer<QAbstractButton> pressed(&button);
-        if (MayLeave(*form, closes(button)) && pressed && pressed->isEnabled() && pressed->isVisible())
+        if (MayLeave(*form, closes(button)) && pressed && pressed->isEnabled() && pressed->isVisible() && pressed->window()->isVisible())
             pressed->click();
         return true;
     }
@@ -286,8 +279,8 @@ private:
     {
         if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier || insideItemView(focus))
             return false;
-        QWidget* form = keyboard::FormOf(focus);
-        if (!isDialogForm(*form) || !Holds(*form) || MayLeave(*form, true))
+        const QPointer<QWidget> form = keyboard::FormOf(focus);
+        if (!isDialogForm(*form) || !Holds(*form) || (MayLeave(*form, true) && form && form->isVisible()))
             return false;
         key.accept();
         swallowEscape_ = true;
@@ -377,7 +370,6 @@ bool MayLeaveAll()
     for (const QPointer<QWidget>& form : forms) {
         if (!form || !form->isVisible() || !Holds(*form))
             continue;
-        bringToFront(*form);
         if (!MayLeave(*form, false))
             return false;
     }

@@ -1441,8 +1441,9 @@ TEST_F(ManagedMainWindow, TheInterpolationToolTakesReturnAndEsc)
 }
 
 // 保存, 位置検索 and 内挿断面, dialogs, with text typed into their entry box and closed each way
-// through the window manager: ×, Esc, ctrl+F4 and alt+F4 close the dialog, Return presses its
-// ＯＫ over the typed text; the program behind never asks to quit.
+// through the window manager: ×, Esc, ctrl+F4 and alt+F4 ask over the typed text and close the
+// dialog after 破棄, Return presses its ＯＫ over the typed text; the program behind never asks
+// to quit.
 TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProgram)
 {
     testapp::StartedWithReach program("managedtypedwalk");
@@ -1454,6 +1455,7 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
         std::function<QLineEdit*(QWidget&)> box;
         std::function<QAbstractButton*(QWidget&)> ok;
         bool okAsks = false; // ＯＫ asks before it acts
+        bool keeps = true;   // what is typed is work to keep, not a search
     };
     const Dialog dialogs[] = {
         {"保存", [&] { return (window.RunCommand("menuWrite"), window.Screen(512)); },
@@ -1461,7 +1463,7 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
          [](QWidget& f) -> QAbstractButton* { return static_cast<Form6&>(f).Command1; }, true},
         {"位置検索", [&] { return (window.RunCommand("menuGenkyo"), window.Screen(525)); },
          [](QWidget& f) { return static_cast<Form7&>(f).Combo1->lineEdit(); },
-         [](QWidget& f) -> QAbstractButton* { return static_cast<Form7&>(f).Command1; }},
+         [](QWidget& f) -> QAbstractButton* { return static_cast<Form7&>(f).Command1; }, false, false},
         {"内挿断面", [&] { return testapp::OpenNaiso(program); }, [](QWidget& f) { return static_cast<Form12&>(f).Text1; },
          [](QWidget& f) -> QAbstractButton* { return static_cast<Form12&>(f).Command1; }},
     };
@@ -1488,6 +1490,9 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
             EXPECT_EQ(box->text().toStdString(), "5");
             if (isReturn && dialog.okAsks)
                 messages.answer(msg::No); // the save is not wanted here
+            // The typed 5 is not stored: every way out asks first, and 破棄 closes.
+            if (!isReturn && dialog.keeps)
+                messages.answer(msg::No);
             if (way.keys.empty())
                 frameOf(form)->close();
             else
@@ -1502,6 +1507,10 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
             EXPECT_TRUE(window.isVisible());
             for (const std::string& prompt : messages.prompts())
                 EXPECT_EQ(prompt.find("Valmoraを終了しますか"), std::string::npos) << "the program behind asked to quit";
+            if (!isReturn && dialog.keeps) {
+                ASSERT_FALSE(messages.prompts().empty());
+                EXPECT_EQ(messages.prompts().front().rfind("保存されていない変更があります。", 0), 0u);
+            }
             // Whatever stayed open closes before the next way.
             for (std::int32_t code : {512, 525, 531})
                 if (QWidget* open = window.Screen(code); open && open->isVisible())
