@@ -176,6 +176,9 @@ protected:
             }
             break;
         case QEvent::ShortcutOverride:
+            // Once, where it starts: unaccepted it goes on to each parent.
+            if (widget != QApplication::focusWidget())
+                break;
             return escape(*widget, *static_cast<QKeyEvent*>(event));
         case QEvent::KeyPress: {
             const auto& key = *static_cast<QKeyEvent*>(event);
@@ -376,9 +379,16 @@ bool MayLeaveAll()
     return true;
 }
 
+constexpr const char* kStoresAndCloses = "typedworkStoresAndCloses";
+
+void StoresAndCloses(QAbstractButton& button) { button.setProperty(kStoresAndCloses, true); }
+
 QAbstractButton* StoringButton(const QWidget& form)
 {
     const QList<QAbstractButton*> buttons = form.findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons)
+        if (button->property(kStoresAndCloses).toBool() && button->isVisibleTo(&form) && keyboard::FormOf(*button) == &form)
+            return button;
     for (const char* word : kStoring)
         for (QAbstractButton* button : buttons)
             if (caption(*button).startsWith(QString::fromUtf8(word)) && button->isVisibleTo(&form) &&
@@ -387,10 +397,15 @@ QAbstractButton* StoringButton(const QWidget& form)
     return nullptr;
 }
 
-bool Stores(const QAbstractButton& button) { return startsWithAny(caption(button), kStoring); }
+bool Stores(const QAbstractButton& button)
+{
+    return button.property(kStoresAndCloses).toBool() || startsWithAny(caption(button), kStoring);
+}
 
 bool Leaves(const QAbstractButton& button)
 {
+    if (button.property(kStoresAndCloses).toBool())
+        return false;
     const QString text = caption(button);
     return !startsWithAny(text, kOwnChoice) && (startsWithAny(text, kNavigating) || startsWithAny(text, kClosing));
 }

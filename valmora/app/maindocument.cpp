@@ -154,7 +154,7 @@ fdlgOpenBkupRules& MainDocument::OpenRules()
     if (!openRules_)
     {
         openRules_ = std::make_unique<fdlgOpenBkupRules>(Databases(), shell_.state, doc_);
-        openRules_->endEdits = [this] { return typedwork::MayLeaveAll() && sections_.EndEdits() && conditions_.EndEdits(); };
+        openRules_->endEdits = [] { return typedwork::MayLeaveAll(); };
         openRules_->saveOpenCase = [this] { return SaveBeforeReplace(); };
     }
     return *openRules_;
@@ -184,7 +184,7 @@ bool MainDocument::SaveOpenCase()
 
 bool MainDocument::MayReplaceOpen()
 {
-    return typedwork::MayLeaveAll() && sections_.EndEdits() && conditions_.EndEdits() &&
+    return typedwork::MayLeaveAll() &&
            fmdiMainRules::MayReplaceOpenCase(shell_.state.openCase, [this] { return SaveBeforeReplace(); });
 }
 

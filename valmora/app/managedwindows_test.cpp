@@ -768,6 +768,9 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
             QWidget* taker = keys.type("3");
             EXPECT_TRUE(taker && dialog->isAncestorOf(taker)) << name << ": the key went to "
                                                               << (taker ? taker->objectName().toStdString() : "nothing");
+            // Where the key went is all this asks: the 3 is no work to keep.
+            if (auto* typed = qobject_cast<QLineEdit*>(taker))
+                typed->setModified(false);
             if (onScreen(window).save(QString::fromStdString(testsupport::PictureFile("dialog_over_" + name + ".png"))))
                 dialog->close();
             ASSERT_TRUE(testapp::WaitUntil([&] { return !window.Screen(code) || !window.Screen(code)->isVisible(); }));
@@ -779,6 +782,8 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
             testapp::OnActiveModal([&](QWidget& dialog) {
                 QWidget* taker = keys.type("3");
                 inFrontWithKeys = taker && taker->window() == &dialog;
+                if (auto* typed = qobject_cast<QLineEdit*>(taker))
+                    typed->setModified(false);
                 EXPECT_TRUE(keys.type("Escape")) << name;
                 escClosed = testapp::WaitUntil([&] { return !dialog.isVisible(); });
                 if (!escClosed)
@@ -985,7 +990,7 @@ struct OpenedWithBox {
 
 const OpenedWithBox kOpenedWithBox[] = {
     {"SaveCaseNumber", [](testapp::StartedWithReach& p) { return shownBy(p, "menuWrite", "Form6"); },
-     [](QWidget& form) { return static_cast<Form6&>(form).Text1; }},
+     [](QWidget& form) { return static_cast<Form6&>(form).Text1; }, true},
     {"WeirDistance",
      [](testapp::StartedWithReach& p) -> QWidget* {
          p.window.RunCommand("menuKasen");
@@ -1001,7 +1006,7 @@ const OpenedWithBox kOpenedWithBox[] = {
          list->Command1->click();
          return p.window.Screen(52651);
      },
-     [](QWidget& form) { return static_cast<StructureEditor&>(form).Text1; }},
+     [](QWidget& form) { return static_cast<StructureEditor&>(form).Text1; }, true},
     {"ConditionsFirstBox",
      [](testapp::StartedWithReach& p) -> QWidget* {
          p.window.RunCommand("mnuCondKasen");

@@ -559,25 +559,6 @@ bool ConditionScreens::RefusedForUnsavedChanges() const
     return !refusal.empty();
 }
 
-bool ConditionScreens::EndEdits()
-{
-    for (const QPointer<CondDistributionForm>& form : distributionForms_)
-        if (form && form->isVisible() && form->Rules().Unsaved()) {
-            form->close();
-            if (form->isVisible())
-                return false;
-        }
-    if (!coefficientForm_ || !coefficientForm_->isVisible() || !coefficientForm_->Edited())
-        return true;
-    Form29& coefficients = *coefficientForm_;
-    if (mdlMsgBox::ClosesAfterAsking([&] {
-            coefficients.Command1->click();
-            return false;
-        }))
-        coefficients.Command2->click();
-    return !coefficients.isVisible();
-}
-
 void ConditionScreens::opened(std::int32_t code)
 {
     auto* form = static_cast<CondDistributionForm*>(host_.loadScreen(code));
