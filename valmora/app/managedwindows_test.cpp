@@ -769,7 +769,7 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
             EXPECT_TRUE(taker && dialog->isAncestorOf(taker)) << name << ": the key went to "
                                                               << (taker ? taker->objectName().toStdString() : "nothing");
             // Where the key went is all this asks: the 3 is no work to keep.
-            if (auto* typed = qobject_cast<QLineEdit*>(taker))
+            for (QLineEdit* typed : dialog->findChildren<QLineEdit*>())
                 typed->setModified(false);
             if (onScreen(window).save(QString::fromStdString(testsupport::PictureFile("dialog_over_" + name + ".png"))))
                 dialog->close();
@@ -782,7 +782,7 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
             testapp::OnActiveModal([&](QWidget& dialog) {
                 QWidget* taker = keys.type("3");
                 inFrontWithKeys = taker && taker->window() == &dialog;
-                if (auto* typed = qobject_cast<QLineEdit*>(taker))
+                for (QLineEdit* typed : dialog.findChildren<QLineEdit*>())
                     typed->setModified(false);
                 EXPECT_TRUE(keys.type("Escape")) << name;
                 escClosed = testapp::WaitUntil([&] { return !dialog.isVisible(); });
