@@ -16,7 +16,9 @@
 #include "shared/widgets/keyboard.h"
 #include "shared/testing/choosing.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,7 +236,12 @@ TEST(PellockKindForms, ClosingTheBermEditorOverATypedValueAsksFirst)
                 switch (c.way) {
                 case Way::CloseButton: QTest::mouseClick(berms->cmdCancel, Qt::LeftButton); break;
                 case Way::Esc: QTest::keyClick(berms->txtWidth, Qt::Key_Escape); break;
-                case Way::CloseBox: berms->close(); break;
+                case Way::CloseBox: {
+                    // As the window manager closes it: through its window.
+                    QCloseEvent close;
+                    QApplication::sendEvent(berms->windowHandle(), &close);
+                    break;
+                }
                 }
                 ASSERT_EQ(boxes.shown().size(), c.answer ? 1u : 0u) << (boxes.shown().empty() ? "" : boxes.last().prompt);
                 EXPECT_EQ(berms->isVisible(), c.stays);

@@ -5,7 +5,6 @@
 
 #include "pellock/forms/editorsupport.h"
 #include "pellock/forms/formsupport.h"
-#include "shared/common/messages.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -93,19 +92,6 @@ void TeibouForm::Show()
     txtSlope->setText(Q(b.slope));
     txtHeight->setText(Q(b.height));
     txtWidth->setText(Q(b.width));
-}
-
-void TeibouForm::reject()
-{
-    const auto typed = [this] { return txtSlope->isModified() || txtHeight->isModified() || txtWidth->isModified(); };
-    if (isVisible() && typed() && !mdlMsgBox::ClosesAfterAsking([&] {
-            if (QAbstractButton* putIn = keyboard::ReturnButton(*txtSlope))
-                putIn->click();
-            // Refused, the typed values stay for another try.
-            return !typed();
-        }))
-        return;
-    QDialog::reject();
 }
 
 frmKeiTeibou::frmKeiTeibou(pellock::KeiTeibouEditor& editor, std::function<void(QDialog&)> showBerms, QWidget* parent)

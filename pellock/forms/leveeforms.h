@@ -30,9 +30,6 @@ public:
     QPushButton* cmdInsert;
     QPushButton* cmdUpdate;
     void Show();
-    // 閉じる, Esc, the close box and alt+F4: over a value typed and not yet put in (更新,
-    // 挿入) asks first; はい puts it in as Return does and closes once that went through.
-    void reject() override;
 
 private:
     pellock::BermEditor& editor_;

@@ -5,6 +5,7 @@
 namespace msg {
 namespace {
 Service* current = nullptr;
+std::uint64_t warnings = 0;
 std::string& titleStore()
 {
     static std::string title = "Valmora";
@@ -40,6 +41,8 @@ const std::string& programTitle() { return titleStore(); }
 
 Answer box(const std::string& prompt, std::int32_t style, const std::optional<std::string>& title)
 {
+    if (iconOf(style) == Exclamation || iconOf(style) == Critical)
+        ++warnings;
     return service().box(Box{prompt, title.value_or(programTitle()), style});
 }
 
@@ -53,6 +56,8 @@ std::string inputBox(const std::string& prompt, const std::optional<std::string>
 {
     return service().input(Input{prompt, title.value_or(programTitle()), defaultText});
 }
+
+std::uint64_t warningsShown() { return warnings; }
 
 std::unique_ptr<Waiting> wait(const std::string& prompt)
 {

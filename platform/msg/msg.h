@@ -95,6 +95,9 @@ Answer refuse(const std::string& prompt, const std::string& refused, std::int32_
               const std::optional<std::string>& title = std::nullopt);
 std::string inputBox(const std::string& prompt, const std::optional<std::string>& title = std::nullopt,
                      const std::string& defaultText = {});
+// How many boxes with a warning or error icon were shown so far: a refusal among them tells
+// a caller that an action it watched did not go through.
+std::uint64_t warningsShown();
 // A wait box (see Waiting) with the program's title.
 std::unique_ptr<Waiting> wait(const std::string& prompt);
 

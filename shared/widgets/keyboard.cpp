@@ -136,18 +136,6 @@ QWidget* refusedBox(QWidget& container, const QString& name)
     return nullptr;
 }
 
-// The screen or window a control is in: the form of its client area's screen, else its window.
-QWidget* formOf(QWidget& control)
-{
-    for (QWidget* p = &control; p; p = p->parentWidget()) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(p->parentWidget()); frame && frame->widget() == p)
-            return p;
-        if (p->isWindow())
-            return p;
-    }
-    return control.window();
-}
-
 // The control of `list` within `container` latest in it that still takes the keys, a box when `box`.
 QWidget* latestWithin(const QList<QPointer<QWidget>>& list, const QWidget& container, bool box)
 {
@@ -197,6 +185,11 @@ constexpr const char* kDefault = "keyboardDefault";
 // had the keys when it closed.
 void keepDefault(QDialog& dialog)
 {
+    // Before it was first shown only the form itself names a default: Qt picks its own (the
+    // first button) only after that, and that one is no choice of the form's.
+    constexpr const char* kShown = "keyboardShown";
+    const bool first = !dialog.property(kShown).toBool();
+    dialog.setProperty(kShown, true);
     const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
     const auto named = [&buttons, &dialog](bool before) -> QPushButton* {
         for (QPushButton* button : buttons)
@@ -205,7 +198,7 @@ void keepDefault(QDialog& dialog)
         return nullptr;
     };
     QPushButton* button = named(true);
-    if (!button && !(button = named(false)))
+    if (!button && !(first && (button = named(false))))
         return;
     button->setDefault(false);
     button->setDefault(true);
@@ -350,7 +343,7 @@ private:
             return;
         refusal_ = &box;
         refusedBox_ = named;
-        refusedForm_ = formOf(*focus);
+        refusedForm_ = FormOf(*focus);
     }
 
     // The keys go to the box the refusal named, its text selected, once its window has them
@@ -401,6 +394,17 @@ private:
 
 } // namespace
 
+QWidget* FormOf(QWidget& control)
+{
+    for (QWidget* p = &control; p; p = p->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(p->parentWidget()); frame && frame->widget() == p)
+            return p;
+        if (p->isWindow())
+            return p;
+    }
+    return control.window();
+}
+
 QAbstractButton* DefaultButton(const QWidget& form)
 {
     for (QPushButton* button : form.findChildren<QPushButton*>())
@@ -428,6 +432,8 @@ QAbstractButton* ReturnButton(const QWidget& box)
             return own->button();
     return nullptr;
 }
+
+bool NamedDefault(const QAbstractButton& button) { return button.property(kDefault).toBool(); }
 
 void NameBox(QWidget& box, const std::string& name) { box.setProperty(kField, QString::fromStdString(name)); }
 

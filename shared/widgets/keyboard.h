@@ -14,9 +14,13 @@ class QApplication;
 class QWidget;
 
 namespace keyboard {
+// The form a control is in: the screen of a client area it is in, else its window.
+QWidget* FormOf(QWidget& control);
 // The button that Return presses in the form: its shown default button, whatever its caption,
 // null when it names none. Buttons of windows of the form's own (its tool dialogs) do not count.
 QAbstractButton* DefaultButton(const QWidget& form);
+// Whether the dialog's own code named the button its default, not Qt picking its first button.
+bool NamedDefault(const QAbstractButton& button);
 // Return in each of the boxes presses the button `button` names at that moment, the one that
 // puts the box's value into its list or grid (設定, 追加, 更新), never the form's default: ＯＫ
 // would close over the value before it is set. A null button takes Return and presses nothing.

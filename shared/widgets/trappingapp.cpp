@@ -3,6 +3,7 @@
 #include "shared/common/messages.h"
 #include "shared/widgets/choicelists.h"
 #include "shared/widgets/keyboard.h"
+#include "shared/widgets/typedwork.h"
 
 #include <QWidget>
 
@@ -28,10 +29,12 @@ std::string trapLabel(const QObject* receiver)
 
 } // namespace
 
-// Every program's keys follow its windows the same way, and its lists show what they hold.
+// Every program's keys follow its windows the same way, no road out of a form drops what was
+// typed in it, and its lists show what they hold.
 TrappingApplication::TrappingApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     keyboard::FollowWindows(*this);
+    typedwork::Watch(*this);
     choicelists::DrawOnlyTheChoice(*this);
 }
 

@@ -2,7 +2,8 @@
 // The application object of the desktop programs: an error that leaves any event handler (a
 // button, a timer, a dialog's own loop) is shown in the error-trap box and the event loop goes
 // on, so that no error ends a program and its unsaved work with it; the keys follow the windows
-// (keyboard::FollowWindows) and its lists draw as current only the row they hold as chosen
+// (keyboard::FollowWindows), every road out of a form asks over typed values
+// (typedwork::Watch) and its lists draw as current only the row they hold as chosen
 // (choicelists::DrawOnlyTheChoice).
 #include <QApplication>
 

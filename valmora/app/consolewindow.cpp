@@ -1,4 +1,5 @@
 #include "valmora/app/consolewindow.h"
+#include "shared/common/messages.h"
 
 #include "platform/files/discard.h"
 #include "platform/files/replace.h"
@@ -73,9 +74,26 @@ std::optional<runoutcome::Batch> ConsoleWindow::RunGoing() const
     return runoutcome::RunOf(batchFile());
 }
 
+void ConsoleWindow::CloseForQuit()
+{
+    quitting_ = true;
+    close();
+}
+
 void ConsoleWindow::closeEvent(QCloseEvent* event)
 {
     const bool running = program_ && !finished_;
+    // Closed by the engineer while it runs, the run and its results go with the window: he is
+    // asked first, いいえ the default.
+    if (running && !quitting_) {
+        const auto run = RunGoing();
+        const std::string name = run ? runoutcome::RunName(*run) : command_.program;
+        if (mdlMsgBox::MsgQuestion(name + "が実行中です。閉じると" + name + "は中止され、その結果は失われます。\r\n閉じますか ?",
+                                   msg::YesNo | msg::DefaultButton2) != msg::Yes) {
+            event->ignore();
+            return;
+        }
+    }
     if (const std::string told = stop(); !told.empty())
         msg::box(told, msg::Exclamation);
     QWidget::closeEvent(event);

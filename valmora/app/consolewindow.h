@@ -33,6 +33,9 @@ public:
     // The run whose batch the window still runs; none once it ended, or for a batch of no run.
     std::optional<runoutcome::Batch> RunGoing() const;
 
+    // Closes the window as the quit does, which named the run going already: no question.
+    void CloseForQuit();
+
     // The window's frame: centred over the owner's frame, at most the size wanted and never
     // beyond the screen's free area, so that its title bar and its end can be reached.
     static QRect Placement(const QRect& available, const QRect& owner);
@@ -57,6 +60,7 @@ private:
 
     process::Command command_;
     std::function<void()> ended_;
+    bool quitting_ = false;
     std::unique_ptr<process::PipedProgram> program_;
     QSocketNotifier* output_ = nullptr;
     std::string pending_;

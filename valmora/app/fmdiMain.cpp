@@ -8,6 +8,7 @@
 #include "valmora/shell/rules/formrules.h"
 #include "shared/widgets/forms.h"
 #include "shared/widgets/keyboard.h"
+#include "shared/widgets/typedwork.h"
 #include "shared/widgets/ownedwindow.h"
 #include "shared/widgets/trappedslot.h"
 #include "valmora/shell/forms/hardcopy.h"
@@ -423,6 +424,8 @@ void fmdiMain::UnloadAllForms()
     // The quit frees the index database and the controller next, which the screens, the
     // windows of their own and the rules kept for them hold: what closes goes now, not at the
     // next turn of the event loop, and those rules with it. Only the tree menu is kept, hidden.
+    for (ConsoleWindow* console : findChildren<ConsoleWindow*>("ConsoleWindow"))
+        console->CloseForQuit();
     std::vector<QPointer<QWidget>> closing;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != this && widget->testAttribute(Qt::WA_DeleteOnClose))
@@ -698,8 +701,9 @@ void fmdiMain::closeEvent(QCloseEvent* event)
     }
     bool quits = quitting_;
     // A question that failed keeps the program running.
+    // Each screen holding typed values asks first; its キャンセル calls the quit off.
     if (!quits)
-        mdlMsgBox::Trapped("fmdiMain.MDIForm_QueryUnload", "エラー", [&] { quits = commands_.ConfirmQuit(); });
+        mdlMsgBox::Trapped("fmdiMain.MDIForm_QueryUnload", "エラー", [&] { quits = typedwork::MayLeaveAll() && commands_.ConfirmQuit(); });
     event->setAccepted(quits);
 }
 
@@ -727,6 +731,14 @@ void fmdiMain::unloadScreen(std::int32_t code)
         sub->hide();
         sub->deleteLater();
     }
+}
+
+std::vector<std::int32_t> fmdiMain::ScreenCodes() const
+{
+    std::vector<std::int32_t> codes;
+    for (const auto& [code, make] : screenMakers_)
+        codes.push_back(code);
+    return codes;
 }
 
 QWidget* fmdiMain::LoadScreen(std::int32_t code)

@@ -90,6 +90,8 @@ public:
     void ShowScreen(std::int32_t code) override { screens::ShowScreen(shell_.state.CurScreenCode, code, *this); }
     QWidget* Screen(std::int32_t code) const override;
     QWidget* LoadScreen(std::int32_t code) override;
+    // The codes of every screen registered, in order.
+    std::vector<std::int32_t> ScreenCodes() const;
     void ShowChild(QWidget* form) override;
     void ShowChildOnTop(QWidget* form) override;
     void hideScreen(std::int32_t code) override;

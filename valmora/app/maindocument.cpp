@@ -5,6 +5,7 @@
 #include "valmora/reach/forms/fdlgOpenMaster.h"
 #include "shared/common/apppaths.h"
 #include "shared/common/messages.h"
+#include "shared/widgets/typedwork.h"
 #include "platform/files/files.h"
 #include "valmora/app/kadocommhost.h"
 #include "valmora/app/sectionscreens.h"
@@ -155,7 +156,7 @@ fdlgOpenBkupRules& MainDocument::OpenRules()
     if (!openRules_)
     {
         openRules_ = std::make_unique<fdlgOpenBkupRules>(Databases(), shell_.state, doc_);
-        openRules_->endEdits = [this] { return sections_.EndEdits() && conditions_.EndEdits(); };
+        openRules_->endEdits = [] { return typedwork::MayLeaveAll(); };
         openRules_->saveOpenCase = [this] { return SaveBeforeReplace(); };
     }
     return *openRules_;
@@ -185,7 +186,7 @@ bool MainDocument::SaveOpenCase()
 
 bool MainDocument::MayReplaceOpen()
 {
-    return sections_.EndEdits() && conditions_.EndEdits() &&
+    return typedwork::MayLeaveAll() &&
            fmdiMainRules::MayReplaceOpenCase(shell_.state.openCase, [this] { return SaveBeforeReplace(); });
 }
 

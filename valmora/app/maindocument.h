@@ -55,8 +55,9 @@ public:
     [[nodiscard]] bool PickCase(std::int16_t& caseNo);
 
 private:
-    // Before a read or an open replaces the work database: the open editors' edits go
-    // through their own close question, then the open case's edits through
+    // Before a read or an open replaces the work database: every form holding typed values
+    // asks (typedwork::MayLeaveAll; the section editors their own question), then the open
+    // case's edits through
     // fmdiMainRules::MayReplaceOpenCase. False when the action must not go on.
     [[nodiscard]] bool MayReplaceOpen();
     // 保存 of that question: the open case saved under its number; a reach never saved opens

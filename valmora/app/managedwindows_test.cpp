@@ -769,6 +769,9 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
             QWidget* taker = keys.type("3");
             EXPECT_TRUE(taker && dialog->isAncestorOf(taker)) << name << ": the key went to "
                                                               << (taker ? taker->objectName().toStdString() : "nothing");
+            // Where the key went is all this asks: the 3 is no work to keep.
+            for (QLineEdit* typed : dialog->findChildren<QLineEdit*>())
+                typed->setModified(false);
             if (onScreen(window).save(QString::fromStdString(testsupport::PictureFile("dialog_over_" + name + ".png"))))
                 dialog->close();
             ASSERT_TRUE(testapp::WaitUntil([&] { return !window.Screen(code) || !window.Screen(code)->isVisible(); }));
@@ -780,6 +783,8 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
             testapp::OnActiveModal([&](QWidget& dialog) {
                 QWidget* taker = keys.type("3");
                 inFrontWithKeys = taker && taker->window() == &dialog;
+                for (QLineEdit* typed : dialog.findChildren<QLineEdit*>())
+                    typed->setModified(false);
                 EXPECT_TRUE(keys.type("Escape")) << name;
                 escClosed = testapp::WaitUntil([&] { return !dialog.isVisible(); });
                 if (!escClosed)
@@ -821,9 +826,12 @@ TEST_F(ManagedMainWindow, TheCoefficientsScreenIsADialog)
         QWidget* taker = keys.type("5");
         EXPECT_TRUE(taker && coefficients->isAncestorOf(taker)) << "opening " << opened;
     }
+    // The 5 typed is not stored: Esc asks first, and 破棄 closes.
+    messages.answer(msg::No);
     ASSERT_TRUE(testapp::PressKeys({"Escape"}));
     EXPECT_TRUE(testapp::WaitUntil([&] { return !window.Screen(5412) || !window.Screen(5412)->isVisible(); }))
         << "Esc left 係数設定 open";
+    EXPECT_EQ(messages.shown().size(), 1u);
 }
 
 // The ways a screen of the client area closes; CtrlF4AndQuitDeclined is ctrl+F4 followed by the
@@ -887,7 +895,11 @@ void declineQuit(fmdiMain& window, bool byMenu = false)
     testapp::OnActiveModal([&](QWidget& shown) {
         if (auto* box = qobject_cast<QMessageBox*>(&shown)) {
             asked = true;
-            box->button(QMessageBox::No)->click();
+            // A screen holding typed values asks before the quit question: キャンセル calls the quit off.
+            if (QAbstractButton* cancel = box->button(QMessageBox::Cancel))
+                cancel->click();
+            else
+                box->button(QMessageBox::No)->click();
         }
     });
     if (byMenu)
@@ -979,7 +991,7 @@ struct OpenedWithBox {
 
 const OpenedWithBox kOpenedWithBox[] = {
     {"SaveCaseNumber", [](testapp::StartedWithReach& p) { return shownBy(p, "menuWrite", "Form6"); },
-     [](QWidget& form) { return static_cast<Form6&>(form).Text1; }},
+     [](QWidget& form) { return static_cast<Form6&>(form).Text1; }, true},
     {"WeirDistance",
      [](testapp::StartedWithReach& p) -> QWidget* {
          p.window.RunCommand("menuKasen");
@@ -995,7 +1007,7 @@ const OpenedWithBox kOpenedWithBox[] = {
          list->Command1->click();
          return p.window.Screen(52651);
      },
-     [](QWidget& form) { return static_cast<StructureEditor&>(form).Text1; }},
+     [](QWidget& form) { return static_cast<StructureEditor&>(form).Text1; }, true},
     {"ConditionsFirstBox",
      [](testapp::StartedWithReach& p) -> QWidget* {
          p.window.RunCommand("mnuCondKasen");
@@ -1444,8 +1456,9 @@ TEST_F(ManagedMainWindow, TheInterpolationToolTakesReturnAndEsc)
 }
 
 // 保存, 位置検索 and 内挿断面, dialogs, with text typed into their entry box and closed each way
-// through the window manager: ×, Esc, ctrl+F4 and alt+F4 close the dialog, Return presses its
-// ＯＫ over the typed text; the program behind never asks to quit.
+// through the window manager: ×, Esc, ctrl+F4 and alt+F4 ask over the typed text and close the
+// dialog after 破棄, Return presses its ＯＫ over the typed text; the program behind never asks
+// to quit.
 TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProgram)
 {
     testapp::StartedWithReach program("managedtypedwalk");
@@ -1457,6 +1470,7 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
         std::function<QLineEdit*(QWidget&)> box;
         std::function<QAbstractButton*(QWidget&)> ok;
         bool okAsks = false; // ＯＫ asks before it acts
+        bool keeps = true;   // what is typed is work to keep, not a search
     };
     const Dialog dialogs[] = {
         {"保存", [&] { return (window.RunCommand("menuWrite"), window.Screen(512)); },
@@ -1464,7 +1478,7 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
          [](QWidget& f) -> QAbstractButton* { return static_cast<Form6&>(f).Command1; }, true},
         {"位置検索", [&] { return (window.RunCommand("menuGenkyo"), window.Screen(525)); },
          [](QWidget& f) { return static_cast<Form7&>(f).Combo1->lineEdit(); },
-         [](QWidget& f) -> QAbstractButton* { return static_cast<Form7&>(f).Command1; }},
+         [](QWidget& f) -> QAbstractButton* { return static_cast<Form7&>(f).Command1; }, false, false},
         {"内挿断面", [&] { return testapp::OpenNaiso(program); }, [](QWidget& f) { return static_cast<Form12&>(f).Text1; },
          [](QWidget& f) -> QAbstractButton* { return static_cast<Form12&>(f).Command1; }},
     };
@@ -1491,6 +1505,9 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
             EXPECT_EQ(box->text().toStdString(), "5");
             if (isReturn && dialog.okAsks)
                 messages.answer(msg::No); // the save is not wanted here
+            // The typed 5 is not stored: every way out asks first, and 破棄 closes.
+            if (!isReturn && dialog.keeps)
+                messages.answer(msg::No);
             if (way.keys.empty())
                 frameOf(form)->close();
             else
@@ -1505,6 +1522,10 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
             EXPECT_TRUE(window.isVisible());
             for (const std::string& prompt : messages.prompts())
                 EXPECT_EQ(prompt.find("Valmoraを終了しますか"), std::string::npos) << "the program behind asked to quit";
+            if (!isReturn && dialog.keeps) {
+                ASSERT_FALSE(messages.prompts().empty());
+                EXPECT_EQ(messages.prompts().front().rfind("保存されていない変更があります。", 0), 0u);
+            }
             // Whatever stayed open closes before the next way.
             for (std::int32_t code : {512, 525, 531})
                 if (QWidget* open = window.Screen(code); open && open->isVisible())

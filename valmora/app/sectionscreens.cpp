@@ -267,16 +267,6 @@ void SectionScreens::ShowNewDocument()
     }
 }
 
-bool SectionScreens::EndEdits()
-{
-    for (SectionKind kind : {SectionKind::Planned, SectionKind::Present}) {
-        auto* editor = dynamic_cast<SectionEditorForm*>(window_.Screen(sections::Info(kind).screenCode));
-        if (editor && !editor->EndEdits())
-            return false;
-    }
-    return true;
-}
-
 sections::VegetationChangeHost SectionScreens::vegetationHost()
 {
     auto editor = [this](SectionKind kind) {

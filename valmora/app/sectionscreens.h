@@ -43,10 +43,6 @@ public:
     // window of a section shows that document's section at its place, or closes when it has
     // none there; unsaved edits and tools of the document before are dropped.
     void ShowNewDocument();
-    // Before another document replaces the work database: each editor holding changes not
-    // saved (a box typed, points moved) asks its own question; false when one refused its
-    // save (a check), and the replacing action must not go on.
-    [[nodiscard]] bool EndEdits();
     // The vegetation change dialog of both editors, made when a pick first shows it.
     sections::VegetationChange vegetationChange;
     Form10* VegetationDialog() const;

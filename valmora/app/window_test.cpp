@@ -646,10 +646,30 @@ TEST(MainWindow, ClosingTheRunConsoleEndsItsBatchAndRecordsTheStop)
         return asked.shown().empty() ? std::string() : asked.last().prompt;
     };
     EXPECT_EQ(quitQuestion(), "不等流計算が実行中です。終了すると不等流計算は中止され、その結果は失われます。\r\nValmoraを終了しますか ?");
+    {
+        // Return keeps the run going: いいえ is the default.
+        msg::ScriptedMessages asked;
+        asked.answer(msg::No);
+        EXPECT_FALSE(s.window.Commands().ConfirmQuit());
+        EXPECT_EQ(asked.last().style & 0x300, msg::DefaultButton2);
+    }
 
     console->show();
     console->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(console));
+    // Closing the console asks first, いいえ the default; いいえ keeps it and the run.
+    {
+        msg::ScriptedMessages asked;
+        asked.answer(msg::No);
+        QTest::keyClick(console->Output, Qt::Key_Escape);
+        ASSERT_EQ(asked.shown().size(), 1u);
+        EXPECT_EQ(asked.last().prompt, "不等流計算が実行中です。閉じると不等流計算は中止され、その結果は失われます。\r\n閉じますか ?");
+        EXPECT_EQ(asked.last().style & 0xf07, msg::YesNo | msg::DefaultButton2);
+        EXPECT_TRUE(console->isVisible());
+        EXPECT_TRUE(running(engine));
+    }
+    msg::ScriptedMessages closing;
+    closing.answer(msg::Yes);
     QTest::keyClick(console->Output, Qt::Key_Escape);
     EXPECT_FALSE(running(engine));
     EXPECT_TRUE(fs::exists(runoutcome::ClosedRecord(simulate.string(), runoutcome::Batch::Flow)));
@@ -709,12 +729,13 @@ TEST(ConsoleWindowClose, AProgramLeftInTheBatchsGroupIsNamed)
             ASSERT_TRUE(visitor->joined());
         }
         msg::ScriptedMessages messages;
+        messages.answer(msg::Yes); // 閉じますか ?
         console->close();
         if (!visited) {
-            EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+            EXPECT_EQ(messages.shown().size(), 1u) << messages.last().prompt;
             continue;
         }
-        ASSERT_EQ(messages.shown().size(), 1u);
+        ASSERT_EQ(messages.shown().size(), 2u);
         EXPECT_EQ(messages.last().prompt,
                   "コンソールを閉じて計算を中止しましたが、/bin/sh (プロセス " + std::to_string(id) +
                       ") が起動したプログラムがまだ残っています。");

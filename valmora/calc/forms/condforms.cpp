@@ -1,6 +1,7 @@
 #include "valmora/calc/forms/condforms.h"
 #include "shared/widgets/choicelists.h"
 #include "shared/widgets/keyboard.h"
+#include "shared/widgets/typedwork.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -253,6 +254,18 @@ CondDistributionForm::CondDistributionForm(Shell& shell, bool tributary, std::fu
             trappedslot::TrappedSlot("CondDistributionForm.Set_Button_Click", [this] { setRow(); }));
     // A row changes through the entry boxes and 設定: Return there sets it, never closing over it.
     keyboard::ReturnPresses({Text1.begin(), Text1.end()}, *Set_Button);
+    // Rows set and not stored are work of their own: a key or the close box never drops them
+    // but asks as 終了 does, キャンセル the default; ＯＫ stores and hides the screen, or its
+    // refusal keeps it. The キャンセル button stays the engineer's own choice to drop them.
+    typedwork::AsksItself(*this, [this] { return isVisible() && rules_.Unsaved(); }, [this] {
+        if (!mdlMsgBox::ClosesAfterAsking([this] {
+                Command1->click();
+                return false;
+            }))
+            return false;
+        Command2->click();
+        return true;
+    });
     // The junction's boxes are stored by ＯＫ itself.
     if (tributary)
         keyboard::ReturnPresses({Junction.begin(), Junction.end()}, *Command1);
@@ -309,16 +322,9 @@ void CondDistributionForm::closeEvent(QCloseEvent* event)
 {
     if (!isVisible())
         return;
-    // Hidden by the selection shown again, as after キャンセル, not closed.
+    // Hidden by the selection shown again, as after キャンセル, not closed; what it held was
+    // asked about on the way (typedwork).
     event->ignore();
-    // A key or the close box never drops rows typed or set and not stored: it asks as 終了 does,
-    // キャンセル the default. The キャンセル button stays the engineer's own choice to drop them.
-    // ＯＫ stores and hides the screen, or its refusal keeps it.
-    if (rules_.Unsaved() && !mdlMsgBox::ClosesAfterAsking([this] {
-            Command1->click();
-            return false;
-        }))
-        return;
     Command2->click();
 }
 
@@ -552,25 +558,6 @@ bool ConditionScreens::RefusedForUnsavedChanges() const
     if (!refusal.empty())
         mdlMsgBox::MsgWarning(refusal, 0, {});
     return !refusal.empty();
-}
-
-bool ConditionScreens::EndEdits()
-{
-    for (const QPointer<CondDistributionForm>& form : distributionForms_)
-        if (form && form->isVisible() && form->Rules().Unsaved()) {
-            form->close();
-            if (form->isVisible())
-                return false;
-        }
-    if (!coefficientForm_ || !coefficientForm_->isVisible() || !coefficientForm_->Edited())
-        return true;
-    Form29& coefficients = *coefficientForm_;
-    if (mdlMsgBox::ClosesAfterAsking([&] {
-            coefficients.Command1->click();
-            return false;
-        }))
-        coefficients.Command2->click();
-    return !coefficients.isVisible();
 }
 
 void ConditionScreens::opened(std::int32_t code)

@@ -151,10 +151,6 @@ public:
     // its OK has not stored
     // would compute with the stored ones: refused with the warning that says so.
     [[nodiscard]] bool RefusedForUnsavedChanges() const;
-    // Before another reach or case replaces the work database: each screen showing changes its
-    // ＯＫ has not stored asks 保存 / 破棄 / キャンセル. False when one stays open (キャンセル, or a
-    // 保存 its check refused): the replacing action stops.
-    [[nodiscard]] bool EndEdits();
 
 private:
     void opened(std::int32_t code);

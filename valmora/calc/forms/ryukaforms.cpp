@@ -1,6 +1,7 @@
 #include "valmora/calc/forms/ryukaforms.h"
 #include "shared/widgets/choicelists.h"
 #include "shared/widgets/keyboard.h"
+#include "shared/widgets/typedwork.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/calc/forms/buttonrow.h"
@@ -140,6 +141,14 @@ FormSetRyukaCase::FormSetRyukaCase(QWidget* owner, const std::string& root) : QD
             trappedslot::TrappedSlot("FormSetRyukaCase.Command3_Click", [this] { addTyped(); }));
     // The box feeds the list through 追加: Return there adds, never closing over the value.
     keyboard::ReturnPresses({Text1}, *Command3);
+    // A list changed and not stored is work of its own: every road out asks as 終了 does; ＯＫ
+    // stores and closes the dialog, or its refusal keeps it.
+    typedwork::AsksItself(*this, [this] { return isVisible() && Rates.Rates != shown_; }, [this] {
+        return mdlMsgBox::ClosesAfterAsking([this] {
+            Command1->click();
+            return false;
+        });
+    });
     connect(Command4, &QPushButton::clicked, this, trappedslot::TrappedSlot("FormSetRyukaCase.Command4_Click", [this] {
         Rates.Remove(List1->currentRow());
         SetListData();
@@ -161,18 +170,6 @@ void FormSetRyukaCase::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     shown_ = Rates.Rates;
-}
-
-void FormSetRyukaCase::reject()
-{
-    // ＯＫ stores and closes the dialog, or its refusal keeps it.
-    if (isVisible() && (Text1->isModified() || Rates.Rates != shown_) &&
-        !mdlMsgBox::ClosesAfterAsking([this] {
-            Command1->click();
-            return false;
-        }))
-        return;
-    QDialog::reject();
 }
 
 bool FormSetRyukaCase::addTyped()

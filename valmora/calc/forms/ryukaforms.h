@@ -54,10 +54,6 @@ public:
     QPushButton* Command1; // ＯＫ
     QPushButton* Command2; // キャンセル
     void SetListData();
-    // Esc, the close box, ctrl+F4 and alt+F4: over a percentage typed or a list changed and
-    // not stored, asks first as 終了 does (はい stores as ＯＫ, いいえ drops, キャンセル the
-    // default keeps the dialog). The キャンセル button drops them without a question.
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -14,6 +14,7 @@
 #include "shared/testing/screenshot.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -429,7 +430,12 @@ TEST_F(RyukaFormsTest, ClosingOverATypedPercentageAsksFirst)
             QTest::keyClick(rates.Text1, Qt::Key_Return);
         switch (c.way) {
         case Way::Esc: QTest::keyClick(rates.Text1, Qt::Key_Escape); break;
-        case Way::CloseBox: rates.close(); break;
+        case Way::CloseBox: {
+            // As the window manager closes it: through its window.
+            QCloseEvent close;
+            QApplication::sendEvent(rates.windowHandle(), &close);
+            break;
+        }
         case Way::CancelButton: QTest::mouseClick(rates.Command2, Qt::LeftButton); break;
         }
         QApplication::processEvents();

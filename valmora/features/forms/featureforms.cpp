@@ -1,5 +1,6 @@
 #include "valmora/features/forms/featureforms.h"
 #include "shared/widgets/keyboard.h"
+#include "shared/widgets/typedwork.h"
 #include "shared/widgets/trappedslot.h"
 
 #include "valmora/ground/formparts/formparts.h"
@@ -85,6 +86,8 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
         take();
         done(formparts::busy(action));
     };
+    // 閉じる stores what is typed, as it closes.
+    typedwork::StoresAndCloses(*Command1);
     connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
     connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
     connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
@@ -178,6 +181,8 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
         if (formparts::busy(action))
             hide();
     };
+    // 閉じる stores what is typed, as it closes.
+    typedwork::StoresAndCloses(*Command1);
     connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form18.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
     connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form18.Command2_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
     formparts::FixedBorder(*this);

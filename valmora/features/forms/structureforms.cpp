@@ -1,4 +1,5 @@
 #include "valmora/features/forms/structureforms.h"
+#include "shared/widgets/typedwork.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/choicelists.h"
 #include "shared/widgets/trappedslot.h"
@@ -187,6 +188,8 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
         hide();
         back();
     };
+    // 閉じる stores what is typed, as it closes.
+    typedwork::StoresAndCloses(*Command1);
     connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
     connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
     connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));

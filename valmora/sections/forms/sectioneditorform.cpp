@@ -13,6 +13,7 @@
 #include "shared/widgets/hourglass.h"
 #include "shared/widgets/scrolledform.h"
 #include "shared/widgets/ownedwindow.h"
+#include "shared/widgets/typedwork.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -242,6 +243,8 @@ SectionEditorForm::SectionEditorForm(SectionEditor& rules, SectionEditorHost hos
     const bool planned = kind == SectionKind::Planned;
     const KindInfo& info = Info(kind);
     setWindowTitle(planned ? "計画断面図" : "現況断面図");
+    // Its work is the panel and the drawing both: every road out of it asks its own question.
+    typedwork::AsksItself(*this, [this] { return isVisible() && rules_.Changed(); }, [this] { return EndEdits(); });
     setFixedSize(TwipsToPixels(planned ? 12780 : 12840), TwipsToPixels(planned ? 9150 : 9615));
 
     auto* panel = panel_ = new SectionPanelView(kind, true, this);

@@ -240,6 +240,33 @@ TEST_F(ToolFormsTest, CoordinateGridWindowEditsAndCloses)
     EXPECT_TRUE(boxes.shown().empty()) << boxes.last().prompt;
 }
 
+// Esc with a height typed and not yet put in its row asks first: キャンセル keeps the grid open
+// with the value, 保存 puts it in (更新) and closes through 閉じる, which writes the rows back.
+TEST_F(ToolFormsTest, EscInTheCoordinateGridOverATypedHeightAsks)
+{
+    msg::ScriptedMessages boxes;
+    openEditor();
+    form->Command1->click();
+    ASSERT_TRUE(form->GridForm && form->GridForm->isVisible());
+    CoordinateGridForm& grid = *form->GridForm;
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.Grid1->setCurrentCell(3, 0);
+    grid.Text2->setFocus();
+    grid.Text2->selectAll();
+    QTest::keyClicks(grid.Text2, "-2.5");
+    boxes.answer(msg::Cancel);
+    QTest::keyClick(grid.Text2, Qt::Key_Escape);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(grid.isVisible());
+    EXPECT_EQ(grid.Text2->text().toStdString(), "-2.5");
+    boxes.answer(msg::Yes);
+    QTest::keyClick(grid.Text2, Qt::Key_Escape);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_FALSE(grid.isVisible());
+    EXPECT_NEAR(scratchRows(9001)[3][2], -2.5, 1e-6);
+}
+
 // An error behind one of the editor's own handlers shows one box naming the procedure and the
 // editor goes on; nothing reaches the event loop's last resort, which names the control instead.
 TEST_F(ToolFormsTest, AnErrorBehindAHandlerShowsOneBoxNamingTheProcedure)

@@ -297,15 +297,32 @@ bool SectionEditor::SaveQuestion()
     OpenSection& s = Section();
     if (!Changed())
         return true;
-    if (msg::box("データが変更されています。保存しますか？", msg::YesNo + msg::Question, std::string("選択")) == msg::Yes) {
-        if (s.panelChanged && !CheckPanel(kind_, panel, stored_))
-            return false;
-        if (!write(s.panelChanged, s.pointsChanged))
-            return false;
-    }
+    const Ending ending = askSave();
+    if (ending != Ending::Dropped)
+        return ending == Ending::Saved;
     s.panelChanged = false;
     s.pointsChanged = false;
     return true;
+}
+
+SectionEditor::Ending SectionEditor::askSave()
+{
+    OpenSection& s = Section();
+    // キャンセル, the default, keeps the edits and calls off what asked (a move, a read, the quit).
+    switch (mdlMsgBox::MsgQuestion("データが変更されています。保存しますか？", msg::YesNoCancel | msg::DefaultButton3)) {
+    case msg::Yes:
+        if (s.panelChanged && !CheckPanel(kind_, panel, stored_))
+            return Ending::Kept;
+        if (!write(s.panelChanged, s.pointsChanged))
+            return Ending::Kept;
+        s.panelChanged = false;
+        s.pointsChanged = false;
+        return Ending::Saved;
+    case msg::No:
+        return Ending::Dropped;
+    default:
+        return Ending::Kept;
+    }
 }
 
 void SectionEditor::switchTo(std::int32_t id)
@@ -416,12 +433,10 @@ bool SectionEditor::Close()
     shell_.SectionEditMode = -1;
     OpenSection& s = Section();
     if (Changed()) {
-        if (msg::box("データが変更されています。保存しますか？", msg::YesNo + msg::Question, std::string("選択")) == msg::Yes) {
-            if (s.panelChanged && !CheckPanel(kind_, panel, stored_))
-                return false;
-            if (!write(s.panelChanged, s.pointsChanged))
-                return false;
-        } else {
+        const Ending ending = askSave();
+        if (ending == Ending::Kept)
+            return false;
+        if (ending == Ending::Dropped) {
             s.panelChanged = false;
             s.pointsChanged = false;
             ReadById(s.recordId, kind_ == SectionKind::Present ? ReadFlag::FreshKeepPanel : ReadFlag::Fresh);

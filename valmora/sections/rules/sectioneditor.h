@@ -98,8 +98,9 @@ public:
     [[nodiscard]] bool PickDistance(const std::string& river, const std::string& chosen);
     [[nodiscard]] bool PickRiver(const std::string& river);
 
-    // Asks whether to save unsaved changes; false when the command must stop (a failed
-    // check or a failed save), the editor then stays on its section with its flags.
+    // Asks whether to save unsaved changes (はい, いいえ, キャンセル the default); false when the
+    // command must stop (キャンセル, a failed check or a failed save), the editor then stays on
+    // its section with its flags.
     [[nodiscard]] bool SaveQuestion();
     // 断面戻す, キャンセル.
     void Revert();
@@ -130,6 +131,10 @@ public:
     [[nodiscard]] bool ShowNewDocument();
 
 private:
+    enum class Ending { Saved, Dropped, Kept };
+    // "データが変更されています。保存しますか？": はい writes the edits, いいえ leaves them to
+    // the caller to drop, キャンセル keeps them.
+    Ending askSave();
     void load(std::int32_t id, ReadFlag flag);
     // The points of section `id` read from `points` and the river's patches at `km`, placed
     // on the editor's picture into `into`.

@@ -699,6 +699,12 @@ TEST_F(SectionEditorTest, RevertCancelAndCloseKeepWhatEachPromises)
     EXPECT_EQ(boxes.last().prompt, "現況河床高 数値チェックエラー");
     EXPECT_TRUE(present->Changed());
     EXPECT_EQ(state.OpenViewFlags, 0x3);
+    // キャンセル, the default, calls the close off: the editor stays open with its changes.
+    boxes.answer(msg::Cancel);
+    EXPECT_FALSE(present->Close());
+    EXPECT_EQ(boxes.last().style & 0xf07, msg::YesNoCancel | msg::DefaultButton3);
+    EXPECT_TRUE(present->Changed());
+    EXPECT_EQ(state.OpenViewFlags, 0x3);
     // Answered No: nothing written, the editor's bit cleared.
     boxes.answer(msg::No);
     EXPECT_TRUE(present->Close());

@@ -293,8 +293,9 @@ bool ConfirmQuit(Shell& shell, StartupHost& host)
         going += run + "が実行中です。終了すると" + run + "は中止され、その結果は失われます。" + CrLf;
     const bool changed = shell.state.openCase.Edited();
     const std::string unsaved = changed ? std::string("保存されていない変更があります。") + CrLf : "";
-    // With work unsaved, Return keeps it: いいえ is the default.
-    if (mdlMsgBox::MsgQuestion(going + unsaved + "Valmoraを終了しますか ?", msg::YesNo | (changed ? msg::DefaultButton2 : 0)) !=
+    // With work unsaved or a run going, Return keeps it: いいえ is the default.
+    if (mdlMsgBox::MsgQuestion(going + unsaved + "Valmoraを終了しますか ?",
+                               msg::YesNo | (changed || !going.empty() ? msg::DefaultButton2 : 0)) !=
         msg::Yes)
         return false;
     shell.state.SectionEditMode = -1;
