@@ -193,11 +193,11 @@ TEST_F(StoredValuesTest, EveryFormNamesTheFieldAndStoresNothing)
     const Row rows[] = {
         {"計画断面 計画河床勾配", "1e99", "計画河床勾配 数値チェックエラー", panel(SectionKind::Planned, 7)},
         {"計画断面 計画河床勾配", "1.5", "計画河床勾配 数値有効範囲エラー\r\n\r\n入力できる範囲：-1 ≦ (河床勾配) ≦ 1", panel(SectionKind::Planned, 7)},
-        {"計画断面 区間距離", "-200", "区間距離 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (距離) ≦ 9999.99 (m)", panel(SectionKind::Planned, -1)},
+        {"計画断面 区間距離", "-200", "区間距離 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (区間距離) ≦ 100000 (m)", panel(SectionKind::Planned, -1)},
         {"計画断面 計画幅", "-5", "計画川幅 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (距離) ≦ 9999.99 (m)", panel(SectionKind::Planned, 4)},
         {"現況断面 現況河床勾配", "1e99", "現況河床勾配 数値チェックエラー", panel(SectionKind::Present, 5)},
         {"現況断面 現況河床勾配", "-2", "現況河床勾配 数値有効範囲エラー\r\n\r\n入力できる範囲：-1 ≦ (河床勾配) ≦ 1", panel(SectionKind::Present, 5)},
-        {"現況断面 区間距離", "-200", "区間距離 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (距離) ≦ 9999.99 (m)", panel(SectionKind::Present, -1)},
+        {"現況断面 区間距離", "-200", "区間距離 数値有効範囲エラー\r\n\r\n入力できる範囲：0 ≦ (区間距離) ≦ 100000 (m)", panel(SectionKind::Present, -1)},
         {"植生 閉じる 距離", "99", kOffTheRiver, vegetation(-1, false)},
         {"植生 閉じる 幅", "1e99", "幅 数値チェックエラー", vegetation(0, false)},
         {"植生 新規 幅", "-5", "植生幅が不正です", vegetation(0, true)},
