@@ -325,28 +325,57 @@ std::optional<Batch> Going(const std::string& simulateDir)
     return std::nullopt;
 }
 
+namespace {
+
+// A case the going batch reads or writes, named by a line of its control file: a file in a
+// case folder, or in a set folder within one.
+struct NamedCase {
+    std::int16_t caseNo;
+    bool results; // the run's results go there (the capacity run's: where its hq.dsk goes)
+};
+
+std::vector<NamedCase> goingCases(const std::string& simulateDir, Batch batch)
+{
+    const char* control = batch == Batch::Flow ? "SELMAR.INP" : batch == Batch::Capacity ? "VISTEL.INP" : "DURNEL.INP";
+    std::vector<NamedCase> cases;
+    for (const std::string& line : controlLines(in(simulateDir, control))) {
+        const fs::path named(line.substr(0, line.find_last_not_of(' ') + 1));
+        const fs::path folder = named.parent_path();
+        std::int16_t caseNo = apppaths::CaseNumberOf(folder.string());
+        if (caseNo == 0)
+            caseNo = apppaths::CaseNumberOf(folder.parent_path().string());
+        // The capacity run's inputs are other cases' for a set of cases.
+        if (caseNo != 0)
+            cases.push_back({caseNo, batch != Batch::Capacity || files::sameIgnoringCase(named.filename().string(), "hq.dsk")});
+    }
+    return cases;
+}
+
+// "ケース 1 の不等流計算が実行中です。コンソールに終了が表示されてから" and what to do then.
+std::string goingText(Batch batch, const std::vector<NamedCase>& cases, const std::string& then)
+{
+    const auto own = std::find_if(cases.begin(), cases.end(), [](const NamedCase& c) { return c.results; });
+    return (own != cases.end() ? OfCase(own->caseNo) : std::string()) + RunName(batch) +
+           "が実行中です。コンソールに終了が表示されてから" + then;
+}
+
+} // namespace
+
 std::string GoingRefusal(const std::string& simulateDir)
+{
+    const std::optional<Batch> batch = Going(simulateDir);
+    return batch ? goingText(*batch, goingCases(simulateDir, *batch), "実行してください。") : std::string();
+}
+
+std::string CaseInUseRefusal(const std::string& simulateDir, std::int16_t caseNo, const std::string& then)
 {
     const std::optional<Batch> batch = Going(simulateDir);
     if (!batch)
         return {};
-    // The control file names a result of the run: in its case folder, or a set folder within it.
-    // The capacity run's inputs are other cases' for a set of cases: its hq.dsk tells.
-    const char* control = *batch == Batch::Flow ? "SELMAR.INP" : *batch == Batch::Capacity ? "VISTEL.INP" : "DURNEL.INP";
-    std::int16_t caseNo = 0;
-    for (const std::string& line : controlLines(in(simulateDir, control))) {
-        const fs::path named(line.substr(0, line.find_last_not_of(' ') + 1));
-        if (*batch == Batch::Capacity && !files::sameIgnoringCase(named.filename().string(), "hq.dsk"))
-            continue;
-        const fs::path folder = named.parent_path();
-        caseNo = apppaths::CaseNumberOf(folder.string());
-        if (caseNo == 0)
-            caseNo = apppaths::CaseNumberOf(folder.parent_path().string());
-        if (caseNo != 0)
-            break;
-    }
-    return (caseNo != 0 ? OfCase(caseNo) : std::string()) + RunName(*batch) +
-           "が実行中です。コンソールに終了が表示されてから実行してください。";
+    const std::vector<NamedCase> cases = goingCases(simulateDir, *batch);
+    if (std::none_of(cases.begin(), cases.end(), [&](const NamedCase& c) { return c.caseNo == caseNo; }))
+        return {};
+    return goingText(*batch, cases, then);
 }
 
 std::vector<std::string> EngineFiles(const std::string& simulateDir, Batch batch)

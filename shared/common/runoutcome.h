@@ -101,6 +101,11 @@ std::optional<Batch> Going(const std::string& simulateDir);
 // control files and results, and the first's end would take the second's record. "" when
 // none runs.
 std::string GoingRefusal(const std::string& simulateDir);
+// What refuses a change of a case's folder (a save over it, a delete, an import) while the
+// run going reads or writes it: its own run, or a capacity run over a set that takes its
+// results. The engines read the case folder itself, not a copy. Names the run as
+// GoingRefusal does, ending with `then` ("保存してください。"); "" when no run going reads the case.
+std::string CaseInUseRefusal(const std::string& simulateDir, std::int16_t caseNo, const std::string& then);
 
 struct Outcome {
     // The owner's word, when the run ended.

@@ -431,9 +431,14 @@ TEST(RunOutcome, ARunStillGoingIsNamedSoWhileItsProcessGroupRuns)
         // Another run is refused meanwhile, naming this one and the case its control file names.
         EXPECT_EQ(runoutcome::GoingRefusal(r.simulate),
                   "ケース 1 の" + runoutcome::RunName(c.batch) + "が実行中です。コンソールに終了が表示されてから実行してください。");
+        // A change of the case's folder waits for it too; another case's does not.
+        EXPECT_EQ(runoutcome::CaseInUseRefusal(r.simulate, 1, "削除してください。"),
+                  "ケース 1 の" + runoutcome::RunName(c.batch) + "が実行中です。コンソールに終了が表示されてから削除してください。");
+        EXPECT_EQ(runoutcome::CaseInUseRefusal(r.simulate, 2, "削除してください。"), "");
         // The console closed on it: stopped, no longer going.
         ASSERT_EQ(runoutcome::RecordClosed(r.simulate, c.batchFile), "");
         EXPECT_EQ(runoutcome::GoingRefusal(r.simulate), "");
+        EXPECT_EQ(runoutcome::CaseInUseRefusal(r.simulate, 1, "削除してください。"), "");
         EXPECT_FALSE(outcome(c.batch).running);
         EXPECT_TRUE(outcome(c.batch).closed);
         fs::remove(runoutcome::ClosedRecord(r.simulate, c.batch));

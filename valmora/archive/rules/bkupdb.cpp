@@ -1,6 +1,7 @@
 #include "valmora/archive/rules/bkupdb.h"
 
 #include "shared/common/apppaths.h"
+#include "shared/common/runoutcome.h"
 #include "shared/store/casefolder.h"
 #include "shared/store/casejournal.h"
 #include "valmora/calc/flow/stoppedrun.h"
@@ -249,6 +250,17 @@ bool FormBkupDbRules::WriteFile_Click(int selected, const std::string& archive)
     });
 }
 
+bool FormBkupDbRules::RefusedAsRunning(std::int16_t caseNo, const char* then) const
+{
+    // The engines read and write the case's own folder: one replaced or removed under them
+    // leaves the run's results nowhere, or in another case's folder.
+    const std::string going = runoutcome::CaseInUseRefusal(apppaths::FillFolders(rootDir_).gstrSimulateDir, caseNo, then);
+    if (going.empty())
+        return false;
+    msg::box(going, msg::Exclamation, std::string("エラー"));
+    return true;
+}
+
 bool FormBkupDbRules::RefusedAsOpen(std::int16_t caseNo, const char* what) const
 {
     // The open case's folder is what every screen reads and the runs write: it is closed
@@ -262,7 +274,7 @@ bool FormBkupDbRules::RefusedAsOpen(std::int16_t caseNo, const char* what) const
 
 FormBkupDbRules::ImportOutcome FormBkupDbRules::Import(std::int16_t caseNo)
 {
-    if (RefusedAsOpen(caseNo, "閉じてから読み込んでください。"))
+    if (RefusedAsOpen(caseNo, "閉じてから読み込んでください。") || RefusedAsRunning(caseNo, "読み込んでください。"))
         return ImportOutcome::Failed;
     Leftovers leftovers;
     std::optional<casefolder::Stage> folder;
@@ -409,7 +421,7 @@ bool FormBkupDbRules::Delete_Click(int selected)
         return false;
     }
     const std::int16_t n = cases_[std::size_t(selected)];
-    if (RefusedAsOpen(n, "閉じてから削除してください。"))
+    if (RefusedAsOpen(n, "閉じてから削除してください。") || RefusedAsRunning(n, "削除してください。"))
         return false;
     if (msg::box("ケース番号" + std::to_string(n) + "を削除してもよろしいですか？", msg::YesNo | msg::Question,
                  std::string("確認")) != msg::Yes)

@@ -84,6 +84,8 @@ private:
     void PutBack(casefolder::Stage& folder, casejournal::Entry& journal);
     // True after a box naming the open case `caseNo` and `what` to do first.
     [[nodiscard]] bool RefusedAsOpen(std::int16_t caseNo, const char* what) const;
+    // True after a box naming the run going over case `caseNo`, to wait for and `then` do.
+    [[nodiscard]] bool RefusedAsRunning(std::int16_t caseNo, const char* then) const;
 
     jet::Database& index_;
     std::string rootDir_;

@@ -1,5 +1,6 @@
 #include "valmora/archive/rules/testing/bkupdbtest.h"
 
+#include "shared/common/runoutcome.h"
 #include "shared/store/casejournal.h"
 #include "platform/jet/testing/commitfault.h"
 #include "platform/jet/testing/heldelsewhere.h"
@@ -575,6 +576,60 @@ TEST_F(BkupDbTest, TheOpenCaseIsNeitherDeletedNorImportedOver)
     state.openCase.Opened(5, SectionKind::Planned);
     state.openCase.SavedAs(7);
     EXPECT_EQ(importAs(archive, "5"), FormInpCaseNoRules::Outcome::Imported);
+}
+
+// The engines read and write the case folder itself: a delete of, or an import over, a case
+// that a going run reads is refused naming the run, whichever case is open; another case goes.
+TEST_F(BkupDbTest, ACaseAGoingRunReadsIsNeitherDeletedNorImportedOver)
+{
+    saveCase(5, 0, "five");
+    saveCase(7, 1, "seven");
+    const std::string archive = exportCase(7, (scratch / "seven.lzh").string());
+    const std::string simulate = apppaths::FillFolders(root).gstrSimulateDir;
+    fs::create_directories(simulate);
+    const std::string set = root + "/河道データ/rm00001";
+    struct Going {
+        const char* batchFile;
+        const char* control;
+        std::string lines;
+        const char* run; // as the refusal names it
+    };
+    const Going runs[] = {
+        {"Flowbat.bat", "SELMAR.INP", caseDir(5) + "/Data721.dat\r\n", "ケース 5 の不等流計算"},
+        {"Kasyo.Bat", "DURNEL.INP", caseDir(5) + "/ZvC00001/Kasyores01.Dat\r\n", "ケース 5 の河床変動計算"},
+        {"VistelM.bat", "VISTEL.INP", "0\r\n" + caseDir(5) + "/data7311.dat\r\n" + caseDir(5) + "/riv.jkn\r\n" + caseDir(5) + "/hq.dsk\r\n" + caseDir(5) + "/ryuka.dat\r\n",
+         "ケース 5 の流下能力計算"},
+        // A set's capacity run takes the flow results of each of its cases.
+        {"vistel.bat", "VISTEL.INP", "0\r\n" + caseDir(5) + "/data7311.dat\r\n" + caseDir(5) + "/riv.jkn\r\n" + set + "/hq.dsk\r\n" + set + "/ryuka.dat\r\n",
+         "流下能力計算"},
+    };
+    state.openCase.Opened(7, SectionKind::Present);
+    for (const Going& run : runs) {
+        SCOPED_TRACE(run.batchFile);
+        WriteFile(simulate + "/" + run.control, cp932::fromUtf8(run.lines));
+        ASSERT_EQ(runoutcome::RecordRunning(simulate, run.batchFile, ::getpgrp()), "");
+        const auto before = tree(caseDir(5));
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(rules->Delete_Click(rowOf(5)));
+        EXPECT_EQ(boxes.prompts(),
+                  std::vector<std::string>{std::string(run.run) + "が実行中です。コンソールに終了が表示されてから削除してください。"});
+        EXPECT_EQ(importAs(archive, "5"), FormInpCaseNoRules::Outcome::Hides);
+        EXPECT_EQ(boxes.last().prompt, std::string(run.run) + "が実行中です。コンソールに終了が表示されてから読み込んでください。");
+        EXPECT_EQ(tree(caseDir(5)), before);
+        EXPECT_EQ(registryRow(5).back(), "five");
+        runoutcome::RecordEnded(simulate, run.batchFile);
+    }
+    // A case the going run does not read is deleted meanwhile; once the run has ended, its own too.
+    ASSERT_EQ(runoutcome::RecordRunning(simulate, "Flowbat.bat", ::getpgrp()), "");
+    WriteFile(simulate + "/SELMAR.INP", cp932::fromUtf8(caseDir(5) + "/Data721.dat\r\n"));
+    state.openCase.ReachRead(SectionKind::Planned);
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(rules->Delete_Click(rowOf(7)));
+    runoutcome::RecordEnded(simulate, "Flowbat.bat");
+    boxes.answer(msg::Yes);
+    EXPECT_TRUE(rules->Delete_Click(rowOf(5)));
+    EXPECT_FALSE(fs::exists(caseDir(5)));
 }
 
 // A delete takes the case's save record with it: the next start does not register the

@@ -1,6 +1,7 @@
 #include "valmora/cases/rules/casesave.h"
 
 #include "shared/common/apppaths.h"
+#include "shared/common/runoutcome.h"
 #include "shared/store/casejournal.h"
 #include "shared/store/dbaccess.h"
 #include "valmora/calc/document/doc.h"
@@ -222,6 +223,15 @@ bool Form6Rules::NumberCheck(std::int16_t& n)
 bool Form6Rules::Checks(std::int16_t n, bool confirmed)
 {
     StatusSet("入力値を検査しています...");
+    // The engines read and write the case's own folder, which the save replaces: a run going
+    // over this case (or a set's run over its results) would end in a folder that is no longer its own.
+    if (const std::string going =
+            runoutcome::CaseInUseRefusal(apppaths::FillFolders(db_.rootDir).gstrSimulateDir, n, "保存してください。");
+        !going.empty()) {
+        StatusSet("");
+        msg::box(going, msg::Exclamation, std::string("エラー"));
+        return false;
+    }
     if (!confirmed && mdlIndexMdb::CaseExists(db_.index, n) &&
         mdlMsgBox::MsgQuestion("ケース番号" + std::to_string(n) + "は既に存在します。\r\n" +
                                    resultsRemoved(apppaths::GetCaseDir(db_.rootDir, n)) + "上書きしますか ?",

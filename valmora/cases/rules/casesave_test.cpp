@@ -3,6 +3,8 @@
 #include "platform/jet/testing/heldelsewhere.h"
 #include "platform/jet/testing/pragma.h"
 #include "valmora/archive/rules/bkupdb.h"
+#include "shared/common/runoutcome.h"
+#include "platform/text/cp932.h"
 #include "shared/store/casejournal.h"
 #include "shared/store/dbaccess.h"
 #include "platform/files/files.h"
@@ -253,6 +255,65 @@ TEST_F(CaseSave, OverwriteKeepsConditionSetsAndDropsOldResults)
     // No folder of an earlier save is left beside the case.
     for (const auto& e : fs::directory_iterator(folders.gstrKadoDataDir))
         EXPECT_TRUE(e.path().filename() == "WorkData" || e.path().filename() == "data_03") << e.path();
+}
+
+// The engines read and write the case folder itself: a save over a case that a going run
+// reads is refused before anything is written, naming the run; a case no run reads is saved.
+TEST_F(CaseSave, ASaveOverACaseAGoingRunReadsIsRefusedNamingTheRun)
+{
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3", "three"), Form6Rules::Outcome::Saved);
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("4", "four"), Form6Rules::Outcome::Saved);
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("5", "five"), Form6Rules::Outcome::Saved);
+    const std::string simulate = folders.gstrSimulateDir;
+    fs::create_directories(simulate);
+    const std::string kado = folders.gstrKadoDataDir;
+    struct Going {
+        const char* batchFile;
+        const char* control;
+        std::string lines;
+        const char* text;
+        std::int16_t free; // a case the run does not read, saved over meanwhile
+    };
+    const Going runs[] = {
+        {"Flowbat.bat", "SELMAR.INP", caseDir(3) + "/Data721.dat\r\n",
+         "ケース 3 の不等流計算が実行中です。コンソールに終了が表示されてから保存してください。", 4},
+        {"Kasyo.Bat", "DURNEL.INP", caseDir(3) + "/ZvC00001/Kasyores01.Dat\r\n",
+         "ケース 3 の河床変動計算が実行中です。コンソールに終了が表示されてから保存してください。", 4},
+        // A set's capacity run takes the flow results of each of its cases.
+        {"vistel.bat", "VISTEL.INP",
+         "0\r\n" + caseDir(4) + "/data7311.dat\r\n" + caseDir(4) + "/riv.jkn\r\n" + caseDir(3) + "/data7311.dat\r\n" +
+             caseDir(3) + "/riv.jkn\r\n" + kado + "/rm00001/hq.dsk\r\n" + kado + "/rm00001/ryuka.dat\r\n",
+         "流下能力計算が実行中です。コンソールに終了が表示されてから保存してください。", 5},
+    };
+    for (const Going& run : runs) {
+        SCOPED_TRACE(run.batchFile);
+        testsupport::WriteFile(simulate + "/" + run.control, cp932::fromUtf8(run.lines));
+        ASSERT_EQ(runoutcome::RecordRunning(simulate, run.batchFile, ::getpgrp()), "");
+        const auto before = tree(caseDir(3));
+        const auto registered = registry(3);
+        boxes.answer(msg::Yes);
+        const std::size_t shown = boxes.shown().size();
+        EXPECT_EQ(save("3", "over"), Form6Rules::Outcome::StaysOpen);
+        // No overwrite question: the refusal comes first.
+        ASSERT_EQ(boxes.shown().size(), shown + 2);
+        EXPECT_EQ(boxes.last().prompt, run.text);
+        EXPECT_EQ(dialog->f.status, "");
+        EXPECT_EQ(tree(caseDir(3)), before);
+        EXPECT_EQ(registry(3), registered);
+        EXPECT_FALSE(fs::exists(casejournal::PathOf(root, 3)));
+        boxes.answer(msg::Yes).answer(msg::Yes);
+        EXPECT_EQ(save(std::to_string(run.free), "free"), Form6Rules::Outcome::Saved);
+        EXPECT_EQ(registry(run.free).back(), "free");
+        runoutcome::RecordEnded(simulate, run.batchFile);
+    }
+    // Ended: the save over it goes on.
+    boxes.answer(msg::Yes).answer(msg::Yes);
+    EXPECT_EQ(save("3", "over"), Form6Rules::Outcome::Saved);
+    EXPECT_EQ(registry(3).back(), "over");
 }
 
 // The registry's commit is kept although the disk fails the flush that makes it durable: the
