@@ -19,7 +19,8 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes)
 namespace {
 
 // The value when its fault is none; else the refusal naming the field.
-std::optional<double> ValueOrRefuse(double value, storedvalue::Fault fault, const std::string& notNumber)
+std::optional<double> ValueOrRefuse(double value, storedvalue::Fault fault, const std::string& notNumber,
+                                    const quantities::Quantity& quantity)
 {
     if (fault == storedvalue::Fault::None)
         return value;
@@ -29,7 +30,7 @@ std::optional<double> ValueOrRefuse(double value, storedvalue::Fault fault, cons
         const std::string suffix = "が数値ではありません";
         const std::string field =
             notNumber.ends_with(suffix) ? notNumber.substr(0, notNumber.size() - suffix.size()) : notNumber;
-        ModuleMain::Refuse(storedvalue::Message(storedvalue::Style::Pellock, field, fault));
+        ModuleMain::Refuse(quantities::Message(storedvalue::Style::Pellock, field, fault, quantity, value));
     }
     return std::nullopt;
 }
@@ -65,7 +66,7 @@ std::optional<double> NumberOrRefuse(const std::string& text, const std::string&
     return ValueOrRefuse(value,
                          edited ? quantities::Check(quantity, value, quantity.column)
                                 : storedvalue::Check(value, quantity.column),
-                         notNumber);
+                         notNumber, quantity);
 }
 
 std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
@@ -83,7 +84,7 @@ std::string OutsideRefusal(const std::string& field, const quantities::Quantity&
         return {};
     if (fault == storedvalue::Fault::WrittenAsZero || fault == storedvalue::Fault::NotWhole ||
         fault == storedvalue::Fault::NotAsTyped)
-        return storedvalue::Message(storedvalue::Style::Pellock, field, fault);
+        return quantities::Message(storedvalue::Style::Pellock, field, fault, quantity, value);
     return field + "が有効範囲外です";
 }
 

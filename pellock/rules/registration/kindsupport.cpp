@@ -107,6 +107,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::BermSlope;
     case FieldKind::Cross:
         return &quantities::CrossPosition;
+    case FieldKind::Freeboard:
+        return &quantities::Freeboard;
     default:
         return nullptr;
     }
@@ -116,7 +118,7 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
 // where 0.2 passes a box. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
 FieldRange RangeOfQuantity(const quantities::Quantity& q)
 {
-    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, q.range.belowHigh};
+    return {q.range().low, double(float(q.range().high)), q.range().aboveLow, q.range().belowHigh};
 }
 
 } // namespace
@@ -146,7 +148,8 @@ const FieldRange& RangeOf(FieldKind kind)
         /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
         /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
         /* StructureSize */ RangeOfQuantity(quantities::Offset),
-        /* StructureWidth */ {0, double(float(quantities::StructureWidth.range.high)), false, false},
+        /* StructureWidth */ {0, double(float(quantities::StructureWidth.range().high)), false, false},
+        /* Freeboard */ RangeOfQuantity(quantities::Freeboard),
     };
     return ranges[std::size_t(kind)];
 }
@@ -187,15 +190,16 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
     const double value = double(field.single());
     const quantities::Quantity* q = QuantityOf(kind);
     const storedvalue::Fault fault = q ? quantities::Check(*q, value, q->column) : storedvalue::Fault::None;
-    // A fraction of a whole number, and a value its field writes as 0, in the words of a box.
+    // A fraction of a whole number, and a value its field writes as 0 or as another, in the words
+    // of a box.
     if (fault == storedvalue::Fault::NotWhole) {
         log.Fault(lineNo, "行目 ," + storedvalue::Message(storedvalue::Style::Pellock, name, fault));
         return false;
     }
     const bool low = BelowLow(value, range) || BelowLow(Written(value, kind), range);
     // A low end above 0 (a discharge's, an interval's) still names a value of 0 or less so.
-    const std::string words = fault == storedvalue::Fault::WrittenAsZero
-                                  ? storedvalue::Message(storedvalue::Style::Pellock, name, fault)
+    const std::string words = fault == storedvalue::Fault::WrittenAsZero || fault == storedvalue::Fault::NotAsTyped
+                                  ? quantities::Message(storedvalue::Style::Pellock, name, fault, *q, value)
                                   : name + (!low                ? "が有効範囲外です"
                                             : range.low > 0     ? (value <= 0 ? "が０以下です" : "が有効範囲外です")
                                             : range.low != 0    ? "が有効範囲外です"

@@ -174,7 +174,7 @@ enum class FieldKind {
     Distance,  // km along the river: 距離標, 区間始点, 区間終点
     Level,     // m above the datum: water levels, crown and berm heights
     Size,      // m, above 0: a patch's width and length
-    Offset,    // m, 0 or more: positions across the river, freeboards, berm widths
+    Offset,    // m, 0 or more: positions across the river, berm widths
     Grain,     // mm, 0 or more
     Density,   // 0 or more
     Discharge, // m3/s, above 0
@@ -192,6 +192,7 @@ enum class FieldKind {
     Cross,       // m: a section point's distance across the river
     StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses (no older file holds one below 0)
     StructureWidth, // m: a weir's or a drop structure's width, as its box takes it (0 has a message of its own)
+    Freeboard,      // m, 0 or more: a section's or a plan levee bank's 余裕高
 };
 struct FieldRange {
     double low, high;

@@ -287,7 +287,7 @@ bool CondDistributionRules::checkJunction() const
         const storedvalue::Fault fault = edited(*text, box) ? quantities::Check(quantities::Offset, value)
                                                             : storedvalue::Check(value, storedvalue::Column::Single);
         if (fault != storedvalue::Fault::None)
-            return fail(storedvalue::Message(storedvalue::Style::Valmora, field, fault));
+            return fail(quantities::Message(storedvalue::Style::Valmora, field, fault, quantities::Offset, value));
     }
     if (!boxOrZero(upPoint))
         return fail("上流接続位置 数値チェックエラー");
@@ -440,9 +440,10 @@ std::string firstFault(const Coefficients& boxes)
 {
     for (int i = 0; i < 10; ++i) {
         const CoefficientField& field = kFields[i];
-        const storedvalue::Fault fault = quantities::Check(field.quantity, storedvalue::Typed(boxes[std::size_t(i)]));
+        const double value = storedvalue::Typed(boxes[std::size_t(i)]);
+        const storedvalue::Fault fault = quantities::Check(field.quantity, value);
         if (fault != storedvalue::Fault::None)
-            return storedvalue::Message(storedvalue::Style::Valmora, field.name, fault);
+            return quantities::Message(storedvalue::Style::Valmora, field.name, fault, field.quantity, value);
     }
     return {};
 }

@@ -196,17 +196,17 @@ TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)
 // The ends of the ranges the riverbed settings' boxes take are written as themselves.
 TEST_F(RiverbedFilesTest, TheEndsOfEachQuantityFitTheConditionFields)
 {
-    ASSERT_EQ(cond->Ryukei(1, float(quantities::GrainClass.range.low)), 0);
-    ASSERT_EQ(cond->Ryukei(2, float(quantities::GrainClass.range.high)), 0);
+    ASSERT_EQ(cond->Ryukei(1, float(quantities::GrainClass.range().low)), 0);
+    ASSERT_EQ(cond->Ryukei(2, float(quantities::GrainClass.range().high)), 0);
     ASSERT_EQ(cond->Ryukei(3, -1.0f), 0);
-    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.high)), 0);
-    ASSERT_EQ(cond->KeisanNen(std::int16_t(quantities::RunYears.range.high)), 0);
-    ASSERT_EQ(cond->KekkaSyuturyokuStep(std::int16_t(quantities::RunYears.range.low)), 0);
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range().high)), 0);
+    ASSERT_EQ(cond->KeisanNen(std::int16_t(quantities::RunYears.range().high)), 0);
+    ASSERT_EQ(cond->KekkaSyuturyokuStep(std::int16_t(quantities::RunYears.range().low)), 0);
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou01Dat())[1], " 1         0     10000");
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat()),
               (std::vector<std::string>{"110       1  16777216              32767         1         2         0"}));
-    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.low)), 0);
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range().low)), 0);
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat())[0].substr(11, 10), "        60");
 }

@@ -155,7 +155,7 @@ bool Form19Rules::ChkSizes() const
     for (const auto& [box, text, quantity] : sizes) {
         // A size its field would write as 0 is one of 0.
         const double v = BoxValue(dimensions[std::size_t(box)]);
-        if (v <= 0 || (v <= quantity.range.high && !quantities::Accepts(quantity, v))) {
+        if (v <= 0 || (v <= quantity.range().high && !quantities::Accepts(quantity, v))) {
             msg::box(text);
             return false;
         }

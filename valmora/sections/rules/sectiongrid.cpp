@@ -107,7 +107,8 @@ std::string CoordinateGrid::cellFault(int column, double value)
     // A distance or height its field writes as another number, or as 0, is refused as the
     // case save would refuse it.
     const quantities::Quantity& quantity = column == 1 ? quantities::CrossPosition : quantities::Level;
-    return storedvalue::Message(storedvalue::Style::Valmora, column == 1 ? "距離" : "高さ", quantities::Check(quantity, value));
+    return quantities::Message(storedvalue::Style::Valmora, column == 1 ? "距離" : "高さ", quantities::Check(quantity, value),
+                               quantity, value);
 }
 
 bool CoordinateGrid::Check()
