@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace quantities {
 
@@ -16,10 +14,11 @@ bool ReadsBack(std::string_view text, double stored)
     const double read = numbers::Val(text);
     if (float(read) == single)
         return true;
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.6e", double(single));
-    const double typed = std::strtod(digits, nullptr);
-    return std::fabs(read - typed) <= 1e-12 * std::max(std::fabs(read), std::fabs(typed));
+    if (single == 0 || !std::isfinite(single))
+        return false;
+    // Half a unit of the sixth significant digit, either way of a tie.
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(double(single)))) - 5);
+    return std::fabs(read - double(single)) <= unit / 2 * (1 + 1e-9);
 }
 
 namespace layout {
@@ -136,6 +135,8 @@ const Quantity Distance{.name = "距離標", .declared = Range::Between(-1000, 1
                         .reaches = kDistanceFields};
 const Quantity Level{.name = "高さ", .declared = Range::Between(-1000, 10000), .unit = "m",
                      .field = layout::Col3.in("data713.dat 高さ"), .reaches = kLevelFields};
+const Quantity ObservedLevel{.name = "高さ", .declared = Level.range(), .unit = "m",
+                             .field = layout::Fixed3.in("Data718.dat ピーク水位, 水位")};
 const Quantity Size{.name = "寸法", .declared = {.low = 0, .high = 100000, .aboveLow = true}, .unit = "m",
                     .field = layout::Typed.in("Data715.dat 植生")};
 const Quantity TreeHeight{.name = "植生高さ", .declared = {.low = 0, .high = 100, .aboveLow = true}, .unit = "m",
@@ -194,7 +195,7 @@ const std::vector<const Quantity*>& All()
 {
     static const std::vector<const Quantity*> all = {
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
-        &GrainSize, &GrainClass, &Density, &Discharge, &HydrographDischarge, &Interval, &HydrographInterval, &Distance, &Level, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureWidth, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
+        &GrainSize, &GrainClass, &Density, &Discharge, &HydrographDischarge, &Interval, &HydrographInterval, &Distance, &Level, &ObservedLevel, &Size, &TreeHeight, &PatchPosition, &Offset, &StructureWidth, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
         &BedSlope, &PileCoordinate, &CrossPosition, &BendRadius, &SandbarRise, &BankLowering, &AxisDischarge, &TimeStep,
         &RunYears, &Year, &Count, &Freeboard, &BermSlope};
     return all;

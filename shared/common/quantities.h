@@ -18,8 +18,9 @@
 
 namespace quantities {
 
-// Whether a field's text reads back as the stored single: as that single, or as its seven
-// significant digits, as it was typed (0.45000002, a single computed as 0.3 × 1.5, is 0.450).
+// Whether a field's text reads back as the stored single: as that single, or as its six
+// significant digits, which every single holds as typed (0.45000002, a single computed as
+// 0.3 × 1.5, is 0.450; 1.2000008, computed as 11.8 - 10.6, is 1.200).
 bool ReadsBack(std::string_view text, double stored);
 
 // The engine-file field a value goes to: the text it is written as, in `width` columns with
@@ -141,6 +142,9 @@ extern const Quantity Distance;
 // the seven columns with two decimals of pavlek.wrk's header and oudan.wrk's points hold
 // (-999.99 to 9999.99).
 extern const Quantity Level;
+// An observed level or a value of an observed hydrograph, as far as a level goes: it reaches
+// Data718.dat alone, whose ten columns keep three decimals at every size (1234.567).
+extern const Quantity ObservedLevel;
 // A size in m of a vegetation patch: above 0.
 extern const Quantity Size;
 // The height in m of a vegetation patch's trees: above 0 (the flow engine finds no top to

@@ -349,8 +349,8 @@ TEST(Quantities, TheFieldsAValueReachesCarryItsRange)
 }
 
 // One rule for every quantity: a value is taken only as every field it reaches carries it, its
-// own engine field and each later work file's reading it back as typed (to the seven
-// significant digits a single holds) (Manning's n of the tree
+// own engine field and each later work file's reading it back as typed (to the six
+// significant digits every single holds) (Manning's n of the tree
 // tops as 0.0345 in Data722.dat and pavlek.wrk, as a point's roughness). A value with more
 // decimals than they carry at its size is refused, naming the decimals they do, and the value
 // rounded to them is not refused for its decimals.
@@ -398,7 +398,7 @@ TEST(Quantities, EveryFieldAValueReachesCarriesItAsTyped)
         {quantities::StructureCoefficient, 0.0004, -1}, {quantities::Size, 0.0345, -1},
         {quantities::TreeHeight, 0.0345, -1},       {quantities::Roughness, 0.00049, -1},
         {quantities::TreeTopRoughness, 0.034567, 5}, {quantities::Level, 14.5055, 3},
-        {quantities::Level, 1234.567, 2},           {quantities::Discharge, 123.4567, 3},
+        {quantities::Level, -123.456, 2},           {quantities::Discharge, 12.3456, 3},
         {quantities::Offset, 12.5005, 3},           {quantities::Freeboard, 1.2345, 3},
     };
     for (const auto& [quantity, value, decimals] : cases) {

@@ -109,6 +109,8 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::CrossPosition;
     case FieldKind::Freeboard:
         return &quantities::Freeboard;
+    case FieldKind::Observed:
+        return &quantities::ObservedLevel;
     default:
         return nullptr;
     }
@@ -150,6 +152,7 @@ const FieldRange& RangeOf(FieldKind kind)
         /* StructureSize */ RangeOfQuantity(quantities::Offset),
         /* StructureWidth */ {0, double(float(quantities::StructureWidth.range().high)), false, false},
         /* Freeboard */ RangeOfQuantity(quantities::Freeboard),
+        /* Observed */ RangeOfQuantity(quantities::ObservedLevel),
     };
     return ranges[std::size_t(kind)];
 }

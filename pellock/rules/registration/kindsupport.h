@@ -193,6 +193,7 @@ enum class FieldKind {
     StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses (no older file holds one below 0)
     StructureWidth, // m: a weir's or a drop structure's width, as its box takes it (0 has a message of its own)
     Freeboard,      // m, 0 or more: a section's or a plan levee bank's 余裕高
+    Observed,       // an observed level or a hydrograph's value, as Data718.dat holds it
 };
 struct FieldRange {
     double low, high;

@@ -51,7 +51,10 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
                 {"0.0004", false}};
     if (&q == &quantities::Level)
         return {{"-999.99", true}, {"0", true}, {"35.25", true}, {"14.505", true}, {"-999.87", true}, {"9999.12", true},
-                {"9999.99", true}, {"-999.875", false}, {"9999.125", false}, {"14.5055", false}, {"-1000", false}, {"10000", false}, {"10001", false}, {"1e30", false}};
+                {"9999.99", true}, {"-999.875", false}, {"14.5055", false}, {"-1000", false}, {"10000", false}, {"10001", false}, {"1e30", false}};
+    if (&q == &quantities::ObservedLevel)
+        return {{"-999.99", true}, {"0", true}, {"14.505", true}, {"1234.567", true}, {"9999.99", true},
+                {"-1000", false}, {"10000", false}, {"14.5055", false}};
     if (&q == &quantities::TimeStep)
         return {{"60", true}, {"3600", true}, {"16777216", true}, {"59", false}, {"0", false}, {"-60", false},
                 {"16777217", false}, {"2147483647", false}};

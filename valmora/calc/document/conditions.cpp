@@ -436,12 +436,15 @@ const char* FieldName(int i) { return kFields[i].name; }
 namespace {
 
 // The refusal of the first box that does not hold a coefficient its row allows; "" when all do.
-std::string firstFault(const Coefficients& boxes)
+// A box left as shown keeps what is stored, so only its column's type is asked.
+std::string firstFault(const Coefficients& boxes, const Coefficients& shown)
 {
     for (int i = 0; i < 10; ++i) {
         const CoefficientField& field = kFields[i];
         const double value = storedvalue::Typed(boxes[std::size_t(i)]);
-        const storedvalue::Fault fault = quantities::Check(field.quantity, value);
+        const storedvalue::Fault fault = numbers::BoxEdited(boxes[std::size_t(i)], shown[std::size_t(i)])
+                                             ? quantities::Check(field.quantity, value)
+                                             : storedvalue::Check(value, storedvalue::Column::Single);
         if (fault != storedvalue::Fault::None)
             return quantities::Message(storedvalue::Style::Valmora, field.name, fault, field.quantity, value);
     }
@@ -452,7 +455,7 @@ std::string firstFault(const Coefficients& boxes)
 
 bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& shown)
 {
-    if (const std::string fault = firstFault(boxes); !fault.empty()) {
+    if (const std::string fault = firstFault(boxes, shown); !fault.empty()) {
         msg::box(fault, msg::Exclamation, std::string("警告"));
         return false;
     }

@@ -123,8 +123,14 @@ bool CoordinateGrid::Check()
     if (!planned() && basString2::IsEmptyText(distanceText) && basString2::IsEmptyText(heightText) &&
         basString2::IsEmptyText(roughnessText) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
+    const GridRow* shown = selRow >= 0 && selRow < pointCount ? &rows[std::size_t(selRow)] : nullptr;
     for (const auto& [text, column] : {std::pair{&distanceText, 1}, std::pair{&heightText, 2}}) {
-        const std::string message = cellFault(column, storedvalue::Typed(numbers::EmptyToZero(*text)));
+        const double value = storedvalue::Typed(numbers::EmptyToZero(*text));
+        // A cell left as its row shows it keeps what is stored: only its column's type is asked.
+        if (shown && !numbers::BoxEdited(*text, (*shown)[std::size_t(column)]) &&
+            storedvalue::Check(value, storedvalue::Column::Single) == storedvalue::Fault::None)
+            continue;
+        const std::string message = cellFault(column, value);
         if (!message.empty())
             return fail(message);
     }
