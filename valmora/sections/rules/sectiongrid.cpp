@@ -139,7 +139,8 @@ bool CoordinateGrid::Check()
     const double value = storedvalue::Typed(roughness);
     if (std::isnan(value))
         return fail("粗度係数 数値チェックエラー");
-    if (quantities::Check(quantities::Roughness, value) != storedvalue::Fault::None) {
+    const bool kept = shown && !numbers::BoxEdited(roughnessText, (*shown)[3]);
+    if (!kept && quantities::Check(quantities::Roughness, value) != storedvalue::Fault::None) {
         CheckMessageBox("粗度係数 数値チェックエラー");
         return false;
     }
