@@ -53,8 +53,9 @@ inline constexpr WorkField TableDischarge{"table.wrk 流量", 8, 1, 3};
 inline constexpr WorkField TableLevel{"table.wrk 出発水位", 8, 3, 3};
 inline constexpr WorkField TableWidth{"table.wrk 水路幅", 7, 1, 3};
 inline constexpr WorkField TableAngle{"table.wrk 合流角度", 6, 1, 3};
-// pavlek.wrk: the coefficients, a section's header and its stage table.
-inline constexpr WorkField PavlekCoefficient{"pavlek.wrk 係数", 8, 3, 3};
+// pavlek.wrk: the coefficients, a section's header and its stage table. A coefficient row
+// carries Manning's n of the tree tops as a point's roughness is carried.
+inline constexpr WorkField PavlekCoefficient{"pavlek.wrk 係数", 8, 3, 5};
 inline constexpr WorkField PavlekInterval{"pavlek.wrk 区間距離", 10, 3, 3};
 // A plane coordinate of a zone lies up to hundreds of km from its origin (-150000.00): its
 // ten columns keep centimetres there rather than refuse a real pile.

@@ -246,6 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET [左岸杭座標(X)] = 1e300"); },
                 // The layer stores a literal in a SINGLE column as the float it is: beyond a single, infinite.
                 "ファイルの書き出しに失敗しました", "data713.dat\r\n左岸杭座標(X) の値 Inf が 10 桁に収まりません"},
+        // A roughness stored before the boxes took only their range would run as another river:
+        // named by its river, section and point.
+        Failure{"NegativeRoughness",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 粗度係数 = -0.035 WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました",
+                "data713.dat\r\n順序 2 の粗度係数 の値 -0.035 が 0 ≦ (粗度係数) ≦ 0.2 を満たしません。河川 青葉川 距離標 "},
+        Failure{"RoughnessBeyondItsRange",
+                [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 粗度係数 = 999999 WHERE 順序 = 2"); },
+                "ファイルの書き出しに失敗しました", "順序 2 の粗度係数 の値 999999 が 0 ≦ (粗度係数) ≦ 0.2 を満たしません"},
         // Fields too wide for their columns would shift the rest of the line.
         Failure{"CodeBeyondALong",
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = 2147483648 WHERE 順序 = 2"); },

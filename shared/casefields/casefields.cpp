@@ -121,15 +121,16 @@ LineFields& LineFields::D(const jet::Value& v, const char* field)
 
 namespace {
 
-// Format10Col3 and Format10Col5 of a single's value well inside the range where they give a
-// fixed number of decimals: rounded half away from zero at `decimals` places, right-aligned
-// in 10. The text goes to `out` (room for 19); 0 outside that range. A single times 10^3 or
-// 10^5 is exact in a double, so the rounding is that of the value itself.
-std::size_t formatFixed(char* out, float v, int decimals, float limit)
+// Format10Col3 of a single's value well inside the range where it gives three decimals:
+// rounded half away from zero at three places, right-aligned in 10. The text goes to `out`
+// (room for 19); 0 outside that range. A single times 10^3 is exact in a double, so the
+// rounding is that of the value itself.
+std::size_t formatFixed3(char* out, float v)
 {
-    if (!(std::fabs(v) < limit))
+    if (!(std::fabs(v) < 90000.0f))
         return 0;
-    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000};
+    constexpr int decimals = 3;
+    static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000};
     const bool negative = v < 0; // -0 is written as 0
     const std::uint64_t units = std::uint64_t(std::llround(std::fabs(double(v)) * double(kPow10[decimals])));
     char text[24];
@@ -162,10 +163,10 @@ void LineFields::appendFormatted(int rule, float v, const char* field)
         // Offsets and levels are formatted directly; larger values take the general rules.
         // The slot changes only once the text is known to fit.
         char text[sizeof slot.text];
-        std::size_t size = rule == 3 ? formatFixed(text, v, 3, 90000.0f) : formatFixed(text, v, 5, 900.0f);
+        std::size_t size = rule == 3 ? formatFixed3(text, v) : 0;
         std::string general;
         if (size == 0) {
-            general = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
+            general = rule == 3 ? basString2::Format10Col3(v) : quantities::layout::Typed5Text(v);
             checkFits(v, general, 10, field);
             size = general.size();
             std::memcpy(text, general.data(), size);
@@ -185,7 +186,7 @@ LineFields& LineFields::C3(float v, const char* field)
     return *this;
 }
 
-LineFields& LineFields::C5(float v, const char* field)
+LineFields& LineFields::Roughness(float v, const char* field)
 {
     appendFormatted(5, v, field);
     return *this;
@@ -194,11 +195,6 @@ LineFields& LineFields::C5(float v, const char* field)
 LineFields& LineFields::C3(const jet::Value& v, const char* field)
 {
     return Field(quantities::layout::Col3, required(v, field), field);
-}
-
-LineFields& LineFields::C5(const jet::Value& v, const char* field)
-{
-    return Field(quantities::layout::Col5, required(v, field), field);
 }
 
 LineFields& LineFields::C8(const jet::Value& v, const char* field)

@@ -41,11 +41,11 @@ public:
     LineFields& N(const jet::Value& v, const char* field);      // quantities::layout::Whole
     LineFields& D(const jet::Value& v, const char* field);      // "0", one column
     LineFields& C3(const jet::Value& v, const char* field);     // quantities::layout::Col3 (value required)
-    LineFields& C5(const jet::Value& v, const char* field);     // quantities::layout::Col5 (value required)
     LineFields& C8(const jet::Value& v, const char* field);
     // The same for a SINGLE value as stored.
     LineFields& C3(float v, const char* field);
-    LineFields& C5(float v, const char* field);
+    // A point's roughness as stored, in quantities::layout::Typed5.
+    LineFields& Roughness(float v, const char* field);
     // A number in the text its file's layout gives it, right in `width`.
     LineFields& Number(double v, const std::string& text, int width, const char* field);
     // A value, Null as 0, in the text of an engine field (a quantity's, or a layout): refused

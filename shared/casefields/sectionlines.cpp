@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -245,6 +246,7 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
     }
     if (it == points.range.end())
         return 1;
+    float accepted = std::numeric_limits<float>::quiet_NaN(); // the last roughness checked
     for (long i = 0; i < it->second.second; ++i) {
         const SectionPoint& p = points.rows[std::size_t(it->second.first + i)];
         current = &p;
@@ -258,10 +260,20 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
         if (p.code < 0 || p.code > kHighestCode)
             f.Fail(FieldOverflowError, std::string(kPointFields[Code]) + " の値 " + std::to_string(p.code) +
                                            " が 0 から " + std::to_string(kHighestCode) + " の範囲にありません");
+        // A roughness stored before the boxes took only their range would run as another river.
+        if (!(p.n == accepted)) {
+            const storedvalue::Fault fault = quantities::Check(quantities::Roughness, p.n);
+            if (fault != storedvalue::Fault::None && fault != storedvalue::Fault::NotAsTyped &&
+                fault != storedvalue::Fault::WrittenAsZero)
+                f.Fail(FieldOverflowError, "順序 " + std::to_string(p.order) + " の" + kPointFields[Roughness] + " の値 " +
+                                               numbers::ShortestText(p.n) + " が " +
+                                               quantities::RangeText(quantities::Roughness) + " を満たしません");
+            accepted = p.n;
+        }
         f.Text(codeTexts[p.code])
             .C3(p.x, "距離")
-            .C3(p.z, "高さ");
-        f.C5(p.n, "粗度係数");
+            .C3(p.z, "高さ")
+            .Roughness(p.n, kPointFields[Roughness]);
         if (i % 4 == 3)
             emit();
     }

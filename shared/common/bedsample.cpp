@@ -40,7 +40,7 @@ std::string Fault(storedvalue::Style style, const std::array<std::string, kValue
             return in(std::size_t(i)), column + (valmora ? "が入力されていません。" : "が未入力です");
         const storedvalue::Fault fault = quantities::Check(QuantityOf(i), values[std::size_t(i)]);
         if (fault != storedvalue::Fault::None)
-            return in(std::size_t(i)), storedvalue::Message(style, column, fault) +
+            return in(std::size_t(i)), quantities::Message(style, column, fault, QuantityOf(i), values[std::size_t(i)]) +
                    (valmora && i == kDensity &&
                             (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::OutOfRange)
                         ? "\r\n\r\n入力できる範囲：" + quantities::RangeText(quantities::Density)

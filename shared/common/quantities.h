@@ -18,6 +18,11 @@
 
 namespace quantities {
 
+// Whether a field's text reads back as the stored single: as that single, or as its six
+// significant digits, which every single holds as typed (0.45000002, a single computed as
+// 0.3 × 1.5, is 0.450; 1.2000008, computed as 11.8 - 10.6, is 1.200).
+bool ReadsBack(std::string_view text, double stored);
+
 // The engine-file field a value goes to: the text it is written as, in `width` columns with
 // `decimals` places (-1: as many as the value's size leaves in the width).
 struct EngineField {
@@ -36,17 +41,19 @@ namespace layout {
 std::string Fixed3Text(double v); // "#####0.000"
 std::string WholeText(double v);  // "#########0"
 std::string SingleText(double v); // the single's own text
-std::string SlopeText(double v);  // three decimals where they hold the single, else more
-std::string FineText(double v);   // three decimals where they hold six digits, else more
+// Three decimals wherever they read back as the stored single ("0.035", 81.033); else the
+// fewest more that do (0.0345, 1/2500 as 0.0004), up to what ten columns hold.
+std::string TypedText(double v);
+// The same up to five decimals, as far as pavlek.wrk carries a roughness or a coefficient.
+std::string Typed5Text(double v);
 
 inline constexpr EngineField Fixed3{nullptr, 10, 3, Fixed3Text};
 inline constexpr EngineField Whole{nullptr, 10, 0, WholeText};
-// Three or five decimals, fewer where the value's size leaves no room for them.
+// Three decimals, fewer where the value's size leaves no room for them.
 inline constexpr EngineField Col3{nullptr, 10, -1, basString2::Format10Col3};
-inline constexpr EngineField Col5{nullptr, 10, -1, basString2::Format10Col5};
 inline constexpr EngineField Single{nullptr, 10, -1, SingleText};
-inline constexpr EngineField Slope{nullptr, 10, -1, SlopeText};
-inline constexpr EngineField Fine{nullptr, 10, -1, FineText};
+inline constexpr EngineField Typed{nullptr, 10, -1, TypedText};
+inline constexpr EngineField Typed5{nullptr, 10, -1, Typed5Text};
 } // namespace layout
 
 // Whether a field of `width` columns holds the text of a value: the text fits, and a value
@@ -57,37 +64,34 @@ bool FieldHolds(double value, std::string_view text, int width);
 // The fields of the engines' later files a value reaches.
 using Reaches = std::array<const eng::WorkField*, 12>;
 
-// The range narrowed to what every field of `fields` holds with its fewest decimals, so that a
-// box refuses at once what a run would stop on or write otherwise.
-constexpr storedvalue::Range Held(storedvalue::Range range, const Reaches& fields)
-{
-    for (const eng::WorkField* field : fields) {
-        if (!field)
-            continue;
-        if (field->highest() < range.high)
-            range = {range.low, field->highest(), range.aboveLow, false};
-        if (field->lowest() > range.low)
-            range = {field->lowest(), range.high, false, range.belowHigh};
-    }
-    return range;
-}
-
 struct Quantity {
     const char* name;
-    storedvalue::Range range;
+    storedvalue::Range declared; // what a river can have; range() is what its fields hold of it
     const char* unit = nullptr; // shown after the range
     EngineField field = {};
     storedvalue::Column column = storedvalue::Column::Single; // the type of its columns
-    // It places records, which the programs find again at ±0.0001 (a distance mark): a value
-    // its field writes as another is a record at another place, so only what the field writes
-    // as typed is taken.
-    bool placesRecords = false;
     // The fields of the engines' later files the value reaches as it is stored (a point's
-    // height in pavlek.wrk and oudan.wrk): the range ends within what each holds with its own
-    // decimals (`Held`), and the check refuses a value one of them cannot carry.
+    // height in pavlek.wrk and oudan.wrk): the range ends within what each holds with its
+    // fewest decimals, and the check refuses a value one of them does not carry as typed.
     Reaches reaches{};
     // Why a range that ends above 0 ends there: what cannot be computed below it.
     const char* lowEnd = nullptr;
+
+    // The declared range narrowed to what every field it reaches holds, so that a box refuses
+    // at once what a run would stop on or write otherwise.
+    constexpr storedvalue::Range range() const
+    {
+        storedvalue::Range held = declared;
+        for (const eng::WorkField* field : reaches) {
+            if (!field)
+                continue;
+            if (field->highest() < held.high)
+                held = {held.low, field->highest(), held.aboveLow, false};
+            if (field->lowest() > held.low)
+                held = {field->lowest(), held.high, false, held.belowHigh};
+        }
+        return held;
+    }
 };
 
 // The range as a box shows it: "0 < (粗度係数) ≦ 0.2", "0 ≦ (距離標) ≦ 1000 (km)"; a symbol
@@ -141,6 +145,9 @@ extern const Quantity Distance;
 // the seven columns with two decimals of pavlek.wrk's header and oudan.wrk's points hold
 // (-999.99 to 9999.99).
 extern const Quantity Level;
+// An observed level or a value of an observed hydrograph, as far as a level goes: it reaches
+// Data718.dat alone, whose ten columns keep three decimals at every size (1234.567).
+extern const Quantity ObservedLevel;
 // A size in m of a vegetation patch: above 0.
 extern const Quantity Size;
 // The height in m of a vegetation patch's trees: above 0 (the flow engine finds no top to
@@ -150,8 +157,8 @@ extern const Quantity TreeHeight;
 // The distance in m of a vegetation patch from its bank's pile, stored with the bank as its
 // sign: from 0, a patch at the pile, stored as 0 and so on the left bank.
 extern const Quantity PatchPosition;
-// A size in m that may be 0 (a structure's, a freeboard, a berm width, a channel width at a
-// junction): as far as pavlek.wrk's header holds a freeboard or a channel width (9999.99).
+// A size in m that may be 0 (a structure's, a berm width, a channel width at a junction): as
+// far as pavlek.wrk's header holds a channel width (9999.99).
 extern const Quantity Offset;
 // The distance in m from a section to the one below it (区間距離): from 0 (the section engine
 // fills one in) up to 100 km, as data713.dat and pavlek.wrk write it.
@@ -213,6 +220,9 @@ extern const Quantity Year;
 // A number of things, a pier's piers or a levee face's berms: a whole number from 0, as far
 // as its 16-bit column holds.
 extern const Quantity Count;
+// A freeboard in m, of a section or of a plan levee's bank: from 0, as the evaluation level it
+// lowers from the crown lies at or below the crown, as far as pavlek.wrk's header holds it.
+extern const Quantity Freeboard;
 // The gradient of a levee face's slope (1 : n, as n): 0 (a face that stands upright, a
 // concrete wall) or above, as far as the plan levee file's ten columns with three decimals
 // write it. Only the data program reads berms.
@@ -222,13 +232,21 @@ extern const Quantity BermSlope;
 // given type; None when it may be stored. A value whose text in its engine field does not fit
 // or reads as one the range excludes (a porosity of 0.9996 written "1.000") is out of range,
 // one it reads as 0 is WrittenAsZero; a fraction of a quantity of whole numbers is NotWhole; a
-// value of a quantity that places records its field writes as another is NotAsTyped.
+// value one of its fields, its own or a later one, writes as another (0.0345 as 0.035) is
+// NotAsTyped: every field carries the value as typed, or the box refuses it.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
 // The same, the value also within `within`, a part of the quantity's range a box's record
 // narrows it to (a distance mark to its river's sections): OutOfRange outside it.
 storedvalue::Fault Check(const Quantity& quantity, double value, storedvalue::Column column,
                          const storedvalue::Range& within);
 bool Accepts(const Quantity& quantity, double value, storedvalue::Column column = storedvalue::Column::Single);
+// The decimals every field of the quantity carries as typed at the size of `value` (3 for a
+// discharge of 12.5, 2 for one of 12345.5, which eight columns hold as 12345.50).
+int Decimals(const Quantity& quantity, double value);
+// The refusal of a box holding `value`, in the program's words: a value with more decimals
+// than its fields carry names the decimals they do.
+std::string Message(storedvalue::Style style, const std::string& field, storedvalue::Fault fault,
+                    const Quantity& quantity, double value);
 
 // A box a form stores, named as its refusal names it, with the quantity it is checked as, in
 // the quantity's column.

@@ -10,7 +10,7 @@
 
 namespace {
 
-const quantities::Quantity kUnlisted{.name = "未登録", .range = storedvalue::Range::Between(0, 1)};
+const quantities::Quantity kUnlisted{.name = "未登録", .declared = storedvalue::Range::Between(0, 1)};
 
 } // namespace
 
@@ -31,7 +31,7 @@ TEST(Quantities, EveryQuantityTakesItsProbesAndWritesItsEndsAsThemselves)
         ASSERT_FALSE(probes.empty());
         for (const auto& [text, taken] : probes)
             EXPECT_EQ(quantities::Accepts(*q, *numbers::Convert(text), q->column), taken) << text;
-        for (const auto& [end, included] : {std::pair{q->range.low, !q->range.aboveLow}, {q->range.high, !q->range.belowHigh}}) {
+        for (const auto& [end, included] : {std::pair{q->range().low, !q->range().aboveLow}, {q->range().high, !q->range().belowHigh}}) {
             EXPECT_EQ(quantities::Accepts(*q, end, q->column), included) << end;
             bool probed = false;
             for (const auto& [text, taken] : probes)
@@ -102,12 +102,12 @@ TEST(Quantities, AValueWrittenAsOneTheRangeExcludesOrAs0IsRefused)
     } cases[] = {
         {quantities::Porosity, 0.9996, false},         {quantities::Porosity, 0.99951, false},
         {quantities::Porosity, 0.9, true},             {quantities::Porosity, 0.9004, false},
-        {quantities::Porosity, 0.9994, false},         {quantities::Porosity, 0.0004, false},
-        {quantities::Porosity, 0.0005, true},          {quantities::TreeTopRoughness, 0.0004, false},
-        {quantities::TreeTopRoughness, 0.0005, true},  {quantities::ExchangeLayer, 0.0004, false},
+        {quantities::Porosity, 0.9994, false},         {quantities::Porosity, 1e-9, false},
+        {quantities::Porosity, 0.0005, true},          {quantities::TreeTopRoughness, 0.000004, false},
+        {quantities::TreeTopRoughness, 0.0005, true},  {quantities::ExchangeLayer, 1e-9, false},
         {quantities::ZoneRoughness, 0.000004, false},  {quantities::ZoneRoughness, 0.199996, false},
-        {quantities::Size, 0.0004, false},             {quantities::PatchPosition, 0.0004, false},
-        {quantities::TreeHeight, 0.0004, false},       {quantities::TreeHeight, 100, true},
+        {quantities::Size, 1e-9, false},               {quantities::PatchPosition, 1e-9, false},
+        {quantities::TreeHeight, 1e-9, false},         {quantities::TreeHeight, 100, true},
         // Written as 0, a value is another: the case save refuses it, so its box does.
         {quantities::Roughness, 0.000004, false},      {quantities::Level, -0.0004, false},
         {quantities::Offset, 0.0004, false},           {quantities::Roughness, 0, true},
@@ -125,10 +125,10 @@ TEST(Quantities, AValueOutsideTheRangeIsNamedByWhereItLies)
 {
     using storedvalue::Fault;
     using storedvalue::Range;
-    const quantities::Quantity fromZero{.name = "a", .range = Range::FromZero()};
-    const quantities::Quantity aboveZero{.name = "b", .range = Range::AboveZero()};
-    const quantities::Quantity upTo20{.name = "c", .range = Range::Between(0, 20)};
-    const quantities::Quantity fromMinus1{.name = "d", .range = Range::Between(-1, 20)};
+    const quantities::Quantity fromZero{.name = "a", .declared = Range::FromZero()};
+    const quantities::Quantity aboveZero{.name = "b", .declared = Range::AboveZero()};
+    const quantities::Quantity upTo20{.name = "c", .declared = Range::Between(0, 20)};
+    const quantities::Quantity fromMinus1{.name = "d", .declared = Range::Between(-1, 20)};
     const struct {
         const quantities::Quantity& quantity;
         double value;
@@ -194,8 +194,8 @@ TEST(Quantities, AValueWrittenAs0OrAFractionIsNamedForWhatIsWrong)
     using storedvalue::Fault;
     using storedvalue::Style;
     for (const auto& [quantity, value] : {std::pair{&quantities::Level, 0.0004}, {&quantities::Level, -0.0004},
-                                          {&quantities::Size, 0.0004}, {&quantities::Roughness, 0.000004},
-                                          {&quantities::PatchPosition, 0.0004}})
+                                          {&quantities::Size, 1e-9}, {&quantities::Roughness, 0.000004},
+                                          {&quantities::PatchPosition, 1e-9}})
         EXPECT_EQ(quantities::Check(*quantity, value), Fault::WrittenAsZero) << quantity->name << " " << value;
     EXPECT_EQ(quantities::Check(quantities::Porosity, 0.9996), Fault::OutOfRange);
     EXPECT_EQ(storedvalue::Message(Style::Pellock, "計算水位", Fault::WrittenAsZero), "計算水位が小さすぎて 0 と書かれます");
@@ -221,9 +221,27 @@ TEST(Quantities, ABedSlopeIsWrittenAsTypedWhereTenColumnsHoldIt)
         const std::string text = quantities::BedSlope.field.text(stored);
         EXPECT_EQ(text, written) << stored;
         if (std::fabs(stored) <= 1) { // a slope its boxes take is taken as it is written
-            EXPECT_TRUE(quantities::Accepts(quantities::BedSlope, stored)) << stored;
+            EXPECT_TRUE(quantities::Accepts(quantities::BedSlope, numbers::Val(text))) << stored;
         }
     }
+    // So is every value typed: three decimals where the single's typed digits are theirs (a
+    // single computed as 0.3 × 1.5 too), a roughness with at most five.
+    const struct {
+        std::string (*text)(double);
+        float stored;
+        const char* written;
+    } typed[] = {
+        {quantities::layout::TypedText, 0.3f * 1.5f, "     0.450"},
+        {quantities::layout::TypedText, 0.4125f, "    0.4125"},
+        {quantities::layout::TypedText, 0.0039f, "    0.0039"},
+        {quantities::layout::TypedText, 14.505f, "    14.505"},
+        {quantities::layout::Typed5Text, 0.035f, "     0.035"},
+        {quantities::layout::Typed5Text, 0.0345f, "    0.0345"},
+        {quantities::layout::Typed5Text, 0.00049f, "   0.00049"},
+        {quantities::layout::Typed5Text, 0.000345f, "   0.00035"},
+    };
+    for (const auto& [text, stored, written] : typed)
+        EXPECT_EQ(text(stored), written) << stored;
 }
 
 namespace {
@@ -241,7 +259,7 @@ std::string CountedText(double v)
 TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
 {
     const quantities::Quantity counted{.name = "高さ",
-                                       .range = storedvalue::Range::Between(-1000, 10000),
+                                       .declared = storedvalue::Range::Between(-1000, 10000),
                                        .field = {"data713.dat 高さ", 10, 3, CountedText}};
     textsWritten = 0;
     for (const double v : {35.25, -12.5, 0.0, 0.035, 999.5, -999.0})
@@ -254,12 +272,12 @@ TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
     for (const quantities::Quantity* q : quantities::All()) {
         if (!q->field.text)
             continue;
-        const double low = q->range.low, high = q->range.high;
+        const double low = q->range().low, high = q->range().high;
         std::vector<double> values = {low, high};
         for (const double d : {0.0, 0.0004, 0.0005, 0.0006, 0.001, 0.0015, 0.03, 0.2, 0.5, 0.9995, 1.0, 2.5, 35.25,
                                999.9994, 999.9996, 1000.0, 12345.678})
             for (const double v : {d, -d, low + d, high - d})
-                if (v >= low && v <= high && (!q->range.aboveLow || v > low) && (!q->range.belowHigh || v < high))
+                if (v >= low && v <= high && (!q->range().aboveLow || v > low) && (!q->range().belowHigh || v < high))
                     values.push_back(v);
         for (const double v : values) {
             if (q->column != storedvalue::Column::Single && v != std::trunc(v))
@@ -268,11 +286,14 @@ TEST(Quantities, AValueTheFieldHoldsAsItselfNeedsNoText)
             const std::string written = q->field.text(q->column == storedvalue::Column::Single ? stored : v);
             const double read = numbers::Val(written);
             const float r = float(read), lo = float(low), hi = float(high);
-            // A quantity that places records takes only what its text writes as typed.
+            // A quantity takes only what its text writes as typed, and what its later fields carry.
             const bool byText = int(written.size()) <= q->field.width && (v == 0 || read != 0) &&
-                                (q->range.aboveLow ? r > lo : r >= lo) && (q->range.belowHigh ? r < hi : r <= hi) &&
-                                (!q->placesRecords || r == float(stored) || std::nextafter(r, float(stored)) == float(stored));
-            EXPECT_EQ(quantities::Accepts(*q, v, q->column), byText) << q->name << " " << v << " " << written;
+                                (q->range().aboveLow ? r > lo : r >= lo) && (q->range().belowHigh ? r < hi : r <= hi) &&
+                                quantities::ReadsBack(written, stored);
+            bool carried = true;
+            for (const eng::WorkField* later : q->reaches)
+                carried = carried && (!later || quantities::ReadsBack(eng::write(*later, stored).text(), stored));
+            EXPECT_EQ(quantities::Accepts(*q, v, q->column), byText && carried) << q->name << " " << v << " " << written;
         }
     }
 }
@@ -289,7 +310,7 @@ TEST(Quantities, TheFieldsAValueReachesCarryItsRange)
             if (!field)
                 continue;
             for (const auto& [end, included] :
-                 {std::pair{q->range.low, !q->range.aboveLow}, {q->range.high, !q->range.belowHigh}})
+                 {std::pair{q->range().low, !q->range().aboveLow}, {q->range().high, !q->range().belowHigh}})
                 if (included) {
                     EXPECT_TRUE(eng::carries(*field, float(end))) << field->where << " " << end;
                 }
@@ -305,7 +326,8 @@ TEST(Quantities, TheFieldsAValueReachesCarryItsRange)
         {quantities::CrossPosition, 9999.99, storedvalue::Fault::None},
         {quantities::CrossPosition, 10000, storedvalue::Fault::OutOfRange},
         {quantities::Level, 14.505, storedvalue::Fault::None},
-        {quantities::Level, -999.875, storedvalue::Fault::None},
+        {quantities::Level, -999.87, storedvalue::Fault::None},
+        {quantities::Level, -999.875, storedvalue::Fault::NotAsTyped},
         {quantities::Level, 10000, storedvalue::Fault::OutOfRange},
         {quantities::Level, -1000, storedvalue::Fault::OutOfRange},
         {quantities::Offset, 10000, storedvalue::Fault::OutOfRange},
@@ -319,6 +341,75 @@ TEST(Quantities, TheFieldsAValueReachesCarryItsRange)
     };
     for (const auto& c : cases)
         EXPECT_EQ(quantities::Check(c.quantity, c.value), c.fault) << c.quantity.name << " " << c.value;
+    // The fields a quantity reaches are named once: its range ends within them of itself.
+    const quantities::Quantity coefficient{.name = "係数", .declared = storedvalue::Range::Between(0, 999999),
+                                           .reaches = {&eng::fields::PavlekCoefficient}};
+    EXPECT_EQ(coefficient.range().high, 9999.999);
+    EXPECT_EQ(quantities::Check(coefficient, 10000), storedvalue::Fault::OutOfRange);
+}
+
+// One rule for every quantity: a value is taken only as every field it reaches carries it, its
+// own engine field and each later work file's reading it back as typed (to the six
+// significant digits every single holds) (Manning's n of the tree
+// tops as 0.0345 in Data722.dat and pavlek.wrk, as a point's roughness). A value with more
+// decimals than they carry at its size is refused, naming the decimals they do, and the value
+// rounded to them is not refused for its decimals.
+TEST(Quantities, EveryFieldAValueReachesCarriesItAsTyped)
+{
+    using storedvalue::Fault;
+    for (const quantities::Quantity* q : quantities::All()) {
+        SCOPED_TRACE(quantities::RangeText(*q));
+        for (const double size : {0.0345678, 0.4125678, 14.5055678, 1234.5678, 98765.4321})
+            for (const double sign : {1.0, -1.0})
+                for (int d = 0; d <= 6; ++d) {
+                    const double scale = std::pow(10.0, d);
+                    const double v = std::round(sign * size * scale) / scale;
+                    const Fault fault = quantities::Check(*q, v, q->column);
+                    const double stored = q->column == storedvalue::Column::Single ? double(float(v)) : v;
+                    if (fault == Fault::None) {
+                        if (q->field.text) {
+                            EXPECT_TRUE(quantities::ReadsBack(q->field.text(stored), stored)) << q->field.file << " " << v;
+                        }
+                        for (const eng::WorkField* later : q->reaches)
+                            if (later) {
+                                EXPECT_TRUE(quantities::ReadsBack(eng::write(*later, stored).text(), stored))
+                                    << later->where << " " << v;
+                            }
+                    } else if (fault == Fault::NotAsTyped) {
+                        const int kept = quantities::Decimals(*q, v);
+                        EXPECT_LT(kept, d) << v;
+                        EXPECT_EQ(quantities::Message(storedvalue::Style::Valmora, "欄", fault, *q, v),
+                                  "欄 数値桁数エラー (小数点以下は " + std::to_string(kept) + " 桁まで)");
+                        EXPECT_EQ(quantities::Message(storedvalue::Style::Pellock, "欄", fault, *q, v),
+                                  "欄の小数点以下は " + std::to_string(kept) + " 桁までです");
+                        const double rounded = std::round(v * std::pow(10.0, kept)) / std::pow(10.0, kept);
+                        EXPECT_NE(quantities::Check(*q, rounded, q->column), Fault::NotAsTyped) << v << " as " << rounded;
+                    }
+                }
+    }
+    // The values the boxes took and the engines ran with fewer decimals.
+    const struct {
+        const quantities::Quantity& quantity;
+        double value;
+        int decimals; // -1: taken
+    } cases[] = {
+        {quantities::TreeTopRoughness, 0.0345, -1}, {quantities::Porosity, 0.4125, -1},
+        {quantities::GrainSize, 0.0039, -1},        {quantities::HydrographDischarge, 14.5055, -1},
+        {quantities::StructureCoefficient, 0.0004, -1}, {quantities::Size, 0.0345, -1},
+        {quantities::TreeHeight, 0.0345, -1},       {quantities::Roughness, 0.00049, -1},
+        {quantities::TreeTopRoughness, 0.034567, 5}, {quantities::Level, 14.5055, 3},
+        {quantities::Level, -123.456, 2},           {quantities::Discharge, 12.3456, 3},
+        {quantities::Offset, 12.5005, 3},           {quantities::Freeboard, 1.2345, 3},
+    };
+    for (const auto& [quantity, value, decimals] : cases) {
+        SCOPED_TRACE(std::string(quantity.name) + " " + numbers::ShortestText(value));
+        if (decimals < 0) {
+            EXPECT_EQ(quantities::Check(quantity, value), Fault::None);
+        } else {
+            EXPECT_EQ(quantities::Check(quantity, value), Fault::NotAsTyped);
+            EXPECT_EQ(quantities::Decimals(quantity, value), decimals);
+        }
+    }
 }
 
 // A work-file field writes a value with as many decimals as it has where the width holds them,

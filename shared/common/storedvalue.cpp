@@ -47,10 +47,13 @@ Fault Check(double value, Column column)
     return Fault::None;
 }
 
-std::string Message(Style style, const std::string& field, Fault fault)
+std::string Message(Style style, const std::string& field, Fault fault, int decimals)
 {
     if (fault == Fault::None)
         return {};
+    if (fault == Fault::NotAsTyped && decimals >= 0)
+        return field + (style == Style::Valmora ? " 数値桁数エラー (小数点以下は " + std::to_string(decimals) + " 桁まで)"
+                                                : "の小数点以下は " + std::to_string(decimals) + " 桁までです");
     if (style == Style::Valmora)
         return field + (fault == Fault::WrittenAsZero ? " 数値桁数エラー (0 と書かれます)"
                         : fault == Fault::NotAsTyped ? " 数値桁数エラー (小数点以下の桁数が多すぎます)"

@@ -43,13 +43,15 @@ double Typed(std::string_view text);
 // The words each program uses for a refused field.
 enum class Style {
     Valmora, // "<field> 数値チェックエラー", "<field> 数値有効範囲エラー", "<field> 数値桁数エラー (0 と書かれます)",
-             // "<field> 数値桁数エラー (小数点以下の桁数が多すぎます)"
+             // "<field> 数値桁数エラー (小数点以下の桁数が多すぎます)",
+             // "<field> 数値桁数エラー (小数点以下は 3 桁まで)"
     Pellock, // "<field>が数値ではありません", "<field>が保存できる範囲を超えています",
              // "<field>が負の値です", "<field>が０以下です", "<field>が有効範囲外です",
              // "<field>が整数ではありません", "<field>が小さすぎて 0 と書かれます",
-             // "<field>の小数点以下の桁数が多すぎます"
+             // "<field>の小数点以下の桁数が多すぎます", "<field>の小数点以下は 3 桁までです"
 };
 
-std::string Message(Style style, const std::string& field, Fault fault);
+// `decimals`: for NotAsTyped, the decimals the field takes, named when given.
+std::string Message(Style style, const std::string& field, Fault fault, int decimals = -1);
 
 } // namespace storedvalue

@@ -145,7 +145,7 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
     const bool coefficient =
         is(quantities::TreeTopRoughness) || is(quantities::MixingCoefficient) || is(quantities::ReductionRate);
     if (is(quantities::Level) || (is(quantities::Roughness) && v != 0) || coefficient || is(quantities::PileCoordinate) ||
-        is(quantities::Offset)) {
+        is(quantities::Freeboard)) {
         ruvane::Model m;
         sect::Section& s = m.data.sections.emplace_back();
         s.KmLabel = "     0.000";
@@ -159,7 +159,7 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
         s.HighWaterLevel = z;
         if (is(quantities::PileCoordinate))
             s.PileX[0] = v;
-        if (is(quantities::Offset))
+        if (is(quantities::Freeboard))
             s.Freeboard = v;
         if (coefficient)
             m.coefficients.values[0] = v;
@@ -181,7 +181,7 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
                 out.push_back({"pavlek.wrk 係数", lines[4].trimmed(1, 8), lines[4].real8(1, 8, 3)});
             } else if (is(quantities::PileCoordinate)) {
                 out.push_back({"pavlek.wrk 杭座標", lines[6].trimmed(1, 10), lines[6].real8(1, 10, 3)});
-            } else if (is(quantities::Offset)) {
+            } else if (is(quantities::Freeboard)) {
                 out.push_back({"pavlek.wrk 余裕高", lines[7].trimmed(22, 7), lines[7].real8(22, 7, 2)});
             } else {
                 const eng::FixedRecord& rough = lines[lines.size() - 1];
@@ -192,7 +192,7 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
 
     // data7311.dat, the flow engine's result list, read by the lists and the H-Q engine: a
     // discharge, a section's H.W.L. or its freeboard.
-    if (is(quantities::Discharge) || is(quantities::Level) || is(quantities::Offset)) {
+    if (is(quantities::Discharge) || is(quantities::Level) || is(quantities::Freeboard)) {
         pavlek::PavlekModel m;
         m.SectionCount = 1;
         m.sections.resize(2);
@@ -209,14 +209,14 @@ std::vector<CarriedOn> CarriedOnOf(const quantities::Quantity& q, float v, const
     }
 
     // flow.dsk, read by the profile plot: a section's H.W.L. or its freeboard.
-    if (is(quantities::Level) || is(quantities::Offset)) {
+    if (is(quantities::Level) || is(quantities::Freeboard)) {
         flowfiles::FlowDskSection s{.kmLabel = "     0.000"};
         (is(quantities::Level) ? s.highWaterLevel : s.freeboard) = v;
         field("flow.dsk", flowfiles::flowDskSectionLine(s), is(quantities::Level) ? 21 : 51, 10);
     }
 
     // dbinf.dat, Wendar's list of the database sections.
-    if (is(quantities::PileCoordinate) || is(quantities::Level) || is(quantities::Offset)) {
+    if (is(quantities::PileCoordinate) || is(quantities::Level) || is(quantities::Freeboard)) {
         wendar::WendarModel m;
         sect::Section& s = m.data.sections.emplace_back();
         s.KmLabel = "     0.000";
@@ -295,7 +295,7 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
                         continue;
                     // The column holds the quantity's ends as themselves.
                     SCOPED_TRACE(table.name + "." + column.name + " " + quantities::RangeText(*q));
-                    for (const double end : {q->range.low, q->range.high}) {
+                    for (const double end : {q->range().low, q->range().high}) {
                         if (std::isfinite(end)) {
                             EXPECT_NE(storedvalue::Check(end, *type), storedvalue::Fault::BeyondColumn) << end;
                         }
@@ -312,11 +312,34 @@ TEST(FieldTable, EveryNumericColumnOfTheSchemaHasItsRow)
         EXPECT_TRUE(tablesSeen.count(table) && tablesSeen.count(of)) << "no such table: " << table << " or " << of;
 }
 
+// One word is one quantity: the columns of one name, a bank's (左岸, 右岸) as the section's,
+// are checked as quantities of one name wherever they are stored (a section's 余裕高 as a plan
+// levee bank's), except the items whose role their record's kind gives.
+TEST(FieldTable, AColumnsWordIsOneQuantityInEveryTable)
+{
+    std::map<std::string, const fieldtest::Column*> first;
+    for (const fieldtest::Column& c : fieldtest::Columns()) {
+        if (!c.quantity || *c.role)
+            continue;
+        std::string word = c.column;
+        for (const std::string bank : {"左岸", "右岸"})
+            if (word.starts_with(bank))
+                word.erase(0, bank.size());
+        const auto [at, added] = first.emplace(word, &c);
+        if (!added) {
+            EXPECT_STREQ(c.quantity->name, at->second->quantity->name)
+                << c.table << "." << c.column << " and " << at->second->table << "." << at->second->column;
+        }
+    }
+    EXPECT_TRUE(first.count("余裕高"));
+}
+
 // Every value a box of a row takes, its range's ends among them, written by the engine files'
 // writer in the field of the row's quantity and read by the engines' fixed-column reader, is
-// itself to the field's decimals, within the range, and a closed end is its end exactly; and
-// so it stays in every work file and plot label that carries it on to the engine that
-// computes with it. The refusals of whole engine runs are tried in test_enginerefusals.
+// itself with every decimal typed, within the range, and a closed end is its end exactly; and
+// so it stays in every work file that carries it on to the engine that computes with it (a plot
+// label, read by a person, keeps the decimals it shows). The refusals of whole engine runs are
+// tried in test_enginerefusals.
 TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
 {
     testsupport::ScratchDir scratch("fieldtable");
@@ -346,8 +369,7 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
             const double read = record.real(1, field.width, std::max(field.decimals, 0));
             const std::size_t point = written.find('.');
             const int decimals = point == std::string::npos ? 0 : int(written.size() - point - 1);
-            // Where the field holds the decimals typed, the value is read as itself; where it has
-            // no room for them, to the decimals it holds.
+            // A label that shows fewer decimals than typed shows the value rounded to them.
             const auto typedDot = std::string_view(text).find('.');
             const int typedDecimals = typedDot == std::string_view::npos ? 0 : int(std::strlen(text) - typedDot - 1);
             // Where it has not, exactly the value rounded half away from zero to the decimals kept.
@@ -359,10 +381,10 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
                     EXPECT_EQ(float(got), float(std::round(double(float(value)) * scale) / scale)) << kept;
                 }
             };
-            readsAsTyped(stored, decimals, read);
+            EXPECT_EQ(float(read), float(stored)) << written;
             EXPECT_TRUE(quantities::Accepts(*q, read, q->column)) << written << " read as " << read;
-            for (const double end : {q->range.low, q->range.high}) {
-                if (stored == end && !(end == q->range.low ? q->range.aboveLow : q->range.belowHigh)) {
+            for (const double end : {q->range().low, q->range().high}) {
+                if (stored == end && !(end == q->range().low ? q->range().aboveLow : q->range().belowHigh)) {
                     EXPECT_EQ(float(read), float(end)) << written;
                 }
             }
@@ -374,8 +396,11 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
                 ASSERT_FALSE(on.written.empty()) << "not written: " << read;
                 const std::size_t dot = on.written.find('.');
                 const int kept = dot == std::string::npos ? 0 : int(on.written.size() - dot - 1);
-                readsAsTyped(float(read), kept, on.read);
-                for (const double end : {q->range.low, q->range.high}) {
+                if (on.where.find("ラベル") != std::string::npos)
+                    readsAsTyped(float(read), kept, on.read);
+                else
+                    EXPECT_EQ(float(on.read), float(read));
+                for (const double end : {q->range().low, q->range().high}) {
                     if (stored == end) {
                         EXPECT_EQ(float(on.read), float(end));
                     }

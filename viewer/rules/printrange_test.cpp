@@ -90,7 +90,9 @@ TEST(PrintRange, OkChecksInOrder)
         // A distance mark its field writes as another is refused as it is typed.
         {2, "0.0011", "0.0014", "50", "10", "下流端距離標 が不正です。"},
         {1, "0", "12.6", "0.0004", "0", "最大流量が不正です。"},
-        {1, "0", "12.6", "50.0001", "50.0004", "最小流量 ＜ 最大流量 である必要があります。"},
+        // A discharge its field writes as another is refused too.
+        {1, "0", "12.6", "50.0001", "50.0004", "最大流量が不正です。"},
+        {1, "0", "12.6", "50.001", "50.001", "最小流量 ＜ 最大流量 である必要があります。"},
         // The ranges a level and a discharge have in every screen.
         {2, "0", "12.6", "20000", "10", "上限水位が不正です。"},
         {5, "0", "12.6", "50", "-2000", "下限水位が不正です。"},

@@ -25,13 +25,15 @@ void ZeroIfEmpty(std::initializer_list<std::string*> boxes)
 namespace {
 
 // The value when its fault is none; else the refusal naming the field.
-std::optional<double> ValueOrRefuse(double value, storedvalue::Fault fault, const std::string& notNumber)
+std::optional<double> ValueOrRefuse(double value, storedvalue::Fault fault, const std::string& notNumber,
+                                    const quantities::Quantity& quantity)
 {
     if (fault == storedvalue::Fault::None)
         return value;
     const std::string field = RefusedBox(notNumber);
-    ModuleMain::Refuse(fault == storedvalue::Fault::NotNumber ? notNumber
-                                                              : storedvalue::Message(storedvalue::Style::Pellock, field, fault),
+    ModuleMain::Refuse(fault == storedvalue::Fault::NotNumber
+                           ? notNumber
+                           : quantities::Message(storedvalue::Style::Pellock, field, fault, quantity, value),
                        field);
     return std::nullopt;
 }
@@ -67,7 +69,7 @@ std::optional<double> NumberOrRefuse(const std::string& text, const std::string&
     return ValueOrRefuse(value,
                          edited ? quantities::Check(quantity, value, quantity.column)
                                 : storedvalue::Check(value, quantity.column),
-                         notNumber);
+                         notNumber, quantity);
 }
 
 std::optional<std::optional<double>> NumberOrKeptNull(const EditorModel& model, bool modify, const char* column,
@@ -85,7 +87,7 @@ std::string OutsideRefusal(const std::string& field, const quantities::Quantity&
         return {};
     if (fault == storedvalue::Fault::WrittenAsZero || fault == storedvalue::Fault::NotWhole ||
         fault == storedvalue::Fault::NotAsTyped)
-        return storedvalue::Message(storedvalue::Style::Pellock, field, fault);
+        return quantities::Message(storedvalue::Style::Pellock, field, fault, quantity, value);
     return field + "が有効範囲外です";
 }
 

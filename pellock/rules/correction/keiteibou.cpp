@@ -78,7 +78,7 @@ std::optional<LeveeValues> KeiTeibouEditor::checked(KeiTeibouBoxes& b, Command c
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
         const auto typed = NumberOrKeptNull(model_, command == Command::Modify, boxes[i].column, *boxes[i].text,
                                             std::string(boxes[i].name) + "が数値ではありません",
-                                            i < 6 ? quantities::Roughness : i < 8 ? quantities::Level : quantities::Offset);
+                                            i < 6 ? quantities::Roughness : i < 8 ? quantities::Level : quantities::Freeboard);
         if (!typed)
             return std::nullopt;
         *boxes[i].value = *typed;

@@ -125,7 +125,7 @@ std::optional<AtDistance<ObservedLevel>> KansokuEditor::checked(KansokuBoxes& b,
     if (!date)
         return std::nullopt;
     const auto peak = NumberOrKeptNull(model_, modify, "ピーク水位", b.peak,
-                                       "ピーク水位が数値ではありません", quantities::Level);
+                                       "ピーク水位が数値ではありません", quantities::ObservedLevel);
     if (!peak)
         return std::nullopt;
     // An interval a 修正 leaves as stored is kept unchecked, as every box is.
@@ -166,7 +166,7 @@ bool KansokuEditor::InsertValue(const std::string& text, int selected)
             return ModuleMain::Refuse("追加するデータがありません。");
         if (!series_.empty() && (selected < 0 || std::size_t(selected) >= series_.size()))
             return ModuleMain::Refuse("データの挿入場所を選んで下さい。");
-        const auto value = NumberOrRefuse(text, "水位が数値ではありません", quantities::Level);
+        const auto value = NumberOrRefuse(text, "水位が数値ではありません", quantities::ObservedLevel);
         if (!value)
             return false;
         std::vector<float> values = series_;
@@ -183,7 +183,7 @@ bool KansokuEditor::ModifyValue(const std::string& text, int selected)
             return ModuleMain::Refuse("修正するデータがありません。");
         if (selected < 0 || std::size_t(selected) >= series_.size())
             return ModuleMain::Refuse("修正するデータを選んで下さい。");
-        const auto value = NumberOrRefuse(text, "水位が数値ではありません", quantities::Level);
+        const auto value = NumberOrRefuse(text, "水位が数値ではありません", quantities::ObservedLevel);
         if (!value)
             return false;
         std::vector<float> values = series_;

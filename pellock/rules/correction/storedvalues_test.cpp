@@ -267,7 +267,7 @@ TEST(StoredValues, EveryEditorNamesTheFieldAndStoresNothing)
              pellock::SyokuseiEditor e(state, river, river, 2004);
              e.Open(0);
              auto b = patch("5");
-             b.width = "0.0004";
+             b.width = "0.000000004";
              return e.New(b);
          }},
         {"植生 繁茂範囲", "繁茂範囲が負の値です",
@@ -1081,13 +1081,19 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"観測水位 距離標", observedDistance},
           {"河床材料 距離標", sampleDistance},
           {"植生 距離標", patchDistance}}},
+        {quantities::ObservedLevel,
+         {{"観測水位 ピーク水位", peakLevel},
+          {"観測水位 水位", seriesLevel},
+          {"取込 観測水位", imported(pellock::FieldKind::Observed)}}},
+        {quantities::Freeboard,
+         {{"計画堤防 左岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 0)},
+          {"計画堤防 右岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 1)},
+          {"取込 余裕高", imported(pellock::FieldKind::Freeboard)}}},
         {quantities::Level,
          {{"計画断面 座標 高さ", pointHeight(SectionKind::Planned)},
           {"現況断面 座標 高さ", pointHeight(SectionKind::Present)},
           {"堰 堰天端高", structure(1, 0)},
           {"痕跡水位 左岸痕跡水位", traceLevel},
-          {"観測水位 ピーク水位", peakLevel},
-          {"観測水位 水位", seriesLevel},
           {"現況断面 現況計算水位", sectionLevel(SectionKind::Present, 0)},
           {"現況断面 現況河床高", sectionLevel(SectionKind::Present, 5)},
           {"計画断面 計画高水位", sectionLevel(SectionKind::Planned, 0)},
@@ -1109,8 +1115,6 @@ TEST(StoredValues, EveryEditorAndImportOfAQuantityTakesItsOneRange)
           {"取込 植生の横断位置", imported(pellock::FieldKind::Position)}}},
         {quantities::Offset,
          {{"植生 枝下長さ", vegetation(&pellock::SyokuseiBoxes::branches)},
-          {"計画堤防 左岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 0)},
-          {"計画堤防 右岸余裕高", leveeSide(&pellock::KeiTeibouBoxes::freeboard, 1)},
           {"堤防断面 小段幅", berm(&pellock::BermBoxes::width)},
           {"堰 堰天端幅", structure(1, 1)},
           {"橋脚 水路幅", structure(2, 1)}, {"橋脚 全水路幅", structure(2, 2)}, {"橋脚 ピア１基の幅", structure(2, 3)},

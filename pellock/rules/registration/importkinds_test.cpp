@@ -576,11 +576,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Check{"VegetationWidthNegative", 6, 1, 51, r10("-10.000"), "植生幅が０以下です", false},
                       Check{"VegetationLengthNegative", 6, 1, 61, r10("-20.000"), "植生長さが０以下です", false},
                       Check{"VegetationYear1899", 6, 1, 111, r10("1899"), "測量年度が有効範囲外です", false},
-                      // A patch's position is signed by its bank; one its field writes as 0 is another.
-                      Check{"VegetationPositionWrittenAsZero", 6, 1, 41, r10("0.0004"), "横断位置が小さすぎて 0 と書かれます", false},
                       Check{"VegetationPositionBeyond", 6, 1, 41, r10("100001"), "横断位置が有効範囲外です", false},
-                      // A size its field writes as 0 is refused as one of 0 is, and says so.
-                      Check{"VegetationWidthWrittenAsZero", 6, 1, 51, r10("0.0004"), "植生幅が小さすぎて 0 と書かれます", false},
+                      // A level its fields write as another is refused naming the decimals they carry.
+                      Check{"PresentLevelWithMoreDecimalsThanItsFields", 3, 2, 1, r10("14.5055"), "計算水位の小数点以下は 3 桁までです", false},
                       // A level its field writes as 0 lies within the range: the log says what is wrong.
                       Check{"PresentLevelWrittenAsZero", 3, 2, 1, r10("0.0004"), "計算水位が小さすぎて 0 と書かれます", false},
                       Check{"StructureTypeUnknown", 7, 1, 51, r10("7"), "構造物の種類が有効範囲外です", false},

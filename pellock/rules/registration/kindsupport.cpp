@@ -113,6 +113,10 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
         return &quantities::SectionInterval;
     case FieldKind::SamplePosition:
         return &quantities::SamplePosition;
+    case FieldKind::Freeboard:
+        return &quantities::Freeboard;
+    case FieldKind::Observed:
+        return &quantities::ObservedLevel;
     default:
         return nullptr;
     }
@@ -122,7 +126,7 @@ const quantities::Quantity* QuantityOf(FieldKind kind)
 // where 0.2 passes a box. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
 FieldRange RangeOfQuantity(const quantities::Quantity& q)
 {
-    return {q.range.low, double(float(q.range.high)), q.range.aboveLow, q.range.belowHigh};
+    return {q.range().low, double(float(q.range().high)), q.range().aboveLow, q.range().belowHigh};
 }
 
 } // namespace
@@ -152,10 +156,12 @@ const FieldRange& RangeOf(FieldKind kind)
         /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
         /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
         /* StructureSize */ RangeOfQuantity(quantities::Offset),
-        /* StructureWidth */ {0, double(float(quantities::StructureWidth.range.high)), false, false},
+        /* StructureWidth */ {0, double(float(quantities::StructureWidth.range().high)), false, false},
         /* SectionInterval */ RangeOfQuantity(quantities::SectionInterval),
         /* SamplePosition */ RangeOfQuantity(quantities::SamplePosition),
         /* StructureHeight */ RangeOfQuantity(quantities::StructureHeight),
+        /* Freeboard */ RangeOfQuantity(quantities::Freeboard),
+        /* Observed */ RangeOfQuantity(quantities::ObservedLevel),
     };
     return ranges[std::size_t(kind)];
 }
@@ -196,9 +202,9 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
     const double value = double(field.single());
     const quantities::Quantity* q = QuantityOf(kind);
     const storedvalue::Fault fault = q ? quantities::Check(*q, value, q->column) : storedvalue::Fault::None;
-    // A fraction of a whole number, a value its field writes as another, and one written as 0,
-    // in the words of a box.
-    if (fault == storedvalue::Fault::NotWhole || fault == storedvalue::Fault::NotAsTyped) {
+    // A fraction of a whole number, and a value its field writes as 0 or as another, in the words
+    // of a box.
+    if (fault == storedvalue::Fault::NotWhole) {
         log.Fault(lineNo, "行目 ," + storedvalue::Message(storedvalue::Style::Pellock, name, fault));
         return false;
     }
@@ -207,8 +213,8 @@ bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field
     // below it with what cannot compute it.
     const std::string below = q && q->lowEnd ? "が" + numbers::Text(range.low) + " 未満です（" + q->lowEnd + "）"
                                              : std::string("が有効範囲外です");
-    const std::string words = fault == storedvalue::Fault::WrittenAsZero
-                                  ? storedvalue::Message(storedvalue::Style::Pellock, name, fault)
+    const std::string words = fault == storedvalue::Fault::WrittenAsZero || fault == storedvalue::Fault::NotAsTyped
+                                  ? quantities::Message(storedvalue::Style::Pellock, name, fault, *q, value)
                                   : name + (!low                ? "が有効範囲外です"
                                             : range.low > 0     ? (value <= 0 ? "が０以下です" : below)
                                             : range.low != 0    ? "が有効範囲外です"

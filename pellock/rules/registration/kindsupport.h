@@ -185,7 +185,7 @@ enum class FieldKind {
     Distance,  // km along the river: 距離標, 区間始点, 区間終点
     Level,     // m above the datum: water levels, crown and berm heights
     Size,      // m, above 0: a patch's width and length
-    Offset,    // m, 0 or more: positions across the river, freeboards, berm widths
+    Offset,    // m, 0 or more: positions across the river, berm widths
     Grain,     // mm, 0 or more
     Density,   // 0 or more
     Discharge, // m3/s, above 0
@@ -206,6 +206,8 @@ enum class FieldKind {
     SectionInterval, // m, 0 or more: the distance to the section below
     SamplePosition,  // m, 0 or more: a bed sample's distance from its bank's pile
     StructureHeight, // m, 0 up to 100: a drop's step, a girder's thickness
+    Freeboard,      // m, 0 or more: a section's or a plan levee bank's 余裕高
+    Observed,       // an observed level or a hydrograph's value, as Data718.dat holds it
 };
 struct FieldRange {
     double low, high;

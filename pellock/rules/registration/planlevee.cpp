@@ -151,7 +151,7 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             CheckRange(log, bank.lineNo, bank.presentPlain, FieldKind::Roughness, "現況高水敷粗度係数");
             CheckRange(log, bank.lineNo, bank.plannedPlain, FieldKind::Roughness, "計画高水敷粗度係数");
             CheckRange(log, bank.lineNo, bank.crown, FieldKind::Level, "天端高");
-            CheckRange(log, bank.lineNo, bank.freeboard, FieldKind::Offset, "余裕高");
+            CheckRange(log, bank.lineNo, bank.freeboard, FieldKind::Freeboard, "余裕高");
             // Every face's berms are stored, so every face's values are tested as their boxes test
             // them; a land-side face of the right bank that stands upright also stops the import at once.
             for (int face = 2 * b; face < 2 * b + 2; ++face)

@@ -173,7 +173,7 @@ std::string Real10(float value, const FieldPlace& place)
 {
     auto aligned = [](const std::string& text) { return std::string(10 - text.size(), ' ') + text; };
     // Three decimals, or more where the single needs them (a roughness of 0.0345 stays itself).
-    std::string text = quantities::layout::SlopeText(double(value));
+    std::string text = quantities::layout::TypedText(double(value));
     text.erase(0, text.find_first_not_of(' '));
     if (text.size() > 10) {
         // Wider than the columns: fewer decimals, where they still read back as the value.

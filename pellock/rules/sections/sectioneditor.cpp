@@ -145,13 +145,15 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
             continue;
         }
         // Widths (…幅) are sizes, areas (…積), the capacity, the piles and the bed slope as their
-        // section-file fields write them; the rest, levels and heights (…高, …水位), are levels.
+        // section-file fields write them, a freeboard as one; the rest, levels and heights (…高, …水位),
+        // are levels.
         const std::string_view column = boxes[i].column;
         const quantities::Quantity& quantity = column.ends_with("幅")                        ? quantities::Offset
                                                : column.ends_with("積")                      ? quantities::SectionArea
                                                : column == "現況流下能力"                    ? quantities::FlowCapacity
                                                : column.find("杭座標") != std::string_view::npos ? quantities::PileCoordinate
                                                : column.ends_with("河床勾配")                ? quantities::BedSlope
+                                               : column == "余裕高"                          ? quantities::Freeboard
                                                                                              : quantities::Level;
         const std::string notNumber = std::string(boxes[i].name) + "が数値ではありません";
         const bool edited = i >= shown.values.size() || numbers::BoxEdited(b.values[i], shown.values[i]);

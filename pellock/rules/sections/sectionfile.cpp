@@ -31,7 +31,7 @@ const SectionLayout& planLayout()
         "計画セグメント分類",
         {{nullptr, nullptr, "      .000"},
          {"計画高水位", "計画高水位", nullptr, FieldKind::Level},
-         {"余裕高", "余裕高", nullptr, FieldKind::Level},
+         {"余裕高", "余裕高", nullptr, FieldKind::Freeboard},
          {"計画堤防天端高", "計画堤防天端高", nullptr, FieldKind::Level},
          {nullptr, nullptr, "      .000"},
          {"計画左岸天端幅", "計画左岸天端幅", nullptr, FieldKind::Offset},
@@ -58,7 +58,7 @@ const SectionLayout& presentLayout()
         "WriteNowDuzoz", "現況セグメント分類",
         {{"現況計算水位", "計算水位", nullptr, FieldKind::Level},
          {"計画高水位", "計画高水位", nullptr, FieldKind::Level},
-         {"余裕高", "余裕高", nullptr, FieldKind::Level},
+         {"余裕高", "余裕高", nullptr, FieldKind::Freeboard},
          {"左岸堤防天端高", "左岸堤防天端高", nullptr, FieldKind::Level},
          {"右岸堤防天端高", "右岸堤防天端高", nullptr, FieldKind::Level},
          {"現況左岸天端幅", "現況左岸天端幅", nullptr, FieldKind::Offset},
@@ -232,8 +232,9 @@ private:
         // levee import's and the point editor's.
         if (!WithinRange(roughness, FieldKind::Roughness)) {
             const storedvalue::Fault written = quantities::Check(quantities::Roughness, roughness.single());
-            fault(written == storedvalue::Fault::WrittenAsZero
-                      ? storedvalue::Message(storedvalue::Style::Pellock, std::string(prefix) + "粗度係数", written)
+            fault(written == storedvalue::Fault::WrittenAsZero || written == storedvalue::Fault::NotAsTyped
+                      ? quantities::Message(storedvalue::Style::Pellock, std::string(prefix) + "粗度係数", written,
+                                            quantities::Roughness, roughness.single())
                       : std::string(prefix) + "粗度係数が有効範囲外です");
         }
         return p;

@@ -420,7 +420,7 @@ std::string CapacitySampleRefusal(jet::Database& work, const std::vector<float>&
             const float discharge = row.discharge * ratios[k];
             if (quantities::Accepts(quantities::Discharge, discharge))
                 continue;
-            const bool low = discharge < quantities::Discharge.range.low;
+            const bool low = discharge < quantities::Discharge.range().low;
             return "流下能力計算のサンプル " + std::to_string(k + 1) + " (流量 × " + numbers::SingleText(ratios[k]) +
                    ") で河川 " + row.river + " " + row.range + " の流量 " + text(row.discharge) + " m3/s が " +
                    text(discharge) + " m3/s になります。\r\n" +

@@ -142,7 +142,7 @@ TEST_F(CaseFilesTest, WorkedExamplesOfTheLayouts)
     EXPECT_EQ(width(sections[4]), 128u);
     EXPECT_EQ(width(sections[5]), 128u);
     EXPECT_EQ(width(sections[6]), 32u);
-    EXPECT_EQ(sections[6], " 0   105.000    12.000   0.04000");
+    EXPECT_EQ(sections[6], " 0   105.000    12.000     0.040");
     EXPECT_EQ(width(sections[7]), 80u);
     EXPECT_EQ(width(sections[11]), 128u);
     EXPECT_EQ(width(sections[12]), 128u);
@@ -229,10 +229,10 @@ TEST_F(CaseFilesTest, PointValuesFormatAsTheGeneralRules)
     int wrong = 0;
     // A value that is not 0 and that the general rules write as 0 is refused on both paths.
     const auto written = [&](float v, int rule) {
-        const std::string general = rule == 3 ? basString2::Format10Col3(v) : basString2::Format10Col5(v);
-        const bool refused = v != 0 && general.find_first_not_of(" -.0") == std::string::npos;
+        const std::string general = rule == 3 ? basString2::Format10Col3(v) : quantities::layout::Typed5Text(v);
+        const bool refused = (v != 0 && general.find_first_not_of(" -.0") == std::string::npos) || general.size() > 10;
         try {
-            rule == 3 ? f.C3(v, "") : f.C5(v, "");
+            rule == 3 ? f.C3(v, "") : f.Roughness(v, "");
             return refused ? "not refused: " + f.take() : f.take() == general ? std::string() : general + " / " + f.take();
         } catch (const msg::NumberedError&) {
             f.clear();
@@ -257,7 +257,7 @@ TEST_F(CaseFilesTest, RealsAreWrittenAsTheDoubleTheyAre)
     EXPECT_EQ(f.C3(1234567.5f, "").C3(-123456.875f, "").C3(123456.875f, "").take(), "1234567.50-123456.88123456.875");
     EXPECT_EQ(f.F(jet::Value(123456.875f), "").F(jet::Value(2.0005f), "").take(), "123456.875     2.000");
     // A single's value below a tie rounds down, as its double does (2.0005f is 2.000499963...).
-    EXPECT_EQ(f.C3(2.0005f, "").C5(jet::Value(2.0005f), "").take(), "     2.000   2.00050");
+    EXPECT_EQ(f.C3(2.0005f, "").take(), "     2.000");
 }
 
 TEST_F(CaseFilesTest, AValueTooWideForItsFieldIsNeverCut)
@@ -269,10 +269,9 @@ TEST_F(CaseFilesTest, AValueTooWideForItsFieldIsNeverCut)
         [&](double v) { f.F(v, "余裕高"); },
         [&](double v) { f.N(v, "余裕高"); },
         [&](double v) { f.C3(jet::Value(v), "余裕高"); },
-        [&](double v) { f.C5(jet::Value(v), "余裕高"); },
         [&](double v) { f.C8(jet::Value(v), "余裕高"); },
         [&](double v) { f.C3(float(v), "余裕高"); },
-        [&](double v) { f.C5(float(v), "余裕高"); },
+        [&](double v) { f.Roughness(float(v), "余裕高"); },
         [&](double v) { f.D(v, "余裕高"); },
     };
     for (const auto& write : writes)
@@ -328,10 +327,9 @@ TEST_F(CaseFilesTest, AValueThatIsNotZeroIsNeverWrittenAsZero)
     } cases[] = {
         {"F", [&](double v) { f.F(v, "粒径"); }, 0.0006, 0.0004},
         {"C3", [&](double v) { f.C3(jet::Value(v), "粒径"); }, 0.0006, 0.0004},
-        {"C5", [&](double v) { f.C5(jet::Value(v), "粒径"); }, 0.000006, 0.000004},
         {"C8", [&](double v) { f.C8(jet::Value(v), "粒径"); }, 0.00000006, 0.000000004},
         {"C3 single", [&](double v) { f.C3(float(v), "粒径"); }, 0.0006, 0.0004},
-        {"C5 single", [&](double v) { f.C5(float(v), "粒径"); }, 0.000006, 0.000004},
+        {"roughness", [&](double v) { f.Roughness(float(v), "粒径"); }, 0.000006, 0.000004},
     };
     for (const auto& c : cases)
         for (double sign : {1.0, -1.0}) {
@@ -378,6 +376,35 @@ TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
                                         "河川 ", 0), 0u) << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find(" 入力画面 河床材料"), std::string::npos) << boxes.last().prompt;
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));
+}
+
+// A roughness stored outside its range (by an older program, before the boxes refused it) fails
+// the save naming the river, the section and the point, and no data713.dat stays; one the
+// case's text holds with three decimals is written so, one that needs more with them.
+TEST_F(CaseFilesTest, APointsRoughnessIsWrittenAsTypedAndOneOutsideItsRangeFailsTheSave)
+{
+    for (const double n : {-0.035, 999999.0, 5.0}) {
+        work->execute("UPDATE 現況横断面図座標テーブル SET 粗度係数 = ? WHERE 順序 = 2", {n});
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(writeAll()) << n;
+        ASSERT_EQ(boxes.shown().size(), 1u) << n;
+        EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put713\r\n順序 2 の粗度係数 の値 " +
+                                                numbers::ShortestText(float(n)) + " が 0 ≦ (粗度係数) ≦ 0.2 を満たしません。河川 ",
+                                            0),
+                  0u)
+            << boxes.last().prompt;
+        EXPECT_NE(boxes.last().prompt.find(" 距離標 "), std::string::npos) << boxes.last().prompt;
+        EXPECT_FALSE(std::filesystem::exists(caseDir / "data713.dat")) << n;
+    }
+    for (const auto& [n, written] : {std::pair{0.035f, "     0.035"}, {0.0345f, "    0.0345"}, {0.00049f, "   0.00049"},
+                                     {0.0f, "     0.000"}, {0.2f, "     0.200"}}) {
+        work->execute("UPDATE 現況横断面図座標テーブル SET 粗度係数 = ?", {n});
+        msg::ScriptedMessages boxes;
+        ASSERT_TRUE(writeAll()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+        const std::vector<std::string> lines = linesOf(caseDir / "data713.dat");
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(cols(lines[4], 23, 10), written) << n;
+    }
 }
 
 // A bed slope is written as typed: with three decimals where they hold the stored single, a
@@ -451,6 +478,7 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
         const char* table;
         const char* column;
         const char* file;
+        const char* rows = "";
     } fields[] = {
         {quantities::Roughness, "現況横断面図座標テーブル", "粗度係数", "data713.dat"},
         {quantities::Level, "現況横断面図座標テーブル", "高さ", "data713.dat"},
@@ -474,8 +502,9 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
         {quantities::MixingCoefficient, "係数テーブル", "項目8", "Data722.dat"},
         {quantities::ReductionRate, "係数テーブル", "項目9", "Data722.dat"},
         {quantities::ReductionRate, "係数テーブル", "項目10", "Data722.dat"},
-        {quantities::StructureWidth, "河川構造物テーブル", "項目５", "Data716.dat"},
-        {quantities::StructureCoefficient, "河川構造物テーブル", "項目３", "Data716.dat"},
+        // A weir's items: another kind's 項目５ is another quantity.
+        {quantities::StructureWidth, "河川構造物テーブル", "項目５", "Data716.dat", " WHERE 構造物フラグ = 1"},
+        {quantities::StructureCoefficient, "河川構造物テーブル", "項目３", "Data716.dat", " WHERE 構造物フラグ = 1"},
     };
     work->execute("UPDATE 支流条件テーブル SET 植生 = 0");
     casefiles::CaseFiles files(*work, dir.string());
@@ -493,7 +522,7 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
         for (const auto& [text, taken] : quantitytest::ProbesOf(f.quantity)) {
             const double typed = *numbers::Convert(text);
             SCOPED_TRACE(std::string(f.file) + " " + f.column + " " + text);
-            work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?", {typed});
+            work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?" + f.rows, {typed});
             msg::ScriptedMessages boxes;
             const bool written = writers.at(f.file)();
             const std::string prompt = boxes.shown().empty() ? "" : boxes.last().prompt;
@@ -516,7 +545,7 @@ TEST_F(CaseFilesTest, EveryQuantityIsWrittenInItsEngineField)
                 EXPECT_NE(numbers::Val(inTenColumns), 0) << "written as 0: \"" << inTenColumns << "\"";
             }
         }
-        work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?", {lastTaken});
+        work->execute(std::string("UPDATE ") + f.table + " SET [" + f.column + "] = ?" + f.rows, {lastTaken});
     }
 }
 

@@ -292,7 +292,7 @@ bool CondDistributionRules::checkJunction() const
         const storedvalue::Fault fault = edited(*text, box) ? quantities::Check(quantities::Offset, value)
                                                             : storedvalue::Check(value, storedvalue::Column::Single);
         if (fault != storedvalue::Fault::None)
-            return fail(storedvalue::Message(storedvalue::Style::Valmora, field, fault));
+            return fail(quantities::Message(storedvalue::Style::Valmora, field, fault, quantities::Offset, value));
     }
     if (!boxOrZero(upPoint))
         return fail("上流接続位置 数値チェックエラー");
@@ -441,14 +441,17 @@ const char* FieldName(int i) { return kFields[i].name; }
 namespace {
 
 // The refusal of the first box that does not hold a coefficient its row allows, and the box's
-// name; "" when all do.
-std::pair<std::string, std::string> firstFault(const Coefficients& boxes)
+// name; "" when all do. A box left as shown keeps what is stored, so only its column's type is asked.
+std::pair<std::string, std::string> firstFault(const Coefficients& boxes, const Coefficients& shown)
 {
     for (int i = 0; i < 10; ++i) {
         const CoefficientField& field = kFields[i];
-        const storedvalue::Fault fault = quantities::Check(field.quantity, storedvalue::Typed(boxes[std::size_t(i)]));
+        const double value = storedvalue::Typed(boxes[std::size_t(i)]);
+        const storedvalue::Fault fault = numbers::BoxEdited(boxes[std::size_t(i)], shown[std::size_t(i)])
+                                             ? quantities::Check(field.quantity, value)
+                                             : storedvalue::Check(value, storedvalue::Column::Single);
         if (fault != storedvalue::Fault::None)
-            return {storedvalue::Message(storedvalue::Style::Valmora, field.name, fault), field.name};
+            return {quantities::Message(storedvalue::Style::Valmora, field.name, fault, field.quantity, value), field.name};
     }
     return {};
 }
@@ -457,7 +460,7 @@ std::pair<std::string, std::string> firstFault(const Coefficients& boxes)
 
 bool Ok(jet::Database& work, const Coefficients& boxes, const Coefficients& shown)
 {
-    if (const auto [fault, box] = firstFault(boxes); !fault.empty()) {
+    if (const auto [fault, box] = firstFault(boxes, shown); !fault.empty()) {
         msg::refuse(fault, box, msg::Exclamation, std::string("警告"));
         return false;
     }

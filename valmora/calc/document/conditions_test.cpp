@@ -295,7 +295,9 @@ TEST_F(ConditionsTest, TheTributaryChecksStopOkWithTheirMessages)
         {"angle1", "0.0004", "本川合流角度 入力チェックエラー"},
         {"angle2", "0.0004", "支川合流角度 入力チェックエラー"},
         {"widthMainBefore", "0.0004", "合流前本川水路幅 数値桁数エラー (0 と書かれます)"},
-        {"widthMainAfter", "0.0005", ""},
+        // One the field writes as another is refused naming the decimals it takes.
+        {"widthMainAfter", "0.0005", "合流後本川水路幅 数値桁数エラー (小数点以下は 3 桁まで)"},
+        {"widthMainAfter", "0.005", ""},
         {"angle1", "x", "合流角度 数値チェックエラー"},
         {"downPoint", "x", "下流側接続位置 数値チェックエラー"},
         {"widthMainBefore", "x", "合流前本川水路幅 数値チェックエラー"},

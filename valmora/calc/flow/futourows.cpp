@@ -224,7 +224,7 @@ std::string KekkaFutou2Rows::EditRefusal(int row, int col, double newValue) cons
     const storedvalue::Fault fault = quantities::Check(quantity, newValue);
     // A value its field writes as 0 is named below with its section, as the field refuses it.
     if (fault != storedvalue::Fault::None && fault != storedvalue::Fault::WrittenAsZero)
-        return storedvalue::Message(storedvalue::Style::Valmora, box, fault) +
+        return quantities::Message(storedvalue::Style::Valmora, box, fault, quantity, newValue) +
                (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::OutOfRange
                     ? "\r\n\r\n入力できる範囲：" + quantities::RangeText(quantity)
                     : std::string());

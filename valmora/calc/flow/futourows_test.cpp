@@ -73,7 +73,9 @@ TEST(FlowListRows, AnEditTheFieldCannotWriteAsItselfIsRefusedNamingTheBox)
         {FutouCol::Radius, 0, "", "     0.000"},
         {FutouCol::Radius, 500, "", "   500.000"},
         {FutouCol::Sandbar, 10000, "", " 10000.000"},
-        {FutouCol::Sandbar, 0.0005, "", "     0.001"},
+        // One its field writes as another is refused naming the decimals it takes.
+        {FutouCol::Sandbar, 0.0005, "砂州(m) 数値桁数エラー (小数点以下は 3 桁まで)", ""},
+        {FutouCol::Sandbar, 0.005, "", "     0.005"},
     };
     for (const Case& c : cases) {
         const std::string label = std::string(FutouHeadings[c.col]) + " " + numbers::Text(c.value);

@@ -31,7 +31,7 @@ std::optional<PrintAreaFile> areaOf(std::int16_t kind)
 
 clsPrintRange::clsPrintRange(std::string rootDir) : simulate_(apppaths::FillFolders(rootDir).gstrSimulateDir)
 {
-    const storedvalue::Range& distances = clsPrnArea::QuantityOf(PrintRangeField::Distance).range;
+    const storedvalue::Range& distances = clsPrnArea::QuantityOf(PrintRangeField::Distance).range();
     for (clsZvSpbSng* spin : {&begin_, &end_}) {
         spin->psngMin = float(distances.low);
         spin->psngMax = float(distances.high);

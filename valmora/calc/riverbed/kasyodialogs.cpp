@@ -375,7 +375,7 @@ bool KasyoTimeRules::OK()
     }
     // Below a minute in the form's own words; beyond what the engine reads as itself, the whole range.
     if (!quantities::Accepts(quantities::TimeStep, dt, storedvalue::Column::Long)) {
-        warn("(" + (dt < quantities::TimeStep.range.low ? std::string("dt ≧ 60") : quantities::RangeText(quantities::TimeStep)) +
+        warn("(" + (dt < quantities::TimeStep.range().low ? std::string("dt ≧ 60") : quantities::RangeText(quantities::TimeStep)) +
              ")  の範囲で入力して下さい。");
         return false;
     }

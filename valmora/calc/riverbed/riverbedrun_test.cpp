@@ -196,17 +196,17 @@ TEST_F(RiverbedFilesTest, HydrographSectionsWithTenFlowsALine)
 // The ends of the ranges the riverbed settings' boxes take are written as themselves.
 TEST_F(RiverbedFilesTest, TheEndsOfEachQuantityFitTheConditionFields)
 {
-    ASSERT_EQ(cond->Ryukei(1, float(quantities::GrainClass.range.low)), 0);
-    ASSERT_EQ(cond->Ryukei(2, float(quantities::GrainClass.range.high)), 0);
+    ASSERT_EQ(cond->Ryukei(1, float(quantities::GrainClass.range().low)), 0);
+    ASSERT_EQ(cond->Ryukei(2, float(quantities::GrainClass.range().high)), 0);
     ASSERT_EQ(cond->Ryukei(3, -1.0f), 0);
-    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.high)), 0);
-    ASSERT_EQ(cond->KeisanNen(std::int16_t(quantities::RunYears.range.high)), 0);
-    ASSERT_EQ(cond->KekkaSyuturyokuStep(std::int16_t(quantities::RunYears.range.low)), 0);
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range().high)), 0);
+    ASSERT_EQ(cond->KeisanNen(std::int16_t(quantities::RunYears.range().high)), 0);
+    ASSERT_EQ(cond->KekkaSyuturyokuStep(std::int16_t(quantities::RunYears.range().low)), 0);
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou01Dat())[1], " 1         0     10000");
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat()),
               (std::vector<std::string>{"110       1  16777216              32767         1         2         0"}));
-    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range.low)), 0);
+    ASSERT_EQ(cond->KeisanTimeStep_Dt(std::int32_t(quantities::TimeStep.range().low)), 0);
     riverbedrun::WriteRiverbedControlFiles(run(), *cond, *kasen);
     EXPECT_EQ(calctest::LinesOf(cond->Path_Kasyojou02Dat())[0].substr(11, 10), "        60");
 }
@@ -289,16 +289,16 @@ TEST_F(RiverbedFilesTest, ConditionValuesTheirFieldsCannotHoldAreRefused)
         const char* written;  // the line of Kasyojou01.Dat, or nullptr when refused
         const char* refusal;
     } cases[] = {
-        {"λ rounds within F10.3", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.4125f); }, "1     0.4121     0.100", ""},
-        {"a rounds within F10.3", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0125f); }, "1     0.4001     0.013", ""},
-        {"λ written as 0", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.0004f); }, nullptr,
-         "空隙率 λ の値 0.0004 は 10 桁の欄に 0 と書かれます。入力画面 河床変動計算条件 基本設定"},
-        {"a written as 0", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0001f); }, nullptr, "交換層厚 a の値 0.0001 は"},
+        {"λ as typed", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.4125f); }, "1    0.41251     0.100", ""},
+        {"a as typed", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.0125f); }, "1     0.4001    0.0125", ""},
+        {"λ written as 0", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.000000004f); }, nullptr,
+         "空隙率 λ の値 0.000000004 は 10 桁の欄に 0 と書かれます。入力画面 河床変動計算条件 基本設定"},
+        {"a written as 0", [](clsKasyoCond& c) { return c.Kokansoatu_a(0.000000001f); }, nullptr, "交換層厚 a の値 0.000000001 は"},
         // The engines refuse a porosity above 0.9, and so no value its field writes as one.
         {"λ above the loosest bed", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.999f); }, nullptr,
          "空隙率 λ の値 0.999 は 0.999 と書かれ、0 < (空隙率) ≦ 0.9 を満たしません。入力画面 河床変動計算条件 基本設定"},
-        {"λ written as 1", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.9996f); }, nullptr,
-         "空隙率 λ の値 0.9996 は 1.000 と書かれ、0 < (空隙率) ≦ 0.9 を満たしません。入力画面 河床変動計算条件 基本設定"},
+        {"λ just below 1", [](clsKasyoCond& c) { return c.Kugekiritu_ramda(0.9996f); }, nullptr,
+         "空隙率 λ の値 0.9996 は 0.9996 と書かれ、0 < (空隙率) ≦ 0.9 を満たしません。入力画面 河床変動計算条件 基本設定"},
         {"a overflowing", [](clsKasyoCond& c) { return c.Kokansoatu_a(1e10f); }, nullptr, "交換層厚 a の値 "},
         {"grain classes of 1/1024 mm shift the line", [](clsKasyoCond& c) {
              return c.Ryukei(1, 0.0009765625f) | c.Ryukei(2, 0.001953125f) | c.Ryukei(3, 0.00390625f) |
@@ -330,11 +330,11 @@ TEST_F(RiverbedFilesTest, ConditionValuesTheirFieldsCannotHoldAreRefused)
 TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopTheRun)
 {
     ASSERT_EQ(cond->Kugekiritu(2), 0);
-    addRange("空隙率", 0, 20, 0.0004f);
+    addRange("空隙率", 0, 20, 0.000000004f);
     msg::ScriptedMessages boxes;
     EXPECT_EQ(riverbedrun::KasyoCalcReady(run(), *cond, *kasen, *work), -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.0004 は 10 桁の欄に 0 と書かれます。河川 鳴瀬川 距離標 "),
+    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.000000004 は 10 桁の欄に 0 と書かれます。河川 鳴瀬川 距離標 "),
               std::string::npos)
         << boxes.last().prompt;
     EXPECT_NE(boxes.last().prompt.find(" 入力画面 空隙率"), std::string::npos) << boxes.last().prompt;
@@ -343,7 +343,7 @@ TEST_F(RiverbedFilesTest, ValuesByRangeAndDischargesTheirFieldsCannotHoldStopThe
     kasen->DBClose();
     EXPECT_EQ(riverbedrun::KasyoCalcReady(run(), *cond, *kasen, *work), -1);
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.9996 は 1.000 と書かれ、0 < (空隙率) ≦ 0.9 を満たしません。河川 鳴瀬川 距離標 "),
+    EXPECT_NE(boxes.last().prompt.find("空隙率 の値 0.9996 は 0.9996 と書かれ、0 < (空隙率) ≦ 0.9 を満たしません。河川 鳴瀬川 距離標 "),
               std::string::npos)
         << boxes.last().prompt;
 

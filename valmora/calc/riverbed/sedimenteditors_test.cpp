@@ -471,7 +471,7 @@ TEST(SedimentEditorsTable, TheFieldTableNamesTheRiverbedBoxes)
 // lies within the distance's: on a river that spans every distance, the distance's one range.
 TEST(SedimentEditorsTable, FromAndToTakeTheDistancesRange)
 {
-    const float low = float(quantities::Distance.range.low), high = float(quantities::Distance.range.high);
+    const float low = float(quantities::Distance.range().low), high = float(quantities::Distance.range().high);
     const std::string lowText = "-1000", highText = "1000";
     ASSERT_EQ(std::stof(lowText), low);
     ASSERT_EQ(std::stof(highText), high);

@@ -29,7 +29,7 @@ bool CheckBoxes(std::initializer_list<StoredBox> boxes)
                                                     : storedvalue::Check(value, column);
         if (fault == storedvalue::Fault::None)
             continue;
-        std::string message = storedvalue::Message(storedvalue::Style::Valmora, box.field, fault);
+        std::string message = quantities::Message(storedvalue::Style::Valmora, box.field, fault, *box.quantity, value);
         if (fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::NotAboveZero ||
             fault == storedvalue::Fault::OutOfRange)
             message += box.allowed;

@@ -156,7 +156,7 @@ bool Form19Rules::ChkSizes() const
     for (const auto& [box, text, name, quantity] : sizes) {
         // A size its field would write as 0 is one of 0.
         const double v = BoxValue(dimensions[std::size_t(box)]);
-        if (v <= 0 || (v <= quantity.range.high && !quantities::Accepts(quantity, v))) {
+        if (v <= 0 || (v <= quantity.range().high && !quantities::Accepts(quantity, v))) {
             msg::refuse(text, name);
             return false;
         }

@@ -198,7 +198,7 @@ bool fdlgKansokuSuiiRules::ChkKanso()
         return false;
     }
     using features::QuantityBox;
-    return features::CheckBoxes({QuantityBox(entries[1], shownEntries_[1], "ピーク水位", quantities::Level),
+    return features::CheckBoxes({QuantityBox(entries[1], shownEntries_[1], "ピーク水位", quantities::ObservedLevel),
                                  QuantityBox(entries[2], shownEntries_[2], "データ数", quantities::Count),
                                  QuantityBox(entries[3], shownEntries_[3], "インターバル", quantities::Interval)});
 }

@@ -107,7 +107,8 @@ std::string CoordinateGrid::cellFault(int column, double value)
     // A distance or height its field writes as another number, or as 0, is refused as the
     // case save would refuse it.
     const quantities::Quantity& quantity = column == 1 ? quantities::CrossPosition : quantities::Level;
-    return storedvalue::Message(storedvalue::Style::Valmora, column == 1 ? "距離" : "高さ", quantities::Check(quantity, value));
+    return quantities::Message(storedvalue::Style::Valmora, column == 1 ? "距離" : "高さ", quantities::Check(quantity, value),
+                               quantity, value);
 }
 
 bool CoordinateGrid::Check()
@@ -122,8 +123,14 @@ bool CoordinateGrid::Check()
     if (!planned() && basString2::IsEmptyText(distanceText) && basString2::IsEmptyText(heightText) &&
         basString2::IsEmptyText(roughnessText) && basString2::IsEmptyText(comboText))
         return fail("座標を選択してください。");
+    const GridRow* shown = selRow >= 0 && selRow < pointCount ? &rows[std::size_t(selRow)] : nullptr;
     for (const auto& [text, column] : {std::pair{&distanceText, 1}, std::pair{&heightText, 2}}) {
-        const std::string message = cellFault(column, storedvalue::Typed(numbers::EmptyToZero(*text)));
+        const double value = storedvalue::Typed(numbers::EmptyToZero(*text));
+        // A cell left as its row shows it keeps what is stored: only its column's type is asked.
+        if (shown && !numbers::BoxEdited(*text, (*shown)[std::size_t(column)]) &&
+            storedvalue::Check(value, storedvalue::Column::Single) == storedvalue::Fault::None)
+            continue;
+        const std::string message = cellFault(column, value);
         if (!message.empty())
             return fail(message);
     }
@@ -132,7 +139,8 @@ bool CoordinateGrid::Check()
     const double value = storedvalue::Typed(roughness);
     if (std::isnan(value))
         return fail("粗度係数 数値チェックエラー");
-    if (quantities::Check(quantities::Roughness, value) != storedvalue::Fault::None) {
+    const bool kept = shown && !numbers::BoxEdited(roughnessText, (*shown)[3]);
+    if (!kept && quantities::Check(quantities::Roughness, value) != storedvalue::Fault::None) {
         CheckMessageBox("粗度係数 数値チェックエラー");
         return false;
     }

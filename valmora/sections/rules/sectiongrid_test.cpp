@@ -147,10 +147,10 @@ TEST_F(GridTest, ColumnChangesWorkInDoubleAndSkipEmptyCells)
     msg::ScriptedMessages boxes;
     open();
     grid->Select(2);
-    grid->distanceText = "5432.125";
+    grid->distanceText = "5432.25";
     grid->Update();
     grid->ScaleDistances(100);
-    EXPECT_EQ(column(1), (std::vector<std::string>{"0", "10", "5432.125", "30", "40"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"0", "10", "5432.25", "30", "40"}));
     grid->ScaleDistances(50);
     EXPECT_EQ(grid->rows[1][1], "5");
     grid->ShiftHeights(-1.5);
@@ -194,7 +194,7 @@ TEST_F(GridTest, AHeightShiftTakesTheRangeOfATypedCell)
 }
 
 // A column change takes what a typed cell takes: a scale that puts a point 400 km across, or
-// a shift that leaves a height its field writes as 0, is refused whole.
+// a shift that leaves a height its field writes as another, is refused whole.
 TEST_F(GridTest, AColumnChangeTakesWhatATypedCellTakes)
 {
     msg::ScriptedMessages boxes;
@@ -203,8 +203,8 @@ TEST_F(GridTest, AColumnChangeTakesWhatATypedCellTakes)
     grid->ScaleDistances(1000000);
     EXPECT_EQ(boxes.last().prompt, "距離 数値有効範囲エラー");
     EXPECT_EQ(column(1), distances);
-    grid->ShiftHeights(0.0004); // the point at 0 m would be written as 0
-    EXPECT_EQ(boxes.last().prompt, "高さ 数値桁数エラー (0 と書かれます)");
+    grid->ShiftHeights(0.0004); // every point's field would write another height
+    EXPECT_EQ(boxes.last().prompt, "高さ 数値桁数エラー (小数点以下は 3 桁まで)");
     EXPECT_EQ(column(2), heights);
     EXPECT_FALSE(grid->changed);
     grid->ScaleDistances(24999.975); // 40 m to the range's end

@@ -50,11 +50,11 @@ const std::vector<PanelCheck>& PanelChecks(SectionKind kind)
         {{4}, "現況河床高", level},     {{5}, "現況河床勾配", &quantities::BedSlope},    {{6}, "現況河積", &quantities::SectionArea},
         {{7}, "現況流下能力", &quantities::FlowCapacity}, {{8, 9}, "堤防天端高", level}, {{10, 11}, "堤内地盤高", level},
         {{12, 13}, "現況高水敷高", level}, {{14, 15}, "現況高水敷幅", width}, {{20}, "計画高水位", level},
-        {{21}, "余裕高", level},        {{22, 23}, "堤防天端幅", width},  {{-1}, "区間距離", &quantities::SectionInterval},
+        {{21}, "余裕高", &quantities::Freeboard}, {{22, 23}, "堤防天端幅", width},  {{-1}, "区間距離", &quantities::SectionInterval},
         {{17, 18}, "杭座標(X)", &quantities::PileCoordinate},
     };
     static const std::vector<PanelCheck> planned = {
-        {{1}, "計画高水位", level},     {{2}, "余裕高", level},     {{3}, "計画堤防天端高", level},
+        {{1}, "計画高水位", level},     {{2}, "余裕高", &quantities::Freeboard},     {{3}, "計画堤防天端高", level},
         {{4}, "計画川幅", width},       {{5}, "計画低水路幅", width},     {{6}, "計画河床高", level},
         {{7}, "計画河床勾配", &quantities::BedSlope}, {{8}, "計画河積", &quantities::SectionArea}, {{9}, "平均流速", &quantities::Velocity},
         {{10, 11}, "堤内地比高", level}, {{12, 13}, "計画高水敷高", level}, {{14, 15}, "計画高水敷幅", width},
@@ -106,7 +106,7 @@ std::string PanelCheckMessage(SectionKind kind, const Panel& panel, const Panel&
                 *refused = name;
             const bool outside = fault == storedvalue::Fault::Negative || fault == storedvalue::Fault::NotAboveZero ||
                                  fault == storedvalue::Fault::OutOfRange;
-            return storedvalue::Message(storedvalue::Style::Valmora, name, fault) +
+            return quantities::Message(storedvalue::Style::Valmora, name, fault, *check.quantity, value) +
                    (outside ? "\r\n\r\n入力できる範囲：" + quantities::RangeText(*check.quantity) : "");
         }
     return {};

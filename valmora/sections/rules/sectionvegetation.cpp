@@ -131,10 +131,11 @@ bool VegetationChange::Check() const
         if (std::isnan(value))
             message = std::string(name) + " 数値チェックエラー";
         else if (!text->empty()) // an empty field keeps the patch's value
-            message = storedvalue::Message(storedvalue::Style::Valmora, name,
-                                           quantity && numbers::BoxEdited(*text, *shown)
-                                               ? quantities::Check(*quantity, value)
-                                               : storedvalue::Check(value, storedvalue::Column::Single));
+            message = quantity && numbers::BoxEdited(*text, *shown)
+                          ? quantities::Message(storedvalue::Style::Valmora, name, quantities::Check(*quantity, value),
+                                                *quantity, value)
+                          : storedvalue::Message(storedvalue::Style::Valmora, name,
+                                                 storedvalue::Check(value, storedvalue::Column::Single));
         if (!message.empty()) {
             msg::box(message, msg::OkOnly, std::string(10, ' '));
             return false;

@@ -207,9 +207,10 @@ TEST_F(VegetationChangeTest, OkActsOnlyOnAChangeAndChecksEveryText)
                           // A tree's height: the flow engine finds no top at 0, and none is 100 km tall.
                           Case{"height", &VegetationChange::height, "0", "高さ 数値有効範囲エラー"},
                           Case{"height", &VegetationChange::height, "100000", "高さ 数値有効範囲エラー"},
-                          // Sizes the case file would write as 0.000.
-                          Case{"width", &VegetationChange::width, "0.0004", "幅 数値桁数エラー (0 と書かれます)"},
+                          // Sizes the case file would write as 0, or as another size.
+                          Case{"width", &VegetationChange::width, "0.000000004", "幅 数値桁数エラー (0 と書かれます)"},
                           Case{"branch", &VegetationChange::branch, "0.0004", "枝下長さ 数値桁数エラー (0 と書かれます)"},
+                          Case{"branch", &VegetationChange::branch, "0.0345", "枝下長さ 数値桁数エラー (小数点以下は 3 桁まで)"},
                           Case{"branch", &VegetationChange::branch, "-1", "枝下長さ 数値有効範囲エラー"}}) {
         dialog->Disp();
         (*dialog).*(c.text) = c.typed;
