@@ -381,7 +381,9 @@ TEST(FieldTable, EveryTakenValueOfARowIsReadByItsEngineAsItself)
                     EXPECT_EQ(float(got), float(std::round(double(float(value)) * scale) / scale)) << kept;
                 }
             };
-            EXPECT_EQ(float(read), float(stored)) << written;
+            // As typed: the stored single, or a single its text writes as the text's own (0.90000004,
+            // made by 9 x 0.1, and 0.9 are one distance).
+            EXPECT_TRUE(quantities::ReadsBack(written, stored)) << written << " read as " << read;
             EXPECT_TRUE(quantities::Accepts(*q, read, q->column)) << written << " read as " << read;
             for (const double end : {q->range().low, q->range().high}) {
                 if (stored == end && !(end == q->range().low ? q->range().aboveLow : q->range().belowHigh)) {

@@ -14,6 +14,7 @@
 #include "pellock/rules/sections/sectionimport.h"
 #include "platform/msg/unattended.h"
 
+#include <cmath>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -29,7 +30,8 @@ int Sections = 1500;
 int Points = 300;
 
 
-float pointDistance(int j) { return 100.0f * float(j) / float(Points - 1); }
+// Spread evenly over 100 m, to the millimetre as a survey writes it.
+float pointDistance(int j) { return float(std::round(100000.0 * j / (Points - 1)) / 1000.0); }
 float pointHeight(int i, int j) { return 5.0f + float(i) * 0.1f + (j % 7) * 0.25f; }
 
 void writeFile(const std::string& path)

@@ -198,7 +198,7 @@ TEST_F(SectionCheck, NumbersNoRiverHoldsAreFaultsOfTheirLine)
         {"point distance past its box", [](Sec& s) { s.points[3] = pt("4", "100001"); }, "5行目 ,計画断面座標：距離が有効範囲外です"},
         {"level past its box", [](Sec& s) { s.level = "10001"; }, "2行目 ,計画高水位が有効範囲外です"},
         // A distance its field writes as another place is named for that, not as a range.
-        {"distance beyond its decimals", [](Sec& s) { s.km = "14.0004"; }, "1行目 ,距離標の小数点以下の桁数が多すぎます"},
+        {"distance beyond its decimals", [](Sec& s) { s.km = "14.0004"; }, "1行目 ,距離標の小数点以下は 3 桁までです"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -258,7 +258,7 @@ TEST_F(ConditionsTest, FromAndToTakeTheDistancesRange)
                 if (!taken) {
                     // A mark its field writes as 0 or as another is named so, any other as outside the range.
                     const char* const fault = std::string(text) == "0.0004"    ? " 数値桁数エラー (0 と書かれます)"
-                                              : std::string(text) == "14.0004" ? " 数値桁数エラー (小数点以下の桁数が多すぎます)"
+                                              : std::string(text) == "14.0004" ? " 数値桁数エラー (小数点以下は 3 桁まで)"
                                                                                : " 数値有効範囲エラー";
                     EXPECT_EQ(shown.prompts(), std::vector<std::string>{std::string(boxNames[box]) + fault});
                     EXPECT_TRUE(form.Rows().empty());
