@@ -34,6 +34,12 @@ const std::vector<Item>& ItemsOf(int kind)
     return kind >= 1 && kind <= 5 ? kinds[std::size_t(kind)] : none;
 }
 
+const char* KindName(int kind)
+{
+    static const char* const names[] = {"", "堰", "橋脚", "潜水橋", "落差工", "床止め"};
+    return kind >= 1 && kind <= 5 ? names[kind] : "";
+}
+
 const Item* ItemOf(int kind, int item)
 {
     for (const Item& i : ItemsOf(kind))

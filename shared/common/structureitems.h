@@ -21,6 +21,10 @@ struct Item {
 // kind (an unclassified structure).
 const std::vector<Item>& ItemsOf(int kind);
 
+// The kind's name as its form and the save's messages give it: "堰", "橋脚", "潜水橋",
+// "落差工", "床止め"; "" for another kind.
+const char* KindName(int kind);
+
 // Item n of a kind; nullptr when the kind has none such.
 const Item* ItemOf(int kind, int item);
 

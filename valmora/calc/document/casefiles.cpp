@@ -253,7 +253,6 @@ bool CaseFiles::Put716(std::int16_t caseNo)
     const bool whole = guarded(*out, "Put716", [&] {
         auto rs = kindRows(work_, "河川構造物テーブル", 6,
                            " AND (支流条件テーブル.堰 = 0 OR 支流条件テーブル.橋脚 = 0 OR 支流条件テーブル.潜水橋 = 0)");
-        LineFields f("構造物");
         for (; !rs.isEOF(); rs.MoveNext()) {
             const long kind = rs["構造物フラグ"].toLong();
             if (kind < 1 || kind > 5) {
@@ -262,11 +261,14 @@ bool CaseFiles::Put716(std::int16_t caseNo)
                            rs["構造物名"].toString() + " (構造物フラグ " + std::to_string(kind) + ")";
                 continue;
             }
+            // A value the file cannot carry is named as the kind's form shows it: its screen,
+            // the river and distance, the item's label.
+            LineFields f(std::string(structureitems::KindName(int(kind))) + "情報");
             f.setRow(rs["支流名"].toString(), rs["距離標"].toDouble());
             f.D(rs["本支流区分"], "本支流区分").K(rs["支流名"], 19).K(rs["構造物名"], 20).F(rs["距離標"], "距離標").N(rs["構造物フラグ"], "構造物フラグ");
             for (const structureitems::Item& item : structureitems::ItemsOf(int(kind))) {
-                const char* column = structureitems::ColumnOf(item.item);
-                f.Field(item.quantity == &Level ? kCrest : item.quantity->field, rs[column], column);
+                f.Field(item.quantity == &Level ? kCrest : item.quantity->field, rs[structureitems::ColumnOf(item.item)],
+                        item.name);
             }
             out->line(f.take());
         }

@@ -407,6 +407,40 @@ TEST_F(CaseFilesTest, APointsRoughnessIsWrittenAsTypedAndOneOutsideItsRangeFails
     }
 }
 
+// A structure's item an older program stored and the file cannot carry fails the save naming
+// it as its form does: the river, the distance, the kind's screen and the item's label.
+TEST_F(CaseFilesTest, AStructuresItemTheFileCannotCarryFailsTheSaveNamingItAsItsFormDoes)
+{
+    const struct {
+        const char* structure;
+        const char* column;
+        double stored;
+        std::string item;  // the message after the writer's label
+        std::string place; // at its end
+    } cases[] = {
+        {"青葉堰", "項目４", 1e-10, "下流側勾配 の値 0.0000000001 は 10 桁の欄に 0 と書かれます",
+         "。河川 青葉川 距離標 9.000 入力画面 堰情報"},
+        {"青葉橋", "項目２", 1e12, "ピアの上流側の水路幅 の値 ", "。河川 青葉川 距離標 3.000 入力画面 橋脚情報"},
+        {"沢口潜水橋", "項目６", 1e12, "桁の抗力係数 の値 ", "。河川 白沢川 距離標 2.000 入力画面 潜水橋情報"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.structure);
+        const jet::Value kept = work->scalar(std::string("SELECT ") + c.column + " FROM 河川構造物テーブル WHERE 構造物名 = ?",
+                                             {c.structure});
+        work->execute(std::string("UPDATE 河川構造物テーブル SET ") + c.column + " = ? WHERE 構造物名 = ?",
+                      {c.stored, c.structure});
+        msg::ScriptedMessages boxes;
+        EXPECT_FALSE(writeAll());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const std::string& prompt = boxes.last().prompt;
+        EXPECT_EQ(prompt.rfind("実行中にエラー (No.6) が発生しました。Put716\r\n" + c.item, 0), 0u) << prompt;
+        EXPECT_EQ(prompt.substr(prompt.size() - std::min(prompt.size(), c.place.size())), c.place) << prompt;
+        EXPECT_FALSE(std::filesystem::exists(caseDir / "Data716.dat"));
+        work->execute(std::string("UPDATE 河川構造物テーブル SET ") + c.column + " = ? WHERE 構造物名 = ?",
+                      {kept, c.structure});
+    }
+}
+
 // A bed slope is written as typed: with three decimals where they hold the stored single, a
 // blank before it; with more where three would write another (1/2500 as 0), as many as ten
 // columns hold where none reads back.

@@ -136,7 +136,7 @@ StructureKind::Item Box(int flag, int item, const char* field, const char* unit)
 
 const StructureKind& Weir()
 {
-    static const StructureKind k{"堰",
+    static const StructureKind k{structureitems::KindName(1),
                                  1,
                                  0,
                                  0x10,
@@ -148,7 +148,7 @@ const StructureKind& Weir()
 
 const StructureKind& Pier()
 {
-    static const StructureKind k{"橋脚",
+    static const StructureKind k{structureitems::KindName(2),
                                  2,
                                  2,
                                  0x10,
@@ -160,13 +160,13 @@ const StructureKind& Pier()
 
 const StructureKind& DropStructure()
 {
-    static const StructureKind k{"落差工", 4, 3, 0x20, "Fm22", {Box(4, 1, "落差工", "ｍ"), Box(4, 2, "幅", "ｍ")}};
+    static const StructureKind k{structureitems::KindName(4), 4, 3, 0x20, "Fm22", {Box(4, 1, "落差工", "ｍ"), Box(4, 2, "幅", "ｍ")}};
     return k;
 }
 
 const StructureKind& SubmergedBridge()
 {
-    static const StructureKind k{"潜水橋",
+    static const StructureKind k{structureitems::KindName(3),
                                  3,
                                  4,
                                  0x40,

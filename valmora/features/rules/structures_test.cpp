@@ -5,7 +5,9 @@
 #include "platform/jet/testing/heldelsewhere.h"
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/otherprogram.h"
+#include "shared/common/numbers.h"
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -119,6 +121,32 @@ TEST_F(StructuresTest, ANewPierStoresItsItemsInTheirColumns)
     auto again = open(Pier());
     EXPECT_FALSE(again.New());
     EXPECT_EQ(boxes.last().prompt, "同一距離のデータが存在します。");
+}
+
+// A value an older program stored that the case files cannot carry (a save names it by the
+// box's label) is shown as stored, so that the engineer finds it and mends it in its box.
+TEST_F(StructuresTest, AStoredValueTheCaseCannotCarryIsShownAsStoredAndMendedInItsBox)
+{
+    msg::ScriptedMessages boxes;
+    for (const auto& [kind, label, stored] :
+         {std::tuple{&Weir(), "下流側勾配", 1e-10f}, {&Pier(), "ピアの上流側の水路幅", 1e12f}}) {
+        const auto& items = kind->items;
+        const auto box = std::size_t(std::find_if(items.begin(), items.end(),
+                                                  [&](const auto& i) { return std::string(i.label()) == label; }) -
+                                     items.begin());
+        ASSERT_LT(box, items.size()) << label;
+        work().execute(std::string("UPDATE 河川構造物テーブル SET ") + items[box].column() + " = ? WHERE 構造物フラグ = ?",
+                       {stored, kind->flag});
+        auto e = open(*kind);
+        EXPECT_EQ(float(numbers::Val(e.entries[box + 1])), stored) << e.entries[box + 1];
+        e.entries[box + 1] = "0.5";
+        e.Changed();
+        ASSERT_TRUE(e.Close()) << boxes.last().prompt;
+        EXPECT_EQ(work().scalar(std::string("SELECT ") + items[box].column() + " FROM 河川構造物テーブル WHERE 構造物フラグ = ?",
+                                {kind->flag})
+                      .toSingle(),
+                  0.5f);
+    }
 }
 
 TEST_F(StructuresTest, MovingAWeirOntoAnotherIsRefusedAndAFailedSaveWritesNothing)
