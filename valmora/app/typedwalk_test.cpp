@@ -5,7 +5,6 @@
 // engineer answers, and Return presses the button that takes it, never a move, a close or a
 // batch.
 #include "valmora/app/testing/mainreach.h"
-#include "platform/msg/savefile.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/typedwork.h"
@@ -57,7 +56,8 @@ std::size_t questionsAsked(msg::ScriptedMessages& messages)
     return questions;
 }
 
-// Typed as the engineer types: into the window in front.
+// Typed as the engineer types: into the window in front, the keys going where the focus is
+// (an editable list's own widget for its box).
 void typeInto(QLineEdit& box)
 {
     if (QApplication::activeWindow() != box.window()) {
@@ -66,40 +66,9 @@ void typeInto(QLineEdit& box)
             << box.window()->windowTitle().toStdString();
     }
     box.setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.hasFocus(); }, 2000)) << box.window()->windowTitle().toStdString();
     box.selectAll();
     QTest::keyClicks(&box, "7");
-}
-
-// The engineer trying what a button or a menu item opens: every question answered with its
-// cancelling button, an input box given a name, a file dialog cancelled.
-class TryingOut : public msg::Service, public msg::SaveDialogs {
-public:
-    TryingOut() : previous_(msg::install(this)), previousDialogs_(msg::installSaveDialogs(this)) {}
-    ~TryingOut() override
-    {
-        msg::install(previous_);
-        msg::installSaveDialogs(previousDialogs_);
-    }
-    msg::Answer box(const msg::Box& box) override
-    {
-        const std::vector<msg::Answer> buttons = msg::buttonsFor(box.style);
-        for (msg::Answer keep : {msg::Cancel, msg::No})
-            if (std::find(buttons.begin(), buttons.end(), keep) != buttons.end())
-                return keep;
-        return buttons.front();
-    }
-    std::string input(const msg::Input&) override { return "walk"; }
-    std::string saveFile(const msg::SaveFile&) override { return ""; }
-    std::string openFile(const msg::OpenFile&) override { return ""; }
-
-private:
-    msg::Service* previous_;
-    msg::SaveDialogs* previousDialogs_;
-};
-
-bool ownChoice(const QAbstractButton& button)
-{
-    return button.text().startsWith(QStringLiteral("キャンセル")) || button.text().startsWith(QStringLiteral("取消"));
 }
 
 // A window the walk reaches: a screen in the main window or a window of its own.
@@ -135,7 +104,7 @@ public:
         how_ = how;
         Watching watching(*this, before);
         {
-            TryingOut trying;
+            msg::Declining trying;
             act();
             QApplication::processEvents();
         }
@@ -210,9 +179,9 @@ private:
                      QApplication::sendEvent(form->windowHandle(), &close);
                  }
              }},
-            {"Esc", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
-            {"ctrl+F4", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_F4, Qt::ControlModifier); }},
-            {"alt+F4", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_F4, Qt::AltModifier); }},
+            {"Esc", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+            {"ctrl+F4", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
+            {"alt+F4", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
         };
         for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
             if (typedwork::Leaves(*button) && button->isVisible() && button->isEnabled() && keyboard::FormOf(*button) == form)
@@ -255,8 +224,8 @@ private:
                     pressedButton = button;
                 }));
             {
-                TryingOut told;
-                QTest::keyClick(box, Qt::Key_Return);
+                msg::Declining told;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             }
             for (const auto& c : watching)
                 QObject::disconnect(c);
@@ -275,7 +244,7 @@ private:
     {
         QList<QPointer<QAbstractButton>> buttons;
         for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
-            if (!typedwork::Stores(*button) && !typedwork::Leaves(*button) && !ownChoice(*button) &&
+            if (!typedwork::Stores(*button) && !typedwork::Leaves(*button) && !typedwork::OwnChoice(*button) &&
                 !qobject_cast<QRadioButton*>(button) && !button->isCheckable() && keyboard::FormOf(*button) == form)
                 buttons.append(button);
         for (const QPointer<QAbstractButton>& button : buttons) {
@@ -343,7 +312,7 @@ private:
         if (!form || !form->isVisible())
             return;
         dropTyped(form);
-        TryingOut closing;
+        msg::Declining closing;
         if (auto* dialog = qobject_cast<QDialog*>(form.data()))
             dialog->reject();
         else if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
@@ -406,7 +375,7 @@ TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
         }
         walker.walk(*form, "");
         if (form && form->isVisible()) {
-            TryingOut closing;
+            msg::Declining closing;
             window.hideScreen(code);
         }
     }
