@@ -166,6 +166,7 @@ TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
                     box->setText(before);
                 }
                 // Return presses the button that takes the value, never a move or a close.
+                const QString shown = box->text();
                 typeInto(*box);
                 QString pressed;
                 std::vector<QMetaObject::Connection> watching;
@@ -187,6 +188,9 @@ TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
                         << where << ": Return presses " << pressed.toStdString();
                 }
                 covered[form].insert("Return");
+                // A 7 refused stays in its box: put back as shown.
+                if (box->text() == "7")
+                    box->setText(shown);
                 box->setModified(false);
                 if (!dialog.isVisible())
                     break;
