@@ -101,7 +101,9 @@ public:
             if (w->isVisible() && isForm(*w))
                 before.insert(w);
         const std::string outerHow = how_;
+        std::function<void()> outerOpening = opening_;
         how_ = how;
+        opening_ = act;
         Watching watching(*this, before);
         {
             msg::Declining trying;
@@ -109,23 +111,26 @@ public:
             QApplication::processEvents();
         }
         how_ = outerHow;
+        opening_ = outerOpening;
         return watching.any;
     }
 
-    void walk(QWidget& form, const std::string& how)
+    // `reopen` shows the form again, once it gave way to what one of its choices opened.
+    void walk(QWidget& form, const std::string& how, const std::function<void()>& reopen)
     {
         QPointer<QWidget> f(&form);
         const std::string name = nameOf(form);
         if (!how.empty())
             openedBy.push_back(name + " ← " + how);
-        if (!walked_.insert(typeid(form).name() + name).second || depth_ > 3)
+        // Each form once for each way to it: a list shows another kind for each choice before.
+        if (!walked_.insert(typeid(form).name() + name + how).second || depth_ > 3)
             return close(f);
         ++depth_;
         walkBoxes(f, name);
         if (f && f->isVisible())
             tryButtons(f, name);
         if (f && f->isVisible())
-            tryChoices(f, name);
+            tryChoices(f, name, reopen);
         --depth_;
         close(f);
     }
@@ -151,11 +156,11 @@ private:
                 watching_->any = true;
                 // Walked from the loop that shows it: a dialog run by its own loop included.
                 const std::string how = how_;
-                QTimer::singleShot(0, widget, [this, widget = QPointer<QWidget>(widget), how] {
+                QTimer::singleShot(0, widget, [this, widget = QPointer<QWidget>(widget), how, reopen = opening_] {
                     if (widget && widget->isVisible()) {
                         Watching* outer = watching_;
                         watching_ = nullptr;
-                        walk(*widget, how);
+                        walk(*widget, how, reopen);
                         watching_ = outer;
                     }
                 });
@@ -259,7 +264,7 @@ private:
 
     // A picker or a list: its first row (of each list) and each of its options, then the
     // button that takes the choice; what that opens is walked.
-    void tryChoices(QPointer<QWidget>& form, const std::string& name)
+    void tryChoices(QPointer<QWidget>& form, const std::string& name, const std::function<void()>& reopen)
     {
         const bool lists = !form->findChildren<QAbstractItemView*>().isEmpty() || !form->findChildren<QComboBox*>().isEmpty();
         QList<QRadioButton*> options;
@@ -294,9 +299,22 @@ private:
                 if (ok)
                     ok->click();
             });
-            // A picker that gave way to what it opened is taken again for its next option.
-            if (form && !form->isVisible() && round + 1 < rounds)
-                return;
+            // A screen that gave way to what it opened is opened again (unwalked) for its next
+            // option.
+            if (form && !form->isVisible() && round + 1 < rounds) {
+                if (!reopen || qobject_cast<QDialog*>(form.data()))
+                    return;
+                Watching* watching = watching_;
+                watching_ = nullptr;
+                {
+                    msg::Declining trying;
+                    reopen();
+                    QApplication::processEvents();
+                }
+                watching_ = watching;
+                if (!form || !form->isVisible())
+                    return;
+            }
         }
     }
 
@@ -323,6 +341,7 @@ private:
 
     Watching* watching_ = nullptr;
     std::string how_;
+    std::function<void()> opening_;
     std::set<std::string> walked_;
     int depth_ = 0;
 
@@ -373,7 +392,7 @@ TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
             notShown.push_back(code);
             continue;
         }
-        walker.walk(*form, "");
+        walker.walk(*form, "", [&] { window.showScreen(code); });
         if (form && form->isVisible()) {
             msg::Declining closing;
             window.hideScreen(code);
