@@ -1,6 +1,7 @@
-// Every record editor the data program's menu opens, one per kind of data: a value typed into
-// each box is kept on every road out of the form (the close box, Esc, ctrl+F4, a navigation or
-// close button) until the engineer answers, and Return presses the button that takes it.
+// Every record editor the data program's menu opens, one per kind of data, and every editor
+// their other buttons open: a value typed into each box is kept on every road out of the form
+// (the close box, Esc, ctrl+F4, a navigation or close button) until the engineer answers, and
+// Return presses the button that takes it.
 #include "pellock/forms/testing/formstesting.h"
 #include "pellock/rules/registration/pellockstate.h"
 #include "platform/msg/testing/msg_script.h"
@@ -85,8 +86,8 @@ std::vector<Road> roadsOut(QDialog& form)
              QCloseEvent close;
              QApplication::sendEvent(f.windowHandle(), &close);
          }},
-        {"Esc", [](QDialog&, QLineEdit& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
-        {"ctrl+F4", [](QDialog&, QLineEdit& box) { QTest::keyClick(&box, Qt::Key_F4, Qt::ControlModifier); }},
+        {"Esc", [](QDialog&, QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"ctrl+F4", [](QDialog&, QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
     };
     for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
         if (typedwork::Leaves(*button) && button->isVisible() && button->isEnabled())
@@ -96,9 +97,17 @@ std::vector<Road> roadsOut(QDialog& form)
     return roads;
 }
 
+// Typed as the engineer types: into the window in front, the keys going where the focus is
+// (an editable list's own widget for its box).
 void typeInto(QLineEdit& box)
 {
+    if (QApplication::activeWindow() != box.window()) {
+        box.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return QApplication::activeWindow() == box.window(); }, 2000))
+            << box.window()->windowTitle().toStdString();
+    }
     box.setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.hasFocus(); }, 2000)) << box.window()->windowTitle().toStdString();
     box.selectAll();
     QTest::keyClicks(&box, "7");
 }
@@ -108,18 +117,31 @@ void typeInto(QLineEdit& box)
 TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
 {
     std::map<std::string, std::set<std::string>> covered;
+    std::vector<std::string> opened;
+    std::string latest;
     for (std::size_t kind = 0; kind < pellock::DataKinds().size(); ++kind) {
         SCOPED_TRACE(pellock::DataKinds()[kind].caption);
         Program p;
         msg::ScriptedMessages onTheWay;
         bool walked = false;
+        int depth = 0;
+        int nested = 0;
         p.window.presentModal = [&](QDialog& dialog) {
+            nested += depth > 0;
             if (!editsRecords(dialog)) {
-                goThrough(dialog);
+                // A picker on the way to the editor; one a tool button opens is declined.
+                if (depth == 0)
+                    goThrough(dialog);
                 return;
             }
             walked = true;
             const std::string form = dialog.windowTitle().toStdString();
+            // Each editor a tool opens (堤防断面's berms) is walked once, as each kind's.
+            if (depth > 0 && covered.count(form)) {
+                dialog.done(QDialog::Rejected);
+                return;
+            }
+            latest = form;
             dialog.show();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog)) << form;
             const QList<QLineEdit*> boxes = valueBoxes(dialog);
@@ -144,6 +166,7 @@ TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
                     box->setText(before);
                 }
                 // Return presses the button that takes the value, never a move or a close.
+                const QString shown = box->text();
                 typeInto(*box);
                 QString pressed;
                 std::vector<QMetaObject::Connection> watching;
@@ -151,7 +174,7 @@ TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
                     watching.push_back(QObject::connect(button, &QAbstractButton::clicked, [&pressed, button] { pressed = button->text(); }));
                 {
                     msg::ScriptedMessages told;
-                    QTest::keyClick(box, Qt::Key_Return);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 }
                 for (const auto& c : watching)
                     QObject::disconnect(c);
@@ -165,10 +188,69 @@ TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
                         << where << ": Return presses " << pressed.toStdString();
                 }
                 covered[form].insert("Return");
+                // A 7 refused stays in its box: put back as shown.
+                if (box->text() == "7")
+                    box->setText(shown);
                 box->setModified(false);
                 if (!dialog.isVisible())
                     break;
             }
+            // Each button that neither takes nor leaves the values nor drops them: the editor
+            // it opens is walked the same way. The first that opens nothing (堤防断面's faces
+            // while the editor holds no record) is tried again after each button that takes values, the empty
+            // boxes given rising values from 0 (a range first), as few as the editor takes.
+            const auto opens = [&](QAbstractButton& tool) {
+                const int before = nested;
+                msg::Declining trying;
+                tool.click();
+                return nested > before;
+            };
+            const auto makeRecordFor = [&](const QPointer<QAbstractButton>& tool) {
+                QList<QPointer<QLineEdit>> empty;
+                for (QLineEdit* box : valueBoxes(dialog))
+                    if (box->text().trimmed().isEmpty())
+                        empty.append(box);
+                // The fewest boxes the editor needs: the first one, two, ... of them given.
+                for (int given = 0; given <= empty.size(); ++given) {
+                    for (int i = 0; i < empty.size(); ++i)
+                        if (empty[i])
+                            empty[i]->setText(i < given ? QString::number(i) : QString());
+                    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+                        if (!typedwork::Stores(*button) || !button->isVisible() || !button->isEnabled() ||
+                            keyboard::FormOf(*button) != &dialog)
+                            continue;
+                        {
+                            msg::Declining trying;
+                            button->click();
+                        }
+                        if (!tool || !dialog.isVisible() || opens(*tool))
+                            return;
+                    }
+                }
+            };
+            bool made = false;
+            QList<QPointer<QAbstractButton>> tools;
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+                if (!typedwork::Stores(*button) && !typedwork::Leaves(*button) && !typedwork::OwnChoice(*button) &&
+                    !button->isCheckable() && keyboard::FormOf(*button) == &dialog)
+                    tools.append(button);
+            ++depth;
+            for (const QPointer<QAbstractButton>& tool : tools) {
+                if (!dialog.isVisible())
+                    break;
+                if (!tool || !tool->isVisible() || !tool->isEnabled())
+                    continue;
+                const std::size_t before = covered.size();
+                if (!opens(*tool) && !made && tool && dialog.isVisible()) {
+                    made = true;
+                    makeRecordFor(tool);
+                }
+                if (tool && covered.size() > before)
+                    opened.push_back(latest + " ← " + form + " › " + tool->text().toStdString());
+                for (QLineEdit* box : valueBoxes(dialog))
+                    box->setModified(false);
+            }
+            --depth;
             dialog.done(QDialog::Rejected);
         };
         p.window.EditCommand(int(kind));
@@ -180,4 +262,6 @@ TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
             std::cout << " " << road;
         std::cout << "\n";
     }
+    for (const std::string& way : opened)
+        std::cout << "[opened] " << way << "\n";
 }

@@ -108,8 +108,6 @@ const OwnQuestion* ownQuestion(const QWidget& form)
 QPointer<QWidget> actingForm;
 std::uint64_t warningsBefore = 0;
 
-bool ownChoice(const QAbstractButton& button) { return startsWithAny(caption(button), kOwnChoice); }
-
 // The button that stores what is typed: the one the typed box names for Return (設定 of a
 // list's row), else the form's.
 QAbstractButton* takingButton(const QWidget& form)
@@ -236,7 +234,7 @@ private:
         QObject::connect(&button, &QAbstractButton::clicked, &button, trappedslot::TrappedSlot("typedwork.Button_Click", [b = &button] {
             const QPointer<QWidget> form = actingForm;
             actingForm = nullptr;
-            if (form && (ownChoice(*b) || (Stores(*b) && msg::warningsShown() == warningsBefore)))
+            if (form && (OwnChoice(*b) || (Stores(*b) && msg::warningsShown() == warningsBefore)))
                 drop(*form);
         }));
     }
@@ -401,6 +399,8 @@ bool Stores(const QAbstractButton& button)
 {
     return button.property(kStoresAndCloses).toBool() || startsWithAny(caption(button), kStoring);
 }
+
+bool OwnChoice(const QAbstractButton& button) { return startsWithAny(caption(button), kOwnChoice); }
 
 bool Leaves(const QAbstractButton& button)
 {

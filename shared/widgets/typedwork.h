@@ -43,4 +43,6 @@ void StoresAndCloses(QAbstractButton& button);
 // record, closes).
 bool Stores(const QAbstractButton& button);
 bool Leaves(const QAbstractButton& button);
+// Whether the button drops the typed values by the engineer's own choice (キャンセル).
+bool OwnChoice(const QAbstractButton& button);
 } // namespace typedwork

@@ -1,17 +1,31 @@
-// Every screen the main window registers, shown over the fixture river's reach: a value typed
-// into each box is kept on every road out of the screen (its close box, Esc, ctrl+F4, alt+F4,
-// a navigation or close button) until the engineer answers, and Return presses the button that
-// takes it, never a move, a close or a batch.
+// Every screen the main window registers, and every window the editing menus open and the
+// buttons and choices of those windows open in turn (a tool window, a condition dialog, a
+// record picked from a list): a value typed into each box is kept on every road out of the
+// window (its close box, Esc, ctrl+F4, alt+F4, a navigation or close button) until the
+// engineer answers, and Return presses the button that takes it, never a move, a close or a
+// batch.
 #include "valmora/app/testing/mainreach.h"
 #include "platform/msg/testing/msg_script.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/typedwork.h"
+#include "valmora/cases/forms/caseforms.h"
+#include "valmora/shell/rules/menus.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -42,67 +56,155 @@ std::size_t questionsAsked(msg::ScriptedMessages& messages)
     return questions;
 }
 
+// Typed as the engineer types: into the window in front, the keys going where the focus is
+// (an editable list's own widget for its box).
 void typeInto(QLineEdit& box)
 {
+    if (QApplication::activeWindow() != box.window()) {
+        box.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return QApplication::activeWindow() == box.window(); }, 2000))
+            << box.window()->windowTitle().toStdString();
+    }
     box.setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.hasFocus(); }, 2000)) << box.window()->windowTitle().toStdString();
     box.selectAll();
     QTest::keyClicks(&box, "7");
 }
 
-} // namespace
-
-TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
+// A window the walk reaches: a screen in the main window or a window of its own.
+bool isForm(const QWidget& widget)
 {
-    testapp::Application();
-    testapp::StartedWithReach program("typedwalk");
-    program.start();
-    fmdiMain& window = program.window;
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    if (widget.isWindow())
+        return !(widget.windowType() == Qt::Popup || widget.windowType() == Qt::ToolTip || widget.windowType() == Qt::SplashScreen) &&
+               !widget.inherits("QMainWindow");
+    return qobject_cast<QMdiSubWindow*>(widget.parentWidget()) != nullptr;
+}
+
+std::string nameOf(const QWidget& form)
+{
+    return form.objectName().toStdString() + " " + form.windowTitle().toStdString();
+}
+
+// Walks each form it is given and each form that shows while it tries a button or a choice
+// of one, each kind of form once.
+class Walker : public QObject {
+public:
     std::map<std::string, std::set<std::string>> covered;
-    std::vector<std::int32_t> notShown;
-    for (const std::int32_t code : window.ScreenCodes()) {
-        const auto show = [&] {
-            msg::ScriptedMessages opening;
-            window.showScreen(code);
-            QWidget* form = window.Screen(code);
-            return form && form->isVisible() ? form : nullptr;
-        };
-        QPointer<QWidget> form = show();
-        if (!form) {
-            notShown.push_back(code);
-            continue;
+    std::vector<std::string> openedBy;
+
+    // Walks what shows while `act` runs (a dialog run by its own loop included), named by
+    // `how`; true when anything showed.
+    bool walkWhatOpens(const std::string& how, const std::function<void()>& act)
+    {
+        std::set<QWidget*> before;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isVisible() && isForm(*w))
+                before.insert(w);
+        const std::string outerHow = how_;
+        std::function<void()> outerOpening = opening_;
+        how_ = how;
+        opening_ = act;
+        Watching watching(*this, before);
+        {
+            msg::Declining trying;
+            act();
+            QApplication::processEvents();
         }
-        const std::string name = form->objectName().toStdString() + " " + form->windowTitle().toStdString();
+        how_ = outerHow;
+        opening_ = outerOpening;
+        return watching.any;
+    }
+
+    // `reopen` shows the form again, once it gave way to what one of its choices opened.
+    void walk(QWidget& form, const std::string& how, const std::function<void()>& reopen)
+    {
+        QPointer<QWidget> f(&form);
+        const std::string name = nameOf(form);
+        if (!how.empty())
+            openedBy.push_back(name + " ← " + how);
+        // Each form once for each way to it: a list shows another kind for each choice before.
+        if (!walked_.insert(typeid(form).name() + name + how).second || depth_ > 3)
+            return close(f);
+        ++depth_;
+        walkBoxes(f, name);
+        if (f && f->isVisible())
+            tryButtons(f, name);
+        if (f && f->isVisible())
+            tryChoices(f, name, reopen);
+        --depth_;
+        close(f);
+    }
+
+private:
+    struct Watching {
+        Watching(Walker& walker, const std::set<QWidget*>& before) : walker(walker), before(before), outer(walker.watching_)
+        {
+            walker.watching_ = this;
+        }
+        ~Watching() { walker.watching_ = outer; }
+        Walker& walker;
+        const std::set<QWidget*>& before;
+        Watching* outer;
+        bool any = false;
+    };
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watching_ && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (isForm(*widget) && !watching_->before.count(widget) && !widget->inherits("QMessageBox")) {
+                watching_->any = true;
+                // Walked from the loop that shows it: a dialog run by its own loop included.
+                const std::string how = how_;
+                QTimer::singleShot(0, widget, [this, widget = QPointer<QWidget>(widget), how, reopen = opening_] {
+                    if (widget && widget->isVisible()) {
+                        Watching* outer = watching_;
+                        watching_ = nullptr;
+                        walk(*widget, how, reopen);
+                        watching_ = outer;
+                    }
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    void walkBoxes(QPointer<QWidget>& form, const std::string& name)
+    {
         const QList<QLineEdit*> boxes = valueBoxes(*form);
         covered[name].insert(std::to_string(boxes.size()) + " boxes:");
         using Road = std::function<void(QLineEdit&)>;
         std::vector<std::pair<std::string, Road>> roads = {
-            {"×", [&](QLineEdit&) { qobject_cast<QMdiSubWindow*>(form->parentWidget())->close(); }},
-            {"Esc", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
-            {"ctrl+F4", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_F4, Qt::ControlModifier); }},
-            {"alt+F4", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_F4, Qt::AltModifier); }},
+            {"×", [form](QLineEdit&) {
+                 if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+                     frame->close();
+                 else {
+                     // As the window manager closes it: through its window, not its code.
+                     QCloseEvent close;
+                     QApplication::sendEvent(form->windowHandle(), &close);
+                 }
+             }},
+            {"Esc", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+            {"ctrl+F4", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
+            {"alt+F4", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
         };
         for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
             if (typedwork::Leaves(*button) && button->isVisible() && button->isEnabled() && keyboard::FormOf(*button) == form)
                 roads.emplace_back(button->text().toStdString(), [button = QPointer<QAbstractButton>(button)](QLineEdit&) {
                     QTest::mouseClick(button, Qt::LeftButton);
                 });
-        for (int i = 0; i < boxes.size() && form; ++i) {
+        for (int i = 0; i < boxes.size() && form && form->isVisible(); ++i) {
             const QPointer<QLineEdit> box = boxes[i];
             const std::string where = name + " box " + std::to_string(i + 1);
             for (const auto& [road, take] : roads) {
-                if (!form || !box)
-                    break;
-                if (!form->isVisible() && !(form = show()))
+                if (!form || !box || !form->isVisible())
                     break;
                 const QString before = box->text();
                 typeInto(*box);
                 msg::ScriptedMessages asked;
                 asked.answer(msg::Cancel);
                 take(*box);
-                // A key that is no road out of this screen (Esc in an editor) leaves all as it was.
+                // A key that is no road out of this window (Esc in an editor) leaves all as it was.
                 const std::size_t questions = questionsAsked(asked);
                 EXPECT_LE(questions, 1u) << where << ", " << road;
                 EXPECT_TRUE(form && form->isVisible()) << where << ", " << road << ": closed over the typed 7 "
@@ -110,12 +212,13 @@ TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
                 if (box) {
                     EXPECT_EQ(box->text().toStdString(), "7") << where << ", " << road << (questions ? "" : ", without a question");
                     box->setText(before);
+                    box->setModified(false);
                 }
                 covered[name].insert(road + (questions ? "" : "(stays)"));
             }
-            if (!form || !box || (!form->isVisible() && !(form = show())))
+            if (!form || !box || !form->isVisible())
                 break;
-            // Return presses the button that takes the value (or the default the screen named).
+            // Return presses the button that takes the value (or the default the window named).
             typeInto(*box);
             std::string pressed;
             QAbstractButton* pressedButton = nullptr;
@@ -126,10 +229,8 @@ TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
                     pressedButton = button;
                 }));
             {
-                msg::ScriptedMessages told;
-                told.answer(msg::No);
-                QTest::keyClick(box, Qt::Key_Return);
-                questionsAsked(told);
+                msg::Declining told;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             }
             for (const auto& c : watching)
                 QObject::disconnect(c);
@@ -140,21 +241,209 @@ TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
             if (box)
                 box->setModified(false);
         }
-        if (form && form->isVisible()) {
-            for (QLineEdit* box : valueBoxes(*form))
-                box->setModified(false);
-            msg::ScriptedMessages closing;
-            window.hideScreen(code);
+    }
+
+    // Each button that neither takes nor leaves the values nor drops them by the engineer's
+    // choice: what it opens is walked.
+    void tryButtons(QPointer<QWidget>& form, const std::string& name)
+    {
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+            if (!typedwork::Stores(*button) && !typedwork::Leaves(*button) && !typedwork::OwnChoice(*button) &&
+                !qobject_cast<QRadioButton*>(button) && !button->isCheckable() && keyboard::FormOf(*button) == form)
+                buttons.append(button);
+        for (const QPointer<QAbstractButton>& button : buttons) {
+            if (!form || !form->isVisible())
+                return;
+            if (!button || !button->isVisible() || !button->isEnabled())
+                continue;
+            walkWhatOpens(name + " › " + button->text().toStdString(), [&] { button->click(); });
+            dropTyped(form);
         }
     }
-    for (const auto& [form, roads] : covered) {
+
+    // A picker or a list: its first row (of each list) and each of its options, then the
+    // button that takes the choice; what that opens is walked.
+    void tryChoices(QPointer<QWidget>& form, const std::string& name, const std::function<void()>& reopen)
+    {
+        const bool lists = !form->findChildren<QAbstractItemView*>().isEmpty() || !form->findChildren<QComboBox*>().isEmpty();
+        QList<QRadioButton*> options;
+        for (QRadioButton* option : form->findChildren<QRadioButton*>())
+            if (option->isVisible() && option->isEnabled() && keyboard::FormOf(*option) == form)
+                options.append(option);
+        if (!lists && options.isEmpty())
+            return;
+        const int rounds = std::max<int>(1, int(options.size()));
+        for (int round = 0; round < rounds && form && form->isVisible(); ++round) {
+            QAbstractButton* ok = typedwork::StoringButton(*form);
+            if (!ok || !ok->isEnabled())
+                return;
+            if (!options.isEmpty())
+                options[round]->click();
+            for (QTableWidget* table : form->findChildren<QTableWidget*>())
+                if (table->rowCount() > 0)
+                    table->setCurrentCell(0, 0);
+            for (QListWidget* list : form->findChildren<QListWidget*>())
+                if (list->count() > 0 && list->selectedItems().isEmpty())
+                    list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            for (QTreeWidget* tree : form->findChildren<QTreeWidget*>())
+                if (tree->topLevelItemCount() > 0 && tree->selectedItems().isEmpty())
+                    tree->setCurrentItem(tree->topLevelItem(0));
+            // A name the picker asks for (a new set's title).
+            for (QLineEdit* box : valueBoxes(*form))
+                if (box->text().isEmpty())
+                    box->setText("1");
+            walkWhatOpens(name + " › " + (options.isEmpty() ? std::string("first row") : options[round]->text().toStdString()) +
+                              " › " + ok->text().toStdString(),
+                          [ok = QPointer<QAbstractButton>(ok)] {
+                if (ok)
+                    ok->click();
+            });
+            // A screen that gave way to what it opened is opened again (unwalked) for its next
+            // option.
+            if (form && !form->isVisible() && round + 1 < rounds) {
+                if (!reopen || qobject_cast<QDialog*>(form.data()))
+                    return;
+                Watching* watching = watching_;
+                watching_ = nullptr;
+                {
+                    msg::Declining trying;
+                    reopen();
+                    QApplication::processEvents();
+                }
+                watching_ = watching;
+                if (!form || !form->isVisible())
+                    return;
+            }
+        }
+    }
+
+    static void dropTyped(QWidget* form)
+    {
+        if (form)
+            for (QLineEdit* box : form->findChildren<QLineEdit*>())
+                box->setModified(false);
+    }
+
+    void close(QPointer<QWidget>& form)
+    {
+        if (!form || !form->isVisible())
+            return;
+        dropTyped(form);
+        msg::Declining closing;
+        if (auto* dialog = qobject_cast<QDialog*>(form.data()))
+            dialog->reject();
+        else if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+            frame->close();
+        else
+            form->close();
+    }
+
+    Watching* watching_ = nullptr;
+    std::string how_;
+    std::function<void()> opening_;
+    std::set<std::string> walked_;
+    int depth_ = 0;
+
+    friend struct Watching;
+};
+
+struct Started {
+    Started()
+    {
+        program.start();
+        program.window.show();
+        program.window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&program.window));
+    }
+    const bool application = (testapp::Application(), true);
+    testapp::StartedWithReach program{"typedwalk"};
+};
+
+void print(const Walker& walker)
+{
+    for (const auto& [form, roads] : walker.covered) {
         std::cout << "[walked] " << form << ":";
         for (const std::string& road : roads)
             std::cout << " " << road;
         std::cout << "\n";
     }
+    for (const std::string& way : walker.openedBy)
+        std::cout << "[opened] " << way << "\n";
+}
+
+} // namespace
+
+TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
+{
+    Started started;
+    fmdiMain& window = started.program.window;
+    Walker walker;
+    qApp->installEventFilter(&walker);
+    std::vector<std::int32_t> notShown;
+    for (const std::int32_t code : window.ScreenCodes()) {
+        QPointer<QWidget> form;
+        {
+            msg::ScriptedMessages opening;
+            window.showScreen(code);
+            form = window.Screen(code);
+        }
+        if (!form || !form->isVisible()) {
+            notShown.push_back(code);
+            continue;
+        }
+        walker.walk(*form, "", [&] { window.showScreen(code); });
+        if (form && form->isVisible()) {
+            msg::Declining closing;
+            window.hideScreen(code);
+        }
+    }
+    qApp->removeEventFilter(&walker);
+    print(walker);
     std::cout << "[not shown without a pick]";
     for (const std::int32_t code : notShown)
         std::cout << " " << code;
     std::cout << "\n";
+}
+
+// The menus of the windows that take typed values: editing, the calculation conditions and
+// the other tools. Each enabled item is run and every window it opens walked, and the
+// windows those open, through a button or a picked row.
+TEST(TypedWorkWalk, EveryWindowTheEditingMenusOpenKeepsATypedValue)
+{
+    Started started;
+    fmdiMain& window = started.program.window;
+    // A case saved: the calculation conditions are its own.
+    {
+        msg::ScriptedMessages saving;
+        window.RunCommand("menuWrite");
+        auto* save = dynamic_cast<Form6*>(window.Screen(512));
+        ASSERT_TRUE(save && save->isVisible());
+        save->Text1->setText("1");
+        saving.answer(msg::Yes);
+        save->Command1->click();
+        ASSERT_FALSE(save->isVisible());
+        window.RefreshMenus();
+    }
+    Walker walker;
+    qApp->installEventFilter(&walker);
+    std::function<void(const std::string&)> items = [&](const std::string& parent) {
+        for (const MenuNode* node : MenuChildren(parent)) {
+            if (node->separator)
+                continue;
+            if (!MenuChildren(node->id).empty()) {
+                items(node->id);
+                continue;
+            }
+            auto* action = window.findChild<QAction*>(QString::fromStdString(node->id));
+            // The edit's end stores all that was edited: no window of its own.
+            if (!action || !action->isEnabled() || node->id == "menuEditEnd")
+                continue;
+            walker.walkWhatOpens(node->caption, [&] { action->trigger(); });
+        }
+    };
+    for (const char* menu : {"menuEdit", "menuCondCalc", "menuEtc"})
+        items(menu);
+    qApp->removeEventFilter(&walker);
+    print(walker);
 }

@@ -134,4 +134,24 @@ std::string ScriptedMessages::typed(const std::string& unscripted)
     return text;
 }
 
+Declining::Declining(std::string name)
+    : name_(std::move(name)), previous_(install(this)), previousDialogs_(installSaveDialogs(this))
+{
+}
+
+Declining::~Declining()
+{
+    install(previous_);
+    installSaveDialogs(previousDialogs_);
+}
+
+Answer Declining::box(const Box& box)
+{
+    const std::vector<Answer> buttons = buttonsFor(box.style);
+    for (const Answer keep : {Cancel, No})
+        if (std::find(buttons.begin(), buttons.end(), keep) != buttons.end())
+            return keep;
+    return buttons.front();
+}
+
 } // namespace msg

@@ -64,4 +64,25 @@ private:
 // The buttons a style shows, in order.
 std::vector<Answer> buttonsFor(std::int32_t style);
 
+// An engineer trying out what a button or a menu item opens, for walks that press buttons no
+// script foresees: each question answered with its cancelling button (キャンセル, else いいえ),
+// each input box given `name`, each file dialog cancelled. Installs itself for its lifetime.
+class Declining : public Service, public SaveDialogs {
+public:
+    explicit Declining(std::string name = "walk");
+    ~Declining() override;
+    Declining(const Declining&) = delete;
+    Declining& operator=(const Declining&) = delete;
+
+    Answer box(const Box& box) override;
+    std::string input(const Input&) override { return name_; }
+    std::string saveFile(const SaveFile&) override { return ""; }
+    std::string openFile(const OpenFile&) override { return ""; }
+
+private:
+    const std::string name_;
+    Service* previous_;
+    SaveDialogs* previousDialogs_;
+};
+
 } // namespace msg
