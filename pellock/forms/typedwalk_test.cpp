@@ -5,6 +5,7 @@
 #include "pellock/forms/testing/formstesting.h"
 #include "pellock/rules/registration/pellockstate.h"
 #include "platform/msg/testing/msg_script.h"
+#include "shared/testing/keywalk.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/typedwork.h"
 
@@ -86,8 +87,8 @@ std::vector<Road> roadsOut(QDialog& form)
              QCloseEvent close;
              QApplication::sendEvent(f.windowHandle(), &close);
          }},
-        {"Esc", [](QDialog&, QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
-        {"ctrl+F4", [](QDialog&, QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
+        {"Esc", [](QDialog&, QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"ctrl+F4", [](QDialog&, QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
     };
     for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
         if (typedwork::Leaves(*button) && button->isVisible() && button->isEnabled())
@@ -95,21 +96,6 @@ std::vector<Road> roadsOut(QDialog& form)
                                  QTest::mouseClick(button, Qt::LeftButton);
                              }});
     return roads;
-}
-
-// Typed as the engineer types: into the window in front, the keys going where the focus is
-// (an editable list's own widget for its box).
-void typeInto(QLineEdit& box)
-{
-    if (QApplication::activeWindow() != box.window()) {
-        box.window()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([&box] { return QApplication::activeWindow() == box.window(); }, 2000))
-            << box.window()->windowTitle().toStdString();
-    }
-    box.setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.hasFocus(); }, 2000)) << box.window()->windowTitle().toStdString();
-    box.selectAll();
-    QTest::keyClicks(&box, "7");
 }
 
 } // namespace
@@ -154,7 +140,7 @@ TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
                         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
                     }
                     const QString before = box->text();
-                    typeInto(*box);
+                    testapp::TypeInFront(*box);
                     msg::ScriptedMessages asked;
                     asked.answer(msg::Cancel);
                     road.take(dialog, *box);
@@ -167,7 +153,7 @@ TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
                 }
                 // Return presses the button that takes the value, never a move or a close.
                 const QString shown = box->text();
-                typeInto(*box);
+                testapp::TypeInFront(*box);
                 QString pressed;
                 std::vector<QMetaObject::Connection> watching;
                 for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())

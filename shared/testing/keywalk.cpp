@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <algorithm>
 
@@ -204,6 +205,19 @@ void ExpectWalkedByKeys(QWidget& form, const std::string& name, const QWidget* f
     EXPECT_EQ(KeyWalkFaults(form, first), "") << name;
     if (keyboard::IsDialog(form))
         ExpectEscCloses(form, name);
+}
+
+void TypeInFront(QLineEdit& box, const char* text)
+{
+    if (QApplication::activeWindow() != box.window()) {
+        box.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return QApplication::activeWindow() == box.window(); }, 2000))
+            << box.window()->windowTitle().toStdString();
+    }
+    box.setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.hasFocus(); }, 2000)) << box.window()->windowTitle().toStdString();
+    box.selectAll();
+    QTest::keyClicks(&box, text);
 }
 
 } // namespace testapp

@@ -2,6 +2,7 @@
 // A form walked by keys alone, as a hand walks it on the managed display.
 #include <string>
 
+class QLineEdit;
 class QWidget;
 
 namespace testapp {
@@ -23,5 +24,9 @@ void ExpectEscCloses(QWidget& dialog, const std::string& name);
 // Fails the test, naming the form, when its walk by keys finds a fault; a dialog is then
 // closed with Esc.
 void ExpectWalkedByKeys(QWidget& form, const std::string& name, const QWidget* first = nullptr);
+// Types `text` over the box's text as the engineer types: its window brought in front, the keys
+// going where the focus is (an editable list's own widget for its box); fails the test, naming
+// the window, when the window or the box does not take the keys.
+void TypeInFront(QLineEdit& box, const char* text = "7");
 
 } // namespace testapp

@@ -6,6 +6,7 @@
 // batch.
 #include "valmora/app/testing/mainreach.h"
 #include "platform/msg/testing/msg_script.h"
+#include "shared/testing/keywalk.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/typedwork.h"
 #include "valmora/cases/forms/caseforms.h"
@@ -54,21 +55,6 @@ std::size_t questionsAsked(msg::ScriptedMessages& messages)
     if (questions == 0)
         msg::box("", msg::YesNoCancel);
     return questions;
-}
-
-// Typed as the engineer types: into the window in front, the keys going where the focus is
-// (an editable list's own widget for its box).
-void typeInto(QLineEdit& box)
-{
-    if (QApplication::activeWindow() != box.window()) {
-        box.window()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([&box] { return QApplication::activeWindow() == box.window(); }, 2000))
-            << box.window()->windowTitle().toStdString();
-    }
-    box.setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.hasFocus(); }, 2000)) << box.window()->windowTitle().toStdString();
-    box.selectAll();
-    QTest::keyClicks(&box, "7");
 }
 
 // A window the walk reaches: a screen in the main window or a window of its own.
@@ -184,9 +170,9 @@ private:
                      QApplication::sendEvent(form->windowHandle(), &close);
                  }
              }},
-            {"Esc", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
-            {"ctrl+F4", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
-            {"alt+F4", [](QLineEdit& box) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
+            {"Esc", [](QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+            {"ctrl+F4", [](QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
+            {"alt+F4", [](QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
         };
         for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
             if (typedwork::Leaves(*button) && button->isVisible() && button->isEnabled() && keyboard::FormOf(*button) == form)
@@ -200,7 +186,7 @@ private:
                 if (!form || !box || !form->isVisible())
                     break;
                 const QString before = box->text();
-                typeInto(*box);
+                testapp::TypeInFront(*box);
                 msg::ScriptedMessages asked;
                 asked.answer(msg::Cancel);
                 take(*box);
@@ -219,7 +205,7 @@ private:
             if (!form || !box || !form->isVisible())
                 break;
             // Return presses the button that takes the value (or the default the window named).
-            typeInto(*box);
+            testapp::TypeInFront(*box);
             std::string pressed;
             QAbstractButton* pressedButton = nullptr;
             std::vector<QMetaObject::Connection> watching;
