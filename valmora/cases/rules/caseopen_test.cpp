@@ -247,9 +247,12 @@ TEST_F(CaseOpen, AnOpenKilledAnywhereLeavesTheRangesWholeAndNoCopyBehind)
     const auto leftovers = [&] {
         std::vector<std::string> found;
         for (const auto& e : fs::directory_iterator(fs::path(workPath).parent_path()))
-            if (e.path().filename().string().find("work.MDB.") == 0) {
-                found.push_back(e.path().filename().string());
-                EXPECT_EQ(e.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+            if (const std::string name = e.path().filename().string(); name.find("work.MDB.") == 0) {
+                found.push_back(name);
+                // The kept copy is private; a copy on its way over work.MDB already has work.MDB's bits.
+                if (name.find("work.MDB.opening-") == 0) {
+                    EXPECT_EQ(e.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+                }
             }
         return found;
     };
