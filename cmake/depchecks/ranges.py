@@ -1,8 +1,9 @@
 """A stored number's range is written once, in its quantity (shared/common/quantities.h): no
 production code refuses a value by comparing it with a number of its own. A refusal (a box, a
 message, a logged fault) guarded by an `if`, or by a `?:` or `||` of a return, whose condition
-compares a value with a literal is a range written by hand: with any literal but 0 always, with
-0 when the literal is a real (0.0, 0.f) or the value was read from typed text in the function.
+compares a value with a literal is a range written by hand: with any literal but 0 by order
+(equality with another picks a case), with 0 when it is written as a real (0.0, 0.f) or the
+value was read from typed text in the function (an index compared with 0 is no range).
 What stays by hand (a selection, a count, a version) is listed with its reason in
 cmake/ranges.txt, an entry for each function; an entry that matches nothing is refused."""
 import os
