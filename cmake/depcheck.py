@@ -7,7 +7,8 @@ module of depchecks/ for each job:
   the database layer's test hooks, Qt Widgets in rules libraries);
 - discards: results dropped without discard(result, reason);
 - access: macros that open what a class keeps to itself;
-- traps: catches of every error and slots the one trap does not serve (cmake/traps.txt).
+- traps: catches of every error and slots the one trap does not serve (cmake/traps.txt);
+- ranges: numbers refused against a range written by hand, not their quantity's (cmake/ranges.txt).
 Files are read through code (code_only, bracketed), the build through build (Build).
 Prints every violation and exits 1 when there is one."""
 import argparse
@@ -19,6 +20,7 @@ from depchecks.build import Build, read_tools
 from depchecks.discards import discards_without_reason
 from depchecks.graph import MAIN_WINDOW, Graph, problems
 from depchecks.includes import include_problems, main_window_problems
+from depchecks.ranges import range_problems
 from depchecks.symbols import symbol_problems
 from depchecks.traps import trap_problems
 
@@ -38,7 +40,8 @@ def check(g, directory, source):
             + symbol_problems(g, build)
             + discards_without_reason(build, g, source)
             + access_define_problems(build, source)
-            + trap_problems(build, g, source))
+            + trap_problems(build, g, source)
+            + range_problems(build, g, source))
 
 
 def main():

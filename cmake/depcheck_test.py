@@ -10,7 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import depcheck  # noqa: E402
-from depchecks import access, graph, symbols, traps  # noqa: E402
+from depchecks import access, graph, ranges, symbols, traps  # noqa: E402
 from depchecks.code import code_only  # noqa: E402
 
 FOLDERS = ["platform/text", "shared/widgets", "valmora/reach/rules", "valmora/calc/flow",
@@ -699,6 +699,67 @@ class OneTrap(unittest.TestCase):
                 entries, malformed = traps.read_traps(listed)
                 self.assertEqual(malformed, [])
                 self.assertEqual(traps.unlisted_traps({"f.cpp": code_only(code)}, entries), refused)
+
+
+class RangesByHand(unittest.TestCase):
+    """A refusal guarded by a range written in the code rather than the value's quantity, and
+    the list of those kept for a reason."""
+
+    def test_sites(self):
+        def f(body, head="bool Form::Ok(const std::string& text, int row)"):
+            return head + "\n{\n" + body + "\n    return true;\n}\n"
+        typed = "    const auto v = numbers::Convert(text);\n"
+        cases = [  # code, the functions found
+            (f('    if (v < 0.5 || v > 20)\n        msg::refuse("", "");'), ["Form::Ok"]),
+            (f('    if (row > 4) {\n        ModuleMain::Refuse("");\n        return false;\n    }'), ["Form::Ok"]),
+            (f('    if (ok)\n        Run();\n    else if (20 < v)\n        warn("");'), ["Form::Ok"]),
+            (f('    if (!quantities::Accepts(quantities::Roughness, v))\n        msg::refuse("", "");'), []),
+            (f('    if (v > quantities::CaseNumber.range().high)\n        msg::box("");'), []),
+            # 0: of a value read from typed text, or written as a real; not of an index.
+            (f(typed + '    if (*v < 0)\n        msg::box("");'), ["Form::Ok"]),
+            (f('    float v = 0;\n    if (!editvalues::ReadSingle(text, v))\n        return false;\n'
+               '    if (v <= 0)\n        log.Fault(1, "");'), ["Form::Ok"]),
+            (f('    if (width.single() == 0.0f)\n        log.Fault(1, "");'), ["Form::Ok"]),
+            (f('    if (row < 0 || row >= int(rows.size()))\n        return Refuse("");'), []),
+            (f(typed + '    if (row == 0)\n        warn("");'), []),
+            # Equality with another literal picks a case; a literal of a sum bounds nothing.
+            (f('    if (kind == 1 || kind != 4)\n        warn("");'), []),
+            (f('    if (at + 1 >= lines.size() || n - 1 > 0 || n > 2 * k)\n        throw msg::error(1, "");'), []),
+            # A range that refuses nothing is no check of a box.
+            (f('    if (v > 4)\n        return false;\n    msg::box("");'), []),
+            # A return guarded by ?: or ||, outside the blocks of its lambdas.
+            (f('    return v > 4 ? ModuleMain::Refuse("") : Save();'), ["Form::Ok"]),
+            (f('    return row <= 30 || ModuleMain::Refuse("");'), ["Form::Ok"]),
+            (f('    return Trapped("", [&] {\n        return row == 0 || Refuse("");\n    });'), []),
+            ('bool Form::Ok()\n{\n    if (version < 40)\n        msg::box("40");\n    return true;\n}\n', ["Form::Ok"]),
+        ]
+        for code, found in cases:
+            with self.subTest(code=code):
+                self.assertEqual([name for _, name in ranges.ranges_by_hand(code_only(code))], found)
+
+    def test_list(self):
+        code = ("bool Form::Ok(double v)\n{\n    if (v > 100)\n        msg::box(\"\");\n    return true;\n}\n"
+                "bool Form::Pick(int n)\n{\n    if (n < 3)\n        msg::box(\"\");\n    return true;\n}\n")
+        entries, malformed = ranges.read_list([
+            "# the reasons",
+            "valmora/a/rules/form.cpp Form::Pick the count of rows chosen, three at least",
+            "valmora/a/rules/form.cpp Form::Gone a check that went with its function",
+            "valmora/a/rules/form.cpp Form::Ok",
+        ])
+        self.assertEqual(malformed, [f"{ranges.RANGES}:4: an entry is '<file> <function> <reason>', its reason in words"])
+        self.assertEqual(ranges.unlisted_ranges({"valmora/a/rules/form.cpp": code_only(code)}, entries), [
+            f"valmora/a/rules/form.cpp:3 checks a range by hand in Form::Ok: check the value through its quantity "
+            f"(quantities::Check), or list it in {ranges.RANGES} with its reason",
+            f"{ranges.RANGES}:3: valmora/a/rules/form.cpp Form::Gone matches nothing: remove it"])
+
+    def test_files_read(self):
+        cases = [("valmora/a/rules/form.cpp", True), ("pellock/rules/x.h", True), ("viewer/rules/y.cpp", True),
+                 ("shared/common/quantities.cpp", False), ("shared/common/storedvalue.h", False),
+                 ("viewer/testing/walk.cpp", False), ("platform/files/files.cpp", False),
+                 ("engines/common/workfields.cpp", False)]
+        for rel, read in cases:
+            with self.subTest(rel=rel):
+                self.assertEqual(ranges.checked(rel), read)
 
 
 class AccessWords(unittest.TestCase):

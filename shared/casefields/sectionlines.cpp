@@ -3,6 +3,7 @@
 #include "shared/casefields/casefields.h"
 #include "shared/common/basString2.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +77,6 @@ constexpr int kPointColumn[] = {-1, 3, 4, 5, 2, 1};
 
 // The most points a section file's record holds.
 constexpr long kMaxPoints = sectionkind::kMaxPoints;
-// 座標コード: 0 none, 1 left bank pile, 2 low-water channel start, 3 its end, 4 right bank pile.
-constexpr int kHighestCode = 4;
 
 // A point's values as the file takes them, kept small: a reach holds hundreds of thousands.
 struct SectionPoint {
@@ -256,10 +255,12 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
             f.NotNumeric(kPointFields[p.notNumeric]);
         if (!p.codeFits)
             f.TooWide(kPointFields[Code], stored.Point(kPointFields[Code], record, p.order), 2);
-        // The engines know the codes 0 to 4 only; any other would be read as no bank mark at all.
-        if (p.code < 0 || p.code > kHighestCode)
-            f.Fail(FieldOverflowError, std::string(kPointFields[Code]) + " の値 " + std::to_string(p.code) +
-                                           " が 0 から " + std::to_string(kHighestCode) + " の範囲にありません");
+        // The engines read a code that is no point code as no bank mark at all.
+        if (!quantities::Accepts(quantities::PointCode, p.code, storedvalue::Column::Integer))
+            f.Fail(FieldOverflowError, std::string(kPointFields[Code]) + " の値 " + std::to_string(p.code) + " が " +
+                                           numbers::ShortestText(quantities::PointCode.range().low) + " から " +
+                                           numbers::ShortestText(quantities::PointCode.range().high) +
+                                           " の範囲にありません");
         // A roughness stored before the boxes took only their range would run as another river.
         if (!(p.n == accepted)) {
             const storedvalue::Fault fault = quantities::Check(quantities::Roughness, p.n);

@@ -190,6 +190,8 @@ const Quantity TimeStep{.name = "dt", .declared = Range::Between(60, 16777216),
                         .field = layout::Whole.in("Kasyojou02.Dat DTFIX"), .column = storedvalue::Column::Long};
 const Quantity RunYears{.name = "計算年", .declared = Range::Between(1, 32767),
                         .field = layout::Whole.in("Kasyojou02.Dat NYEAR"), .column = storedvalue::Column::Integer};
+const Quantity OutputStep{.name = "結果出力ステップ", .declared = RunYears.declared,
+                          .column = storedvalue::Column::Integer};
 const Quantity Year{.name = "年度", .declared = Range::Between(1900, 32767),
                     .column = storedvalue::Column::Integer};
 const Quantity Count{.name = "本数", .declared = Range::Between(0, 32767),
@@ -200,6 +202,13 @@ const Quantity Freeboard{.name = "余裕高", .declared = Range::Between(0, 1000
                          .reaches = kFreeboardFields};
 const Quantity BermSlope{.name = "法勾配", .declared = Range::Between(0, 999999),
                          .field = layout::Fixed3.in("計画堤防断面 法勾配")};
+const Quantity LeaningBermSlope{.name = BermSlope.name, .declared = {0, BermSlope.declared.high, true},
+                                .field = BermSlope.field};
+const Quantity CaseNumber{.name = "ケース番号", .declared = Range::Between(1, 30),
+                          .column = storedvalue::Column::Integer};
+const Quantity PointCode{.name = "座標コード", .declared = Range::Between(0, 4), .column = storedvalue::Column::Integer};
+const Quantity StructureKind{.name = "構造物の種類", .declared = Range::Between(0, 5),
+                             .column = storedvalue::Column::Integer};
 
 const std::vector<const Quantity*>& All()
 {
@@ -207,7 +216,7 @@ const std::vector<const Quantity*>& All()
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
         &GrainSize, &GrainClass, &Density, &Discharge, &HydrographDischarge, &Interval, &HydrographInterval, &Distance, &Level, &ObservedLevel, &Size, &TreeHeight, &PatchPosition, &Offset, &SectionInterval, &SamplePosition, &StructureWidth, &StructureHeight, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
         &BedSlope, &PileCoordinate, &CrossPosition, &BendRadius, &SandbarRise, &BankLowering, &AxisDischarge, &TimeStep,
-        &RunYears, &Year, &Count, &Freeboard, &BermSlope};
+        &RunYears, &OutputStep, &Year, &Count, &Freeboard, &BermSlope, &LeaningBermSlope, &CaseNumber, &PointCode, &StructureKind};
     return all;
 }
 

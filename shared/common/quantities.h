@@ -215,6 +215,8 @@ extern const Quantity BankLowering;
 extern const Quantity AxisDischarge;
 // The years (hydrograph cycles) of a riverbed run: from 1, as far as its 16-bit item holds.
 extern const Quantity RunYears;
+// The years between the riverbed run's results: from 1, as its years go.
+extern const Quantity OutputStep;
 // A survey or plan year: from 1900, up to what the 16 bits of its columns hold.
 extern const Quantity Year;
 // A number of things, a pier's piers or a levee face's berms: a whole number from 0, as far
@@ -227,6 +229,16 @@ extern const Quantity Freeboard;
 // concrete wall) or above, as far as the plan levee file's ten columns with three decimals
 // write it. Only the data program reads berms.
 extern const Quantity BermSlope;
+// The gradient of a levee face that may not stand upright: above 0, as far as BermSlope goes.
+extern const Quantity LeaningBermSlope;
+// The number of a saved case: the case folders and the index hold cases 1 to 30.
+extern const Quantity CaseNumber;
+// A section point's 座標コード: 0 none, 1 and 4 the bank piles, 2 and 3 the low-water
+// channel's ends; the engines read any other as no mark at all.
+extern const Quantity PointCode;
+// A structure's 構造物フラグ: 0 unclassified, then the kinds 1 to 5 of the structure items'
+// table (shared/common/structureitems.h).
+extern const Quantity StructureKind;
 
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
 // given type; None when it may be stored. A value whose text in its engine field does not fit

@@ -192,11 +192,13 @@ std::optional<BermEditor::BermValues> BermEditor::checked(const BermBoxes& boxes
         const std::string& text = boxes.*order[i].text;
         if (shown && !numbers::BoxEdited(text, shown->*order[i].text))
             continue;
+        const quantities::Quantity& quantity =
+            i == 0 && !MayStandUpright(face_) ? quantities::LeaningBermSlope : order[i].quantity;
         // A slope not above 0, where its face may not stand upright, in the form's own words;
         // one its file would write as 0 says so, one it could not write at all is beyond its range.
-        if (i == 0 && !MayStandUpright(face_) && storedvalue::Typed(text) <= 0)
+        if (quantities::Check(quantity, storedvalue::Typed(text)) == storedvalue::Fault::NotAboveZero)
             return ModuleMain::Refuse("法勾配の値が０以下になっています", RefusedBox(order[i].notNumber)), std::nullopt;
-        const auto value = NumberOrRefuse(text, order[i].notNumber, order[i].quantity);
+        const auto value = NumberOrRefuse(text, order[i].notNumber, quantity);
         if (!value)
             return std::nullopt;
         values[i] = float(*value);

@@ -7,6 +7,7 @@
 #include "pellock/rules/registration/modulemain.h"
 #include "shared/common/numbers.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace pellock {
@@ -66,7 +67,8 @@ const KouzouType& KouzouTypeOf(int type)
 std::optional<std::string> KouzouChooserOk(int structureKind)
 {
     static const char* const names[] = {"（不明）", "（堰）", "（橋脚）", "（潜水橋）", "（落差工）"};
-    if (structureKind < 0 || structureKind > 4) {
+    // A bed sill (5) has no editor here.
+    if (structureKind < 0 || structureKind >= int(std::size(names))) {
         ModuleMain::Refuse("この構造物は修正できません。");
         return std::nullopt;
     }

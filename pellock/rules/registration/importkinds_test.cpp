@@ -582,6 +582,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A level its field writes as 0 lies within the range: the log says what is wrong.
                       Check{"PresentLevelWrittenAsZero", 3, 2, 1, r10("0.0004"), "計算水位が小さすぎて 0 と書かれます", false},
                       Check{"StructureTypeUnknown", 7, 1, 51, r10("7"), "構造物の種類が有効範囲外です", false},
+                      // Below 0 as the file gives it: not the kind 0 it rounds to.
+                      Check{"StructureTypeNegativeFraction", 7, 1, 51, r10("-0.3"), "構造物の種類が負の値です", false},
                       Check{"TraceDistanceNoRiverHas", 8, 1, 21, r10("5000.000"), "距離標が有効範囲外です", false},
                       Check{"ObservedIntervalZero", 9, 2, 54, r10("0.000"), "インターバルが０以下です", false},
                       Check{"ObservedIntervalNegative", 9, 2, 54, r10("-10.000"), "インターバルが０以下です", false}),

@@ -113,10 +113,9 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             log.Fault(n, "行目 ,構造物種類が数値ではありません");
         convertible = CheckDivision(log, n, p.division) && p.type.numeric && convertible;
         CheckRiverNamed(log, n, p.river);
-        if (p.type.numeric && p.type.value < 0)
-            log.Fault(n, "行目 ,構造物の種類が負の値です");
-        else if (p.type.numeric && !p.typeStored())
-            log.Fault(n, "行目 ,構造物の種類が有効範囲外です");
+        if (p.type.numeric && p.typeFault() != storedvalue::Fault::None)
+            log.Fault(n, "行目 ," + quantities::Message(storedvalue::Style::Pellock, quantities::StructureKind.name,
+                                                          p.typeFault(), quantities::StructureKind, p.type.value));
         for (std::size_t i = 0; i < 7; ++i)
             convertible = CheckNumeric(log, n + 1, p.items[i], kItemColumns[i]) && convertible;
         CheckRange(log, n, p.distance, FieldKind::Distance, "距離標");

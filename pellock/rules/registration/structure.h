@@ -4,8 +4,10 @@
 // those the structure type uses. Its import kind, its writer and the record operations the
 // structure editors share.
 #include "pellock/rules/registration/kindsupport.h"
+#include "shared/common/quantities.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace pellock {
@@ -16,7 +18,14 @@ struct StructurePair {
     std::string division, river, name;
     riverfile::NumberField distance, type;
     std::array<riverfile::NumberField, 7> items; // those the type does not use read 0
-    bool typeStored() const { return type.numeric && RoundedInt(type.value) >= 0 && RoundedInt(type.value) <= 5; }
+    // The fault of the kind: as its column stores it, rounded, but below 0 as the file gives it
+    // (-0.3 is negative, not kind 0); none for a kind the import stores.
+    storedvalue::Fault typeFault() const
+    {
+        const double kind = type.value < 0 ? std::floor(type.value) : double(RoundedInt(type.value));
+        return quantities::Check(quantities::StructureKind, kind, storedvalue::Column::Double);
+    }
+    bool typeStored() const { return type.numeric && typeFault() == storedvalue::Fault::None; }
 };
 
 class StructureImport : public RecordImport<StructurePair> {

@@ -83,8 +83,9 @@ std::optional<SectionPoint> PointEditor::codeAndDistance(const PointBoxes& b, co
     if (!typed)
         return ModuleMain::Refuse("座標コードが数値ではありません"), std::nullopt;
     const double value = *typed;
-    if ((value < 0 || value > 4) && Edited(shown, &PointBoxes::code, b))
-        return ModuleMain::Refuse("座標コードが有効範囲外です"), std::nullopt;
+    if (Edited(shown, &PointBoxes::code, b))
+        if (const std::string refusal = OutsideRefusal("座標コード", quantities::PointCode, value); !refusal.empty())
+            return ModuleMain::Refuse(refusal), std::nullopt;
     const auto distance = NumberOrRefuse(b.distance, "距離が数値ではありません", quantities::CrossPosition, false);
     if (!distance)
         return std::nullopt;

@@ -116,10 +116,9 @@ std::optional<SectionEdit> SectionEditor::checked(SectionBoxes& b, Command comma
         const auto interval = NumberOrRefuse(b.interval, "区間距離が数値ではありません", quantities::SectionInterval, false);
         if (!interval)
             return std::nullopt;
-        if (present && *interval < 0)
-            return ModuleMain::Refuse("区間距離が数値ではありません", "区間距離"), std::nullopt;
-        if (*interval < 0)
-            return ModuleMain::Refuse("区間距離が負の値です", "区間距離"), std::nullopt;
+        if (quantities::Check(quantities::SectionInterval, *interval) == storedvalue::Fault::Negative)
+            return ModuleMain::Refuse(present ? "区間距離が数値ではありません" : "区間距離が負の値です", "区間距離"),
+                   std::nullopt;
         if (numbers::BoxEdited(b.interval, shown.interval))
             if (const std::string refusal = OutsideRefusal("区間距離", quantities::SectionInterval, *interval); !refusal.empty())
                 return ModuleMain::Refuse(refusal, "区間距離"), std::nullopt;

@@ -61,6 +61,8 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
                 {"16777217", false}, {"2147483647", false}};
     if (&q == &quantities::RunYears)
         return {{"1", true}, {"50", true}, {"32767", true}, {"0", false}, {"-1", false}, {"32768", false}};
+    if (&q == &quantities::OutputStep)
+        return {{"1", true}, {"5", true}, {"32767", true}, {"0", false}, {"-1", false}, {"32768", false}};
     if (&q == &quantities::Year)
         return {{"1900", true}, {"2015", true}, {"32767", true}, {"1899", false}, {"32768", false}, {"-2015", false},
                 {"2015.5", false}};
@@ -113,6 +115,15 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
     if (&q == &quantities::Count)
         return {{"0", true}, {"3", true}, {"32767", true}, {"-1", false}, {"32768", false}, {"2.5", false},
                 {"0.5", false}, {"1e30", false}};
+    if (&q == &quantities::LeaningBermSlope)
+        return {{"0.001", true}, {"2", true}, {"999999", true}, {"0", false}, {"0.0004", false}, {"-2", false},
+                {"1000000", false}};
+    if (&q == &quantities::CaseNumber)
+        return {{"1", true}, {"12", true}, {"30", true}, {"0", false}, {"31", false}, {"-1", false}, {"2.5", false}};
+    if (&q == &quantities::PointCode)
+        return {{"0", true}, {"2", true}, {"4", true}, {"-1", false}, {"5", false}, {"2.5", false}};
+    if (&q == &quantities::StructureKind)
+        return {{"0", true}, {"4", true}, {"5", true}, {"-1", false}, {"6", false}, {"1.5", false}};
     if (&q == &quantities::BermSlope)
         return {{"0", true}, {"0.001", true}, {"2", true}, {"999999", true}, {"0.0004", false}, {"-2", false},
                 {"1000000", false}, {"1e30", false}};

@@ -12,13 +12,13 @@
 #include "shared/common/messages.h"
 #include "platform/msg/msg.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "platform/files/replace.h"
 #include "platform/msg/trapped.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -473,11 +473,17 @@ FormInpCaseNoRules::Outcome FormInpCaseNoRules::Ok(FormBkupDbRules& list)
         return Outcome::StaysOpen;
     }
     const double n = *typed;
-    if (n < 1 || n > 30) {
+    // A case number is whole: "2.5" is no case of the list, not case 2.
+    const storedvalue::Fault fault = quantities::Check(quantities::CaseNumber, n, storedvalue::Column::Integer);
+    if (fault == storedvalue::Fault::NotWhole) {
+        mdlMsgBox::NumericCheckError("ケース番号", "警告");
+        return Outcome::StaysOpen;
+    }
+    if (fault != storedvalue::Fault::None) {
         msg::box("ケース番号は １～３０ までです。", msg::Exclamation, std::string("警告"));
         return Outcome::StaysOpen;
     }
-    switch (list.Import(std::int16_t(std::nearbyint(n)))) {
+    switch (list.Import(std::int16_t(n))) {
     case FormBkupDbRules::ImportOutcome::Imported:
         list.FormInit();
         return Outcome::Imported;

@@ -294,6 +294,8 @@ TEST_F(BkupDbTest, CaseNumberIsCheckedAndSpunWithinOneToThirty)
         {"a", "ケース番号 数値チェックエラー"},
         {"1,500", "ケース番号は １～３０ までです。"},
         {"1,5", "ケース番号 数値チェックエラー"},
+        // A fraction is no case number, not the case it rounds to.
+        {"2.5", "ケース番号 数値チェックエラー"},
     };
     for (const auto& [text, message] : refused) {
         msg::ScriptedMessages boxes;

@@ -383,7 +383,7 @@ bool KasyoTimeRules::OK()
         warn("計算年(ハイドロサイクル回数)  が不正です。");
         return false;
     }
-    if (!editvalues::ReadWhole(Step, step, INT16_MIN, INT16_MAX) || step <= 0) {
+    if (!editvalues::ReadWhole(Step, step) || !quantities::Accepts(quantities::OutputStep, step, storedvalue::Column::Integer)) {
         warn("結果出力ステップ が不正です。");
         return false;
     }

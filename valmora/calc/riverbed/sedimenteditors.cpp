@@ -369,12 +369,13 @@ bool HydroValueRules::OK()
         warn("流量が不正です。");
         return false;
     }
-    if (value < 0) {
+    // The riverbed engine runs a dry river, and every value its file's field writes.
+    const storedvalue::Fault fault = quantities::Check(quantities::HydrographDischarge, value);
+    if (fault == storedvalue::Fault::Negative) {
         msg::box("流量は正の値を入力して下さい。");
         return false;
     }
-    // The riverbed engine runs a dry river, and every value its file's field writes.
-    if (!quantities::Accepts(quantities::HydrographDischarge, value)) {
+    if (fault != storedvalue::Fault::None) {
         warn("(" + quantities::RangeText(quantities::HydrographDischarge) + ")  の範囲で入力して下さい。");
         return false;
     }

@@ -15,6 +15,7 @@
 #include "valmora/calc/riverbed/kasen.h"
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
+#include "shared/common/quantities.h"
 #include "shared/store/workmdb.h"
 
 #include <cmath>
@@ -212,7 +213,7 @@ bool Form6Rules::NumberCheck(std::int16_t& n)
         return false;
     }
     const double v = *typed;
-    if (v < 1 || v > 30) {
+    if (!quantities::Accepts(quantities::CaseNumber, v, storedvalue::Column::Integer)) {
         msg::box("ケース番号は １～３０ までです。", msg::Exclamation, std::string("エラー"));
         return false;
     }
