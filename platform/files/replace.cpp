@@ -221,10 +221,24 @@ void copyInto(std::ostream& out, const std::string& from)
         out.setstate(std::ios::badbit);
 }
 
-Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
+namespace {
+
+Replaced copyTakingMode(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes* batch)
 {
     return replaceTakingMode(to, [&](std::ostream& out) { copyInto(out, from); },
-                             mode == CopyMode::OfSource ? resolve(from) : std::string(), nullptr);
+                             mode == CopyMode::OfSource ? resolve(from) : std::string(), batch);
+}
+
+} // namespace
+
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
+{
+    return copyTakingMode(from, to, mode, nullptr);
+}
+
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes& batch)
+{
+    return copyTakingMode(from, to, mode, &batch);
 }
 
 Replaced putInPlace(const std::string& made, const std::string& target)

@@ -86,8 +86,9 @@ void copyInto(std::ostream& out, const std::string& from);
 // file), or those of its source, so that an installed program stays executable.
 enum class CopyMode { OfTarget, OfSource };
 // Copies `from` over `to` through replaceFile and copyInto: NotWritten when `from` could not
-// be read to its end or the copy fell short.
+// be read to its end or the copy fell short. Flushed as replaceFile is.
 [[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget);
+[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes& batch);
 
 // Puts `made`, a finished file beside `target`, in its place: flushed to the disk, given the
 // old file's permission bits (or the usual ones of a new file) and renamed over it. On
