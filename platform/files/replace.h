@@ -39,7 +39,8 @@ bool inTreeBeingMade(const std::string& path);
 std::string makeTreeFolder(const std::string& target);
 // Puts the finished tree `making` in its place at `target`, where nothing is: the tree taken
 // to the disk in one pass, renamed, and its new name taken to the disk. False with errno set;
-// the tree then stays for its maker to remove.
+// the tree then stays for its maker to remove. EEXIST when anything is at `target`, also what
+// another maker placed there a moment before: the name is taken by one tree alone.
 [[nodiscard]] bool placeTree(const std::string& making, const std::string& target);
 // At a start: removes the trees being made in `folder` that a kill or a power cut left.
 void sweepTreesBeingMade(const std::string& folder);
