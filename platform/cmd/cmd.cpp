@@ -526,7 +526,9 @@ void Interpreter::copy(const std::vector<std::string>& words)
             err_ << s.string() << " を " << to.string() << " にコピーできませんでした。\n";
     }
     out_ << "        " << copied << " 個のファイルをコピーしました。\n";
-    errorLevel_ = copied == int(sources.size()) && flushed(names, err_) ? 0 : 1;
+    // Those copied go to the disk also when another failed.
+    const bool onDisk = flushed(names, err_);
+    errorLevel_ = copied == int(sources.size()) && onDisk ? 0 : 1;
 }
 
 void Interpreter::del(const std::vector<std::string>& words)

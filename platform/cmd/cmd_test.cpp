@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -312,6 +313,49 @@ TEST_F(CmdTest, WhatACopyOrDelDidSurvivesAPowerCutWithOneFlushPerFolder)
         return wrong;
     });
     EXPECT_EQ(failures, "");
+}
+
+// A folder whose new names cannot be taken to the disk fails the command, naming the folder
+// and why, whether a copy or a del changed them; a copy that fails takes the others to the
+// disk all the same.
+TEST_F(CmdTest, AFolderThatCannotBeFlushedFailsTheCommandNamingIt)
+{
+    fs::current_path(root / "simulate");
+    const fs::path folder = root / "simulate" / "out";
+    for (const char* line : {"copy *.dat out", "del out/a.dat"}) {
+        fs::create_directories(folder);
+        write(root / "simulate" / "a.dat", "a");
+        write(folder / "a.dat", "old");
+        std::istringstream none;
+        std::ostringstream out, err;
+        cmd::Interpreter interpreter(none, out, err, "");
+        files::observeChanges({[&](const files::ChangeEvent& e) {
+                                   return e.what == files::Change::Flushed && e.path == folder.string() ? EIO : 0;
+                               },
+                               {}});
+        interpreter.runLine(line);
+        files::observeChanges({});
+        EXPECT_EQ(err.str(), folder.string() + " の変更をディスクに書き込めません。デバイス I/O エラーです。\n") << line;
+        EXPECT_EQ(interpreter.errorLevel(), 1) << line;
+    }
+    // One copy fails (its bytes cannot be flushed), the other's name still goes to the disk.
+    write(root / "simulate" / "b.dat", "b");
+    std::istringstream none;
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(none, out, err, "");
+    std::vector<std::string> flushed;
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Flushed && e.path.find("/out/a.dat") != std::string::npos ? EIO : 0;
+                           },
+                           [&](const files::ChangeEvent& e) {
+                               if (e.what == files::Change::Flushed)
+                                   flushed.push_back(e.path);
+                           }});
+    interpreter.runLine("copy *.dat out");
+    files::observeChanges({});
+    EXPECT_EQ(interpreter.errorLevel(), 1);
+    EXPECT_EQ(read(folder / "b.dat"), "b");
+    EXPECT_NE(std::find(flushed.begin(), flushed.end(), folder.string()), flushed.end()) << err.str();
 }
 
 // A line whose bytes are no CP932 text is named with its line and column and not run (its
