@@ -20,7 +20,6 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
@@ -180,9 +179,9 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
     // The root is laid out and the sample imported under a name of its own, with the mark
     // inside; it takes the root's name only once whole, so no program ever opens a root the
     // set-up has not finished, and a run cut short leaves nothing under the root's name.
-    std::string making = options.root + kMaking + "XXXXXX";
-    if (!::mkdtemp(making.data()))
-        throw std::runtime_error("cannot make " + making);
+    const std::string making = files::makeTreeFolder(options.root);
+    if (making.empty())
+        throw std::runtime_error(files::notWrittenText(options.root + kMaking + "XXXXXX", errno));
     const fs::path mark = fs::path(making) / kUnfinished;
     try {
         if (files::writeWhole(mark.string(), [](std::ostream&) {}) != files::Replaced::Done)
@@ -198,10 +197,8 @@ std::vector<std::string> layOutWithSample(const Options& options, const std::str
         // made, which is thrown away), and the root under its name before the settings name it.
         if (!files::remove(mark.string()))
             throw std::runtime_error("cannot remove " + mark.string());
-        if (!files::flushTree(making))
-            throw std::runtime_error(files::notWrittenText(making, errno));
-        if (!files::rename(making, options.root) || !files::flushNameOf(options.root))
-            throw std::runtime_error("cannot make " + options.root);
+        if (!files::placeTree(making, options.root))
+            throw std::runtime_error(files::notWrittenText(options.root, errno));
     } catch (...) {
         discard(files::removeAll(making), DiscardReason::AlreadyReported);
         throw;

@@ -127,6 +127,15 @@ bool isFlag(const std::string& word)
     return word.size() >= 2 && word[0] == '/' && word.find('/', 1) == std::string::npos;
 }
 
+// Takes a command's batch of flushes to the disk; false after saying what could not go.
+bool flushed(files::BatchedFlushes& batch, std::ostream& err)
+{
+    const files::NotFlushed failed = batch.flush();
+    if (failed)
+        err << failed.entry << " の変更をディスクに書き込めません。" << files::causeText(failed.entry, failed.error) << "\n";
+    return !failed;
+}
+
 std::vector<std::string> withoutFlags(const std::vector<std::string>& words)
 {
     std::vector<std::string> out;
@@ -506,21 +515,34 @@ void Interpreter::copy(const std::vector<std::string>& words)
     fs::path target(args.size() > 1 ? pathOf(args[1]) : currentDir());
     bool intoFolder = fs::is_directory(target, ec);
     int copied = 0;
+    // Each copy is whole and its bytes on the disk; the names go to the disk together at the end.
+    files::BatchedFlushes names;
     for (const auto& s : sources) {
         fs::path to = intoFolder ? target / s.filename() : target;
         // A program copied stays a program: the copy takes the source's mode.
-        if (files::copyFile(s.string(), to.string(), files::CopyMode::OfSource) == files::Replaced::Done)
+        if (files::copyFile(s.string(), to.string(), files::CopyMode::OfSource, names) == files::Replaced::Done)
             ++copied;
         else
             err_ << s.string() << " を " << to.string() << " にコピーできませんでした。\n";
     }
     out_ << "        " << copied << " 個のファイルをコピーしました。\n";
-    errorLevel_ = copied == int(sources.size()) ? 0 : 1;
+    // Those copied go to the disk also when another failed.
+    const bool onDisk = flushed(names, err_);
+    errorLevel_ = copied == int(sources.size()) && onDisk ? 0 : 1;
 }
 
 void Interpreter::del(const std::vector<std::string>& words)
 {
     errorLevel_ = 0;
+    // The removals are on the disk before the next line, which may rely on them; each folder
+    // is flushed once, however many files went from it.
+    files::BatchedFlushes removals;
+    const auto removed = [&](const fs::path& file) {
+        if (!files::remove(file.string()))
+            return false;
+        removals.flushFolderLater(file.string());
+        return true;
+    };
     for (const auto& arg : withoutFlags(words)) {
         fs::path p(pathOf(arg));
         std::error_code ec;
@@ -532,15 +554,17 @@ void Interpreter::del(const std::vector<std::string>& words)
                     ::fnmatch(p.filename().c_str(), entry.path().filename().c_str(), FNM_CASEFOLD) == 0)
                     matches.push_back(entry.path());
             for (const auto& m : matches)
-                any = files::remove(m.string()) || any;
+                any = removed(m) || any;
         } else if (fs::is_regular_file(p, ec)) {
-            any = files::remove(p.string());
+            any = removed(p);
         }
         if (!any) {
             err_ << p.string() << " が見つかりませんでした。\n";
             errorLevel_ = 1;
         }
     }
+    if (!flushed(removals, err_))
+        errorLevel_ = 1;
 }
 
 void Interpreter::changeDir(const std::vector<std::string>& words)

@@ -1,11 +1,13 @@
 #include "platform/cmd/cmd.h"
 
 #include "platform/files/files.h"
+#include "platform/testing/crashfiles.h"
 #include "platform/text/cp932.h"
 #include "platform/testing/scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -267,6 +269,93 @@ TEST_F(CmdTest, CopyKeepsAProgramRunnableAndReportsACopyCutShort)
     EXPECT_NE(err.str().find("にコピーできませんでした。"), std::string::npos) << err.str();
     EXPECT_EQ(interpreter.errorLevel(), 1);
     EXPECT_EQ(read(root / "simulate" / "kept.dat"), "old");
+}
+
+// A batch moves a run's results into place (copy, then del of the source) and removes the
+// run's marker, as the capacity batch does: once a line has run, no power cut takes back what
+// it did, and a command of many files waits on the disk once per folder, not once per file.
+TEST_F(CmdTest, WhatACopyOrDelDidSurvivesAPowerCutWithOneFlushPerFolder)
+{
+    fs::current_path(root / "simulate");
+    fs::create_directories(root / "simulate" / "out");
+    const int results = 5;
+    for (int i = 0; i < results; ++i)
+        write(root / "simulate" / ("r" + std::to_string(i) + ".dat"), "result " + std::to_string(i));
+    write(root / "simulate" / "out" / "r0.dat", "an earlier run's");
+    write(root / "simulate" / "run.err", "the run's marker");
+    batch("move.bat", {"@echo off", "copy r*.dat out", "del r*.dat", "del run.err"});
+    std::istringstream none;
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(none, out, err, "");
+    std::vector<testsupport::CrashStates::State> after;
+    unsigned long flushes = 0;
+    {
+        testsupport::RecordedFiles recorded(root.string());
+        const unsigned long before = files::flushesMade();
+        ASSERT_TRUE(interpreter.runBatch("move.bat", {}));
+        flushes = files::flushesMade() - before;
+        after = recorded.statesNow();
+    }
+    EXPECT_EQ(interpreter.errorLevel(), 0) << err.str();
+    // Each copy's bytes, then the two folders once for each command.
+    EXPECT_EQ(flushes, results + 3u);
+    const std::string failures = testsupport::checkEachState(after, scratch->path() / "cut", "root", [&](const std::string& at) {
+        std::string wrong;
+        for (int i = 0; i < results; ++i) {
+            const std::string name = "r" + std::to_string(i) + ".dat";
+            if (testsupport::ReadFile(fs::path(at) / "simulate" / "out" / name) != "result " + std::to_string(i))
+                wrong += "out/" + name + " is not the copy; ";
+            if (fs::exists(fs::path(at) / "simulate" / name))
+                wrong += name + " is back; ";
+        }
+        if (fs::exists(fs::path(at) / "simulate" / "run.err"))
+            wrong += "the marker is back; ";
+        return wrong;
+    });
+    EXPECT_EQ(failures, "");
+}
+
+// A folder whose new names cannot be taken to the disk fails the command, naming the folder
+// and why, whether a copy or a del changed them; a copy that fails takes the others to the
+// disk all the same.
+TEST_F(CmdTest, AFolderThatCannotBeFlushedFailsTheCommandNamingIt)
+{
+    fs::current_path(root / "simulate");
+    const fs::path folder = root / "simulate" / "out";
+    for (const char* line : {"copy *.dat out", "del out/a.dat"}) {
+        fs::create_directories(folder);
+        write(root / "simulate" / "a.dat", "a");
+        write(folder / "a.dat", "old");
+        std::istringstream none;
+        std::ostringstream out, err;
+        cmd::Interpreter interpreter(none, out, err, "");
+        files::observeChanges({[&](const files::ChangeEvent& e) {
+                                   return e.what == files::Change::Flushed && e.path == folder.string() ? EIO : 0;
+                               },
+                               {}});
+        interpreter.runLine(line);
+        files::observeChanges({});
+        EXPECT_EQ(err.str(), folder.string() + " の変更をディスクに書き込めません。デバイス I/O エラーです。\n") << line;
+        EXPECT_EQ(interpreter.errorLevel(), 1) << line;
+    }
+    // One copy fails (its bytes cannot be flushed), the other's name still goes to the disk.
+    write(root / "simulate" / "b.dat", "b");
+    std::istringstream none;
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(none, out, err, "");
+    std::vector<std::string> flushed;
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Flushed && e.path.find("/out/a.dat") != std::string::npos ? EIO : 0;
+                           },
+                           [&](const files::ChangeEvent& e) {
+                               if (e.what == files::Change::Flushed)
+                                   flushed.push_back(e.path);
+                           }});
+    interpreter.runLine("copy *.dat out");
+    files::observeChanges({});
+    EXPECT_EQ(interpreter.errorLevel(), 1);
+    EXPECT_EQ(read(folder / "b.dat"), "b");
+    EXPECT_NE(std::find(flushed.begin(), flushed.end(), folder.string()), flushed.end()) << err.str();
 }
 
 // A line whose bytes are no CP932 text is named with its line and column and not run (its

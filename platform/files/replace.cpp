@@ -221,10 +221,24 @@ void copyInto(std::ostream& out, const std::string& from)
         out.setstate(std::ios::badbit);
 }
 
-Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
+namespace {
+
+Replaced copyTakingMode(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes* batch)
 {
     return replaceTakingMode(to, [&](std::ostream& out) { copyInto(out, from); },
-                             mode == CopyMode::OfSource ? resolve(from) : std::string(), nullptr);
+                             mode == CopyMode::OfSource ? resolve(from) : std::string(), batch);
+}
+
+} // namespace
+
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode)
+{
+    return copyTakingMode(from, to, mode, nullptr);
+}
+
+Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes& batch)
+{
+    return copyTakingMode(from, to, mode, &batch);
 }
 
 Replaced putInPlace(const std::string& made, const std::string& target)
@@ -276,9 +290,40 @@ std::string makeTreeFolder(const std::string& target)
     return name;
 }
 
+namespace {
+
+// Renames the folder `from` to `to` where nothing is, in one step on the disk: of two makers
+// racing for one name, one takes it and the other is told EEXIST (a plain rename would put a
+// tree over an empty folder made meanwhile).
+bool renameWhereNothingIs(const std::string& from, const std::string& to)
+{
+    const std::string target = resolve(to);
+    if (!mayChange(Change::Renamed, from, target))
+        return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without that rename (a network share): an empty folder takes the name
+        // first, which mkdir makes only where nothing is, and the tree is renamed over it.
+        if (!mayChange(Change::Made, target) || ::mkdir(target.c_str(), 0700) != 0)
+            return false;
+        changed(Change::Made, target);
+        if (::rename(from.c_str(), target.c_str()) != 0) {
+            const int cause = errno;
+            discard(files::remove(target), DiscardReason::FinishedLater);
+            errno = cause;
+            return false;
+        }
+    }
+    changed(Change::Renamed, from, target);
+    return true;
+}
+
+} // namespace
+
 bool placeTree(const std::string& making, const std::string& target)
 {
-    return flushTree(making) && files::rename(making, target) && flushNameOf(target);
+    return flushTree(making) && renameWhereNothingIs(making, target) && flushNameOf(target);
 }
 
 void sweepTreesBeingMade(const std::string& folder)

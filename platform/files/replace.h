@@ -39,7 +39,8 @@ bool inTreeBeingMade(const std::string& path);
 std::string makeTreeFolder(const std::string& target);
 // Puts the finished tree `making` in its place at `target`, where nothing is: the tree taken
 // to the disk in one pass, renamed, and its new name taken to the disk. False with errno set;
-// the tree then stays for its maker to remove.
+// the tree then stays for its maker to remove. EEXIST when anything is at `target`, also what
+// another maker placed there a moment before: the name is taken by one tree alone.
 [[nodiscard]] bool placeTree(const std::string& making, const std::string& target);
 // At a start: removes the trees being made in `folder` that a kill or a power cut left.
 void sweepTreesBeingMade(const std::string& folder);
@@ -86,8 +87,9 @@ void copyInto(std::ostream& out, const std::string& from);
 // file), or those of its source, so that an installed program stays executable.
 enum class CopyMode { OfTarget, OfSource };
 // Copies `from` over `to` through replaceFile and copyInto: NotWritten when `from` could not
-// be read to its end or the copy fell short.
+// be read to its end or the copy fell short. Flushed as replaceFile is.
 [[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode = CopyMode::OfTarget);
+[[nodiscard]] Replaced copyFile(const std::string& from, const std::string& to, CopyMode mode, BatchedFlushes& batch);
 
 // Puts `made`, a finished file beside `target`, in its place: flushed to the disk, given the
 // old file's permission bits (or the usual ones of a new file) and renamed over it. On

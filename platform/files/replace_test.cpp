@@ -559,3 +559,33 @@ TEST(FlushFolder, ABatchFlushedAgainAfterAFailureTakesWhatFailedAgain)
     EXPECT_EQ(syncs.count(folder), 1);
     EXPECT_EQ(syncs.count(dir / "WorkData"), 1);
 }
+
+namespace {
+
+// A tree takes its name only where nothing is: an empty folder or a file at the name (another
+// maker's a moment before) refuses it with EEXIST, and both stay as they were.
+TEST(PlaceTree, ATreeTakesOnlyANameWhereNothingIs)
+{
+    testsupport::ScratchDir dir("placetree");
+    const std::string target = (dir / "set1").string();
+    for (const bool folder : {true, false}) {
+        if (folder)
+            fs::create_directory(target);
+        else
+            WriteFile(target, "another's");
+        const std::string making = files::makeTreeFolder(target);
+        ASSERT_FALSE(making.empty());
+        WriteFile(making + "/file", "mine");
+        errno = 0;
+        EXPECT_FALSE(files::placeTree(making, target)) << folder;
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(ReadFile(making + "/file"), "mine");
+        EXPECT_EQ(folder ? names(target) : std::vector<std::string>{}, std::vector<std::string>{});
+        fs::remove(target);
+        EXPECT_TRUE(files::placeTree(making, target));
+        EXPECT_EQ(ReadFile(target + "/file"), "mine");
+        fs::remove_all(target);
+    }
+}
+
+} // namespace

@@ -8,6 +8,9 @@
 #include "valmora/calc/capacity/ryukaryuryo.h"
 #include "valmora/calc/capacity/testing/ryukatestfiles.h"
 #include "platform/testing/scratch.h"
+#include "platform/testing/crashfiles.h"
+#include "platform/cmd/cmd.h"
+#include "shared/common/runoutcome.h"
 #include "platform/files/files.h"
 #include "platform/text/cp932.h"
 #include "platform/text/trim.h"
@@ -20,6 +23,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -255,6 +259,95 @@ TEST_F(RyukaTest, TheBatchSetsAsideRunsEachSampleAndPutsEverythingBack)
                           "止まったエンジンは上の表示にあります。");
     for (const auto& s : samples)
         s.Del();
+}
+
+// The capacity batch run by the interpreter over a case whose flow run ended, the engines
+// played by batches that copy their outputs in: once the batch has ended, the program marks
+// both runs ended (○), and no power cut then takes a mark back or leaves a result that is not
+// the run's own under it.
+TEST_F(RyukaTest, AfterTheBatchAPowerCutKeepsEveryRunMarkedEndedWithItsOwnResults)
+{
+    msg::ScriptedMessages boxes;
+    const std::vector<clsSampleCond> samples = defaultSamples();
+    const fs::path engines = scratch / "engines";
+    for (const char* file : {"Selmar.log", "Ruvane.log", "Pavlek.log", "data7311.dat", "riv.jkn", "data7312.dat",
+                             "data7313.dat", "ryuka.dat", "hq.dsk"})
+        WriteFile(engines / file, std::string("a sample's ") + file);
+    WriteFile(engines / "ryuka.dat", "the run's capacities");
+    WriteFile(engines / "hq.dsk", "the run's H-Q");
+    const auto copyIn = [&](const std::string& file, const std::string& to) {
+        return "copy \"" + (engines / file).string() + "\" \"" + to + "\"\r\n";
+    };
+    std::string flowbat = "@echo off\r\n";
+    for (const char* log : {"Selmar.log", "Ruvane.log", "Pavlek.log"})
+        flowbat += copyIn(log, sim + "/" + log);
+    for (const char* result : {"data7311.dat", "riv.jkn", "data7312.dat", "data7313.dat"})
+        flowbat += copyIn(result, caseDir + "/" + result);
+    WriteFile(sim + "/flowbat.bat", cp932::fromUtf8(flowbat));
+    WriteFile(sim + "/vistel.bat",
+              cp932::fromUtf8("@echo off\r\n" + copyIn("ryuka.dat", caseDir + "/ryuka.dat") + copyIn("hq.dsk", caseDir + "/hq.dsk")));
+
+    // The case's own flow run, ended.
+    for (const char* file : {"Data721.dat", "data7311.dat", "riv.jkn", "data7312.dat", "data7313.dat", "flow.dsk"})
+        WriteFile(caseDir + "/" + file, std::string("the case's ") + file);
+    for (const char* log : {"Selmar.log", "Ruvane.log", "Pavlek.log"})
+        WriteFile(sim + "/" + log, std::string("the case's ") + log);
+    ryuka::WriteLines(sim + "/SELMAR.INP", {caseDir + "/Data721.dat"});
+    ASSERT_TRUE(runoutcome::Flow(sim, caseDir).ended);
+
+    // What the program does before it starts the batch.
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const auto& s : samples)
+        inputs.emplace_back(s.Path_Data7311Dat(), s.Path_RivJkn());
+    ryuka::WriteLines(sim + "/VISTEL.INP", ryuka::VistelInpLines(1, inputs, caseDir + "/hq.dsk", caseDir + "/ryuka.dat"));
+    ryuka::WriteMarker(root, caseDir, samples);
+    ryuka::SetAsideBeforeBatch(sim);
+    ryuka::WriteLines(sim + "/SELMAR.INP", {caseDir + "/Data721.dat"});
+    WriteFile(sim + "/VistelM.bat", cp932::fromUtf8(ryuka::VistelMBatText(caseDir, sim, samples, ryuka::MarkerPath(root))));
+
+    const fs::path saved = fs::current_path();
+    std::vector<testsupport::CrashStates::State> after;
+    {
+        testsupport::RecordedFiles recorded(root);
+        fs::current_path(sim);
+        std::istringstream none;
+        std::ostringstream out, err;
+        cmd::Interpreter interpreter(none, out, err, "");
+        const bool ran = interpreter.runBatch(sim + "/VistelM.bat", {});
+        fs::current_path(saved);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(err.str(), "");
+        after = recorded.statesNow();
+    }
+    // As the program marks the runs once the batch has ended.
+    ASSERT_TRUE(runoutcome::Flow(sim, caseDir).ended);
+    ASSERT_TRUE(runoutcome::Capacity(sim, caseDir).ended);
+    ASSERT_EQ(ReadFile(caseDir + "/data7311.dat"), "the case's data7311.dat");
+    ASSERT_EQ(ReadFile(caseDir + "/ryuka.dat"), "the run's capacities");
+
+    // Each state laid out where the root lies: the control files name the root's own paths.
+    fs::rename(root, root + ".ran");
+    std::string failures;
+    int i = 0;
+    for (const auto& state : after) {
+        ++i;
+        fs::create_directories(root);
+        state.writeTo(root);
+        std::string wrong;
+        if (!runoutcome::Flow(sim, caseDir).ended)
+            wrong += "the flow run is not ended; ";
+        if (ReadFile(caseDir + "/data7311.dat") != "the case's data7311.dat")
+            wrong += "data7311.dat is not the case's own; ";
+        if (!runoutcome::Capacity(sim, caseDir).ended)
+            wrong += "the capacity run is not ended; ";
+        if (ReadFile(caseDir + "/ryuka.dat") != "the run's capacities" || ReadFile(caseDir + "/hq.dsk") != "the run's H-Q")
+            wrong += "the capacity results are not the run's; ";
+        if (!wrong.empty())
+            failures += "state " + std::to_string(i) + " (" + state.how + "): " + wrong + "\n";
+        fs::remove_all(root);
+    }
+    fs::rename(root + ".ran", root);
+    EXPECT_EQ(failures, "");
 }
 
 // A batch cut off while the samples ran: the next run or case open puts the case's own

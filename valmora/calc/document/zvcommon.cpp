@@ -9,6 +9,7 @@
 #include "shared/common/messages.h"
 #include "shared/common/numbers.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -77,6 +78,12 @@ std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std
                        const std::function<void(const std::string& making)>& fill)
 {
     std::string making;
+    // A tree not placed goes; one that stays is the start's to remove.
+    const auto notPlaced = [&making] {
+        if (!making.empty() && files::exists(making))
+            discard(files::removeAll(making), DiscardReason::FinishedLater);
+        return std::string();
+    };
     try {
         start = tmpDirCounter;
         const std::size_t digits = std::to_string(largest).size();
@@ -84,26 +91,27 @@ std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std
             tmpDirCounter = (tmpDirCounter + 1) % (largest + 1);
             if (tmpDirCounter == start) {
                 mdlMsgBox::MsgWarning("流下能力計算結果ファイルの待避先ディレクトリを作成できません。");
-                return {};
+                return notPlaced();
             }
             std::string number = std::to_string(tmpDirCounter);
             std::string candidate = parent + "/" + prefix + std::string(digits - number.size(), '0') + number;
             if (files::exists(candidate))
                 continue;
-            making = files::makeDirectories(parent) ? files::makeTreeFolder(candidate) : std::string();
-            if (making.empty())
+            if (making.empty()) {
+                making = files::makeDirectories(parent) ? files::makeTreeFolder(candidate) : std::string();
+                if (making.empty())
+                    throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(candidate, errno));
+                fill(making);
+            }
+            if (files::placeTree(making, candidate))
+                return candidate;
+            // Another program took the number since it was found free: the tree takes the next.
+            if (errno != EEXIST)
                 throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(candidate, errno));
-            fill(making);
-            if (!files::placeTree(making, candidate))
-                throw msg::NumberedError(msg::ErrPathFileAccess, files::notWrittenText(candidate, errno));
-            return candidate;
         }
     } catch (...) {
         clszvErr().MsgBox_ErrMsg("MakeTmpDir");
-        // One that stays is the start's to remove.
-        if (!making.empty() && files::exists(making))
-            discard(files::removeAll(making), DiscardReason::FinishedLater);
-        return {};
+        return notPlaced();
     }
 }
 

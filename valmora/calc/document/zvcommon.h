@@ -30,7 +30,9 @@ std::optional<std::string> BackupDbListStr2(jet::Database& index, std::int16_t c
 // made whole: `fill` writes its files into a tree being made beside it
 // (files::makeTreeFolder), which takes the folder's name once it is on the disk with them, so
 // that no power cut leaves the folder without its files (the start removes what a cut leaves
-// of the tree). `start` receives the counter at entry. "" when every number is taken, or after
+// of the tree). The name is taken on the disk in one step (files::placeTree): a number another
+// program or window takes meanwhile is never shared, and the tree goes on to the next one.
+// `start` receives the counter at entry. "" when every number is taken, or after
 // the error box.
 std::string MakeTmpDir(const std::string& parent, const std::string& prefix, std::int32_t& start, std::int32_t largest,
                        const std::function<void(const std::string& making)>& fill);

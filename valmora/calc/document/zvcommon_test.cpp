@@ -2,10 +2,15 @@
 
 #include "valmora/calc/document/testing/launchertest.h"
 #include "platform/msg/testing/msg_script.h"
+#include "platform/testing/scratch.h"
 #include "shared/store/testing/testdb.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +88,49 @@ TEST_F(ZvCommon, FileExistsAndNumberedFolders)
     const std::string next = std::to_string((counter + 3) % 10 + 1);
     EXPECT_EQ(mdlZvCommon::MakeTmpDir(dir.string(), "ZvC", start, 99999, nothing),
               (dir / ("ZvC" + std::string(5 - next.size(), '0') + next)).string());
+}
+
+// Two programs making a numbered folder at one moment, both finding one number free: each
+// takes a number of its own, and neither tree goes over the other's.
+TEST_F(ZvCommon, TwoMakersRacingForOneNumberTakeTwo)
+{
+    namespace fs = std::filesystem;
+    const fs::path parent = dir / "race";
+    fs::create_directories(parent);
+    msg::ScriptedMessages boxes;
+    pid_t makers[2];
+    for (int i = 0; i < 2; ++i) {
+        makers[i] = ::fork();
+        if (makers[i] != 0)
+            continue;
+        // Both trees are filled before either takes its name.
+        const auto fill = [&](const std::string& making) {
+            std::ofstream(making + "/maker") << i;
+            std::ofstream(parent / ("ready" + std::to_string(i))).close();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!fs::exists(parent / ("ready" + std::to_string(1 - i))) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        };
+        std::int32_t start = 0;
+        const std::string made = mdlZvCommon::MakeTmpDir(parent.string(), "s", start, 99, fill);
+        std::ofstream(parent / ("made" + std::to_string(i))) << made;
+        ::_exit(made.empty() || !boxes.shown().empty() ? 1 : 0);
+    }
+    for (const pid_t maker : makers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(maker, &status, 0), maker);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a maker failed";
+    }
+    std::string made[2];
+    for (int i = 0; i < 2; ++i) {
+        made[i] = testsupport::ReadFile(parent / ("made" + std::to_string(i)));
+        EXPECT_EQ(testsupport::ReadFile(fs::path(made[i]) / "maker"), std::to_string(i)) << made[i];
+    }
+    EXPECT_NE(made[0], made[1]);
+    int folders = 0;
+    for (const auto& entry : fs::directory_iterator(parent))
+        folders += entry.is_directory();
+    EXPECT_EQ(folders, 2) << "nothing of a tree being made stays";
 }
 
 TEST_F(ZvCommon, CaseLine)
