@@ -146,8 +146,9 @@ TEST(BermEditor, AWallStandsUprightOnEveryFaceButTheRightBanksLandSide)
         pellock::BermEditor editor(f.state(), 500, face);
         editor.Open();
         EXPECT_EQ(editor.Insert({"0", "12.5", "0"}), face != 4) << face;
-        if (face == 4)
+        if (face == 4) {
             EXPECT_EQ(boxes.last().prompt, "法勾配の値が０以下になっています");
+        }
     }
     EXPECT_EQ(f.Dump("堤防横断面図小段テーブル"), "500|1|1|0|12.5|0\n500|2|1|0|12.5|0\n500|3|1|0|12.5|0\n");
 }

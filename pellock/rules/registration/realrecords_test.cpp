@@ -160,8 +160,9 @@ TEST(RealRecords, EveryKindOfTheImportStoresWhatRiversHold)
         for (const auto& [sql, want] : stored)
             EXPECT_EQ(f.master().scalar(sql).toDouble(), want.toDouble()) << river << ": " << sql;
         // 0.90000004 and 0.9 are one distance: every record placed there is stored where the file puts it.
-        if (river == "TAKANE")
+        if (river == "TAKANE") {
             EXPECT_GE(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE ABS(距離標 - 0.9) < 0.0001").toLong(), 6);
+        }
     }
 }
 

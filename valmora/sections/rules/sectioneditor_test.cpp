@@ -382,8 +382,9 @@ TEST_F(SectionEditorTest, APanelRefusalNamesTheBoxItsSideAndItsRange)
                 const std::string name = PanelBoxName(kind, index);
                 EXPECT_EQ(refused, name) << check.field << " " << index;
                 EXPECT_TRUE(names.insert(name).second) << name << ": two boxes of one name";
-                if (check.indexes.size() == 2)
+                if (check.indexes.size() == 2) {
                     EXPECT_EQ(name, (index == check.indexes.front() ? "左岸" : "右岸") + std::string(check.field));
+                }
                 EXPECT_EQ(message, name + " 数値有効範囲エラー\r\n\r\n入力できる範囲：" +
                                        quantities::RangeText(*check.quantity));
             }
