@@ -736,12 +736,7 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
 
     // The reach holds the main river only: a submerged bridge of its own beside the pier.
     jet::Database& work = *program.shell.gdbWork;
-    work.execute("INSERT INTO 河川マスターテーブル (本流名, 支流名, 距離標, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, "
-                 "下流端接続河川名, 下流側接続地点, 上流端接続河川名, 上流側接続地点, 情報管理フラグ, レコード情報) "
-                 "SELECT 本流名, 支流名, 4.0, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, 下流端接続河川名, "
-                 "下流側接続地点, 上流端接続河川名, 上流側接続地点, 6, 900 FROM 河川マスターテーブル WHERE "
-                 "情報管理フラグ = 6 AND 距離標 = 3");
-    work.execute("INSERT INTO 河川構造物テーブル VALUES (900, 0, 3, '青葉潜水橋', 1, 1.5, 3, 1.2, 0.8, 2, 0)");
+    testapp::AddMainRiverSubmergedBridge(work);
 
     // Each kind's list leads to its own form, in display mode read-only.
     struct Kind {
