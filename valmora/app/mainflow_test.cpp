@@ -1368,3 +1368,35 @@ TEST(MainWindowFlow, AReadOverConditionsNotStoredAsksFirst)
         }
     }
 }
+
+// 終了 over a discharge typed and not stored, from the menu as from the close box: the
+// conditions ask first, and their キャンセル keeps the program, the screen and the typed value.
+TEST(MainWindowFlow, AQuitOverConditionsNotStoredAsksFirst)
+{
+    testapp::Application();
+    StartedWithReach program("quitoverconditions");
+    ASSERT_NO_FATAL_FAILURE(program.start());
+    fmdiMain& window = program.window;
+    const std::function<void()> roads[] = {[&] { window.RunCommand("menuQuit"); }, [&] { window.close(); }};
+    for (const auto& quit : roads) {
+        msg::ScriptedMessages messages;
+        const QPointer<frmCondHonsen> conditions = testapp::OpenMainRiverConditions(window);
+        ASSERT_TRUE(conditions);
+        conditions->DBGrid1->setCurrentCell(0, 0);
+        QLineEdit* box = conditions->Text1[2];
+        box->selectAll();
+        QTest::keyClicks(box, "4321");
+        messages.answer(msg::Cancel);
+        quit();
+        QApplication::processEvents();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown().front().prompt.rfind("保存されていない変更があります。", 0), 0u)
+            << messages.shown().front().prompt;
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(conditions && conditions->isVisible());
+        EXPECT_EQ(box->text().toStdString(), "4321");
+        messages.answer(msg::No);
+        conditions->close();
+        EXPECT_FALSE(conditions && conditions->isVisible());
+    }
+}
