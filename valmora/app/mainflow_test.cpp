@@ -1326,6 +1326,18 @@ TEST(MainWindowFlow, AReadOrOpenOverEditsSinceTheReadAsksFirst)
     }
 }
 
+namespace {
+// 4321 typed as the discharge of the conditions' first row, not stored: the box.
+QLineEdit* typeFirstDischarge(frmCondHonsen& conditions)
+{
+    conditions.DBGrid1->setCurrentCell(0, 0);
+    QLineEdit* box = conditions.Text1[2];
+    box->selectAll();
+    QTest::keyClicks(box, "4321");
+    return box;
+}
+} // namespace
+
 // 河川条件 showing a discharge typed and not yet stored: a read of another reach asks as the
 // screen's own close does. キャンセル keeps the screen and its text and reads nothing; 破棄
 // closes it and reads.
@@ -1344,10 +1356,7 @@ TEST(MainWindowFlow, AReadOverConditionsNotStoredAsksFirst)
         msg::ScriptedMessages messages;
         const QPointer<frmCondHonsen> conditions = testapp::OpenMainRiverConditions(window);
         ASSERT_TRUE(conditions);
-        conditions->DBGrid1->setCurrentCell(0, 0);
-        QLineEdit* box = conditions->Text1[2];
-        box->selectAll();
-        QTest::keyClicks(box, "4321");
+        QLineEdit* box = typeFirstDischarge(*conditions);
         messages.answer(c.answer);
         bool replaced = false;
         {
@@ -1382,10 +1391,7 @@ TEST(MainWindowFlow, AQuitOverConditionsNotStoredAsksFirst)
         msg::ScriptedMessages messages;
         const QPointer<frmCondHonsen> conditions = testapp::OpenMainRiverConditions(window);
         ASSERT_TRUE(conditions);
-        conditions->DBGrid1->setCurrentCell(0, 0);
-        QLineEdit* box = conditions->Text1[2];
-        box->selectAll();
-        QTest::keyClicks(box, "4321");
+        QLineEdit* box = typeFirstDischarge(*conditions);
         messages.answer(msg::Cancel);
         quit();
         QApplication::processEvents();
