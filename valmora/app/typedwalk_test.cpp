@@ -9,6 +9,7 @@
 #include "shared/testing/keywalk.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/typedwork.h"
+#include "valmora/calc/forms/kasyoforms.h"
 #include "valmora/cases/forms/caseforms.h"
 #include "valmora/shell/rules/menus.h"
 
@@ -458,7 +459,7 @@ TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
 
 
 // Every item of a menu of the menu bar, after a case is saved with a submerged bridge of its
-// own and its flow run: each enabled item is run and every window it opens walked, and the
+// own, its flow run and a riverbed condition set made: each enabled item is run and every window it opens walked, and the
 // windows those open, through a button or a picked row. An item that opens no window is run
 // again beside a screen holding a typed 7, the engineer going on with what it asks: the 7 and
 // its screen are still there. The engines run for real on the fixture's reach, the viewer is a
@@ -478,7 +479,21 @@ TEST_P(TypedWorkMenuWalk, EveryWindowItsItemsOpenKeepsATypedValue)
     testapp::SaveCase(window, 1);
     ASSERT_TRUE(window.Item("menuCalcFlow")->isEnabled());
     ASSERT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
-    window.RefreshMenus();
+    // A riverbed condition set made and open (under a title of its own: the case's sets are
+    // told apart by title): the items of its conditions are on.
+    int sets = 0;
+    const auto openRiverbedSet = [&window, &sets] {
+        msg::ScriptedMessages messages;
+        testapp::ModalScript script;
+        script.on<fdlgKasyoFile>([title = QString("walk %1").arg(++sets)](fdlgKasyoFile& d) {
+            d.txtTitle->setText(title);
+            d.cmdOK->click();
+        });
+        window.RunCommand("mnuCondKasyoFNew");
+        window.RefreshMenus();
+        EXPECT_TRUE(window.Item("mnuCondKasyoBasic")->isEnabled());
+    };
+    openRiverbedSet();
     const std::string openCase = window.windowTitle().toStdString();
     const std::vector<std::int32_t> beside = screensWithBoxes(window);
     ASSERT_FALSE(beside.empty());
@@ -546,18 +561,23 @@ TEST_P(TypedWorkMenuWalk, EveryWindowItsItemsOpenKeepsATypedValue)
         // Each item finds the case as saved and run: after an item that stored values in it or
         // read another reach or case over it, the case is opened again, its edits dropped.
         if (window.windowTitle().toStdString() != openCase) {
-            Answering dropping({msg::No, msg::Ok});
-            testapp::ModalScript script;
-            testapp::chooseOpen(script, 1);
-            script.on<fdlgOpenBkup>([](fdlgOpenBkup& d) {
-                d.Grid1->setCurrentCell(0, 0);
-                d.Command1->click();
-            });
-            window.RunCommand("menuRead");
-            window.RefreshMenus();
+            {
+                Answering dropping({msg::No, msg::Ok});
+                testapp::ModalScript script;
+                testapp::chooseOpen(script, 1);
+                script.on<fdlgOpenBkup>([](fdlgOpenBkup& d) {
+                    d.Grid1->setCurrentCell(0, 0);
+                    d.Command1->click();
+                });
+                window.RunCommand("menuRead");
+                window.RefreshMenus();
+            }
             ASSERT_EQ(window.windowTitle().toStdString(), openCase) << "after " << path;
             reopened.push_back(path);
         }
+        // And a riverbed set open: another is made after an item closed or deleted it.
+        if (!window.Item("mnuCondKasyoBasic")->isEnabled())
+            openRiverbedSet();
     };
     walkItem(*FindMenu(GetParam()), "");
     qApp->removeEventFilter(&walker);
