@@ -11,6 +11,7 @@
 #include "valmora/calc/forms/flowcommands.h"
 #include "valmora/interp/forms/frmInsertDanmen.h"
 #include "shared/widgets/hourglass.h"
+#include "shared/widgets/typedwork.h"
 #include "valmora/calc/controller/kadocomm.h"
 #include "valmora/calc/forms/kasyocommands.h"
 #include "valmora/calc/riverbed/kasyocond.h"
@@ -374,7 +375,9 @@ void MainCommands::KasyoChart(int menuIndex, bool pickSet)
 
 bool MainCommands::ConfirmQuit()
 {
-    if (!fmdiMainRules::ConfirmQuit(shell_, host_))
+    // Each form holding typed values asks first, on every road to the end: its キャンセル calls
+    // the quit off.
+    if (!typedwork::MayLeaveAll() || !fmdiMainRules::ConfirmQuit(shell_, host_))
         return false;
     host_.EndProgram();
     return true;

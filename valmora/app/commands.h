@@ -98,6 +98,8 @@ public:
     // Runs the command of a menu item ("menuRead", "mnuCheckDanmen(2)", ...), as a click does.
     void Run(const std::string& itemId);
 
+    // The end of the program (ファイル › 終了, the main window's close): the forms holding typed
+    // values ask first, then the program's own question; true when it ends.
     bool ConfirmQuit();
     void ShowLog(const std::string& path);
     // The section editors' button that opens the interpolated-section tool.

@@ -8,7 +8,6 @@
 #include "valmora/shell/rules/formrules.h"
 #include "shared/widgets/forms.h"
 #include "shared/widgets/keyboard.h"
-#include "shared/widgets/typedwork.h"
 #include "shared/widgets/ownedwindow.h"
 #include "shared/widgets/trappedslot.h"
 #include "valmora/shell/forms/hardcopy.h"
@@ -701,9 +700,8 @@ void fmdiMain::closeEvent(QCloseEvent* event)
     }
     bool quits = quitting_;
     // A question that failed keeps the program running.
-    // Each screen holding typed values asks first; its キャンセル calls the quit off.
     if (!quits)
-        mdlMsgBox::Trapped("fmdiMain.MDIForm_QueryUnload", "エラー", [&] { quits = typedwork::MayLeaveAll() && commands_.ConfirmQuit(); });
+        mdlMsgBox::Trapped("fmdiMain.MDIForm_QueryUnload", "エラー", [&] { quits = commands_.ConfirmQuit(); });
     event->setAccepted(quits);
 }
 

@@ -736,12 +736,7 @@ TEST(FeatureWindows, StructuresFromTheMenuThroughTheListToEachRecordForm)
 
     // The reach holds the main river only: a submerged bridge of its own beside the pier.
     jet::Database& work = *program.shell.gdbWork;
-    work.execute("INSERT INTO 河川マスターテーブル (本流名, 支流名, 距離標, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, "
-                 "下流端接続河川名, 下流側接続地点, 上流端接続河川名, 上流側接続地点, 情報管理フラグ, レコード情報) "
-                 "SELECT 本流名, 支流名, 4.0, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, 下流端接続河川名, "
-                 "下流側接続地点, 上流端接続河川名, 上流側接続地点, 6, 900 FROM 河川マスターテーブル WHERE "
-                 "情報管理フラグ = 6 AND 距離標 = 3");
-    work.execute("INSERT INTO 河川構造物テーブル VALUES (900, 0, 3, '青葉潜水橋', 1, 1.5, 3, 1.2, 0.8, 2, 0)");
+    testapp::AddMainRiverSubmergedBridge(work);
 
     // Each kind's list leads to its own form, in display mode read-only.
     struct Kind {
@@ -1331,6 +1326,18 @@ TEST(MainWindowFlow, AReadOrOpenOverEditsSinceTheReadAsksFirst)
     }
 }
 
+namespace {
+// 4321 typed as the discharge of the conditions' first row, not stored: the box.
+QLineEdit* typeFirstDischarge(frmCondHonsen& conditions)
+{
+    conditions.DBGrid1->setCurrentCell(0, 0);
+    QLineEdit* box = conditions.Text1[2];
+    box->selectAll();
+    QTest::keyClicks(box, "4321");
+    return box;
+}
+} // namespace
+
 // 河川条件 showing a discharge typed and not yet stored: a read of another reach asks as the
 // screen's own close does. キャンセル keeps the screen and its text and reads nothing; 破棄
 // closes it and reads.
@@ -1349,10 +1356,7 @@ TEST(MainWindowFlow, AReadOverConditionsNotStoredAsksFirst)
         msg::ScriptedMessages messages;
         const QPointer<frmCondHonsen> conditions = testapp::OpenMainRiverConditions(window);
         ASSERT_TRUE(conditions);
-        conditions->DBGrid1->setCurrentCell(0, 0);
-        QLineEdit* box = conditions->Text1[2];
-        box->selectAll();
-        QTest::keyClicks(box, "4321");
+        QLineEdit* box = typeFirstDischarge(*conditions);
         messages.answer(c.answer);
         bool replaced = false;
         {
@@ -1371,5 +1375,34 @@ TEST(MainWindowFlow, AReadOverConditionsNotStoredAsksFirst)
         if (!c.replaced) {
             EXPECT_EQ(box->text().toStdString(), "4321");
         }
+    }
+}
+
+// 終了 over a discharge typed and not stored, from the menu as from the close box: the
+// conditions ask first, and their キャンセル keeps the program, the screen and the typed value.
+TEST(MainWindowFlow, AQuitOverConditionsNotStoredAsksFirst)
+{
+    testapp::Application();
+    StartedWithReach program("quitoverconditions");
+    ASSERT_NO_FATAL_FAILURE(program.start());
+    fmdiMain& window = program.window;
+    const std::function<void()> roads[] = {[&] { window.RunCommand("menuQuit"); }, [&] { window.close(); }};
+    for (const auto& quit : roads) {
+        msg::ScriptedMessages messages;
+        const QPointer<frmCondHonsen> conditions = testapp::OpenMainRiverConditions(window);
+        ASSERT_TRUE(conditions);
+        QLineEdit* box = typeFirstDischarge(*conditions);
+        messages.answer(msg::Cancel);
+        quit();
+        QApplication::processEvents();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown().front().prompt.rfind("保存されていない変更があります。", 0), 0u)
+            << messages.shown().front().prompt;
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(conditions && conditions->isVisible());
+        EXPECT_EQ(box->text().toStdString(), "4321");
+        messages.answer(msg::No);
+        conditions->close();
+        EXPECT_FALSE(conditions && conditions->isVisible());
     }
 }

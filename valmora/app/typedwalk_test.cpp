@@ -1,4 +1,4 @@
-// Every screen the main window registers, and every window the editing menus open and the
+// Every screen the main window registers, and every window the items of its menus open and the
 // buttons and choices of those windows open in turn (a tool window, a condition dialog, a
 // record picked from a list): a value typed into each box is kept on every road out of the
 // window (its close box, Esc, ctrl+F4, alt+F4, a navigation or close button) until the
@@ -9,6 +9,7 @@
 #include "shared/testing/keywalk.h"
 #include "shared/widgets/keyboard.h"
 #include "shared/widgets/typedwork.h"
+#include "valmora/calc/forms/kasyoforms.h"
 #include "valmora/cases/forms/caseforms.h"
 #include "valmora/shell/rules/menus.h"
 
@@ -30,6 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -358,6 +363,66 @@ void print(const Walker& walker)
         std::cout << "[opened] " << way << "\n";
 }
 
+// Each question answered with the first of the buttons given that it shows; input boxes and
+// file dialogs declined.
+class Answering : public msg::Declining {
+public:
+    explicit Answering(std::vector<msg::Answer> preferred) : preferred_(std::move(preferred)) {}
+    msg::Answer box(const msg::Box& box) override
+    {
+        const std::vector<msg::Answer> buttons = msg::buttonsFor(box.style);
+        for (const msg::Answer answer : preferred_)
+            if (std::find(buttons.begin(), buttons.end(), answer) != buttons.end())
+                return answer;
+        return buttons.front();
+    }
+
+private:
+    const std::vector<msg::Answer> preferred_;
+};
+
+// The engineer going on with what an item asks (はい, ＯＫ) while calling off the loss of typed
+// values: a question with キャンセル (the one each form holding typed values asks) is answered
+// キャンセル.
+struct GoingOn : Answering {
+    GoingOn() : Answering({msg::Cancel, msg::Yes, msg::Ok}) {}
+};
+
+// Prints go to a file of the test's root, never to a printer of the machine.
+struct PrintingToFile {
+    explicit PrintingToFile(const std::filesystem::path& pdf) { ::setenv("VALMORA_PRINT_TO", pdf.c_str(), 1); }
+    ~PrintingToFile() { ::unsetenv("VALMORA_PRINT_TO"); }
+};
+
+// The screens of the main window that show with a value box without a pick: those an item
+// that opens no window is run beside, a 7 typed into one.
+std::vector<std::int32_t> screensWithBoxes(fmdiMain& window)
+{
+    std::vector<std::int32_t> codes;
+    for (const std::int32_t code : window.ScreenCodes()) {
+        msg::Declining opening;
+        window.showScreen(code);
+        QWidget* form = window.Screen(code);
+        if (form && form->isVisible() && !valueBoxes(*form).isEmpty())
+            codes.push_back(code);
+        if (form && form->isVisible())
+            window.hideScreen(code);
+    }
+    return codes;
+}
+
+// The menus of the menu bar, as the window makes them.
+std::vector<std::string> menuBar()
+{
+    std::vector<std::string> menus;
+    for (const MenuNode& node : MenuTree())
+        if (node.parent.empty())
+            menus.push_back(node.id);
+    return menus;
+}
+
+class TypedWorkMenuWalk : public testing::TestWithParam<std::string> {};
+
 } // namespace
 
 TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
@@ -392,44 +457,139 @@ TEST(TypedWorkWalk, EveryScreenKeepsATypedValueOnEveryRoadOut)
     std::cout << "\n";
 }
 
-// The menus of the windows that take typed values: editing, the calculation conditions and
-// the other tools. Each enabled item is run and every window it opens walked, and the
-// windows those open, through a button or a picked row.
-TEST(TypedWorkWalk, EveryWindowTheEditingMenusOpenKeepsATypedValue)
+
+// Every item of a menu of the menu bar, after a case is saved with a submerged bridge of its
+// own, its flow run and a riverbed condition set made: each enabled item is run and every window it opens walked, and the
+// windows those open, through a button or a picked row. An item that opens no window is run
+// again beside a screen holding a typed 7, the engineer going on with what it asks: the 7 and
+// its screen are still there. The engines run for real on the fixture's reach, the viewer is a
+// stand-in, prints go to a file, and the end of the program is asked and declined as the
+// questions of the walk are. One case for each menu (a plot's splash waits seconds).
+TEST_P(TypedWorkMenuWalk, EveryWindowItsItemsOpenKeepsATypedValue)
 {
     Started started;
     fmdiMain& window = started.program.window;
-    // A case saved: the calculation conditions are its own.
-    {
-        msg::ScriptedMessages saving;
-        window.RunCommand("menuWrite");
-        auto* save = dynamic_cast<Form6*>(window.Screen(512));
-        ASSERT_TRUE(save && save->isVisible());
-        save->Text1->setText("1");
-        saving.answer(msg::Yes);
-        save->Command1->click();
-        ASSERT_FALSE(save->isVisible());
+    const std::filesystem::path root = started.program.root.root;
+    testapp::EngineRun engines(root, {"selmar", "ruvane", "pavlek"});
+    testapp::InstallViewerStandIn(root);
+    PrintingToFile printing(root / "printed.pdf");
+    // The structure editor reaches a submerged bridge of the read reach.
+    testapp::AddMainRiverSubmergedBridge(*started.program.shell.gdbWork);
+    // A case saved and run: the calculation conditions and the results are its own.
+    testapp::SaveCase(window, 1);
+    ASSERT_TRUE(window.Item("menuCalcFlow")->isEnabled());
+    ASSERT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+    // A riverbed condition set made and open (under a title of its own: the case's sets are
+    // told apart by title): the items of its conditions are on.
+    int sets = 0;
+    const auto openRiverbedSet = [&window, &sets] {
+        msg::ScriptedMessages messages;
+        testapp::ModalScript script;
+        script.on<fdlgKasyoFile>([title = QString("walk %1").arg(++sets)](fdlgKasyoFile& d) {
+            d.txtTitle->setText(title);
+            d.cmdOK->click();
+        });
+        window.RunCommand("mnuCondKasyoFNew");
         window.RefreshMenus();
-    }
+        EXPECT_TRUE(window.Item("mnuCondKasyoBasic")->isEnabled());
+    };
+    openRiverbedSet();
+    const std::string openCase = window.windowTitle().toStdString();
+    const std::vector<std::int32_t> beside = screensWithBoxes(window);
+    ASSERT_FALSE(beside.empty());
+
     Walker walker;
     qApp->installEventFilter(&walker);
-    std::function<void(const std::string&)> items = [&](const std::string& parent) {
-        for (const MenuNode* node : MenuChildren(parent)) {
-            if (node->separator)
-                continue;
-            if (!MenuChildren(node->id).empty()) {
-                items(node->id);
+    std::vector<std::string> ran, off, reopened;
+    int items = 0;
+    // Runs the item again beside a screen holding a typed 7 that leaves the item enabled.
+    const auto besideTyped = [&](QAction& action, const std::string& path) {
+        for (const std::int32_t code : beside) {
+            QPointer<QWidget> form;
+            {
+                msg::Declining opening;
+                window.showScreen(code);
+                form = window.Screen(code);
+            }
+            if (!form || !form->isVisible() || !action.isEnabled()) {
+                msg::Declining closing;
+                window.hideScreen(code);
                 continue;
             }
-            auto* action = window.findChild<QAction*>(QString::fromStdString(node->id));
-            // The edit's end stores all that was edited: no window of its own.
-            if (!action || !action->isEnabled() || node->id == "menuEditEnd")
-                continue;
-            walker.walkWhatOpens(node->caption, [&] { action->trigger(); });
+            const std::string besideName = nameOf(*form);
+            const QPointer<QLineEdit> box = valueBoxes(*form).front();
+            testapp::TypeInFront(*box);
+            {
+                GoingOn goingOn;
+                action.trigger();
+                QApplication::processEvents();
+            }
+            ASSERT_TRUE(window.isVisible()) << path << ": the program ended over the typed 7 in " << besideName;
+            EXPECT_TRUE(form && form->isVisible()) << path << ": closed " << besideName << " over its typed 7";
+            if (box) {
+                EXPECT_EQ(box->text().toStdString(), "7") << path << ", beside " << besideName;
+                box->setModified(false);
+            }
+            ran.push_back(path + " beside " + besideName);
+            msg::Declining closing;
+            window.hideScreen(code);
+            return;
         }
+        ran.push_back(path + " (no screen leaves it enabled)");
     };
-    for (const char* menu : {"menuEdit", "menuCondCalc", "menuEtc"})
-        items(menu);
+    std::function<void(const MenuNode&, const std::string&)> walkItem = [&](const MenuNode& node, const std::string& above) {
+        // The program ended (a fault already reported): nothing is left to walk.
+        if (!window.isVisible())
+            return;
+        const std::string path = above.empty() ? node.caption : above + " › " + node.caption;
+        const std::vector<const MenuNode*> children = MenuChildren(node.id);
+        if (!children.empty()) {
+            for (const MenuNode* child : children)
+                if (!child->separator)
+                    walkItem(*child, path);
+            return;
+        }
+        QAction* action = window.Item(node.id);
+        ASSERT_TRUE(action) << path;
+        if (!action->isEnabled()) {
+            off.push_back(path);
+            return;
+        }
+        ++items;
+        if (!walker.walkWhatOpens(path, [&] { action->trigger(); }))
+            besideTyped(*action, path);
+        // Each item finds the case as saved and run: after an item that stored values in it or
+        // read another reach or case over it, the case is opened again, its edits dropped.
+        if (window.windowTitle().toStdString() != openCase) {
+            {
+                Answering dropping({msg::No, msg::Ok});
+                testapp::ModalScript script;
+                testapp::chooseOpen(script, 1);
+                script.on<fdlgOpenBkup>([](fdlgOpenBkup& d) {
+                    d.Grid1->setCurrentCell(0, 0);
+                    d.Command1->click();
+                });
+                window.RunCommand("menuRead");
+                window.RefreshMenus();
+            }
+            ASSERT_EQ(window.windowTitle().toStdString(), openCase) << "after " << path;
+            reopened.push_back(path);
+        }
+        // And a riverbed set open: another is made after an item closed or deleted it.
+        if (!window.Item("mnuCondKasyoBasic")->isEnabled())
+            openRiverbedSet();
+    };
+    walkItem(*FindMenu(GetParam()), "");
     qApp->removeEventFilter(&walker);
     print(walker);
+    for (const std::string& item : ran)
+        std::cout << "[ran, no window] " << item << "\n";
+    for (const std::string& item : reopened)
+        std::cout << "[the saved case opened again after] " << item << "\n";
+    for (const std::string& item : off)
+        std::cout << "[skipped: off in the menus of a saved, run case] " << item << "\n";
+    std::cout << "[menu items] " << items << " run, " << off.size() << " off\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMenu, TypedWorkMenuWalk, testing::ValuesIn(menuBar()),
+                         [](const testing::TestParamInfo<std::string>& menu) { return menu.param; });

@@ -91,6 +91,18 @@ struct StartedWithReach {
     fmdiMain window{shell};
 };
 
+// A submerged bridge of the main river at 4.0 km in the work database of a reach read with
+// the main river alone (the fixture's own is on the tributary), beside the pier at 3.0 km.
+inline void AddMainRiverSubmergedBridge(jet::Database& work)
+{
+    work.execute("INSERT INTO 河川マスターテーブル (本流名, 支流名, 距離標, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, "
+                 "下流端接続河川名, 下流側接続地点, 上流端接続河川名, 上流側接続地点, 情報管理フラグ, レコード情報) "
+                 "SELECT 本流名, 支流名, 4.0, 区間距離, 測量年度, 基本水準面コード, 河口フラグ, 下流端接続河川名, "
+                 "下流側接続地点, 上流端接続河川名, 上流側接続地点, 6, 900 FROM 河川マスターテーブル WHERE "
+                 "情報管理フラグ = 6 AND 距離標 = 3");
+    work.execute("INSERT INTO 河川構造物テーブル VALUES (900, 0, 3, '青葉潜水橋', 1, 1.5, 3, 1.2, 0.8, 2, 0)");
+}
+
 // A screen opened through the menus as a user does: the form shown.
 struct MenuScreen {
     const char* name;
