@@ -401,6 +401,34 @@ TEST_F(RyukaTest, ASetAsideFileThatCannotBePutBackIsNamedAndTriedAgain)
     EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
 }
 
+// A power cut after a restore never leaves the case's files under their aside names without
+// the marker that puts them back.
+TEST_F(RyukaTest, ARestoreSurvivesAPowerCut)
+{
+    msg::ScriptedMessages boxes;
+    ryuka::WriteMarker(root, caseDir, {});
+    WriteFile(caseDir + "/data7311r.dat", "own 7311");
+    WriteFile(caseDir + "/data7311.dat", "a sample's");
+    WriteFile(sim + "/selmarr.chk", "own chk");
+    std::vector<testsupport::CrashStates::State> after;
+    {
+        testsupport::RecordedFiles recorded(root);
+        ASSERT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::Restored);
+        after = recorded.statesNow();
+    }
+    const std::string failures = testsupport::checkEachState(after, scratch / "cut", "root", [](const std::string& at) {
+        if (fs::exists(ryuka::MarkerPath(at)))
+            return std::string(); // the next start restores
+        std::string wrong;
+        if (ReadFile(at + "/河道データ/data_01/data7311.dat") != "own 7311")
+            wrong += "data7311.dat is not the case's own; ";
+        if (ReadFile(at + "/simulate/selmar.chk") != "own chk")
+            wrong += "selmar.chk is not the case's own; ";
+        return wrong;
+    });
+    EXPECT_EQ(failures, "");
+}
+
 // Sample folders that a batch left, however it ended, go at the next run or case open.
 TEST_F(RyukaTest, LeftOverSampleFoldersGoWithoutAMarker)
 {

@@ -248,6 +248,10 @@ Restore RestoreLeftovers(const std::string& root)
     if (!files::exists(marker))
         return {Leftovers::Restored, {}};
     const std::vector<std::string> lines = readLines(marker);
+    // The marker's removal relies on the files put back: were it on the disk without them, a
+    // power cut would leave them under their aside names with nothing to put them back. Its
+    // own removal may come back; a restore again then finds nothing set aside.
+    files::BatchedFlushes putBack;
     if (!lines.empty()) {
         const std::string& caseDir = lines.front();
         for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
@@ -266,8 +270,11 @@ Restore RestoreLeftovers(const std::string& root)
             if (!files::remove(regular) || !files::rename(files::resolve(aside), regular))
                 return {Leftovers::Stayed, "流下能力計算のために退避した " + aside + " を " + regular +
                                                " に戻せません。" + files::causeText(regular, errno)};
+            putBack.flushFolderLater(regular);
         }
     }
+    if (const files::NotFlushed failed = putBack.flush())
+        return {Leftovers::Stayed, files::notWrittenText(failed.entry, failed.error)};
     if (!files::remove(marker))
         return stayed(marker, errno);
     return {Leftovers::Restored, {}};
