@@ -206,19 +206,32 @@ TEST_F(CmdTest, FoldersAndDeletes)
     EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
 }
 
-// rd /s that leaves something says what stayed and why.
+// rd /s that leaves something says what stayed and why; what it removed stays removed after
+// a power cut.
 TEST_F(CmdTest, ATreeThatStaysIsReported)
 {
     fs::current_path(root / "simulate");
-    fs::create_directories(root / "simulate" / "work" / "held");
+    const fs::path held = root / "simulate" / "work" / "held";
+    write(held / "x.dat", "x");
+    write(held / "deeper" / "y.dat", "y");
     batch("rd.bat", {"@echo off", "rd /s /q work"});
-    files::observeChanges({[](const files::ChangeEvent& e) { return e.what == files::Change::Removed ? EBUSY : 0; }, {}});
     std::istringstream none;
     std::ostringstream out, err;
-    EXPECT_EQ(cmd::run({"/c", "rd.bat"}, none, out, err), 1);
-    files::observeChanges({});
-    EXPECT_NE(err.str().find("を削除できません。ファイルが他のプログラムで使用中です。"), std::string::npos) << err.str();
-    EXPECT_TRUE(fs::exists(root / "simulate" / "work"));
+    std::vector<testsupport::CrashStates::State> after;
+    {
+        testsupport::RecordedFiles recorded(root.string(), [&](const files::ChangeEvent& e) {
+            return e.what == files::Change::Removed && e.path == held.string() ? EBUSY : 0;
+        });
+        EXPECT_EQ(cmd::run({"/c", "rd.bat"}, none, out, err), 1);
+        after = recorded.statesNow();
+    }
+    EXPECT_EQ(err.str(), held.string() + " を削除できません。ファイルが他のプログラムで使用中です。\n");
+    EXPECT_TRUE(fs::exists(held));
+    const std::string failures = testsupport::checkEachState(after, scratch->path() / "cut", "root", [&](const std::string& at) {
+        const fs::path heldThere = fs::path(at) / "simulate" / "work" / "held";
+        return fs::exists(heldThere / "x.dat") || fs::exists(heldThere / "deeper") ? std::string("a file removed is back") : std::string();
+    });
+    EXPECT_EQ(failures, "");
 }
 
 // A line that grows past the interpreter's longest, a variable doubled line after line say,
