@@ -249,8 +249,10 @@ Restore RestoreLeftovers(const std::string& root)
         return {Leftovers::Restored, {}};
     const std::vector<std::string> lines = readLines(marker);
     // The marker's removal relies on the files put back: were it on the disk without them, a
-    // power cut would leave them under their aside names with nothing to put them back. Its
-    // own removal may come back; a restore again then finds nothing set aside.
+    // power cut would leave them under their aside names with nothing to put them back. Their
+    // folders are flushed also when nothing is aside now: a restore before may have put them
+    // back and failed its flush. The marker's own removal may come back; a restore again then
+    // finds nothing set aside.
     files::BatchedFlushes putBack;
     if (!lines.empty()) {
         const std::string& caseDir = lines.front();
@@ -265,12 +267,12 @@ Restore RestoreLeftovers(const std::string& root)
         for (const AsideFile& f : SetAsideFiles()) {
             const std::string folder = f.inSimulate ? simulate : caseDir;
             const std::string aside = folder + "/" + f.aside, regular = folder + "/" + f.regular;
+            putBack.flushFolderLater(regular);
             if (!files::exists(aside))
                 continue;
             if (!files::remove(regular) || !files::rename(files::resolve(aside), regular))
                 return {Leftovers::Stayed, "流下能力計算のために退避した " + aside + " を " + regular +
                                                " に戻せません。" + files::causeText(regular, errno)};
-            putBack.flushFolderLater(regular);
         }
     }
     if (const files::NotFlushed failed = putBack.flush())
