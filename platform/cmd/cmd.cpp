@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fnmatch.h>
@@ -537,28 +538,31 @@ void Interpreter::del(const std::vector<std::string>& words)
     // The removals are on the disk before the next line, which may rely on them; each folder
     // is flushed once, however many files went from it.
     files::BatchedFlushes removals;
-    const auto removed = [&](const fs::path& file) {
-        if (!files::remove(file.string()))
-            return false;
-        removals.flushFolderLater(file.string());
-        return true;
+    // A file found that cannot be removed is named with the cause, never taken for one missing.
+    const auto removeOne = [&](const fs::path& file) {
+        if (files::remove(file.string())) {
+            removals.flushFolderLater(file.string());
+            return;
+        }
+        const int cause = errno;
+        err_ << file.string() << " を削除できません。" << files::causeText(file.string(), cause) << "\n";
+        errorLevel_ = 1;
     };
     for (const auto& arg : withoutFlags(words)) {
         fs::path p(pathOf(arg));
         std::error_code ec;
-        bool any = false;
+        std::vector<fs::path> found;
         if (arg.find_first_of("*?") != std::string::npos) {
-            std::vector<fs::path> matches;
             for (const auto& entry : fs::directory_iterator(p.parent_path(), ec))
                 if (entry.is_regular_file() &&
                     ::fnmatch(p.filename().c_str(), entry.path().filename().c_str(), FNM_CASEFOLD) == 0)
-                    matches.push_back(entry.path());
-            for (const auto& m : matches)
-                any = removed(m) || any;
+                    found.push_back(entry.path());
         } else if (fs::is_regular_file(p, ec)) {
-            any = removed(p);
+            found.push_back(p);
         }
-        if (!any) {
+        for (const auto& file : found)
+            removeOne(file);
+        if (found.empty()) {
             err_ << p.string() << " が見つかりませんでした。\n";
             errorLevel_ = 1;
         }
@@ -584,21 +588,29 @@ void Interpreter::changeDir(const std::vector<std::string>& words)
 
 void Interpreter::makeDir(const std::vector<std::string>& words)
 {
+    // The folders made are on the disk before the next line fills them: each folder that
+    // took a new one is flushed once.
+    files::BatchedFlushes made;
     for (const auto& arg : withoutFlags(words)) {
         std::string p = pathOf(arg);
         if (files::exists(p)) {
             err_ << "サブディレクトリまたはファイル " << arg << " は既に存在します。\n";
             errorLevel_ = 1;
-        } else if (!files::makeDirectories(p)) {
+        } else if (!files::makeDirectories(p, made)) {
             err_ << "指定されたパスが見つかりません。\n";
             errorLevel_ = 1;
         }
     }
+    if (!flushed(made, err_))
+        errorLevel_ = 1;
 }
 
 void Interpreter::removeDir(const std::vector<std::string>& words)
 {
     bool tree = std::any_of(words.begin(), words.end(), [](const std::string& w) { return lower(w) == "/s"; });
+    // A folder removed does not come back after a power cut: each folder it went from is
+    // flushed once, also when something in a tree stayed.
+    files::BatchedFlushes removals;
     for (const auto& arg : withoutFlags(words)) {
         std::error_code ec;
         fs::path p(pathOf(arg));
@@ -606,15 +618,23 @@ void Interpreter::removeDir(const std::vector<std::string>& words)
             err_ << "指定されたファイルが見つかりません。\n";
             errorLevel_ = 1;
         } else if (tree) {
-            if (const files::Removal left = files::removeAll(p.string()); !left) {
+            if (const files::Removal left = files::removeAll(p.string(), removals); !left) {
                 err_ << left.stayed << " を削除できません。" << files::causeText(left.stayed, left.error) << "\n";
                 errorLevel_ = 1;
             }
-        } else if (!files::remove(p.string())) {
+        } else if (files::remove(p.string())) {
+            removals.flushFolderLater(p.string());
+        } else if (errno == ENOTEMPTY || errno == EEXIST) {
             err_ << "ディレクトリが空ではありません。\n";
+            errorLevel_ = 1;
+        } else {
+            const int cause = errno;
+            err_ << p.string() << " を削除できません。" << files::causeText(p.string(), cause) << "\n";
             errorLevel_ = 1;
         }
     }
+    if (!flushed(removals, err_))
+        errorLevel_ = 1;
 }
 
 void Interpreter::set(const std::string& rest)

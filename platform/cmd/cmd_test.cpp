@@ -206,19 +206,32 @@ TEST_F(CmdTest, FoldersAndDeletes)
     EXPECT_FALSE(fs::exists(root / "simulate" / "work"));
 }
 
-// rd /s that leaves something says what stayed and why.
+// rd /s that leaves something says what stayed and why; what it removed stays removed after
+// a power cut.
 TEST_F(CmdTest, ATreeThatStaysIsReported)
 {
     fs::current_path(root / "simulate");
-    fs::create_directories(root / "simulate" / "work" / "held");
+    const fs::path held = root / "simulate" / "work" / "held";
+    write(held / "x.dat", "x");
+    write(held / "deeper" / "y.dat", "y");
     batch("rd.bat", {"@echo off", "rd /s /q work"});
-    files::observeChanges({[](const files::ChangeEvent& e) { return e.what == files::Change::Removed ? EBUSY : 0; }, {}});
     std::istringstream none;
     std::ostringstream out, err;
-    EXPECT_EQ(cmd::run({"/c", "rd.bat"}, none, out, err), 1);
-    files::observeChanges({});
-    EXPECT_NE(err.str().find("を削除できません。ファイルが他のプログラムで使用中です。"), std::string::npos) << err.str();
-    EXPECT_TRUE(fs::exists(root / "simulate" / "work"));
+    std::vector<testsupport::CrashStates::State> after;
+    {
+        testsupport::RecordedFiles recorded(root.string(), [&](const files::ChangeEvent& e) {
+            return e.what == files::Change::Removed && e.path == held.string() ? EBUSY : 0;
+        });
+        EXPECT_EQ(cmd::run({"/c", "rd.bat"}, none, out, err), 1);
+        after = recorded.statesNow();
+    }
+    EXPECT_EQ(err.str(), held.string() + " を削除できません。ファイルが他のプログラムで使用中です。\n");
+    EXPECT_TRUE(fs::exists(held));
+    const std::string failures = testsupport::checkEachState(after, scratch->path() / "cut", "root", [&](const std::string& at) {
+        const fs::path heldThere = fs::path(at) / "simulate" / "work" / "held";
+        return fs::exists(heldThere / "x.dat") || fs::exists(heldThere / "deeper") ? std::string("a file removed is back") : std::string();
+    });
+    EXPECT_EQ(failures, "");
 }
 
 // A line that grows past the interpreter's longest, a variable doubled line after line say,
@@ -313,6 +326,87 @@ TEST_F(CmdTest, WhatACopyOrDelDidSurvivesAPowerCutWithOneFlushPerFolder)
         return wrong;
     });
     EXPECT_EQ(failures, "");
+}
+
+// A batch makes a run's folder and fills it, and removes the last runs' trees and an empty
+// folder: once a line has run, no power cut takes back what it did, and md or rd waits on the
+// disk once per folder, however many folders it made or removed there.
+TEST_F(CmdTest, WhatAnMdOrRdDidSurvivesAPowerCutWithOneFlushPerFolder)
+{
+    fs::current_path(root / "simulate");
+    write(root / "simulate" / "r.dat", "result");
+    for (const char* tree : {"old1", "old2"}) {
+        write(root / "simulate" / tree / "a.dat", "a");
+        write(root / "simulate" / tree / "deep" / "b.dat", "b");
+    }
+    fs::create_directories(root / "simulate" / "empty");
+    batch("runs.bat", {"@echo off", "md out/run other", "copy r.dat out/run", "rd /s /q old1 old2", "rd empty"});
+    std::istringstream none;
+    std::ostringstream out, err;
+    cmd::Interpreter interpreter(none, out, err, "");
+    std::vector<testsupport::CrashStates::State> after;
+    unsigned long flushes = 0;
+    {
+        testsupport::RecordedFiles recorded(root.string());
+        const unsigned long before = files::flushesMade();
+        ASSERT_TRUE(interpreter.runBatch("runs.bat", {}));
+        flushes = files::flushesMade() - before;
+        after = recorded.statesNow();
+    }
+    EXPECT_EQ(interpreter.errorLevel(), 0) << err.str();
+    // md: simulate and out; copy: the bytes and out/run; each rd: simulate.
+    EXPECT_EQ(flushes, 6u);
+    const std::string failures = testsupport::checkEachState(after, scratch->path() / "cut", "root", [&](const std::string& at) {
+        const fs::path simulate = fs::path(at) / "simulate";
+        std::string wrong;
+        if (testsupport::ReadFile(simulate / "out" / "run" / "r.dat") != "result")
+            wrong += "out/run/r.dat is not the copy; ";
+        if (!fs::is_directory(simulate / "other"))
+            wrong += "other is gone; ";
+        for (const char* gone : {"old1", "old2", "empty"})
+            if (fs::exists(simulate / gone))
+                wrong += std::string(gone) + " is back; ";
+        return wrong;
+    });
+    EXPECT_EQ(failures, "");
+}
+
+// A file that del or rd finds but cannot remove is named with the cause and fails the
+// command, never said to be missing; a wildcard's other files go all the same.
+TEST_F(CmdTest, ARemovalThatFailsNamesTheFileAndWhy)
+{
+    fs::current_path(root / "simulate");
+    const fs::path dir = root / "simulate";
+    const struct {
+        const char* line;
+        const char* fails; // the one whose removal fails
+        int error;
+        std::string said;
+        bool otherGoes; // b.dat
+    } cases[] = {
+        {"del a.dat", "a.dat", EBUSY, (dir / "a.dat").string() + " を削除できません。ファイルが他のプログラムで使用中です。\n", false},
+        {"del *.dat", "a.dat", EIO, (dir / "a.dat").string() + " を削除できません。デバイス I/O エラーです。\n", true},
+        {"rd held", "held", EACCES, (dir / "held").string() + " を削除できません。このフォルダーに書き込む権限がありません。\n", false},
+    };
+    for (const auto& c : cases) {
+        write(dir / "a.dat", "a");
+        write(dir / "b.dat", "b");
+        fs::create_directories(dir / "held");
+        std::istringstream none;
+        std::ostringstream out, err;
+        cmd::Interpreter interpreter(none, out, err, "");
+        const fs::path failing = dir / c.fails;
+        files::observeChanges({[&](const files::ChangeEvent& e) {
+                                   return e.what == files::Change::Removed && e.path == failing.string() ? c.error : 0;
+                               },
+                               {}});
+        interpreter.runLine(c.line);
+        files::observeChanges({});
+        EXPECT_EQ(err.str(), c.said) << c.line;
+        EXPECT_EQ(interpreter.errorLevel(), 1) << c.line;
+        EXPECT_TRUE(fs::exists(failing)) << c.line;
+        EXPECT_EQ(fs::exists(dir / "b.dat"), !c.otherGoes) << c.line;
+    }
 }
 
 // A folder whose new names cannot be taken to the disk fails the command, naming the folder

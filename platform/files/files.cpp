@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 
 #include "platform/files/lockkeeping.h"
+#include "platform/files/replace.h"
 
 #include <algorithm>
 #include <atomic>
@@ -177,16 +178,21 @@ bool removeEntry(const std::string& name)
     return true;
 }
 
-Removal removeTree(const std::string& name)
+// `batch`, when given, takes each folder that something was removed from.
+Removal removeTree(const std::string& name, BatchedFlushes* batch)
 {
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(name, ec))) {
         std::vector<std::string> inside;
         for (fs::directory_iterator it(name, ec), end; !ec && it != end; it.increment(ec))
             inside.push_back(it->path().string());
-        for (const std::string& entry : inside)
-            if (Removal left = removeTree(entry); !left)
+        for (const std::string& entry : inside) {
+            const Removal left = removeTree(entry, batch);
+            if (batch)
+                batch->flushFolderLater(entry);
+            if (!left)
                 return left;
+        }
     }
     if (!removeEntry(name))
         return Removal{name, errno};
@@ -202,7 +208,15 @@ bool remove(const std::string& path)
 
 Removal removeAll(const std::string& path)
 {
-    return removeTree(resolve(path));
+    return removeTree(resolve(path), nullptr);
+}
+
+Removal removeAll(const std::string& path, BatchedFlushes& batch)
+{
+    const std::string name = resolve(path);
+    const Removal left = removeTree(name, &batch);
+    batch.flushFolderLater(name);
+    return left;
 }
 
 bool rename(const std::string& from, const std::string& to)
@@ -220,7 +234,10 @@ bool rename(const std::string& from, const std::string& to)
     return true;
 }
 
-bool makeDirectories(const std::string& path)
+namespace {
+
+// `batch`, when given, takes the folder of each folder made.
+bool makeFolders(const std::string& path, BatchedFlushes* batch)
 {
     // Made one folder at a time, so that each is told of.
     const fs::path name(resolve(path));
@@ -235,9 +252,11 @@ bool makeDirectories(const std::string& path)
             error = errno;
             break;
         }
-        if (fs::create_directory(at, ec))
+        if (fs::create_directory(at, ec)) {
             changed(Change::Made, at.string());
-        else if (ec) {
+            if (batch)
+                batch->flushFolderLater(at.string());
+        } else if (ec) {
             error = ec.value();
             break;
         }
@@ -247,6 +266,18 @@ bool makeDirectories(const std::string& path)
     if (!made && error)
         errno = error;
     return made;
+}
+
+} // namespace
+
+bool makeDirectories(const std::string& path)
+{
+    return makeFolders(path, nullptr);
+}
+
+bool makeDirectories(const std::string& path, BatchedFlushes& batch)
+{
+    return makeFolders(path, &batch);
 }
 
 } // namespace files

@@ -7,6 +7,8 @@
 
 namespace files {
 
+class BatchedFlushes;
+
 // What the file layer changes on the disk, and its flushes, told to the one observer a test
 // installs: the crash-state tests rebuild from it what a power cut could leave. A change
 // made outside this layer is seen at the next one it tells of.
@@ -63,6 +65,8 @@ bool isDirectory(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards, else false with errno
 // telling why the first folder could not be made.
 [[nodiscard]] bool makeDirectories(const std::string& path);
+// The same, the name of each folder made left to an action's `batch` to take to the disk.
+[[nodiscard]] bool makeDirectories(const std::string& path, BatchedFlushes& batch);
 // What a removal of a folder tree left: the entry that could not be removed, and why. It stops
 // there, so what stays is whole enough for another try.
 struct Removal {
@@ -73,5 +77,9 @@ struct Removal {
 // Removes a file or a folder with everything in it (a link is removed, not followed); errno
 // is set too when something stays.
 [[nodiscard]] Removal removeAll(const std::string& path);
+// The same, every folder it removed from left to an action's `batch` to flush (those gone
+// with the tree have nothing left to flush), so that what went stays gone, also when
+// something stayed.
+[[nodiscard]] Removal removeAll(const std::string& path, BatchedFlushes& batch);
 
 } // namespace files

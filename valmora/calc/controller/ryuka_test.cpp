@@ -12,6 +12,7 @@
 #include "platform/cmd/cmd.h"
 #include "shared/common/runoutcome.h"
 #include "platform/files/files.h"
+#include "platform/files/replace.h"
 #include "platform/text/cp932.h"
 #include "platform/text/trim.h"
 #include "platform/files/discard.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -380,8 +382,9 @@ TEST_F(RyukaTest, LeftoversOfACutOffBatchAreRestored)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-// A set-aside file that cannot be put back is no restore: the run is refused naming it, and
-// the marker stays for the next try, which puts it back.
+// A set-aside file that cannot be put back, or put back but not taken to the disk, is no
+// restore: the run is refused naming it, and the marker stays for the next try, which puts it
+// back.
 TEST_F(RyukaTest, ASetAsideFileThatCannotBePutBackIsNamedAndTriedAgain)
 {
     msg::ScriptedMessages boxes;
@@ -396,9 +399,56 @@ TEST_F(RyukaTest, ASetAsideFileThatCannotBePutBackIsNamedAndTriedAgain)
                                   "/data7311.dat に戻せません。このフォルダーに書き込む権限がありません。");
     EXPECT_TRUE(fs::exists(ryuka::MarkerPath(root)));
 
+    // Put back, but the case folder cannot be flushed: the marker stays, and the next try
+    // takes the folder to the disk although nothing is aside any more.
+    files::observeChanges({[&](const files::ChangeEvent& e) {
+                               return e.what == files::Change::Flushed && e.path == caseDir ? EIO : 0;
+                           },
+                           {}});
+    const ryuka::Restore notFlushed = ryuka::RestoreLeftovers(root);
+    files::observeChanges({});
+    EXPECT_EQ(notFlushed.state, ryuka::Leftovers::Stayed);
+    EXPECT_EQ(notFlushed.stayed, files::notWrittenText(caseDir, EIO));
+    EXPECT_TRUE(fs::exists(ryuka::MarkerPath(root)));
+
+    std::vector<std::string> flushed;
+    files::observeChanges({{}, [&](const files::ChangeEvent& e) {
+                               if (e.what == files::Change::Flushed)
+                                   flushed.push_back(e.path);
+                           }});
     EXPECT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::Restored);
+    files::observeChanges({});
+    EXPECT_NE(std::find(flushed.begin(), flushed.end(), caseDir), flushed.end());
     EXPECT_EQ(ReadFile(caseDir + "/data7311.dat"), "own 7311");
     EXPECT_FALSE(fs::exists(ryuka::MarkerPath(root)));
+}
+
+// A power cut after a restore never leaves the case's files under their aside names without
+// the marker that puts them back.
+TEST_F(RyukaTest, ARestoreSurvivesAPowerCut)
+{
+    msg::ScriptedMessages boxes;
+    ryuka::WriteMarker(root, caseDir, {});
+    WriteFile(caseDir + "/data7311r.dat", "own 7311");
+    WriteFile(caseDir + "/data7311.dat", "a sample's");
+    WriteFile(sim + "/selmarr.chk", "own chk");
+    std::vector<testsupport::CrashStates::State> after;
+    {
+        testsupport::RecordedFiles recorded(root);
+        ASSERT_EQ(ryuka::RestoreLeftovers(root).state, ryuka::Leftovers::Restored);
+        after = recorded.statesNow();
+    }
+    const std::string failures = testsupport::checkEachState(after, scratch / "cut", "root", [](const std::string& at) {
+        if (fs::exists(ryuka::MarkerPath(at)))
+            return std::string(); // the next start restores
+        std::string wrong;
+        if (ReadFile(at + "/河道データ/data_01/data7311.dat") != "own 7311")
+            wrong += "data7311.dat is not the case's own; ";
+        if (ReadFile(at + "/simulate/selmar.chk") != "own chk")
+            wrong += "selmar.chk is not the case's own; ";
+        return wrong;
+    });
+    EXPECT_EQ(failures, "");
 }
 
 // Sample folders that a batch left, however it ended, go at the next run or case open.

@@ -248,6 +248,12 @@ Restore RestoreLeftovers(const std::string& root)
     if (!files::exists(marker))
         return {Leftovers::Restored, {}};
     const std::vector<std::string> lines = readLines(marker);
+    // The marker's removal relies on the files put back: were it on the disk without them, a
+    // power cut would leave them under their aside names with nothing to put them back. Their
+    // folders are flushed also when nothing is aside now: a restore before may have put them
+    // back and failed its flush. The marker's own removal may come back; a restore again then
+    // finds nothing set aside.
+    files::BatchedFlushes putBack;
     if (!lines.empty()) {
         const std::string& caseDir = lines.front();
         for (std::size_t i = 1; i + 1 < lines.size(); i += 2) {
@@ -261,6 +267,7 @@ Restore RestoreLeftovers(const std::string& root)
         for (const AsideFile& f : SetAsideFiles()) {
             const std::string folder = f.inSimulate ? simulate : caseDir;
             const std::string aside = folder + "/" + f.aside, regular = folder + "/" + f.regular;
+            putBack.flushFolderLater(regular);
             if (!files::exists(aside))
                 continue;
             if (!files::remove(regular) || !files::rename(files::resolve(aside), regular))
@@ -268,6 +275,8 @@ Restore RestoreLeftovers(const std::string& root)
                                                " に戻せません。" + files::causeText(regular, errno)};
         }
     }
+    if (const files::NotFlushed failed = putBack.flush())
+        return {Leftovers::Stayed, files::notWrittenText(failed.entry, failed.error)};
     if (!files::remove(marker))
         return stayed(marker, errno);
     return {Leftovers::Restored, {}};
