@@ -265,7 +265,7 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "項目５", &Offset, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の長さ|Pellock 潜水橋 桁の長さ|Pellock 取込 構造物の寸法", "潜水橋 桁の長さ"},
         {"河川構造物テーブル", "項目６", &StructureCoefficient, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の抗力係数|Pellock 潜水橋 桁の抗力係数|Pellock 取込 構造物の係数", "潜水橋 桁の抗力係数"},
         {"河川構造物テーブル", "項目７", &Count, "橋脚 forms, structure import", "Valmora 橋脚 ピア本数|Pellock 橋脚 ピア本数|Pellock 取込 本数", "橋脚 ピア本数"},
-        {"河川構造物テーブル", "項目７", &Count, "Pellock's 潜水橋 form, structure import", "Pellock 潜水橋 橋脚基数|Pellock 取込 本数", "潜水橋 橋脚基数"},
+        {"河川構造物テーブル", "項目７", &Count, "潜水橋 forms, structure import", "Valmora 潜水橋 橋脚基数|Pellock 潜水橋 橋脚基数|Pellock 取込 本数", "潜水橋 橋脚基数"},
         {"河川構造物テーブル", "項目１", &Offset, "structure import", "Pellock 取込 構造物の寸法", "床止め 項目１"},
         {"河川構造物テーブル", "項目１", &StructureItem, "structure import", "", "an item its kind does not name"},
         {"河川構造物テーブル", "項目２", &StructureItem, "structure import", "", "an item its kind does not name"},
