@@ -209,6 +209,7 @@ const Quantity CaseNumber{.name = "ケース番号", .declared = Range::Between(
 const Quantity PointCode{.name = "座標コード", .declared = Range::Between(0, 4), .column = storedvalue::Column::Integer};
 const Quantity StructureKind{.name = "構造物の種類", .declared = Range::Between(0, 5),
                              .column = storedvalue::Column::Integer};
+const Quantity StructureItem{.name = "項目", .declared = Range::Between(-1000000, 1000000)};
 
 const std::vector<const Quantity*>& All()
 {
@@ -216,7 +217,7 @@ const std::vector<const Quantity*>& All()
         &Roughness, &ZoneRoughness, &TreeTopRoughness, &MixingCoefficient, &ReductionRate, &Porosity, &ExchangeLayer,
         &GrainSize, &GrainClass, &Density, &Discharge, &HydrographDischarge, &Interval, &HydrographInterval, &Distance, &Level, &ObservedLevel, &Size, &TreeHeight, &PatchPosition, &Offset, &SectionInterval, &SamplePosition, &StructureWidth, &StructureHeight, &JunctionAngle, &StructureCoefficient, &SectionArea, &FlowCapacity, &Velocity,
         &BedSlope, &PileCoordinate, &CrossPosition, &BendRadius, &SandbarRise, &BankLowering, &AxisDischarge, &TimeStep,
-        &RunYears, &OutputStep, &Year, &Count, &Freeboard, &BermSlope, &LeaningBermSlope, &CaseNumber, &PointCode, &StructureKind};
+        &RunYears, &OutputStep, &Year, &Count, &Freeboard, &BermSlope, &LeaningBermSlope, &CaseNumber, &PointCode, &StructureKind, &StructureItem};
     return all;
 }
 

@@ -239,6 +239,10 @@ extern const Quantity PointCode;
 // A structure's 構造物フラグ: 0 unclassified, then the kinds 1 to 5 of the structure items'
 // table (shared/common/structureitems.h).
 extern const Quantity StructureKind;
+// An item of a structure that its kind does not name (an unclassified structure's, a weir's
+// 項目６): no engine reads it and no case writes it; the structure file carries it, in ten
+// columns that hold a million either way.
+extern const Quantity StructureItem;
 
 // The fault of a value (as a box holds it) the quantity does not allow, in a column of the
 // given type; None when it may be stored. A value whose text in its engine field does not fit

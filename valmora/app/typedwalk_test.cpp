@@ -340,9 +340,10 @@ private:
 };
 
 struct Started {
+    // With the tributary read, whose submerged bridge the structure list picks.
     Started()
     {
-        program.start();
+        program.start(false, true);
         program.window.show();
         program.window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&program.window));

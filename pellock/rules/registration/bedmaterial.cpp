@@ -30,18 +30,18 @@ const char* const kGrainNames[] = {"粒径加積（ｄ１０）", "粒径加積�
 struct MeasuredField {
     NumberField field;
     std::string name;
-    FieldKind kind;
+    const quantities::Quantity& quantity;
 };
 
 // The fields of a line after 距離標 and the bank, in the order of the checks.
 std::vector<MeasuredField> measured(const FieldCutter& line)
 {
-    std::vector<MeasuredField> fields = {{line.Number(bedcolumn::Position), "採取位置", FieldKind::SamplePosition}};
+    std::vector<MeasuredField> fields = {{line.Number(bedcolumn::Position), "採取位置", quantities::SamplePosition}};
     for (std::size_t i = 0; i < 10; ++i)
-        fields.push_back({line.Number(bedcolumn::Grain + 10 * i), kGrainNames[i], FieldKind::Grain});
-    fields.push_back({line.Number(bedcolumn::Mean), "平均粒径", FieldKind::Grain});
-    fields.push_back({line.Number(bedcolumn::Representative), "代表粒径", FieldKind::Grain});
-    fields.push_back({line.Number(bedcolumn::Density), "密度", FieldKind::Density});
+        fields.push_back({line.Number(bedcolumn::Grain + 10 * i), kGrainNames[i], quantities::GrainSize});
+    fields.push_back({line.Number(bedcolumn::Mean), "平均粒径", quantities::GrainSize});
+    fields.push_back({line.Number(bedcolumn::Representative), "代表粒径", quantities::GrainSize});
+    fields.push_back({line.Number(bedcolumn::Density), "密度", quantities::Density});
     return fields;
 }
 
@@ -92,10 +92,10 @@ bool BedMaterialImport::CheckLines(const std::vector<std::string>& lines, Import
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
         convertible = CheckBank(log, n, line.Number(bedcolumn::Bank)) && convertible;
-        for (const auto& [field, name, kind] : fields)
-            CheckRange(log, n, field, kind, name);
+        for (const auto& [field, name, quantity] : fields)
+            CheckRange(log, n, field, quantity, name);
         if (!blankDistance)
-            CheckRange(log, n, line.Number(bedcolumn::Distance), FieldKind::Distance, "距離標");
+            CheckRange(log, n, line.Number(bedcolumn::Distance), quantities::Distance, "距離標");
         return convertible;
     });
 }

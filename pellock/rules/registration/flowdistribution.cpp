@@ -43,12 +43,12 @@ bool FlowDistributionImport::CheckLines(const std::vector<std::string>& lines, I
             convertible = CheckNumeric(log, lineNo, field, name) && convertible;
         if (start.numeric && end.numeric && start.single() > end.single())
             log.Warn(lineNo, "行目 ,区間距離の範囲が不正です");
-        CheckRange(log, lineNo, flow, FieldKind::Discharge, "流量");
+        CheckRange(log, lineNo, flow, quantities::Discharge, "流量");
         if (start.numeric && previousEnd && start.single() != *previousEnd)
             log.Warn(lineNo, "行目 ,流量配分の区間データが不正です");
-        CheckRange(log, lineNo, start, FieldKind::Distance, "区間始点");
-        CheckRange(log, lineNo, end, FieldKind::Distance, "区間終点");
-        CheckRange(log, lineNo, level, FieldKind::Level, "水位");
+        CheckRange(log, lineNo, start, quantities::Distance, "区間始点");
+        CheckRange(log, lineNo, end, quantities::Distance, "区間終点");
+        CheckRange(log, lineNo, level, quantities::Level, "水位");
         if (end.numeric)
             previousEnd = end.single();
         return convertible;

@@ -1,7 +1,5 @@
 #include "pellock/rules/registration/kindsupport.h"
 
-#include "shared/common/quantities.h"
-
 #include "pellock/rules/registration/exporter.h"
 #include "shared/common/numbers.h"
 
@@ -64,162 +62,65 @@ long RoundedInt(double value)
 
 namespace {
 
-// The kinds both programs' boxes and imports share a definition of.
-const quantities::Quantity* QuantityOf(FieldKind kind)
+// The quantity's range as the import compares the Single it stores: its high end that Single
+// too. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
+storedvalue::Range SingleRange(const quantities::Quantity& q)
 {
-    switch (kind) {
-    case FieldKind::Grain:
-        return &quantities::GrainSize;
-    case FieldKind::Density:
-        return &quantities::Density;
-    case FieldKind::Discharge:
-        return &quantities::Discharge;
-    case FieldKind::Roughness:
-        return &quantities::Roughness;
-    case FieldKind::Interval:
-        return &quantities::Interval;
-    case FieldKind::Distance:
-        return &quantities::Distance;
-    case FieldKind::Level:
-        return &quantities::Level;
-    case FieldKind::Size:
-        return &quantities::Size;
-    case FieldKind::Offset:
-    case FieldKind::StructureSize:
-        return &quantities::Offset;
-    case FieldKind::StructureWidth:
-        return &quantities::StructureWidth;
-    case FieldKind::StructureHeight:
-        return &quantities::StructureHeight;
-    case FieldKind::Position:
-        return &quantities::PatchPosition;
-    case FieldKind::TreeHeight:
-        return &quantities::TreeHeight;
-    case FieldKind::Coefficient:
-        return &quantities::StructureCoefficient;
-    case FieldKind::Area:
-        return &quantities::SectionArea;
-    case FieldKind::BedSlope:
-        return &quantities::BedSlope;
-    case FieldKind::Pile:
-        return &quantities::PileCoordinate;
-    case FieldKind::Count:
-        return &quantities::Count;
-    case FieldKind::BermSlope:
-        return &quantities::BermSlope;
-    case FieldKind::Cross:
-        return &quantities::CrossPosition;
-    case FieldKind::SectionInterval:
-        return &quantities::SectionInterval;
-    case FieldKind::SamplePosition:
-        return &quantities::SamplePosition;
-    case FieldKind::Freeboard:
-        return &quantities::Freeboard;
-    case FieldKind::Observed:
-        return &quantities::ObservedLevel;
-    default:
-        return nullptr;
-    }
+    const storedvalue::Range range = q.range();
+    return {range.low, double(float(range.high)), range.aboveLow, range.belowHigh};
 }
-
-// The import compares the Single it stores, so the high end is that Single too: 0.2 passes
-// where 0.2 passes a box. (The low ends, 0, 0.1, 1 and -1000, take no Single below them.)
-FieldRange RangeOfQuantity(const quantities::Quantity& q)
+bool BelowLow(double value, const storedvalue::Range& range)
 {
-    return {q.range().low, double(float(q.range().high)), q.range().aboveLow, q.range().belowHigh};
+    return range.aboveLow ? value <= range.low : value < range.low;
 }
-
-} // namespace
-
-const FieldRange& RangeOf(FieldKind kind)
+bool AboveHigh(double value, const storedvalue::Range& range)
 {
-    // Wide enough for every river, narrow enough that no value a Single can hold by
-    // accident (1E+30, 1E+38) passes.
-    static const FieldRange ranges[] = {
-        /* Distance  */ RangeOfQuantity(quantities::Distance),
-        /* Level     */ RangeOfQuantity(quantities::Level),
-        /* Size      */ RangeOfQuantity(quantities::Size),
-        /* Offset    */ RangeOfQuantity(quantities::Offset),
-        /* Grain     */ RangeOfQuantity(quantities::GrainSize),
-        /* Density   */ RangeOfQuantity(quantities::Density),
-        /* Discharge */ RangeOfQuantity(quantities::Discharge),
-        /* Roughness */ RangeOfQuantity(quantities::Roughness),
-        /* Interval  */ RangeOfQuantity(quantities::Interval),
-        /* Measure   */ {-1000000, 1000000, false, false},
-        /* Count     */ RangeOfQuantity(quantities::Count),
-        /* Position  */ RangeOfQuantity(quantities::PatchPosition),
-        /* TreeHeight */ RangeOfQuantity(quantities::TreeHeight),
-        /* Coefficient */ RangeOfQuantity(quantities::StructureCoefficient),
-        /* Area      */ RangeOfQuantity(quantities::SectionArea),
-        /* BedSlope  */ RangeOfQuantity(quantities::BedSlope),
-        /* Pile      */ RangeOfQuantity(quantities::PileCoordinate),
-        /* BermSlope */ RangeOfQuantity(quantities::BermSlope),
-        /* Cross     */ RangeOfQuantity(quantities::CrossPosition),
-        /* StructureSize */ RangeOfQuantity(quantities::Offset),
-        /* StructureWidth */ {0, double(float(quantities::StructureWidth.range().high)), false, false},
-        /* SectionInterval */ RangeOfQuantity(quantities::SectionInterval),
-        /* SamplePosition */ RangeOfQuantity(quantities::SamplePosition),
-        /* StructureHeight */ RangeOfQuantity(quantities::StructureHeight),
-        /* Freeboard */ RangeOfQuantity(quantities::Freeboard),
-        /* Observed */ RangeOfQuantity(quantities::ObservedLevel),
-    };
-    return ranges[std::size_t(kind)];
-}
-
-namespace {
-bool BelowLow(double value, const FieldRange& range)
-{
-    return range.lowExcluded ? value <= range.low : value < range.low;
-}
-bool AboveHigh(double value, const FieldRange& range)
-{
-    return range.highExcluded ? value >= range.high : value > range.high;
+    return range.belowHigh ? value >= range.high : value > range.high;
 }
 // The value as its engine field writes it, where its quantity has one: a width of 0.0004 m,
 // written 0.000, is one of 0.
-double Written(double value, FieldKind kind)
+double Written(double value, const quantities::Quantity& q)
 {
-    const quantities::Quantity* q = QuantityOf(kind);
-    return q && q->field.text ? numbers::Val(q->field.text(value)) : value;
+    return q.field.text ? numbers::Val(q.field.text(value)) : value;
 }
 } // namespace
 
-bool WithinRange(const riverfile::NumberField& field, FieldKind kind)
+bool WithinRange(const riverfile::NumberField& field, const quantities::Quantity& quantity)
 {
-    const FieldRange& range = RangeOf(kind);
+    const storedvalue::Range range = SingleRange(quantity);
     const double value = double(field.single());
-    const quantities::Quantity* q = QuantityOf(kind);
-    // A quantity's check also refuses a value its engine field would write as one outside.
+    // The quantity's check also refuses a value its engine field would write as one outside.
     return !field.numeric ||
-           (!BelowLow(value, range) && !AboveHigh(value, range) && (!q || quantities::Accepts(*q, value)));
+           (!BelowLow(value, range) && !AboveHigh(value, range) && quantities::Accepts(quantity, value));
 }
 
-bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name)
+bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, const quantities::Quantity& quantity,
+                const std::string& name)
 {
-    if (WithinRange(field, kind))
+    if (WithinRange(field, quantity))
         return true;
-    const FieldRange& range = RangeOf(kind);
+    const storedvalue::Range range = SingleRange(quantity);
     const double value = double(field.single());
-    const quantities::Quantity* q = QuantityOf(kind);
-    const storedvalue::Fault fault = q ? quantities::Check(*q, value, q->column) : storedvalue::Fault::None;
+    const storedvalue::Fault fault = quantities::Check(quantity, value, quantity.column);
     // A fraction of a whole number, and a value its field writes as 0 or as another, in the words
     // of a box.
     if (fault == storedvalue::Fault::NotWhole) {
         log.Fault(lineNo, "行目 ," + storedvalue::Message(storedvalue::Style::Pellock, name, fault));
         return false;
     }
-    const bool low = BelowLow(value, range) || BelowLow(Written(value, kind), range);
+    const bool low = BelowLow(value, range) || BelowLow(Written(value, quantity), range);
     // A low end above 0 (a discharge's) still names a value of 0 or less so, and one above 0
     // below it with what cannot compute it.
-    const std::string below = q && q->lowEnd ? "が" + numbers::Text(range.low) + " 未満です（" + q->lowEnd + "）"
-                                             : std::string("が有効範囲外です");
+    const std::string below = quantity.lowEnd
+                                  ? "が" + numbers::Text(range.low) + " 未満です（" + quantity.lowEnd + "）"
+                                  : std::string("が有効範囲外です");
     const std::string words = fault == storedvalue::Fault::WrittenAsZero || fault == storedvalue::Fault::NotAsTyped
-                                  ? quantities::Message(storedvalue::Style::Pellock, name, fault, *q, value)
-                                  : name + (!low                ? "が有効範囲外です"
-                                            : range.low > 0     ? (value <= 0 ? "が０以下です" : below)
-                                            : range.low != 0    ? "が有効範囲外です"
-                                            : range.lowExcluded ? "が０以下です"
-                                                                : "が負の値です");
+                                  ? quantities::Message(storedvalue::Style::Pellock, name, fault, quantity, value)
+                                  : name + (!low              ? "が有効範囲外です"
+                                            : range.low > 0   ? (value <= 0 ? "が０以下です" : below)
+                                            : range.low != 0  ? "が有効範囲外です"
+                                            : range.aboveLow  ? "が０以下です"
+                                                              : "が負の値です");
     log.Fault(lineNo, "行目 ," + words);
     return false;
 }

@@ -4,6 +4,7 @@
 // of a new record, the kind's tables, and the river's records through a kind's saved query.
 #include "pellock/rules/registration/importer.h"
 #include "pellock/rules/registration/riverfile.h"
+#include "shared/common/quantities.h"
 #include "shared/common/storedvalue.h"
 #include "shared/store/dbaccess.h"
 
@@ -178,51 +179,16 @@ void CheckRiverNamed(ImportLog& log, long lineNo, const std::string& river);
 // Logs a bank column that is neither 0 (left) nor 1 (right); true when it can still be
 // stored (numeric).
 [[nodiscard]] bool CheckBank(ImportLog& log, long lineNo, const riverfile::NumberField& bank);
-// What a number field of a river file measures, and so the values it may take. The ranges
-// of every kind's fields are in one table (RangeOf), so that they can be read and changed
-// in one place.
-enum class FieldKind {
-    Distance,  // km along the river: 距離標, 区間始点, 区間終点
-    Level,     // m above the datum: water levels, crown and berm heights
-    Size,      // m, above 0: a patch's width and length
-    Offset,    // m, 0 or more: positions across the river, berm widths
-    Grain,     // mm, 0 or more
-    Density,   // 0 or more
-    Discharge, // m3/s, above 0
-    Roughness, // Manning's n, 0 or more
-    Interval,  // time between observed values, above 0
-    Measure,   // a structure's items and other values without a quantity of their own
-    Count,     // a whole number of a 16-bit column (counts, types), 0 or more; a fraction is refused
-    Position,  // m, above 0: a patch's distance from its bank's pile
-    TreeHeight, // m, above 0 up to a tree's height: a patch's height
-    Coefficient, // a structure's drag coefficient or a weir's gradient, 0 or more
-    Area,        // m2, 0 or more: a section's flow area
-    BedSlope,    // a section's bed slope, either way
-    Pile,        // m: a pile's plane coordinate
-    BermSlope,   // a levee face's gradient, 0 (a wall that stands upright) or more
-    Cross,       // m: a section point's distance across the river
-    StructureSize, // m, 0 or more: a structure's widths, lengths and thicknesses (no older file holds one below 0)
-    StructureWidth, // m: a weir's or a drop structure's width, as its box takes it (0 has a message of its own)
-    SectionInterval, // m, 0 or more: the distance to the section below
-    SamplePosition,  // m, 0 or more: a bed sample's distance from its bank's pile
-    StructureHeight, // m, 0 up to 100: a drop's step, a girder's thickness
-    Freeboard,      // m, 0 or more: a section's or a plan levee bank's 余裕高
-    Observed,       // an observed level or a hydrograph's value, as Data718.dat holds it
-};
-struct FieldRange {
-    double low, high;
-    bool lowExcluded; // the low end itself is outside
-    bool highExcluded; // the high end itself is outside
-};
-const FieldRange& RangeOf(FieldKind kind);
-// True when the field is not numeric (logged elsewhere) or lies in its kind's range.
-bool WithinRange(const riverfile::NumberField& field, FieldKind kind);
-// Logs a numeric field outside its kind's range: "<n>行目 ,<name>が０以下です" or
-// "...が負の値です" below a low end of 0, "...が整数ではありません" for a fraction of a
-// kind that refuses one, "...が小さすぎて 0 と書かれます" for one its field writes as 0,
-// "...が有効範囲外です" otherwise, each a fault of the line, as the kind's boxes refuse it.
-// Reals are compared as the Single stored, whole numbers as the number stored. True when within.
-bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, FieldKind kind, const std::string& name);
+// True when the field is not numeric (logged elsewhere) or its quantity takes it. The import
+// compares the Single it stores, so the high end is that Single too: 0.2 passes where 0.2
+// passes a box.
+bool WithinRange(const riverfile::NumberField& field, const quantities::Quantity& quantity);
+// Logs a numeric field its quantity refuses: "<n>行目 ,<name>が０以下です" or "...が負の値です"
+// below a low end of 0, "...が整数ではありません" for a fraction of a whole quantity,
+// "...が小さすぎて 0 と書かれます" for one its field writes as 0, "...が有効範囲外です"
+// otherwise, each a fault of the line, as the quantity's boxes refuse it. True when within.
+bool CheckRange(ImportLog& log, long lineNo, const riverfile::NumberField& field, const quantities::Quantity& quantity,
+                const std::string& name);
 
 // The checking pass of a file of one record per line, up to riverfile::RecordsEnd: `check`
 // logs the faults of a line (numbered from 1) and says whether it can be stored; false when

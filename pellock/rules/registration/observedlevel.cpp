@@ -88,15 +88,15 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
         convertible = CheckNumeric(log, n, peak, "ピーク水位") && convertible;
         const auto interval = line.Number(observedcolumn::Interval);
         convertible = CheckNumeric(log, n, interval, "インターバル") && convertible;
-        CheckRange(log, n, interval, FieldKind::Interval, "インターバル");
-        CheckRange(log, n, line.Number(observedcolumn::Distance), FieldKind::Distance, "距離標");
-        CheckRange(log, n, peak, FieldKind::Observed, "ピーク水位");
+        CheckRange(log, n, interval, quantities::Interval, "インターバル");
+        CheckRange(log, n, line.Number(observedcolumn::Distance), quantities::Distance, "距離標");
+        CheckRange(log, n, peak, quantities::ObservedLevel, "ピーク水位");
         const auto count = line.Number(observedcolumn::Count);
         // Without a count the value lines cannot be told from the next header: the check ends
         // there, a count that is no number as such, one out of range as the fault it is.
         if (!CheckNumeric(log, n, count, "データ数"))
             return false;
-        if (!CheckRange(log, n, count, FieldKind::Count, "データ数"))
+        if (!CheckRange(log, n, count, quantities::Count, "データ数"))
             return convertible;
         const long values = RoundedInt(count.value);
         for (long v = 0; v < values; ++v) {
@@ -108,7 +108,7 @@ bool ObservedLevelImport::CheckLines(const std::vector<std::string>& lines, Impo
                 log.Fault(long(i), "行目 ,水位が数値ではありません");
                 convertible = false;
             }
-            CheckRange(log, long(i), value, FieldKind::Observed, "水位");
+            CheckRange(log, long(i), value, quantities::ObservedLevel, "水位");
         }
     }
     return convertible;

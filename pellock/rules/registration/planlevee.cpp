@@ -23,7 +23,7 @@ const RecordTables kLeveeTables{9, {"計画堤防断面テーブル", "堤防横
 // column holds, which the check logs.
 std::optional<long> announcedOrNone(const NumberField& count)
 {
-    return count.numeric && WithinRange(count, FieldKind::Count) ? std::optional<long>(long(count.value)) : std::nullopt;
+    return count.numeric && WithinRange(count, quantities::Count) ? std::optional<long>(long(count.value)) : std::nullopt;
 }
 long announced(const NumberField& count) { return announcedOrNone(count).value_or(0); }
 
@@ -134,10 +134,10 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
             convertible = CheckNumeric(log, n, *field, name) && convertible;
         convertible = CheckDivision(log, n, r.division) && convertible;
         CheckRiverNamed(log, n, r.river);
-        CheckRange(log, n, r.start, FieldKind::Distance, "区間始点");
-        CheckRange(log, n, r.end, FieldKind::Distance, "区間終点");
-        CheckRange(log, n, r.presentLow, FieldKind::Roughness, "現況低水路粗度係数");
-        CheckRange(log, n, r.plannedLow, FieldKind::Roughness, "計画低水路粗度係数");
+        CheckRange(log, n, r.start, quantities::Distance, "区間始点");
+        CheckRange(log, n, r.end, quantities::Distance, "区間終点");
+        CheckRange(log, n, r.presentLow, quantities::Roughness, "現況低水路粗度係数");
+        CheckRange(log, n, r.plannedLow, quantities::Roughness, "計画低水路粗度係数");
         for (int b = 0; b < 2; ++b) {
             const LeveeFileBank& bank = r.banks[b];
             const std::string side = b == 0 ? "左岸" : "右岸";
@@ -147,11 +147,11 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                   std::pair{&bank.counts[0], side + "川表段数"}, std::pair{&bank.counts[1], side + "川裏段数"}})
                 convertible = CheckNumeric(log, bank.lineNo, *field, name) && convertible;
             for (int c = 0; c < 2; ++c)
-                CheckRange(log, bank.lineNo, bank.counts[c], FieldKind::Count, side + (c == 0 ? "川表段数" : "川裏段数"));
-            CheckRange(log, bank.lineNo, bank.presentPlain, FieldKind::Roughness, "現況高水敷粗度係数");
-            CheckRange(log, bank.lineNo, bank.plannedPlain, FieldKind::Roughness, "計画高水敷粗度係数");
-            CheckRange(log, bank.lineNo, bank.crown, FieldKind::Level, "天端高");
-            CheckRange(log, bank.lineNo, bank.freeboard, FieldKind::Freeboard, "余裕高");
+                CheckRange(log, bank.lineNo, bank.counts[c], quantities::Count, side + (c == 0 ? "川表段数" : "川裏段数"));
+            CheckRange(log, bank.lineNo, bank.presentPlain, quantities::Roughness, "現況高水敷粗度係数");
+            CheckRange(log, bank.lineNo, bank.plannedPlain, quantities::Roughness, "計画高水敷粗度係数");
+            CheckRange(log, bank.lineNo, bank.crown, quantities::Level, "天端高");
+            CheckRange(log, bank.lineNo, bank.freeboard, quantities::Freeboard, "余裕高");
             // Every face's berms are stored, so every face's values are tested as their boxes test
             // them; a land-side face of the right bank that stands upright also stops the import at once.
             for (int face = 2 * b; face < 2 * b + 2; ++face)
@@ -181,9 +181,9 @@ bool PlanLeveeImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                     const LeveeFileBerm& berm = r.berms[face][k];
                     const long lineNo = r.bermLineNos[face][k];
                     const std::string faceName = std::string(kLeveeFaces[std::size_t(face)]) + "：";
-                    CheckRange(log, lineNo, berm.slope, FieldKind::BermSlope, faceName + "法勾配");
-                    CheckRange(log, lineNo, berm.height, FieldKind::Level, faceName + "小段高");
-                    CheckRange(log, lineNo, berm.width, FieldKind::Offset, faceName + "小段幅");
+                    CheckRange(log, lineNo, berm.slope, quantities::BermSlope, faceName + "法勾配");
+                    CheckRange(log, lineNo, berm.height, quantities::Level, faceName + "小段高");
+                    CheckRange(log, lineNo, berm.width, quantities::Offset, faceName + "小段幅");
                 }
         }
     }

@@ -48,25 +48,6 @@ std::vector<StructurePair> readPairs(const std::vector<std::string>& lines, cons
     return pairs;
 }
 
-// What an item of a structure's type holds: the quantity of the one table of structure items
-// for a weir, pier, submerged bridge or drop structure, item 7 a count, and a measure for the
-// other items of a type without boxes (unclassified, a bed sill).
-FieldKind ItemKind(const StructurePair& p, std::size_t item)
-{
-    using enum FieldKind;
-    const long type = p.type.numeric ? RoundedInt(p.type.value) : -1;
-    const structureitems::Item* entry = type >= 1 && type <= 4 ? structureitems::ItemOf(int(type), int(item) + 1) : nullptr;
-    if (!entry)
-        return item == 6 ? Count : Measure;
-    const quantities::Quantity* q = entry->quantity;
-    return q == &quantities::Level          ? Level
-           : q == &quantities::StructureWidth ? StructureWidth
-           : q == &quantities::StructureHeight ? StructureHeight
-           : q == &quantities::Count          ? Count
-           : q == &quantities::Offset         ? StructureSize
-                                              : Coefficient;
-}
-
 StructureRow rowOf(const StructurePair& p)
 {
     StructureRow row;
@@ -118,16 +99,22 @@ bool StructureImport::CheckLines(const std::vector<std::string>& lines, ImportLo
                                                           p.typeFault(), quantities::StructureKind, p.type.value));
         for (std::size_t i = 0; i < 7; ++i)
             convertible = CheckNumeric(log, n + 1, p.items[i], kItemColumns[i]) && convertible;
-        CheckRange(log, n, p.distance, FieldKind::Distance, "距離標");
-        for (std::size_t i = 0; i < 7; ++i)
-            CheckRange(log, n + 1, p.items[i], ItemKind(p, i), kItemColumns[i]);
-        // A weir or drop structure of width 0 passes no water: the flow run would stop on it.
-        if (const long type = p.type.numeric ? RoundedInt(p.type.value) : -1; type == 1 || type == 4) {
-            const NumberField& width = p.items[type == 1 ? 4 : 1];
-            if (width.numeric && width.single() == 0.0f)
-                log.Fault(n + 1, std::string("行目 ,") + (type == 1 ? "堰 " : "落差工 ") + p.name + " (距離標 " +
-                                     numbers::SingleText(p.distance.single()) + ") の" + (type == 1 ? "堰幅" : "幅") +
-                                     "が０以下です");
+        CheckRange(log, n, p.distance, quantities::Distance, "距離標");
+        // Each item as its kind's quantity in the one table of structure items; an item the kind
+        // does not name only the structure file carries, item 7 as a count.
+        const long type = p.type.numeric ? RoundedInt(p.type.value) : -1;
+        for (std::size_t i = 0; i < 7; ++i) {
+            const structureitems::Item* entry =
+                type >= 1 && type <= 5 ? structureitems::ItemOf(int(type), int(i) + 1) : nullptr;
+            const quantities::Quantity& quantity =
+                entry ? *entry->quantity : i == 6 ? quantities::Count : quantities::StructureItem;
+            // A weir or drop structure of width 0 passes no water: the flow run would stop on it.
+            // Its one fault names the structure.
+            if (&quantity == &quantities::StructureWidth && p.items[i].numeric && p.items[i].single() == 0.0f)
+                log.Fault(n + 1, std::string("行目 ,") + structureitems::KindName(int(type)) + " " + p.name + " (距離標 " +
+                                     numbers::SingleText(p.distance.single()) + ") の" + entry->name + "が０以下です");
+            else
+                CheckRange(log, n + 1, p.items[i], quantity, kItemColumns[i]);
         }
     }
     return convertible;

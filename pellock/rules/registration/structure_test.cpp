@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using pellocktest::KindFiles;
@@ -147,6 +149,44 @@ TEST(Structure, AWeirOrDropStructureOfWidthZeroIsRefusedNamingIt)
             EXPECT_NE(f.Log().find(c.fault), std::string::npos) << f.Log();
             EXPECT_EQ(stored(f.master()), before);
         }
+    }
+}
+
+// An item is refused in the words of its kind's box: a weir's or a drop structure's width
+// below 0 is "０以下" as its quantity says, and one of 0 has the one fault naming the structure.
+// A bed sill's item is its table's offset, which the case save writes in its ten columns: no
+// longer anything up to a million. An item its kind does not name still is.
+TEST(Structure, AnItemIsRefusedInTheWordsOfItsQuantity)
+{
+    const struct {
+        const char* type;
+        std::size_t item;
+        const char* value;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {"         1", 4, "    -1.000", {"2行目 ,項目５が０以下です"}},
+        {"         4", 1, "    -1.000", {"2行目 ,項目２が０以下です"}},
+        {"         1", 4, "     0.000", {"2行目 ,堰 構造物 (距離標 1) の堰幅が０以下です"}},
+        {"         5", 0, "    -1.000", {"2行目 ,項目１が負の値です"}},
+        {"         5", 0, " 20000.000", {"2行目 ,項目１が有効範囲外です"}},
+        {"         0", 0, "-100000.00", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.item) + " " + c.value);
+        KindFiles f;
+        msg::ScriptedMessages boxes;
+        std::string second = kSevenItems;
+        second.replace(10 * c.item, 10, c.value);
+        pellock::StructureImport kind;
+        const bool imported =
+            f.Import(kind, f.Write("c.txt", {identity("構造物", "     1.000", c.type), second}), fixture::kMainRiver);
+        EXPECT_EQ(imported, c.faults.empty()) << f.Log();
+        std::vector<std::string> faults;
+        std::istringstream log(f.Log());
+        for (std::string line; std::getline(log, line);)
+            if (line.find("行目 ,") != std::string::npos)
+                faults.push_back(line.substr(0, line.find_last_not_of('\r') + 1));
+        EXPECT_EQ(faults, c.faults) << f.Log();
     }
 }
 

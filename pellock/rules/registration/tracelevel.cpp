@@ -50,9 +50,9 @@ bool TraceLevelImport::CheckLines(const std::vector<std::string>& lines, ImportL
             log.DateFault(n, "発生日時");
         convertible = CheckDivision(log, n, line.Division()) && convertible;
         CheckRiverNamed(log, n, line.RiverName());
-        CheckRange(log, n, line.Number(tracecolumn::Distance), FieldKind::Distance, "距離標");
-        CheckRange(log, n, line.Number(tracecolumn::Left), FieldKind::Level, "左岸痕跡水位");
-        CheckRange(log, n, line.Number(tracecolumn::Right), FieldKind::Level, "右岸痕跡水位");
+        CheckRange(log, n, line.Number(tracecolumn::Distance), quantities::Distance, "距離標");
+        CheckRange(log, n, line.Number(tracecolumn::Left), quantities::Level, "左岸痕跡水位");
+        CheckRange(log, n, line.Number(tracecolumn::Right), quantities::Level, "右岸痕跡水位");
         return convertible;
     });
 }

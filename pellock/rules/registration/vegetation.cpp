@@ -99,19 +99,19 @@ bool VegetationImport::CheckLines(const std::vector<std::string>& lines, ImportL
         CheckRiverNamed(log, n, line.RiverName());
         convertible = CheckBank(log, n, line.Number(vegetationcolumn::Bank)) && convertible;
         for (const auto& [field, name] : {std::pair{width, "植生幅"}, std::pair{length, "植生長さ"}})
-            CheckRange(log, n, field, FieldKind::Size, name);
-        CheckRange(log, n, height, FieldKind::TreeHeight, "植生高さ");
+            CheckRange(log, n, field, quantities::Size, name);
+        CheckRange(log, n, height, quantities::TreeHeight, "植生高さ");
         // A year as the survey year's box takes it: a fraction would be stored rounded.
         if (year.numeric)
             if (const storedvalue::Fault fault = quantities::Check(quantities::Year, year.value, storedvalue::Column::Integer);
                 fault != storedvalue::Fault::None)
                 log.Fault(n, "行目 ,測量年度" + std::string(fault == storedvalue::Fault::NotWhole ? "が整数ではありません"
                                                                                               : "が有効範囲外です"));
-        CheckRange(log, n, line.Number(vegetationcolumn::Distance), FieldKind::Distance, "距離標");
-        CheckRange(log, n, line.Number(vegetationcolumn::Position), FieldKind::Position, "横断位置");
-        CheckRange(log, n, line.Number(vegetationcolumn::Branch), FieldKind::Offset, "枝下長さ");
-        CheckRange(log, n, line.Number(vegetationcolumn::Density), FieldKind::Count, "繁茂タイプ");
-        CheckRange(log, n, line.Number(vegetationcolumn::Tree), FieldKind::Count, "樹タイプ");
+        CheckRange(log, n, line.Number(vegetationcolumn::Distance), quantities::Distance, "距離標");
+        CheckRange(log, n, line.Number(vegetationcolumn::Position), quantities::PatchPosition, "横断位置");
+        CheckRange(log, n, line.Number(vegetationcolumn::Branch), quantities::Offset, "枝下長さ");
+        CheckRange(log, n, line.Number(vegetationcolumn::Density), quantities::Count, "繁茂タイプ");
+        CheckRange(log, n, line.Number(vegetationcolumn::Tree), quantities::Count, "樹タイプ");
         return convertible;
     });
 }

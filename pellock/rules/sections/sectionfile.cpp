@@ -30,23 +30,23 @@ const SectionLayout& planLayout()
         "計画河道断面  ", "計画年度", "本支川区分が本川、支川に該当しません", "計画断面座標：", "WritePlanDuzoz",
         "計画セグメント分類",
         {{nullptr, nullptr, "      .000"},
-         {"計画高水位", "計画高水位", nullptr, FieldKind::Level},
-         {"余裕高", "余裕高", nullptr, FieldKind::Freeboard},
-         {"計画堤防天端高", "計画堤防天端高", nullptr, FieldKind::Level},
+         {"計画高水位", "計画高水位", nullptr, &quantities::Level},
+         {"余裕高", "余裕高", nullptr, &quantities::Freeboard},
+         {"計画堤防天端高", "計画堤防天端高", nullptr, &quantities::Level},
          {nullptr, nullptr, "      .000"},
-         {"計画左岸天端幅", "計画左岸天端幅", nullptr, FieldKind::Offset},
-         {"計画右岸天端幅", "計画右岸天端幅", nullptr, FieldKind::Offset},
-         {"計画幅", "計画川幅", nullptr, FieldKind::Offset},
-         {"計画低水路幅", "計画低水路幅", nullptr, FieldKind::Offset},
-         {"計画河床高", "計画河床高", nullptr, FieldKind::Level},
-         {"計画河床勾配", "計画河床勾配", nullptr, FieldKind::BedSlope}},
-        {{"計画左岸堤内地比高", "計画左岸堤内地比高", nullptr, FieldKind::Level},
-         {"計画右岸堤内地比高", "計画右岸堤内地比高", nullptr, FieldKind::Level},
-         {"計画左岸高水敷高", "計画左岸高水敷高", nullptr, FieldKind::Level},
-         {"計画右岸高水敷高", "計画右岸高水敷高", nullptr, FieldKind::Level},
-         {"計画左岸高水敷幅", "計画左岸高水敷幅", nullptr, FieldKind::Offset},
-         {"計画右岸高水敷幅", "計画右岸高水敷幅", nullptr, FieldKind::Offset}},
-        "      .000", {"計画川積", "計画河積"}, ""};
+         {"計画左岸天端幅", "計画左岸天端幅", nullptr, &quantities::Offset},
+         {"計画右岸天端幅", "計画右岸天端幅", nullptr, &quantities::Offset},
+         {"計画幅", "計画川幅", nullptr, &quantities::Offset},
+         {"計画低水路幅", "計画低水路幅", nullptr, &quantities::Offset},
+         {"計画河床高", "計画河床高", nullptr, &quantities::Level},
+         {"計画河床勾配", "計画河床勾配", nullptr, &quantities::BedSlope}},
+        {{"計画左岸堤内地比高", "計画左岸堤内地比高", nullptr, &quantities::Level},
+         {"計画右岸堤内地比高", "計画右岸堤内地比高", nullptr, &quantities::Level},
+         {"計画左岸高水敷高", "計画左岸高水敷高", nullptr, &quantities::Level},
+         {"計画右岸高水敷高", "計画右岸高水敷高", nullptr, &quantities::Level},
+         {"計画左岸高水敷幅", "計画左岸高水敷幅", nullptr, &quantities::Offset},
+         {"計画右岸高水敷幅", "計画右岸高水敷幅", nullptr, &quantities::Offset}},
+        "      .000", {"計画川積", "計画河積", nullptr, &quantities::SectionArea}, ""};
     return layout;
 }
 
@@ -56,24 +56,24 @@ const SectionLayout& presentLayout()
         "現況河道断面", "現況河道断面テーブル", "現況横断面図座標テーブル", "Q_現況河道断面", "Q_現況断面削除", "Q_現況座標",
         "現況河道断面  ", "測量年度", "本支川区分が本川、支川に該当しません不正です", "現況断面座標：",
         "WriteNowDuzoz", "現況セグメント分類",
-        {{"現況計算水位", "計算水位", nullptr, FieldKind::Level},
-         {"計画高水位", "計画高水位", nullptr, FieldKind::Level},
-         {"余裕高", "余裕高", nullptr, FieldKind::Freeboard},
-         {"左岸堤防天端高", "左岸堤防天端高", nullptr, FieldKind::Level},
-         {"右岸堤防天端高", "右岸堤防天端高", nullptr, FieldKind::Level},
-         {"現況左岸天端幅", "現況左岸天端幅", nullptr, FieldKind::Offset},
-         {"現況右岸天端幅", "現況右岸天端幅", nullptr, FieldKind::Offset},
-         {"現況川幅", "川幅", nullptr, FieldKind::Offset},
-         {"現況低水路幅", "低水路幅", nullptr, FieldKind::Offset},
-         {"現況河床高", "河床高", nullptr, FieldKind::Level},
-         {"現況河床勾配", "河床勾配", nullptr, FieldKind::BedSlope}},
-        {{"左岸堤内地盤高", "左岸堤内地盤高", nullptr, FieldKind::Level},
-         {"右岸堤内地盤高", "右岸堤内地盤高", nullptr, FieldKind::Level},
-         {"現況左岸高水敷高", "左岸高水敷高", nullptr, FieldKind::Level},
-         {"現況右岸高水敷高", "右岸高水敷高", nullptr, FieldKind::Level},
-         {"現況左岸高水敷幅", "左岸高水敷幅", nullptr, FieldKind::Offset},
-         {"現況右岸高水敷幅", "右岸高水敷幅", nullptr, FieldKind::Offset}},
-        Blank10, {"現況河積", "現況河積"}, "                                                  "};
+        {{"現況計算水位", "計算水位", nullptr, &quantities::Level},
+         {"計画高水位", "計画高水位", nullptr, &quantities::Level},
+         {"余裕高", "余裕高", nullptr, &quantities::Freeboard},
+         {"左岸堤防天端高", "左岸堤防天端高", nullptr, &quantities::Level},
+         {"右岸堤防天端高", "右岸堤防天端高", nullptr, &quantities::Level},
+         {"現況左岸天端幅", "現況左岸天端幅", nullptr, &quantities::Offset},
+         {"現況右岸天端幅", "現況右岸天端幅", nullptr, &quantities::Offset},
+         {"現況川幅", "川幅", nullptr, &quantities::Offset},
+         {"現況低水路幅", "低水路幅", nullptr, &quantities::Offset},
+         {"現況河床高", "河床高", nullptr, &quantities::Level},
+         {"現況河床勾配", "河床勾配", nullptr, &quantities::BedSlope}},
+        {{"左岸堤内地盤高", "左岸堤内地盤高", nullptr, &quantities::Level},
+         {"右岸堤内地盤高", "右岸堤内地盤高", nullptr, &quantities::Level},
+         {"現況左岸高水敷高", "左岸高水敷高", nullptr, &quantities::Level},
+         {"現況右岸高水敷高", "右岸高水敷高", nullptr, &quantities::Level},
+         {"現況左岸高水敷幅", "左岸高水敷幅", nullptr, &quantities::Offset},
+         {"現況右岸高水敷幅", "右岸高水敷幅", nullptr, &quantities::Offset}},
+        Blank10, {"現況河積", "現況河積", nullptr, &quantities::SectionArea}, "                                                  "};
     return layout;
 }
 
@@ -109,7 +109,7 @@ public:
         record.attributes.reserve(attributeCount_);
         std::size_t column = 41;
         for (const auto& slot : PileSlots()) {
-            record.attributes.push_back(measure(line1, column, slot.name, slot.kind).single());
+            record.attributes.push_back(measure(line1, column, slot.name, *slot.quantity).single());
             column += 10;
         }
         auto year = riverfile::NumberAt(line1, 81);
@@ -118,8 +118,8 @@ public:
         unconverted_ = stopsUnconverted_ && (!interval.numeric || !year.numeric);
         record.distance = distance.single();
         record.interval = interval.single();
-        CheckRange(log_, lineNo_, distance, FieldKind::Distance, "距離標");
-        CheckRange(log_, lineNo_, interval, FieldKind::SectionInterval, "区間距離");
+        CheckRange(log_, lineNo_, distance, quantities::Distance, "距離標");
+        CheckRange(log_, lineNo_, interval, quantities::SectionInterval, "区間距離");
         if (year.numeric) {
             // 9999 passes: the store pass asks for the year. A year is one the year's box takes:
             // a fraction stored rounded would be another year.
@@ -138,7 +138,7 @@ public:
         attributeLine(next(at), layout_.line3, record.attributes);
 
         const std::string& line4 = next(at);
-        record.attributes.push_back(measure(line4, 11, layout_.area.name, FieldKind::Area).single());
+        record.attributes.push_back(measure(line4, 11, layout_.area.name, *layout_.area.quantity).single());
         auto countField = riverfile::NumberAt(line4, 21);
         const std::optional<std::int16_t> count = countField.numeric ? Integer16(countField.value) : std::nullopt;
         if (!count) {
@@ -193,10 +193,11 @@ private:
         return f;
     }
     // A section's levels, widths, slopes and areas: numbers no river holds (1E+30) are faults.
-    riverfile::NumberField measure(std::string_view line, std::size_t at, const char* name, FieldKind kind)
+    riverfile::NumberField measure(std::string_view line, std::size_t at, const char* name,
+                                      const quantities::Quantity& quantity)
     {
         auto f = number(line, at, name);
-        CheckRange(log_, lineNo_, f, kind, name);
+        CheckRange(log_, lineNo_, f, quantity, name);
         return f;
     }
     void attributeLine(const std::string& line, const std::vector<AttributeSlot>& slots, std::vector<float>& values)
@@ -204,7 +205,7 @@ private:
         std::size_t column = 1;
         for (const auto& slot : slots) {
             if (slot.column)
-                values.push_back(measure(line, column, slot.name, slot.kind).single());
+                values.push_back(measure(line, column, slot.name, *slot.quantity).single());
             column += 10;
         }
     }
@@ -221,16 +222,16 @@ private:
         const auto distance = number(line, at + 2, "距離", prefix), height = number(line, at + 12, "高さ", prefix);
         p.distance = distance.single();
         p.height = height.single();
-        if (!WithinRange(distance, FieldKind::Cross) || !WithinRange(height, FieldKind::Level)) {
-            CheckRange(log_, lineNo_, distance, FieldKind::Cross, std::string(prefix) + "距離");
-            CheckRange(log_, lineNo_, height, FieldKind::Level, std::string(prefix) + "高さ");
+        if (!WithinRange(distance, quantities::CrossPosition) || !WithinRange(height, quantities::Level)) {
+            CheckRange(log_, lineNo_, distance, quantities::CrossPosition, std::string(prefix) + "距離");
+            CheckRange(log_, lineNo_, height, quantities::Level, std::string(prefix) + "高さ");
         }
         auto roughness = number(line, at + 22, "粗度係数", prefix);
         p.roughness = roughness.single();
         unconverted_ = unconverted_ || (stopsUnconverted_ && (!distance.numeric || !roughness.numeric));
         // The case save and the engines take no other roughness: one outside is a fault, as the
         // levee import's and the point editor's.
-        if (!WithinRange(roughness, FieldKind::Roughness)) {
+        if (!WithinRange(roughness, quantities::Roughness)) {
             const storedvalue::Fault written = quantities::Check(quantities::Roughness, roughness.single());
             fault(written == storedvalue::Fault::WrittenAsZero || written == storedvalue::Fault::NotAsTyped
                       ? quantities::Message(storedvalue::Style::Pellock, std::string(prefix) + "粗度係数", written,
@@ -316,7 +317,7 @@ bool writeSections(PellockState& state, SectionKind kind, const std::string& pat
                 return text.size() <= 10 ? cp932::padLeft(text, 10) : real(column);
             };
             for (const auto& slot : layout.line2)
-                line += !slot.column ? slot.constant : slot.kind == FieldKind::BedSlope ? slope(slot.column) : real(slot.column);
+                line += !slot.column ? slot.constant : slot.quantity == &quantities::BedSlope ? slope(slot.column) : real(slot.column);
             lines.push_back(line + cp932::padRight(row[layout.segmentColumn].toString(), SegmentWidth));
             line.clear();
             for (const auto& slot : layout.line3)
@@ -358,10 +359,10 @@ const SectionLayout& Layout(SectionKind kind) { return kind == SectionKind::Plan
 
 const std::vector<AttributeSlot>& PileSlots()
 {
-    static const std::vector<AttributeSlot> slots = {{"左岸杭座標(X)", "左岸杭座標Ｘ", nullptr, FieldKind::Pile},
-                                                     {"左岸杭座標(Y)", "左岸杭座標Ｙ", nullptr, FieldKind::Pile},
-                                                     {"右岸杭座標(X)", "右岸杭座標Ｘ", nullptr, FieldKind::Pile},
-                                                     {"右岸杭座標(Y)", "右岸杭座標Ｙ", nullptr, FieldKind::Pile}};
+    static const std::vector<AttributeSlot> slots = {{"左岸杭座標(X)", "左岸杭座標Ｘ", nullptr, &quantities::PileCoordinate},
+                                                     {"左岸杭座標(Y)", "左岸杭座標Ｙ", nullptr, &quantities::PileCoordinate},
+                                                     {"右岸杭座標(X)", "右岸杭座標Ｘ", nullptr, &quantities::PileCoordinate},
+                                                     {"右岸杭座標(Y)", "右岸杭座標Ｙ", nullptr, &quantities::PileCoordinate}};
     return slots;
 }
 

@@ -22,7 +22,7 @@ struct AttributeSlot {
     const char* column;
     const char* name; // as the checking pass names it
     const char* constant = nullptr;
-    FieldKind kind = FieldKind::Measure;
+    const quantities::Quantity* quantity = nullptr; // what a column holds, as its boxes take it
 };
 
 struct SectionLayout {

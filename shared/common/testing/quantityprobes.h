@@ -124,6 +124,9 @@ inline std::vector<Probe> ProbesOf(const quantities::Quantity& q)
         return {{"0", true}, {"2", true}, {"4", true}, {"-1", false}, {"5", false}, {"2.5", false}};
     if (&q == &quantities::StructureKind)
         return {{"0", true}, {"4", true}, {"5", true}, {"-1", false}, {"6", false}, {"1.5", false}};
+    if (&q == &quantities::StructureItem)
+        return {{"-1000000", true}, {"-12.5", true}, {"0", true}, {"0.0004", true}, {"1000000", true},
+                {"-1000001", false}, {"1000001", false}, {"1e30", false}};
     if (&q == &quantities::BermSlope)
         return {{"0", true}, {"0.001", true}, {"2", true}, {"999999", true}, {"0.0004", false}, {"-2", false},
                 {"1000000", false}, {"1e30", false}};

@@ -245,7 +245,8 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "レコード情報", nullptr, kKey},
         {"河川構造物テーブル", "本支流区分", nullptr, kCode},
         {"河川構造物テーブル", "構造物フラグ", nullptr, kCode},
-        // A structure's items by its kind; its import checks them only on [-1000000, 1000000].
+        // A structure's items by its kind, as the one table of structure items names them; an
+        // item its kind does not name (an unclassified structure's) only the import writes.
         {"河川構造物テーブル", "項目１", &Level, "堰 forms, structure import", "Valmora 堰 堰天端高|Pellock 堰 堰天端高|Pellock 取込 水位", "堰 堰天端高"},
         {"河川構造物テーブル", "項目１", &StructureHeight, "落差工 forms, structure import", "Valmora 落差工 段差|Pellock 落差工 段差|Pellock 取込 構造物の高さ", "落差工 段差"},
         {"河川構造物テーブル", "項目１", &StructureCoefficient, "橋脚 forms, structure import", "Valmora 橋脚 抗力係数|Pellock 橋脚 抗力係数|Pellock 取込 構造物の係数", "橋脚 抗力係数"},
@@ -264,7 +265,15 @@ inline const std::vector<Column>& Columns()
         {"河川構造物テーブル", "項目５", &Offset, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の長さ|Pellock 潜水橋 桁の長さ|Pellock 取込 構造物の寸法", "潜水橋 桁の長さ"},
         {"河川構造物テーブル", "項目６", &StructureCoefficient, "潜水橋 forms, structure import", "Valmora 潜水橋 桁の抗力係数|Pellock 潜水橋 桁の抗力係数|Pellock 取込 構造物の係数", "潜水橋 桁の抗力係数"},
         {"河川構造物テーブル", "項目７", &Count, "橋脚 forms, structure import", "Valmora 橋脚 ピア本数|Pellock 橋脚 ピア本数|Pellock 取込 本数", "橋脚 ピア本数"},
-        {"河川構造物テーブル", "項目７", &Count, "Pellock's 潜水橋 form, structure import", "Pellock 潜水橋 橋脚基数|Pellock 取込 本数", "潜水橋 橋脚基数"},
+        {"河川構造物テーブル", "項目７", &Count, "潜水橋 forms, structure import", "Valmora 潜水橋 橋脚基数|Pellock 潜水橋 橋脚基数|Pellock 取込 本数", "潜水橋 橋脚基数"},
+        {"河川構造物テーブル", "項目１", &Offset, "structure import", "Pellock 取込 構造物の寸法", "床止め 項目１"},
+        {"河川構造物テーブル", "項目１", &StructureItem, "structure import", "", "an item its kind does not name"},
+        {"河川構造物テーブル", "項目２", &StructureItem, "structure import", "", "an item its kind does not name"},
+        {"河川構造物テーブル", "項目３", &StructureItem, "structure import", "", "an item its kind does not name"},
+        {"河川構造物テーブル", "項目４", &StructureItem, "structure import", "", "an item its kind does not name"},
+        {"河川構造物テーブル", "項目５", &StructureItem, "structure import", "", "an item its kind does not name"},
+        {"河川構造物テーブル", "項目６", &StructureItem, "structure import", "", "an item its kind does not name"},
+        {"河川構造物テーブル", "項目７", &Count, "structure import", "Pellock 取込 本数", "an item its kind does not name"},
         {"河床材料テーブル", "レコード情報", nullptr, kKey},
         {"河床材料テーブル", "本支流区分", nullptr, kCode},
         {"河床材料テーブル", "採取位置", &SamplePosition, "河床材料 forms of both programs, bed-material import",

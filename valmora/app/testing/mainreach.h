@@ -55,19 +55,19 @@ inline void readMainRiver(ModalScript& script, const char* year = "2010", bool p
 }
 
 // The program started on a root holding the fixture system, with the main river's present
-// sections of 2010 read (planned ones when asked).
+// sections of 2010 read (planned ones, and its tributaries', when asked).
 struct StartedWithReach {
     explicit StartedWithReach(const char* name) : root(name)
     {
         auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(root.root.string())));
         fixture::buildRiverSystem(*master);
     }
-    void start(bool planned = false)
+    void start(bool planned = false, bool tributaries = false)
     {
         ASSERT_NO_FATAL_FAILURE(StartQuietly(shell, window));
         msg::ScriptedMessages messages;
         ModalScript script;
-        readMainRiver(script, "2010", planned);
+        readMainRiver(script, "2010", planned, tributaries);
         window.RunCommand("menuRead");
         ASSERT_EQ(shell.state.gintDataLoaded, 1);
     }

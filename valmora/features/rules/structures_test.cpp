@@ -6,8 +6,12 @@
 #include "platform/jet/testing/lockwaitlimit.h"
 #include "platform/testing/otherprogram.h"
 #include "shared/common/numbers.h"
+#include "platform/text/cp932.h"
+#include "valmora/calc/document/casefiles.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <utility>
 
@@ -121,6 +125,41 @@ TEST_F(StructuresTest, ANewPierStoresItsItemsInTheirColumns)
     auto again = open(Pier());
     EXPECT_FALSE(again.New());
     EXPECT_EQ(boxes.last().prompt, "同一距離のデータが存在します。");
+}
+
+// A submerged bridge's piers have their box, as a pier's have: a bridge made here with three
+// piers stores them, and the case's structure file gives the flow run the three.
+TEST_F(StructuresTest, ANewSubmergedBridgeStoresItsPiersForTheFlowRun)
+{
+    msg::ScriptedMessages boxes;
+    const auto& items = SubmergedBridge().items;
+    const auto piers = std::size_t(
+        std::find_if(items.begin(), items.end(), [](const auto& i) { return std::string(i.label()) == "橋脚基数"; }) -
+        items.begin());
+    ASSERT_LT(piers, items.size()) << "no box for the piers";
+    EXPECT_STREQ(items[piers].unit, "本");
+    auto e = open(SubmergedBridge());
+    EXPECT_EQ(e.entries[piers + 1], "3") << "the fixture's bridge, as stored";
+    e.distance = "1.5";
+    e.entries[0] = "新潜水橋";
+    e.entries[piers + 1] = "2.5";
+    EXPECT_FALSE(e.New());
+    EXPECT_EQ(boxes.last().prompt, "橋脚基数 数値チェックエラー");
+    e.entries[piers + 1] = "3";
+    ASSERT_TRUE(e.New()) << boxes.last().prompt;
+    EXPECT_EQ(work().scalar("SELECT 項目７ FROM 河川構造物テーブル WHERE 構造物名 = '新潜水橋'").toLong(), 3);
+
+    const std::string caseDir = apppaths::GetCaseDir(root.string(), 1);
+    std::filesystem::create_directories(caseDir);
+    casefiles::CaseFiles files(work(), root.string());
+    ASSERT_TRUE(files.Put716(1)) << boxes.last().prompt;
+    std::ifstream in(caseDir + "/Data716.dat", std::ios::binary);
+    std::vector<std::string> bridges;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(cp932::fromUtf8("新潜水橋")) != std::string::npos)
+            bridges.push_back(line.substr(0, line.find_last_not_of('\r') + 1));
+    ASSERT_EQ(bridges.size(), 1u);
+    EXPECT_EQ(bridges[0].substr(bridges[0].size() - 10), "         3") << cp932::toUtf8(bridges[0]);
 }
 
 // A value an older program stored that the case files cannot carry (a save names it by the
