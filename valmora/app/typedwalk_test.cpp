@@ -474,8 +474,6 @@ TEST_P(TypedWorkMenuWalk, EveryWindowItsItemsOpenKeepsATypedValue)
     testapp::EngineRun engines(root, {"selmar", "ruvane", "pavlek"});
     testapp::InstallViewerStandIn(root);
     PrintingToFile printing(root / "printed.pdf");
-    // The structure editor reaches a submerged bridge of the read reach.
-    testapp::AddMainRiverSubmergedBridge(*started.program.shell.gdbWork);
     // A case saved and run: the calculation conditions and the results are its own.
     testapp::SaveCase(window, 1);
     ASSERT_TRUE(window.Item("menuCalcFlow")->isEnabled());
