@@ -51,6 +51,25 @@ protected:
             text += cp932::fromUtf8(l) + "\r\n";
         write(root / "simulate" / name, text);
     }
+    // The batch run to its end with every change recorded: the errorlevel, the flushes it made
+    // and the states a power cut after it can leave.
+    struct RecordedRun {
+        int errorLevel;
+        std::string errors;
+        unsigned long flushes;
+        std::vector<testsupport::CrashStates::State> states;
+    };
+    RecordedRun runRecorded(const std::string& name)
+    {
+        std::istringstream none;
+        std::ostringstream out, err;
+        cmd::Interpreter interpreter(none, out, err, "");
+        testsupport::RecordedFiles recorded(root.string());
+        const unsigned long before = files::flushesMade();
+        EXPECT_TRUE(interpreter.runBatch(name, {}));
+        const unsigned long flushes = files::flushesMade() - before;
+        return {interpreter.errorLevel(), err.str(), flushes, recorded.statesNow()};
+    }
     static std::string read(const fs::path& p) { return testsupport::ReadFile(p); }
 };
 
@@ -297,22 +316,11 @@ TEST_F(CmdTest, WhatACopyOrDelDidSurvivesAPowerCutWithOneFlushPerFolder)
     write(root / "simulate" / "out" / "r0.dat", "an earlier run's");
     write(root / "simulate" / "run.err", "the run's marker");
     batch("move.bat", {"@echo off", "copy r*.dat out", "del r*.dat", "del run.err"});
-    std::istringstream none;
-    std::ostringstream out, err;
-    cmd::Interpreter interpreter(none, out, err, "");
-    std::vector<testsupport::CrashStates::State> after;
-    unsigned long flushes = 0;
-    {
-        testsupport::RecordedFiles recorded(root.string());
-        const unsigned long before = files::flushesMade();
-        ASSERT_TRUE(interpreter.runBatch("move.bat", {}));
-        flushes = files::flushesMade() - before;
-        after = recorded.statesNow();
-    }
-    EXPECT_EQ(interpreter.errorLevel(), 0) << err.str();
+    const RecordedRun run = runRecorded("move.bat");
+    EXPECT_EQ(run.errorLevel, 0) << run.errors;
     // Each copy's bytes, then the two folders once for each command.
-    EXPECT_EQ(flushes, results + 3u);
-    const std::string failures = testsupport::checkEachState(after, scratch->path() / "cut", "root", [&](const std::string& at) {
+    EXPECT_EQ(run.flushes, results + 3u);
+    const std::string failures = testsupport::checkEachState(run.states, scratch->path() / "cut", "root", [&](const std::string& at) {
         std::string wrong;
         for (int i = 0; i < results; ++i) {
             const std::string name = "r" + std::to_string(i) + ".dat";
@@ -341,22 +349,11 @@ TEST_F(CmdTest, WhatAnMdOrRdDidSurvivesAPowerCutWithOneFlushPerFolder)
     }
     fs::create_directories(root / "simulate" / "empty");
     batch("runs.bat", {"@echo off", "md out/run other", "copy r.dat out/run", "rd /s /q old1 old2", "rd empty"});
-    std::istringstream none;
-    std::ostringstream out, err;
-    cmd::Interpreter interpreter(none, out, err, "");
-    std::vector<testsupport::CrashStates::State> after;
-    unsigned long flushes = 0;
-    {
-        testsupport::RecordedFiles recorded(root.string());
-        const unsigned long before = files::flushesMade();
-        ASSERT_TRUE(interpreter.runBatch("runs.bat", {}));
-        flushes = files::flushesMade() - before;
-        after = recorded.statesNow();
-    }
-    EXPECT_EQ(interpreter.errorLevel(), 0) << err.str();
+    const RecordedRun run = runRecorded("runs.bat");
+    EXPECT_EQ(run.errorLevel, 0) << run.errors;
     // md: simulate and out; copy: the bytes and out/run; each rd: simulate.
-    EXPECT_EQ(flushes, 6u);
-    const std::string failures = testsupport::checkEachState(after, scratch->path() / "cut", "root", [&](const std::string& at) {
+    EXPECT_EQ(run.flushes, 6u);
+    const std::string failures = testsupport::checkEachState(run.states, scratch->path() / "cut", "root", [&](const std::string& at) {
         const fs::path simulate = fs::path(at) / "simulate";
         std::string wrong;
         if (testsupport::ReadFile(simulate / "out" / "run" / "r.dat") != "result")
