@@ -4,6 +4,7 @@
 #include "shared/testing/testapp.h"
 #include "platform/msg/msg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
@@ -129,6 +130,66 @@ TEST(Keyboard, ReturnInABoxPressesTheDefaultAfterTabOverTheButtons)
         press(*box, Qt::Key_Return);
         EXPECT_EQ(run, 2) << (inside ? "inside" : "own") << ": Return did not press 実行 after Tab";
         EXPECT_EQ(other, 0) << (inside ? "inside" : "own");
+    }
+}
+
+// Return in a box ReturnPresses names presses that button, never the form's default, also with
+// the keypad's Enter and a window shortcut on Return; a box it does not name keeps the default;
+// a button it names that cannot be pressed (none, hidden, disabled) takes Return and presses nothing.
+TEST(Keyboard, ReturnPressesTheNamedButtonAndNeverTheDefault)
+{
+    testapp::Application();
+    enum class Named { Button, None, Hidden, Disabled };
+    const struct Case {
+        const char* name;
+        Named named;
+        Qt::Key key;
+        int set, ok;
+    } cases[] = {
+        {"Return", Named::Button, Qt::Key_Return, 1, 0},
+        {"keypad Enter", Named::Button, Qt::Key_Enter, 1, 0},
+        {"none named", Named::None, Qt::Key_Return, 0, 0},
+        {"hidden", Named::Hidden, Qt::Key_Return, 0, 0},
+        {"disabled", Named::Disabled, Qt::Key_Return, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QDialog form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* box = new QLineEdit;
+        auto* other = new QLineEdit;
+        layout->addWidget(box);
+        layout->addWidget(other);
+        const auto buttons = addButtons(form, *layout, {"ＯＫ", "設定"}, 0);
+        QPushButton* set = buttons[1];
+        int setPressed = 0, okPressed = 0, shortcut = 0;
+        QObject::connect(set, &QPushButton::clicked, [&setPressed] { ++setPressed; });
+        QObject::connect(buttons[0], &QPushButton::clicked, [&okPressed] { ++okPressed; });
+        auto* onReturn = new QAction(&form);
+        onReturn->setShortcut(Qt::Key_Return);
+        form.addAction(onReturn);
+        QObject::connect(onReturn, &QAction::triggered, [&shortcut] { ++shortcut; });
+        if (c.named == Named::None)
+            keyboard::ReturnPresses({box}, [] { return static_cast<QAbstractButton*>(nullptr); });
+        else
+            keyboard::ReturnPresses({box}, *set);
+        showActive(form);
+        set->setVisible(c.named != Named::Hidden);
+        set->setEnabled(c.named != Named::Disabled);
+        EXPECT_EQ(keyboard::ReturnButton(*box), c.named == Named::None ? nullptr : set) << c.name;
+        EXPECT_EQ(keyboard::ReturnButton(*other), nullptr) << c.name;
+        box->setFocus(Qt::TabFocusReason);
+        settle();
+        press(*box, c.key);
+        EXPECT_EQ(setPressed, c.set) << c.name;
+        EXPECT_EQ(okPressed, c.ok) << c.name;
+        EXPECT_EQ(shortcut, 0) << c.name << ": the window's shortcut took Return";
+        EXPECT_TRUE(form.isVisible()) << c.name;
+        // A box it does not name: the form's default, as ever (with no shortcut to take it first).
+        form.removeAction(onReturn);
+        other->setFocus(Qt::TabFocusReason);
+        settle();
+        press(*other, Qt::Key_Return);
+        EXPECT_EQ(okPressed, c.ok + 1) << c.name << ": the default did not take Return in another box";
     }
 }
 

@@ -57,6 +57,21 @@ bool insideItemView(const QWidget& control)
     return false;
 }
 
+bool movesRow(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The boxes of the form a value is typed into: its own, not a tool window's, not a list's
 // cell being edited (the list takes or reverts that itself).
 QList<QLineEdit*> boxesOf(const QWidget& form)
@@ -195,6 +210,9 @@ protected:
                                                                     qobject_cast<QPushButton*>(button));
                 if (presses && !key.isAutoRepeat() && leavesThrough(*button))
                     return true;
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && movesRow(key)) {
+                // A row chosen by the keys refills the boxes as a click does.
+                return !rowMayRefill(*view);
             } else if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
                 return returnInBox(*widget);
             }

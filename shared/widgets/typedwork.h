@@ -4,8 +4,8 @@
 // program without a call of the form's own: a box typed into since the program last filled it
 // (or the form's button that takes the values took them without a refusal) holds its value.
 // The title bar's ×, alt+F4, ctrl+F4, Esc, a navigation or close button (上流, 下流, 次, 前,
-// 閉じる), a click on a row of a list that refills the boxes, and a read, an open, a new case
-// or the quit (MayLeaveAll) first ask 保存 / 破棄 / キャンセル, キャンセル the default: 保存
+// 閉じる), a row of a list chosen by a click or a key (it refills the boxes), and a read, an
+// open, a new case or the quit (MayLeaveAll) first ask 保存 / 破棄 / キャンセル, キャンセル the default: 保存
 // presses the button that takes the values, 破棄 drops them. A キャンセル button of the form's
 // own is the engineer's own choice and asks nothing. Return in a box presses the button that
 // takes the typed value (ＯＫ, 更新, 設定, 追加, 修正, ...), never a navigation, a close or a

@@ -109,6 +109,11 @@ TEST(TypedWork, EveryRoadOutAsksOverATypedValue)
         {"下流", [](Editor& e) { QTest::mouseClick(e.buttons["下流"], Qt::LeftButton); }},
         {"row click",
          [](Editor& e) { QTest::mouseClick(e.rows->viewport(), Qt::LeftButton, {}, e.rows->visualItemRect(e.rows->item(1)).center()); }},
+        {"row key", [](Editor& e) {
+             e.rows->setCurrentRow(0);
+             e.rows->setFocus();
+             QTest::keyClick(e.rows, Qt::Key_Down);
+         }},
     };
     const struct {
         const char* what;
@@ -139,9 +144,9 @@ TEST(TypedWork, EveryRoadOutAsksOverATypedValue)
                 EXPECT_EQ(messages.shown().front().style & 0xf07, msg::YesNoCancel | msg::DefaultButton3);
             }
             EXPECT_EQ(editor.stored, c.stored);
-            const bool left = name == "下流" || name == "row click" ? editor.pressed.find("下流") != std::string::npos ||
-                                                                        (name == "row click" && editor.rows->currentRow() == 1)
-                                                                  : !editor.form.isVisible();
+            const bool row = name == "row click" || name == "row key";
+            const bool left = name == "下流" || row ? editor.pressed.find("下流") != std::string::npos || (row && editor.rows->currentRow() == 1)
+                                                  : !editor.form.isVisible();
             EXPECT_EQ(left, c.leaves);
             if (!c.leaves) {
                 EXPECT_EQ(editor.value->text().toStdString(), c.typed);
