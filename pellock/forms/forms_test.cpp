@@ -17,6 +17,7 @@
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/forms/selectorforms.h"
 #include "pellock/rules/registration/surveyyear.h"
+#include "shared/testing/keywalk.h"
 #include "shared/testing/testapp.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/jet/jet.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -118,6 +120,55 @@ TEST(PellockMainWindow, ExitUnloadsTheKanjiNameWindowsBeforeTheirDatabaseCloses)
     EXPECT_TRUE(p.window.close());
     EXPECT_FALSE(names) << "the window outlived its database";
     EXPECT_EQ(boxes.shown().size(), 2u) << boxes.last().prompt;
+}
+
+// A name typed in a kanji name window and not stored: the quit, by 終了 and by the close box,
+// asks about it first, キャンセル the default; キャンセル keeps the program, the window and the
+// name, 破棄 goes on to the end.
+TEST(PellockMainWindow, AQuitOverAKanjiNameNotStoredAsksFirst)
+{
+    const struct {
+        const char* road;
+        std::function<void(MdiDuzozMain&)> quit;
+    } roads[] = {
+        {"終了", [](MdiDuzozMain& w) { w.mnuExit->trigger(); }},
+        {"close box", [](MdiDuzozMain& w) {
+             // As the window manager closes it: through its window, not its code.
+             QCloseEvent close;
+             QApplication::sendEvent(w.windowHandle(), &close);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        Program p;
+        p.window.show();
+        p.window.KanjiCommand();
+        QPointer<frmExchange> names;
+        for (QDialog* dialog : p.window.findChildren<QDialog*>())
+            if (auto* form = dynamic_cast<frmExchange*>(dialog))
+                names = form;
+        ASSERT_TRUE(names && names->isVisible());
+        testapp::TypeInFront(*names->Text2, "KUROKAWA");
+        {
+            msg::ScriptedMessages asked;
+            asked.answer(msg::Cancel);
+            road.quit(p.window);
+            ASSERT_EQ(asked.shown().size(), 1u);
+            EXPECT_EQ(asked.last().style & (msg::YesNoCancel | msg::DefaultButton3), msg::YesNoCancel | msg::DefaultButton3)
+                << asked.last().prompt;
+        }
+        EXPECT_TRUE(p.window.isVisible());
+        ASSERT_TRUE(names && names->isVisible());
+        EXPECT_EQ(names->Text2->text().toStdString(), "KUROKAWA");
+        EXPECT_TRUE(p.r.state.gdbMaster);
+        msg::ScriptedMessages asked;
+        asked.answer(msg::No).answer(msg::Yes).answer(msg::No);
+        road.quit(p.window);
+        EXPECT_EQ(asked.shown().size(), 3u);
+        EXPECT_FALSE(p.window.isVisible());
+        EXPECT_FALSE(names);
+        EXPECT_FALSE(p.r.state.gdbMaster);
+    }
 }
 
 TEST(PellockForms, ImportThroughTheReadMenu)
