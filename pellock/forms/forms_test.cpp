@@ -271,6 +271,40 @@ TEST(PellockForms, ConvertThroughTheFileMenu)
     EXPECT_TRUE(testsupport::ReadFile(pdf).starts_with("%PDF"));
 }
 
+// The converter's typed fields are taken by its run: Return in a field, and はい to the question
+// over a field typed and not stored, press ｺﾝﾊﾞｰﾄ, never a 変更 that opens a file chooser.
+TEST(PellockForms, TheConverterTakesItsTypedFieldsByItsRun)
+{
+    Program p;
+    bool shown = false;
+    p.window.presentModal = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<fdlgJacicConvert*>(&dialog);
+        ASSERT_TRUE(form);
+        shown = true;
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->Text1[0]->setText(QString::fromStdString(p.r.dir.str() + "/none.csv"));
+        testapp::TypeInFront(*form->Text1[3], "AOBA");
+        const std::string refused = "縦断成果 ﾌｧｲﾙ: が存在しません。";
+        {
+            msg::ScriptedMessages told;
+            QTest::keyClick(form->Text1[3], Qt::Key_Return);
+            ASSERT_EQ(told.shown().size(), 1u);
+            EXPECT_EQ(told.last().prompt, refused);
+        }
+        msg::ScriptedMessages asked;
+        asked.answer(msg::Yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_EQ(asked.shown().size(), 2u);
+        EXPECT_EQ(asked.last().prompt, refused);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->Text1[3]->text().toStdString(), "AOBA");
+        form->hide();
+    };
+    p.window.mnuConvert->trigger();
+    EXPECT_TRUE(shown);
+}
+
 TEST(PellockForms, ExportThroughTheWriteMenu)
 {
     Program p;
