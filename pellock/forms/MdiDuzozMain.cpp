@@ -20,6 +20,7 @@
 #include "pellock/forms/fdlgJacicConvert.h"
 #include "pellock/rules/registration/flowdistribution.h"
 #include "shared/widgets/forms.h"
+#include "shared/widgets/typedwork.h"
 #include "pellock/forms/formsupport.h"
 #include "pellock/forms/frmExchange.h"
 #include "pellock/forms/frmF1.h"
@@ -303,6 +304,12 @@ void MdiDuzozMain::KanjiCommand()
 
 void MdiDuzozMain::closeEvent(QCloseEvent* event)
 {
+    // The windows holding values typed and not stored (the kanji name windows) ask first: their
+    // キャンセル keeps the program, the windows and what is typed in them.
+    if (!typedwork::MayLeaveAll()) {
+        event->ignore();
+        return;
+    }
     FormDBCompact notice(this);
     // The kanji name windows left open hold the exchange database.
     const auto unloadWindows = [this] {

@@ -1,6 +1,7 @@
 #include "pellock/forms/fdlgJacicConvert.h"
 #include "shared/widgets/hourglass.h"
 #include "shared/widgets/trappedslot.h"
+#include "shared/widgets/typedwork.h"
 #include "platform/files/discard.h"
 #include "platform/msg/savefile.h"
 
@@ -138,6 +139,10 @@ fdlgJacicConvert::fdlgJacicConvert(const std::string& rootDir, std::function<voi
 
     Label2 = new QLabel;
     Command2 = new QPushButton(QStringLiteral("ｺﾝﾊﾞｰﾄ"));
+    // The run takes the typed fields: Return and a 保存 over them press it, never a 変更 that
+    // opens a file chooser.
+    Command2->setDefault(true);
+    typedwork::Takes(*Command2);
     Command1 = new QPushButton(QStringLiteral("閉じる"));
     auto* bar = new QHBoxLayout;
     bar->addWidget(Label2, 1);

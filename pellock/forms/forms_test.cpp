@@ -17,6 +17,7 @@
 #include "pellock/rules/registration/riverfile.h"
 #include "pellock/forms/selectorforms.h"
 #include "pellock/rules/registration/surveyyear.h"
+#include "shared/testing/keywalk.h"
 #include "shared/testing/testapp.h"
 #include "platform/testing/otherprogram.h"
 #include "platform/jet/jet.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -118,6 +120,55 @@ TEST(PellockMainWindow, ExitUnloadsTheKanjiNameWindowsBeforeTheirDatabaseCloses)
     EXPECT_TRUE(p.window.close());
     EXPECT_FALSE(names) << "the window outlived its database";
     EXPECT_EQ(boxes.shown().size(), 2u) << boxes.last().prompt;
+}
+
+// A name typed in a kanji name window and not stored: the quit, by 終了 and by the close box,
+// asks about it first, キャンセル the default; キャンセル keeps the program, the window and the
+// name, 破棄 goes on to the end.
+TEST(PellockMainWindow, AQuitOverAKanjiNameNotStoredAsksFirst)
+{
+    const struct {
+        const char* road;
+        std::function<void(MdiDuzozMain&)> quit;
+    } roads[] = {
+        {"終了", [](MdiDuzozMain& w) { w.mnuExit->trigger(); }},
+        {"close box", [](MdiDuzozMain& w) {
+             // As the window manager closes it: through its window, not its code.
+             QCloseEvent close;
+             QApplication::sendEvent(w.windowHandle(), &close);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        Program p;
+        p.window.show();
+        p.window.KanjiCommand();
+        QPointer<frmExchange> names;
+        for (QDialog* dialog : p.window.findChildren<QDialog*>())
+            if (auto* form = dynamic_cast<frmExchange*>(dialog))
+                names = form;
+        ASSERT_TRUE(names && names->isVisible());
+        testapp::TypeInFront(*names->Text2, "KUROKAWA");
+        {
+            msg::ScriptedMessages asked;
+            asked.answer(msg::Cancel);
+            road.quit(p.window);
+            ASSERT_EQ(asked.shown().size(), 1u);
+            EXPECT_EQ(asked.last().style & (msg::YesNoCancel | msg::DefaultButton3), msg::YesNoCancel | msg::DefaultButton3)
+                << asked.last().prompt;
+        }
+        EXPECT_TRUE(p.window.isVisible());
+        ASSERT_TRUE(names && names->isVisible());
+        EXPECT_EQ(names->Text2->text().toStdString(), "KUROKAWA");
+        EXPECT_TRUE(p.r.state.gdbMaster);
+        msg::ScriptedMessages asked;
+        asked.answer(msg::No).answer(msg::Yes).answer(msg::No);
+        road.quit(p.window);
+        EXPECT_EQ(asked.shown().size(), 3u);
+        EXPECT_FALSE(p.window.isVisible());
+        EXPECT_FALSE(names);
+        EXPECT_FALSE(p.r.state.gdbMaster);
+    }
 }
 
 TEST(PellockForms, ImportThroughTheReadMenu)
@@ -218,6 +269,40 @@ TEST(PellockForms, ConvertThroughTheFileMenu)
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(testsupport::ReadFile(dir + "/aoba5").starts_with("1AOBA"));
     EXPECT_TRUE(testsupport::ReadFile(pdf).starts_with("%PDF"));
+}
+
+// The converter's typed fields are taken by its run: Return in a field, and はい to the question
+// over a field typed and not stored, press ｺﾝﾊﾞｰﾄ, never a 変更 that opens a file chooser.
+TEST(PellockForms, TheConverterTakesItsTypedFieldsByItsRun)
+{
+    Program p;
+    bool shown = false;
+    p.window.presentModal = [&](QDialog& dialog) {
+        auto* form = dynamic_cast<fdlgJacicConvert*>(&dialog);
+        ASSERT_TRUE(form);
+        shown = true;
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->Text1[0]->setText(QString::fromStdString(p.r.dir.str() + "/none.csv"));
+        testapp::TypeInFront(*form->Text1[3], "AOBA");
+        const std::string refused = "縦断成果 ﾌｧｲﾙ: が存在しません。";
+        {
+            msg::ScriptedMessages told;
+            QTest::keyClick(form->Text1[3], Qt::Key_Return);
+            ASSERT_EQ(told.shown().size(), 1u);
+            EXPECT_EQ(told.last().prompt, refused);
+        }
+        msg::ScriptedMessages asked;
+        asked.answer(msg::Yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_EQ(asked.shown().size(), 2u);
+        EXPECT_EQ(asked.last().prompt, refused);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->Text1[3]->text().toStdString(), "AOBA");
+        form->hide();
+    };
+    p.window.mnuConvert->trigger();
+    EXPECT_TRUE(shown);
 }
 
 TEST(PellockForms, ExportThroughTheWriteMenu)

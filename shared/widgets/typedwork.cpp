@@ -395,15 +395,15 @@ bool MayLeaveAll()
     return true;
 }
 
-constexpr const char* kStoresAndCloses = "typedworkStoresAndCloses";
+constexpr const char* kTakes = "typedworkTakes";
 
-void StoresAndCloses(QAbstractButton& button) { button.setProperty(kStoresAndCloses, true); }
+void Takes(QAbstractButton& button) { button.setProperty(kTakes, true); }
 
 QAbstractButton* StoringButton(const QWidget& form)
 {
     const QList<QAbstractButton*> buttons = form.findChildren<QAbstractButton*>();
     for (QAbstractButton* button : buttons)
-        if (button->property(kStoresAndCloses).toBool() && button->isVisibleTo(&form) && keyboard::FormOf(*button) == &form)
+        if (button->property(kTakes).toBool() && button->isVisibleTo(&form) && keyboard::FormOf(*button) == &form)
             return button;
     for (const char* word : kStoring)
         for (QAbstractButton* button : buttons)
@@ -415,14 +415,14 @@ QAbstractButton* StoringButton(const QWidget& form)
 
 bool Stores(const QAbstractButton& button)
 {
-    return button.property(kStoresAndCloses).toBool() || startsWithAny(caption(button), kStoring);
+    return button.property(kTakes).toBool() || startsWithAny(caption(button), kStoring);
 }
 
 bool OwnChoice(const QAbstractButton& button) { return startsWithAny(caption(button), kOwnChoice); }
 
 bool Leaves(const QAbstractButton& button)
 {
-    if (button.property(kStoresAndCloses).toBool())
+    if (button.property(kTakes).toBool())
         return false;
     const QString text = caption(button);
     return !startsWithAny(text, kOwnChoice) && (startsWithAny(text, kNavigating) || startsWithAny(text, kClosing));

@@ -36,9 +36,10 @@ bool MayLeave(QWidget& form, bool closing);
 bool MayLeaveAll();
 // The button of the form that takes its typed values, null when it has none.
 QAbstractButton* StoringButton(const QWidget& form);
-// A button that closes the form by storing what is typed (a 閉じる that writes the record):
-// it takes the values, and asks nothing before it.
-void StoresAndCloses(QAbstractButton& button);
+// The button that takes the typed values where its caption does not say so (a 閉じる that
+// writes the record as it closes, a ｺﾝﾊﾞｰﾄ that runs on the typed fields): the form's storing
+// button, asking nothing before it.
+void Takes(QAbstractButton& button);
 // Whether the button takes the typed values, and whether it leaves them (moves to another
 // record, closes).
 bool Stores(const QAbstractButton& button);

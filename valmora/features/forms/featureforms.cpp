@@ -87,7 +87,7 @@ Form19::Form19(Form19Rules& rules, std::function<void()> closed, QWidget* parent
         done(formparts::busy(action));
     };
     // 閉じる stores what is typed, as it closes.
-    typedwork::StoresAndCloses(*Command1);
+    typedwork::Takes(*Command1);
     connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
     connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
     connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form19.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
@@ -182,7 +182,7 @@ Form18::Form18(Form18Rules& rules, QWidget* parent) : QWidget(parent), rules_(ru
             hide();
     };
     // 閉じる stores what is typed, as it closes.
-    typedwork::StoresAndCloses(*Command1);
+    typedwork::Takes(*Command1);
     connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form18.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
     connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("Form18.Command2_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
     formparts::FixedBorder(*this);

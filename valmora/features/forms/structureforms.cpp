@@ -189,7 +189,7 @@ StructureEditor::StructureEditor(StructureEditorRules& rules, std::function<void
         back();
     };
     // 閉じる stores what is typed, as it closes.
-    typedwork::StoresAndCloses(*Command1);
+    typedwork::Takes(*Command1);
     connect(Command1, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command1_Click", [this, run] { run([this] { return rules_.Close(); }); }));
     connect(Command2, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command2_Click", [this, run] { run([this] { return rules_.New(); }); }));
     connect(Command3, &QPushButton::clicked, this, trappedslot::TrappedSlot("StructureEditor.Command3_Click", [this, run] { run([this] { return rules_.Delete(); }); }));
