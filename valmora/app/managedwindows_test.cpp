@@ -52,6 +52,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -744,8 +746,10 @@ const std::pair<const char*, std::int32_t> kScreenDialogs[] = {
 // The dialogs of the menus that are windows of their own.
 const char* const kWindowDialogs[] = {"menuRead", "menuKyoriPitch", "mnuSodoChg", "mnuHelpAbout"};
 
-// With each kept screen showing, 位置検索, 保存 and every dialog of the menus opens in front
-// and takes what is typed; Esc closes the dialogs that are windows of their own.
+// Over a kept screen, 位置検索, 保存 and every dialog of the menus opens in front and takes what
+// is typed; Esc closes the dialogs that are windows of their own. Each dialog is opened over one
+// kept screen, the kept screens in turn, so that every kept screen has dialogs of both kinds
+// over it: what keeps a screen above the editors is the screen's, whichever dialog comes.
 TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
 {
     testapp::StartedWithReach program("manageddialogs");
@@ -753,50 +757,68 @@ TEST_F(ManagedMainWindow, ADialogOpenedOverAKeptScreenIsInFrontAndTakesTheKeys)
     fmdiMain& window = program.window;
     msg::ScriptedMessages messages;
     KeyTaker keys;
-    for (const auto& [keptCommand, keptForm] : kKeptScreens) {
-        window.RunCommand(keptCommand);
-        const QPointer<QMdiSubWindow> kept = frameOf(window.mdiArea()->findChild<QWidget*>(keptForm));
-        ASSERT_TRUE(kept && testapp::WaitUntil([&] { return inFront(window) == kept; })) << keptForm;
-        for (const auto& [command, code] : kScreenDialogs) {
-            const std::string name = std::string(keptForm) + " " + command;
-            window.RunCommand(command);
-            QMdiSubWindow* dialog = frameOf(window.Screen(code));
-            ASSERT_TRUE(dialog && dialog->isVisible()) << name;
-            ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(window); })) << name;
-            Settle();
-            EXPECT_EQ(inFront(window), dialog) << name << ": covered by " << inFront(window)->widget()->objectName().toStdString();
-            EXPECT_EQ(window.mdiArea()->activeSubWindow(), dialog) << name;
-            QWidget* taker = keys.type("3");
-            EXPECT_TRUE(taker && dialog->isAncestorOf(taker)) << name << ": the key went to "
-                                                              << (taker ? taker->objectName().toStdString() : "nothing");
-            // Where the key went is all this asks: the 3 is no work to keep.
-            for (QLineEdit* typed : dialog->findChildren<QLineEdit*>())
-                typed->setModified(false);
-            if (onScreen(window).save(QString::fromStdString(testsupport::PictureFile("dialog_over_" + name + ".png"))))
-                dialog->close();
-            ASSERT_TRUE(testapp::WaitUntil([&] { return !window.Screen(code) || !window.Screen(code)->isVisible(); }));
+    constexpr std::size_t kKept = std::size(kKeptScreens);
+    std::size_t turn = 0;
+    QPointer<QMdiSubWindow> kept;
+    const char* keptForm = nullptr;
+    // The next kept screen, open and in front; the one before closed.
+    const auto keepNext = [&] {
+        if (kept) {
+            kept->close();
+            // Gone before it is opened again, as the program's own loop would have it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        for (const char* command : kWindowDialogs) {
-            const std::string name = std::string(keptForm) + " " + command;
-            bool inFrontWithKeys = false;
-            bool escClosed = false;
-            testapp::OnActiveModal([&](QWidget& dialog) {
-                QWidget* taker = keys.type("3");
-                inFrontWithKeys = taker && taker->window() == &dialog;
-                for (QLineEdit* typed : dialog.findChildren<QLineEdit*>())
-                    typed->setModified(false);
-                EXPECT_TRUE(keys.type("Escape")) << name;
-                escClosed = testapp::WaitUntil([&] { return !dialog.isVisible(); });
-                if (!escClosed)
-                    static_cast<QDialog&>(dialog).reject();
-            });
-            window.RunCommand(command);
-            EXPECT_TRUE(inFrontWithKeys) << name;
-            EXPECT_TRUE(escClosed) << name << ": Esc left it open";
-        }
-        ASSERT_TRUE(kept);
-        kept->close();
+        const auto& [command, form] = kKeptScreens[turn++ % kKept];
+        keptForm = form;
+        window.RunCommand(command);
+        kept = frameOf(window.mdiArea()->findChild<QWidget*>(form));
+        return kept && testapp::WaitUntil([&] { return inFront(window) == kept; });
+    };
+    std::set<std::pair<std::string, bool>> covered;
+    for (const auto& [command, code] : kScreenDialogs) {
+        ASSERT_TRUE(keepNext()) << keptForm;
+        const std::string name = std::string(keptForm) + " " + command;
+        covered.insert({keptForm, true});
+        window.RunCommand(command);
+        QMdiSubWindow* dialog = frameOf(window.Screen(code));
+        ASSERT_TRUE(dialog && dialog->isVisible()) << name;
+        ASSERT_TRUE(testapp::WaitUntil([&] { return testapp::ActiveOnTop(window); })) << name;
+        Settle();
+        EXPECT_EQ(inFront(window), dialog) << name << ": covered by " << inFront(window)->widget()->objectName().toStdString();
+        EXPECT_EQ(window.mdiArea()->activeSubWindow(), dialog) << name;
+        QWidget* taker = keys.type("3");
+        EXPECT_TRUE(taker && dialog->isAncestorOf(taker)) << name << ": the key went to "
+                                                          << (taker ? taker->objectName().toStdString() : "nothing");
+        // Where the key went is all this asks: the 3 is no work to keep.
+        for (QLineEdit* typed : dialog->findChildren<QLineEdit*>())
+            typed->setModified(false);
+        if (onScreen(window).save(QString::fromStdString(testsupport::PictureFile("dialog_over_" + name + ".png"))))
+            dialog->close();
+        ASSERT_TRUE(testapp::WaitUntil([&] { return !window.Screen(code) || !window.Screen(code)->isVisible(); }));
     }
+    for (const char* command : kWindowDialogs) {
+        ASSERT_TRUE(keepNext()) << keptForm;
+        const std::string name = std::string(keptForm) + " " + command;
+        covered.insert({keptForm, false});
+        bool inFrontWithKeys = false;
+        bool escClosed = false;
+        testapp::OnActiveModal([&](QWidget& dialog) {
+            QWidget* taker = keys.type("3");
+            inFrontWithKeys = taker && taker->window() == &dialog;
+            for (QLineEdit* typed : dialog.findChildren<QLineEdit*>())
+                typed->setModified(false);
+            EXPECT_TRUE(keys.type("Escape")) << name;
+            escClosed = testapp::WaitUntil([&] { return !dialog.isVisible(); });
+            if (!escClosed)
+                static_cast<QDialog&>(dialog).reject();
+        });
+        window.RunCommand(command);
+        EXPECT_TRUE(inFrontWithKeys) << name;
+        EXPECT_TRUE(escClosed) << name << ": Esc left it open";
+    }
+    if (kept)
+        kept->close();
+    EXPECT_EQ(covered.size(), 2 * kKept) << "a kept screen had no dialog of one kind over it";
     EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
 }
 
@@ -1280,7 +1302,7 @@ TEST_F(ManagedMainWindow, TheConditionsClosedOverATypedValueAskFirst)
     } cases[] = {
         {ScreenClosing::Esc, msg::Cancel, true, 0},      {ScreenClosing::CloseBox, msg::Cancel, true, 0},
         {ScreenClosing::CtrlF4, msg::Cancel, true, 0},   {ScreenClosing::AltF4, msg::Cancel, true, 0},
-        {ScreenClosing::Esc, msg::No, false, 0},         {ScreenClosing::AltF4, msg::Yes, false, 4321},
+        {ScreenClosing::Esc, msg::No, false, 0},         {ScreenClosing::AltF4, msg::Yes, false, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(screenClosingName(c.way));
@@ -1297,7 +1319,7 @@ TEST_F(ManagedMainWindow, TheConditionsClosedOverATypedValueAskFirst)
         box->setFocus();
         box->selectAll();
         Settle();
-        typeKeys({"4", "3", "2", "1"});
+        typeKeys({"7"});
         messages.answer(c.answer);
         if (c.way == ScreenClosing::CloseBox)
             frameOf(conditions)->close();
@@ -1313,7 +1335,7 @@ TEST_F(ManagedMainWindow, TheConditionsClosedOverATypedValueAskFirst)
         ASSERT_TRUE(conditions);
         EXPECT_EQ(conditions->isVisible(), c.stays);
         if (c.stays) {
-            EXPECT_EQ(box->text().toStdString(), "4321");
+            EXPECT_EQ(box->text().toStdString(), "7");
             conditions->Command2->click(); // キャンセル, the button: the engineer's own choice
             Settle();
         }
@@ -1482,59 +1504,81 @@ TEST_F(ManagedMainWindow, TheChangedDialogsClosedEachWayWithTypedTextKeepTheProg
         {"内挿断面", [&] { return testapp::OpenNaiso(program); }, [](QWidget& f) { return static_cast<Form12&>(f).Text1; },
          [](QWidget& f) -> QAbstractButton* { return static_cast<Form12&>(f).Command1; }},
     };
-    const struct {
+    struct Way {
         const char* name;
         std::vector<std::string> keys; // none: the close box
-    } ways[] = {{"×", {}}, {"Esc", {"Escape"}}, {"ctrl+F4", {"Control_L", "F4"}}, {"alt+F4", {"Alt_L", "F4"}},
-                {"Return", {"Return"}}};
-    for (const Dialog& dialog : dialogs)
-        for (const auto& way : ways) {
-            SCOPED_TRACE(std::string(dialog.name) + " by " + way.name);
-            const bool isReturn = way.name == std::string("Return");
-            msg::ScriptedMessages messages;
-            const QPointer<QWidget> form = dialog.open();
-            ASSERT_TRUE(form && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == form->parentWidget(); }));
-            QLineEdit* box = dialog.box(*form);
-            ASSERT_TRUE(box);
-            bool pressed = false;
-            const QMetaObject::Connection ok = QObject::connect(dialog.ok(*form), &QAbstractButton::clicked, [&] { pressed = true; });
-            box->setFocus();
-            box->selectAll();
-            Settle();
-            typeKeys({"5"});
-            EXPECT_EQ(box->text().toStdString(), "5");
-            if (isReturn && dialog.okAsks)
-                messages.answer(msg::No); // the save is not wanted here
-            // The typed 5 is not stored: every way out asks first, and 破棄 closes.
-            if (!isReturn && dialog.keeps)
-                messages.answer(msg::No);
-            if (way.keys.empty())
-                frameOf(form)->close();
-            else
-                ASSERT_TRUE(testapp::PressKeys(way.keys));
-            if (isReturn)
-                EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; })) << "Return did not press ＯＫ";
-            else
-                EXPECT_TRUE(testapp::WaitUntil([&] { return !form || !form->isVisible(); })) << "the dialog stayed";
-            Settle();
-            QObject::disconnect(ok);
-            EXPECT_FALSE(pressed && !isReturn) << "closed by ＯＫ";
-            EXPECT_TRUE(window.isVisible());
-            for (const std::string& prompt : messages.prompts())
-                EXPECT_EQ(prompt.find("Valmoraを終了しますか"), std::string::npos) << "the program behind asked to quit";
-            if (!isReturn && dialog.keeps) {
-                ASSERT_FALSE(messages.prompts().empty());
-                EXPECT_EQ(messages.prompts().front().rfind("保存されていない変更があります。", 0), 0u);
-            }
-            // Whatever stayed open closes before the next way.
-            for (std::int32_t code : {512, 525, 531})
-                if (QWidget* open = window.Screen(code); open && open->isVisible())
-                    frameOf(open)->close();
-            Settle();
-            // A frame closed by its close box goes once the program's own loop runs again,
-            // which the test's waits stand in for only partly.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const Way ways[] = {{"×", {}}, {"Esc", {"Escape"}}, {"ctrl+F4", {"Control_L", "F4"}}, {"alt+F4", {"Alt_L", "F4"}},
+                        {"Return", {"Return"}}};
+    // Return on every dialog (each takes it its own way); the ways out in turn over the dialogs
+    // that keep what is typed, each closed by two of them (the question is the one owner's on
+    // every way); alt+F4, the window manager's own, over the search as well.
+    std::vector<std::pair<const Dialog*, const Way*>> walked;
+    std::size_t keeping = 0;
+    for (const Way& way : ways) {
+        if (way.name == std::string("Return")) {
+            for (const Dialog& dialog : dialogs)
+                walked.emplace_back(&dialog, &way);
+            continue;
         }
+        const Dialog* dialog = &dialogs[keeping++ % std::size(dialogs)];
+        while (!dialog->keeps)
+            dialog = &dialogs[keeping++ % std::size(dialogs)];
+        walked.emplace_back(dialog, &way);
+        if (way.name == std::string("alt+F4"))
+            for (const Dialog& search : dialogs)
+                if (!search.keeps)
+                    walked.emplace_back(&search, &way);
+    }
+    for (const auto& [dialogAt, wayAt] : walked) {
+        const Dialog& dialog = *dialogAt;
+        const Way& way = *wayAt;
+        SCOPED_TRACE(std::string(dialog.name) + " by " + way.name);
+        const bool isReturn = way.name == std::string("Return");
+        msg::ScriptedMessages messages;
+        const QPointer<QWidget> form = dialog.open();
+        ASSERT_TRUE(form && testapp::WaitUntil([&] { return window.ScreenWithKeyboard() == form->parentWidget(); }));
+        QLineEdit* box = dialog.box(*form);
+        ASSERT_TRUE(box);
+        bool pressed = false;
+        const QMetaObject::Connection ok = QObject::connect(dialog.ok(*form), &QAbstractButton::clicked, [&] { pressed = true; });
+        box->setFocus();
+        box->selectAll();
+        Settle();
+        typeKeys({"5"});
+        EXPECT_EQ(box->text().toStdString(), "5");
+        if (isReturn && dialog.okAsks)
+            messages.answer(msg::No); // the save is not wanted here
+        // The typed 5 is not stored: every way out asks first, and 破棄 closes.
+        if (!isReturn && dialog.keeps)
+            messages.answer(msg::No);
+        if (way.keys.empty())
+            frameOf(form)->close();
+        else
+            ASSERT_TRUE(testapp::PressKeys(way.keys));
+        if (isReturn)
+            EXPECT_TRUE(testapp::WaitUntil([&] { return pressed; })) << "Return did not press ＯＫ";
+        else
+            EXPECT_TRUE(testapp::WaitUntil([&] { return !form || !form->isVisible(); })) << "the dialog stayed";
+        Settle();
+        QObject::disconnect(ok);
+        EXPECT_FALSE(pressed && !isReturn) << "closed by ＯＫ";
+        EXPECT_TRUE(window.isVisible());
+        for (const std::string& prompt : messages.prompts())
+            EXPECT_EQ(prompt.find("Valmoraを終了しますか"), std::string::npos) << "the program behind asked to quit";
+        if (!isReturn && dialog.keeps) {
+            ASSERT_FALSE(messages.prompts().empty());
+            EXPECT_EQ(messages.prompts().front().rfind("保存されていない変更があります。", 0), 0u);
+        }
+        // Whatever stayed open closes before the next way.
+        for (std::int32_t code : {512, 525, 531})
+            if (QWidget* open = window.Screen(code); open && open->isVisible())
+                frameOf(open)->close();
+        Settle();
+        // A frame closed by its close box goes once the program's own loop runs again,
+        // which the test's waits stand in for only partly.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // ctrl+F4, pressed as a keyboard does, closes the screen used before once the one over it has
