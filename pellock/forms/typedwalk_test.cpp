@@ -49,8 +49,9 @@ bool editsRecords(const QDialog& dialog)
 }
 
 // A picker on the way to the editor: the main river, the first of each other list and the
-// first option where none is chosen, the year and distance its check offers, ＯＫ.
-void goThrough(QDialog& picker)
+// first option where none is chosen (or the option-th, from 1), the year and distance its check
+// offers, ＯＫ. The number of its options.
+int goThrough(QDialog& picker, int option)
 {
     for (QListWidget* list : picker.findChildren<QListWidget*>()) {
         const auto main = list->findItems(QString::fromStdString(fixture::kMainRiver), Qt::MatchExactly);
@@ -63,13 +64,16 @@ void goThrough(QDialog& picker)
         if (choices->currentIndex() < 0 && choices->count() > 0)
             choices->setCurrentIndex(0);
     const QList<QRadioButton*> options = picker.findChildren<QRadioButton*>();
-    if (!options.isEmpty() && std::none_of(options.begin(), options.end(), [](const QRadioButton* o) { return o->isChecked(); }))
+    if (option > 0 && option < options.size())
+        options[option]->click();
+    else if (!options.isEmpty() && std::none_of(options.begin(), options.end(), [](const QRadioButton* o) { return o->isChecked(); }))
         options.front()->click();
     for (QAbstractButton* button : picker.findChildren<QAbstractButton*>())
         if (button->text() == "年度確認")
             button->click();
     if (QAbstractButton* ok = typedwork::StoringButton(picker))
         ok->click();
+    return int(options.size());
 }
 
 // A form as the walk names it: its title and its class (the selectors share a title).
@@ -139,6 +143,29 @@ std::vector<std::pair<QAction*, std::string>> menuItems(const QWidget& menus, co
 // buttons are pressed and the editors they open walked the same way. A picker on the way is
 // walked, then gone through to what it opens; one a tool button opens is declined, as is a form
 // Return opens (a picker's ＯＫ). A form without value boxes is noted.
+// A structure of every type on the main river, the one the pickers choose, each a copy of its
+// first weir, so that every type's editor has a record to show.
+void standEveryStructureType(Program& p)
+{
+    jet::Database& master = *p.r.state.gdbMaster;
+    const std::string onTheRiver = " FROM 河川構造物テーブル WHERE レコード情報 IN (SELECT レコード情報 FROM 河川マスターテーブル "
+                                   "WHERE 支流名 = ?) AND 構造物フラグ = ?";
+    const std::string river = fixture::kMainRiver;
+    const std::int64_t weir = master.scalar("SELECT MIN(レコード情報)" + onTheRiver, {river, 1}).toLong();
+    for (int type = 0; type <= 4; ++type) {
+        if (master.scalar("SELECT COUNT(*)" + onTheRiver, {river, type}).toLong() > 0)
+            continue;
+        const std::int64_t id = master.scalar("SELECT MAX(レコード情報) FROM 河川マスターテーブル").toLong() + 1;
+        for (const char* table : {"河川マスターテーブル", "河川構造物テーブル"}) {
+            master.execute(std::string("CREATE TEMP TABLE copied AS SELECT * FROM ") + table + " WHERE レコード情報 = ?", {weir});
+            master.execute("UPDATE copied SET レコード情報 = ?", {id});
+            master.execute(std::string("INSERT INTO ") + table + " SELECT * FROM copied");
+            master.execute("DROP TABLE copied");
+        }
+        master.execute("UPDATE 河川構造物テーブル SET 構造物フラグ = ? WHERE レコード情報 = ?", {type, id});
+    }
+}
+
 class FormWalk {
 public:
     // As the window's presentModal.
@@ -151,7 +178,7 @@ public:
             if (depth_ > 0)
                 return;
             walk(dialog);
-            goThrough(dialog);
+            options = std::max(options, goThrough(dialog, option));
             dialog.hide();
             return;
         }
@@ -229,6 +256,10 @@ public:
     // The record editors reached, and the forms walked, in turn.
     int editors = 0;
     std::vector<std::string> forms;
+    // The option the pickers on the way choose (0: the first, where none is chosen), and the
+    // most options a picker on the way had.
+    int option = 0;
+    int options = 0;
 
 private:
     bool seen(const std::string& form) const { return covered_.count(form) || withoutBoxes_.count(form); }
@@ -342,15 +373,18 @@ private:
 TEST(PellockTypedWork, EveryRecordEditorKeepsATypedValueOnEveryRoadOut)
 {
     FormWalk walk;
-    for (std::size_t kind = 0; kind < pellock::DataKinds().size(); ++kind) {
-        SCOPED_TRACE(pellock::DataKinds()[kind].caption);
-        Program p;
-        msg::ScriptedMessages onTheWay;
-        p.window.presentModal = [&walk](QDialog& dialog) { walk.present(dialog); };
-        const int before = walk.editors;
-        p.window.EditCommand(int(kind));
-        EXPECT_GT(walk.editors, before) << "no record editor reached";
-    }
+    for (std::size_t kind = 0; kind < pellock::DataKinds().size(); ++kind)
+        // Each option of a picker on the way (河川構造物's types) once.
+        for (walk.option = 0, walk.options = 0; walk.option == 0 || walk.option < walk.options; ++walk.option) {
+            SCOPED_TRACE(std::string(pellock::DataKinds()[kind].caption) + " option " + std::to_string(walk.option));
+            Program p;
+            standEveryStructureType(p);
+            msg::ScriptedMessages onTheWay;
+            p.window.presentModal = [&walk](QDialog& dialog) { walk.present(dialog); };
+            const int before = walk.editors;
+            p.window.EditCommand(int(kind));
+            EXPECT_GT(walk.editors, before) << "no record editor reached";
+        }
     walk.print();
 }
 
