@@ -614,6 +614,36 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
     EXPECT_FALSE(shell.gclsKadoComm);
 }
 
+// The flow list heads its levee crowns with the levees of the case the run was of, as the
+// profile plot's legend names them.
+TEST(MainWindowFlow, TheFlowListNamesTheLeveesOfItsCasesKind)
+{
+    testapp::Application();
+    for (const bool planned : {true, false}) {
+        SCOPED_TRACE(planned ? "planned" : "present");
+        StartedWithReach program(planned ? "plannedlevees" : "presentlevees");
+        testapp::EngineRun engines(program.root.root, {"selmar", "ruvane", "pavlek"});
+        program.start(planned);
+        fmdiMain& window = program.window;
+        EXPECT_EQ(testapp::SaveCase(window, 1), std::vector<std::string>{"この情報を保存しますか？"});
+        EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+        std::vector<std::string> headings;
+        {
+            msg::ScriptedMessages messages;
+            ModalScript script;
+            script.on<FormKekkaFutou2>([&headings](FormKekkaFutou2& d) {
+                for (int col : {FutouCol::CrownLeft, FutouCol::CrownRight})
+                    headings.push_back(d.MSFlexGrid1->TextMatrix(0, col));
+                d.cmdCancel->click();
+            });
+            window.RunCommand("menuKekaFutou");
+            EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+        }
+        const std::string levees = planned ? "計画" : "現況";
+        EXPECT_EQ(headings, (std::vector<std::string>{levees + "堤防高左岸(m)", levees + "堤防高右岸(m)"}));
+    }
+}
+
 // ＯＫ in 河川条件 stores the discharge in the work database only, and the runs read the case's
 // files: each run asks to save the case first. キャンセル starts nothing and leaves the case's
 // Data721.dat as saved; はい saves it under the open case's number and the run reads the new
