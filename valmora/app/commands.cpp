@@ -84,6 +84,8 @@ MainCommands::MainCommands(Shell& shell, CommandHost& host)
 
 MainCommands::~MainCommands() = default;
 
+void MainCommands::RunsChanged() { ryuka_->RunsChanged(shell_.gstrRootDir()); }
+
 void MainCommands::NotAvailable(const std::string& itemId)
 {
     const MenuNode* node = FindMenu(itemId);

@@ -106,6 +106,9 @@ public:
     void menuNaiso_Make();
     // The flow condition screens, which the main window registers with its switcher.
     ConditionScreens& Conditions() { return conditions_; }
+    // A run's batch started or ended, or a save removed a case's results: the flow-capacity
+    // list and case picker follow (RyukaCommands::RunsChanged).
+    void RunsChanged();
 
 private:
     void PositionSearch(const std::string& itemId);

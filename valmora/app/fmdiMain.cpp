@@ -615,6 +615,7 @@ void fmdiMain::RunsChanged()
         refill(archives, archives->List1, [archives] { archives->FormInit(); });
     if (FormBkupSelFutou* picker = FutouPlotPicker())
         refill(picker, picker->List1, [picker] { picker->FormInit(); });
+    commands_.RunsChanged();
 }
 
 FormBkupDb* fmdiMain::Archives() const { return archives_ ? static_cast<FormBkupDb*>(archives_->widget()) : nullptr; }

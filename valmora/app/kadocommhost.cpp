@@ -59,6 +59,8 @@ void ShellKadoCommHost::ShowFutouList(int list, clsDoc& doc, const runoutcome::E
         form.ShowModal2(owner_, ended, FutouResultPathsOf(doc.Result));
     } else {
         FormKekkaFutou2 form(owner_);
-        form.ShowModal2(owner_, ended, FutouResultPathsOf(doc.Result));
+        // The saved case's document has read its kind; the plot also names an unknown kind's
+        // levees present.
+        form.ShowModal2(owner_, ended, FutouResultPathsOf(doc.Result), doc.DanmenKind.value_or(SectionKind::Present));
     }
 }

@@ -10,7 +10,10 @@
 #include "shared/testing/modalscript.h"
 #include "shared/testing/testroot.h"
 
+#include "valmora/calc/forms/FormBkupSelFutou.h"
 #include "valmora/calc/forms/FormKekkaFutou.h"
+#include "valmora/calc/forms/FormKekkaRyuka.h"
+#include "valmora/calc/forms/ryukaforms.h"
 #include "shared/common/apppaths.h"
 #include "valmora/cases/forms/caseforms.h"
 #include "shared/widgets/MSFlexGrid.h"
@@ -80,6 +83,15 @@ using testapp::ModalScript;
 using testapp::chooseOpen;
 using testapp::readMainRiver;
 using testapp::StartedWithReach;
+
+// A form of the window of a class without a meta-object of its own, if one is there.
+template <class Form> Form* childOf(const QWidget& window)
+{
+    for (QWidget* child : window.findChildren<QWidget*>())
+        if (auto* form = dynamic_cast<Form*>(child))
+            return form;
+    return nullptr;
+}
 
 // A screen with its frame as it shows in the main window.
 QPixmap frameShot(QWidget* form)
@@ -391,7 +403,7 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         auto master = jet::Database::open(files::resolve(apppaths::GetMasterMdbPath(r)));
         fixture::buildRiverSystem(*master);
     }
-    testapp::EngineRun engines(root.root, {"selmar", "ruvane", "pavlek"});
+    testapp::EngineRun engines(root.root, {"selmar", "ruvane", "pavlek", "vistel"});
     const BatchRunner& runner = engines.runner;
 
     Shell shell;
@@ -537,14 +549,45 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_EQ(rows3, int(levels.size()));
     }
 
-    // A save over the case removes its flow results: its question names them, and
-    // 保存データ処理, open meanwhile, no longer marks them.
+    // The case's capacity run; then its list, the case pickers of the flow plot and of a
+    // capacity run over cases (the case chosen there) and 保存データ処理 open, each marking the
+    // case's runs ended.
     {
         msg::ScriptedMessages messages;
-        window.RunCommand("menuDataSyori");
-        FormBkupDb* archives = window.Archives();
-        ASSERT_TRUE(archives && archives->List1->count() == 1);
-        EXPECT_TRUE(archives->List1->item(0)->text().contains(QString::fromUtf8("○")));
+        ModalScript script;
+        script.on<fdlgRyukaUnitParam>([](fdlgRyukaUnitParam& d) { d.cmdUpdate->click(); });
+        window.RunCommand("menuCalcRKUnit");
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    const std::string hqDsk = files::resolve(caseDir + "/hq.dsk");
+    ASSERT_TRUE(fs::exists(hqDsk)) << testsupport::ReadFile(runner.started.back().workingDir + "/run.txt");
+    {
+        msg::ScriptedMessages messages;
+        for (const char* item : {"menuKekaRyuka", "menuPlotJudan", "menuCalcRKMulti", "menuDataSyori"})
+            window.RunCommand(item);
+        EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+    }
+    QPointer<FormKekkaRyuka> capacities = childOf<FormKekkaRyuka>(window);
+    ASSERT_TRUE(capacities && capacities->isVisible());
+    FormBkupSelRyuka* capacityCases = childOf<FormBkupSelRyuka>(window);
+    ASSERT_TRUE(capacityCases && capacityCases->isVisible() && capacityCases->List1->count() == 1);
+    QTest::mouseClick(capacityCases->List1->viewport(), Qt::LeftButton, {},
+                      capacityCases->List1->visualItemRect(capacityCases->List1->item(0)).center());
+    ASSERT_TRUE(capacityCases->Picker.selected.at(0));
+    const std::vector<QListWidget*> caseLists = {window.Archives()->List1, window.FutouPlotPicker()->List1,
+                                                 capacityCases->List1};
+    const auto marksEnded = [&caseLists] {
+        std::vector<int> marks;
+        for (const QListWidget* list : caseLists)
+            marks.push_back(list->count() == 1 ? int(list->item(0)->text().count(QString::fromUtf8("○"))) : -1);
+        return marks;
+    };
+    ASSERT_EQ(marksEnded(), (std::vector<int>{2, 2, 2}));
+
+    // A save over the case removes its flow and capacity results: its question names them, the
+    // capacity list closes, and the case lists mark no run of the case ended.
+    {
+        msg::ScriptedMessages messages;
         window.RunCommand("menuWrite");
         auto* save = dynamic_cast<Form6*>(window.Screen(512));
         ASSERT_TRUE(save && save->isVisible());
@@ -552,13 +595,15 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         messages.answer(msg::Yes).answer(msg::Yes);
         save->Command1->click();
         ASSERT_EQ(messages.shown().size(), 2u) << messages.last().prompt;
-        EXPECT_EQ(messages.shown()[1].prompt, "ケース番号1は既に存在します。\r\n上書きすると、不等流計算の結果は削除されます。\r\n"
+        EXPECT_EQ(messages.shown()[1].prompt, "ケース番号1は既に存在します。\r\n"
+                                              "上書きすると、不等流計算と流下能力計算の結果は削除されます。\r\n"
                                               "上書きしますか ?");
-        EXPECT_FALSE(fs::exists(data7311));
-        ASSERT_EQ(archives->List1->count(), 1);
-        EXPECT_FALSE(archives->List1->item(0)->text().contains(QString::fromUtf8("○")))
-            << archives->List1->item(0)->text().toStdString();
     }
+    EXPECT_FALSE(fs::exists(data7311));
+    EXPECT_FALSE(fs::exists(hqDsk));
+    EXPECT_TRUE(!capacities || !capacities->isVisible());
+    EXPECT_EQ(marksEnded(), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(capacityCases->Picker.selected.at(0)) << "the case stays chosen";
 
     // Quitting releases the document with the controller.
     {
@@ -567,6 +612,36 @@ TEST(MainWindowFlow, ReachSavedCaseFlowRunListAndCaseOpenedAgain)
         EXPECT_TRUE(window.Commands().ConfirmQuit());
     }
     EXPECT_FALSE(shell.gclsKadoComm);
+}
+
+// The flow list heads its levee crowns with the levees of the case the run was of, as the
+// profile plot's legend names them.
+TEST(MainWindowFlow, TheFlowListNamesTheLeveesOfItsCasesKind)
+{
+    testapp::Application();
+    for (const bool planned : {true, false}) {
+        SCOPED_TRACE(planned ? "planned" : "present");
+        StartedWithReach program(planned ? "plannedlevees" : "presentlevees");
+        testapp::EngineRun engines(program.root.root, {"selmar", "ruvane", "pavlek"});
+        program.start(planned);
+        fmdiMain& window = program.window;
+        EXPECT_EQ(testapp::SaveCase(window, 1), std::vector<std::string>{"この情報を保存しますか？"});
+        EXPECT_EQ(testapp::RunFlow(window), std::vector<std::string>{});
+        std::vector<std::string> headings;
+        {
+            msg::ScriptedMessages messages;
+            ModalScript script;
+            script.on<FormKekkaFutou2>([&headings](FormKekkaFutou2& d) {
+                for (int col : {FutouCol::CrownLeft, FutouCol::CrownRight})
+                    headings.push_back(d.MSFlexGrid1->TextMatrix(0, col));
+                d.cmdCancel->click();
+            });
+            window.RunCommand("menuKekaFutou");
+            EXPECT_TRUE(messages.shown().empty()) << messages.last().prompt;
+        }
+        const std::string levees = planned ? "計画" : "現況";
+        EXPECT_EQ(headings, (std::vector<std::string>{levees + "堤防高左岸(m)", levees + "堤防高右岸(m)"}));
+    }
 }
 
 // ＯＫ in 河川条件 stores the discharge in the work database only, and the runs read the case's

@@ -37,6 +37,7 @@ public:
     // The index map, once shown, fitted to the open reach or case and redrawn.
     virtual void RedrawIndexMap() = 0;
     // A run's batch started or ended, or a save removed a case's results: the open screens
-    // that mark each case's runs show them as they now are, the chosen row kept.
+    // that mark each case's runs show them as they now are, the chosen row kept, and a list
+    // of results that are gone closes.
     virtual void RunsChanged() = 0;
 };

@@ -232,6 +232,19 @@ void RyukaCasePicker::FormInit()
     hyouka = 0;
 }
 
+void RyukaCasePicker::Refill()
+{
+    std::vector<std::int16_t> chosen;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (selected[i])
+            chosen.push_back(rows[i].caseNo);
+    const std::int16_t level = hyouka;
+    FormInit();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        selected[i] = std::find(chosen.begin(), chosen.end(), rows[i].caseNo) != chosen.end();
+    hyouka = level;
+}
+
 void RyukaCasePicker::Click(int index)
 {
     if (index < 0 || index >= int(rows.size()))

@@ -77,6 +77,9 @@ public:
     std::int16_t hyouka = 0; // the level option that is on
 
     void FormInit();
+    // The cases as they now are (a save added one or removed its results), the chosen ones
+    // that are still listed kept chosen.
+    void Refill();
     // A click toggles the line; a line of another section kind than the first selected one
     // stays unselected.
     void Click(int index);

@@ -153,6 +153,13 @@ const char* const FutouHeadings[FutouCol::Count] = {
     "堤間幅(m)",      "曲率半径(m)",    "湾曲(m)",       "砂州(m)",         "計算水位(m)",
     "流量(m3/s)",     "河積(m2)",       "平均流速(m/s)", "フルード数"};
 
+std::string FutouHeading(int col, SectionKind kind)
+{
+    if (kind == SectionKind::Planned && (col == FutouCol::CrownLeft || col == FutouCol::CrownRight))
+        return col == FutouCol::CrownLeft ? "計画堤防高左岸(m)" : "計画堤防高右岸(m)";
+    return FutouHeadings[col];
+}
+
 FutouResultPaths FutouResultPathsIn(const std::string& caseDir)
 {
     return {runoutcome::Data7311Dat(caseDir), caseDir + "/Data7312.Dat", caseDir + "/Data7313.Dat"};

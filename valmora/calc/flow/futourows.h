@@ -4,6 +4,8 @@
 // data7312 and data7313; the section velocity list, 6 columns from data7313), the flow
 // list's edit of a radius or sandbar height, and the save of the edited files. The forms
 // (futoulist.h) show the rows.
+#include "shared/store/sectionkind.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,6 +36,9 @@ constexpr int Segment = 0, Km = 1, HighWater = 2, CrownLeft = 3, CrownRight = 4,
 
 // The flow list's column headings, which also name a column's box in a refusal.
 extern const char* const FutouHeadings[FutouCol::Count];
+// A column's heading over the results of a case of that kind: the levee crowns are the
+// case's own levees, planned ones in a planned case, as its profile plot names them.
+std::string FutouHeading(int col, SectionKind kind);
 
 // Froude numbers from this value up are shown red.
 constexpr double FroudeMark = 0.95;

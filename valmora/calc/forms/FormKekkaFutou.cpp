@@ -101,19 +101,21 @@ void FormKekkaFutouBase::ExecForResults(const FutouResultPaths& paths)
     exec();
 }
 
-bool FormKekkaFutou2::DocToView(QWidget* /*owner: the lists' shared signature*/, const runoutcome::Ended& ended, const FutouResultPaths& paths)
+bool FormKekkaFutou2::DocToView(QWidget* /*owner: the lists' shared signature*/, const runoutcome::Ended& ended,
+                                const FutouResultPaths& paths, SectionKind kind)
 {
     paths_ = paths;
     Hourglass wait;
-    if (!List.DocToView(ended, paths))
+    if (!List.DocToView(ended, paths, kind))
         return false;
     ShowTitle(List.Title);
     return true;
 }
 
-void FormKekkaFutou2::ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths)
+void FormKekkaFutou2::ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths,
+                                 SectionKind kind)
 {
-    if (DocToView(owner, ended, paths))
+    if (DocToView(owner, ended, paths, kind))
         ExecForResults(paths);
 }
 

@@ -39,11 +39,12 @@ protected:
 class FormKekkaFutou2 : public FormKekkaFutouBase {
 public:
     explicit FormKekkaFutou2(QWidget* parent);
-    // Builds the list from the case's result files and shows it modally, on the word that
-    // the run whose files they are ended (else nothing is shown). A list that could not be
-    // read whole is not shown.
-    void ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
-    [[nodiscard]] bool DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths);
+    // Builds the list from the result files of a case of that kind and shows it modally, on
+    // the word that the run whose files they are ended (else nothing is shown). A list that
+    // could not be read whole is not shown.
+    void ShowModal2(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths, SectionKind kind);
+    [[nodiscard]] bool DocToView(QWidget* owner, const runoutcome::Ended& ended, const FutouResultPaths& paths,
+                                 SectionKind kind);
     // The edit of a pressed cell: asks for the value and recomputes the row.
     void EditCell(int row, int col);
 

@@ -313,7 +313,7 @@ TEST_F(KadoCommTest, FlowRunWithTheRealEnginesListsTheLevelsOfData7311)
     if (const char* picture = std::getenv("VALMORA_SCREENSHOT")) {
         FormKekkaFutou2 form(nullptr);
         form.resize(1900, 560);
-        ASSERT_TRUE(form.DocToView(nullptr, *comm->FlowOutcome(1).ended, FutouResultPathsIn(caseDir1)));
+        ASSERT_TRUE(form.DocToView(nullptr, *comm->FlowOutcome(1).ended, FutouResultPathsIn(caseDir1), SectionKind::Present));
         form.show();
         QApplication::processEvents();
         EXPECT_TRUE(form.grab().save(picture));

@@ -5,7 +5,10 @@
 
 #include <QColor>
 
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,13 +19,13 @@ const char* const kHeadings3[6] = {"ｾｸﾞﾒﾝﾄ",
                                    "流速<低水河岸(右)>(m/s)",
                                    "流速<右岸堤防法面>(m/s)"};
 
-void headGrid(MSFlexGrid& grid, const char* const* headings, int count)
+void headGrid(MSFlexGrid& grid, const std::vector<std::string>& headings)
 {
     grid.clear();
     grid.Rows(1);
-    grid.Cols(count);
-    for (int c = 0; c < count; ++c) {
-        grid.TextMatrix(0, c, headings[c]);
+    grid.Cols(int(headings.size()));
+    for (int c = 0; c < int(headings.size()); ++c) {
+        grid.TextMatrix(0, c, headings[std::size_t(c)]);
         grid.ColAlignmentLeft(c, c == 0);
     }
 }
@@ -40,10 +43,13 @@ KekkaFutou2List::KekkaFutou2List(MSFlexGrid& grid) : grid_(grid)
     Grid.Orientation = 2;
 }
 
-bool KekkaFutou2List::DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths)
+bool KekkaFutou2List::DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths, SectionKind kind)
 {
     try {
-        headGrid(grid_, FutouHeadings, FutouCol::Count);
+        std::vector<std::string> headings;
+        for (int c = 0; c < FutouCol::Count; ++c)
+            headings.push_back(FutouHeading(c, kind));
+        headGrid(grid_, headings);
         Rows.clear();
         grid_.Rows(1);
         if (!ended.Covers(paths.data7311))
@@ -97,7 +103,7 @@ KekkaFutou3List::KekkaFutou3List(MSFlexGrid& grid) : grid_(grid)
 bool KekkaFutou3List::DocToView(const runoutcome::Ended& ended, const std::string& data7313)
 {
     try {
-        headGrid(grid_, kHeadings3, 6);
+        headGrid(grid_, {std::begin(kHeadings3), std::end(kHeadings3)});
         Rows.clear();
         grid_.Rows(1);
         if (!ended.Covers(data7313))

@@ -13,11 +13,12 @@ class KekkaFutou2List : public KekkaFutou2Rows {
 public:
     explicit KekkaFutou2List(MSFlexGrid& grid);
 
-    // Heads the grid, reads the three files (a failing reader does not stop the others)
-    // and shows the rows with the Froude numbers marked; none without the word that the
-    // run whose files they are ended. False when the list is not to open: without the word,
-    // or after a reader's error box (a list cut short would save its files cut short).
-    [[nodiscard]] bool DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths);
+    // Heads the grid as a list of a case of that kind, reads the three files (a failing
+    // reader does not stop the others) and shows the rows with the Froude numbers marked;
+    // none without the word that the run whose files they are ended. False when the list is
+    // not to open: without the word, or after a reader's error box (a list cut short would
+    // save its files cut short).
+    [[nodiscard]] bool DocToView(const runoutcome::Ended& ended, const FutouResultPaths& paths, SectionKind kind);
     // The edit of the rules, then the row shown again.
     [[nodiscard]] bool Edit(int row, int col, double value);
 

@@ -69,7 +69,7 @@ TEST_F(FlowListTest, ListsEverySectionWithTheColumnsOfTheThreeFiles)
 {
     msg::ScriptedMessages boxes;
     KekkaFutou2List list(grid);
-    ASSERT_TRUE(list.DocToView(word(), paths));
+    ASSERT_TRUE(list.DocToView(word(), paths, SectionKind::Planned));
     EXPECT_TRUE(boxes.shown().empty());
     ASSERT_EQ(grid.Cols(), 19);
     ASSERT_EQ(grid.Rows(), 6);
@@ -94,7 +94,7 @@ TEST_F(FlowListTest, NothingIsListedWithoutTheWordForTheResults)
     std::ofstream(other / "data7311.dat") << "results\r\n";
     msg::ScriptedMessages boxes;
     KekkaFutou2List list(grid);
-    EXPECT_FALSE(list.DocToView(word(other), paths));
+    EXPECT_FALSE(list.DocToView(word(other), paths, SectionKind::Planned));
     EXPECT_TRUE(list.Rows.empty());
     EXPECT_EQ(grid.Rows(), 1);
     MSFlexGrid velocityGrid;
@@ -108,7 +108,7 @@ TEST_F(FlowListTest, NothingIsListedWithoutTheWordForTheResults)
 TEST_F(FlowListTest, FroudeNumbersFromTheMarkUpAreRed)
 {
     KekkaFutou2List list(grid);
-    ASSERT_TRUE(list.DocToView(word(), paths));
+    ASSERT_TRUE(list.DocToView(word(), paths, SectionKind::Planned));
     const struct {
         int row;
         const char* froude;
@@ -138,7 +138,7 @@ TEST_F(FlowListTest, EditingRadiusOrSandbarRecomputesBendAndLevel)
         {1, FutouCol::Sandbar, 0.25, "0.000", "9.250"},
     };
     KekkaFutou2List list(grid);
-    ASSERT_TRUE(list.DocToView(word(), paths));
+    ASSERT_TRUE(list.DocToView(word(), paths, SectionKind::Planned));
     for (const auto& c : cases) {
         ASSERT_TRUE(list.Edit(c.row, c.col, c.value));
         EXPECT_EQ(cell(c.row, FutouCol::Bend), c.bend) << c.row << "/" << c.col << "=" << c.value;
@@ -152,7 +152,7 @@ TEST_F(FlowListTest, SaveRewritesBothFilesInTheirLayouts)
     const auto before7311 = linesOf(dir / "data7311.dat");
     const auto before7313 = testapp::ReadFile(dir / "data7313.dat");
     KekkaFutou2List list(grid);
-    ASSERT_TRUE(list.DocToView(word(), paths));
+    ASSERT_TRUE(list.DocToView(word(), paths, SectionKind::Planned));
     ASSERT_TRUE(list.Edit(2, FutouCol::Radius, 250));
     ASSERT_TRUE(list.Edit(2, FutouCol::Sandbar, 0.1));
     ASSERT_EQ(list.Save(paths), 0);
@@ -175,7 +175,7 @@ TEST_F(FlowListTest, SaveRewritesBothFilesInTheirLayouts)
 
     MSFlexGrid again;
     KekkaFutou2List reread(again);
-    ASSERT_TRUE(reread.DocToView(word(), paths));
+    ASSERT_TRUE(reread.DocToView(word(), paths, SectionKind::Planned));
     EXPECT_EQ(trimmed(again.TextMatrix(2, FutouCol::CalcLevel)), "9.300");
     EXPECT_EQ(trimmed(again.TextMatrix(2, FutouCol::Radius)), "250.000");
 }
@@ -185,7 +185,7 @@ TEST_F(FlowListTest, AnOlderRunWithoutData7313WarnsAndLeavesTheBedColumnsEmpty)
     fs::remove(dir / "data7313.dat");
     msg::ScriptedMessages boxes;
     KekkaFutou2List list(grid);
-    ASSERT_TRUE(list.DocToView(word(), paths));
+    ASSERT_TRUE(list.DocToView(word(), paths, SectionKind::Planned));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().prompt, "計算結果が Ver.3.1 以前の形式です。不等流計算を実行し直してください。");
     EXPECT_EQ(grid.Rows(), 6);
@@ -205,14 +205,14 @@ TEST_F(FlowListTest, AFieldThatIsNoNumberStopsItsReaderAndNothingIsListed)
     out.close();
     msg::ScriptedMessages boxes;
     KekkaFutou2List list(grid);
-    EXPECT_FALSE(list.DocToView(word(), paths));
+    EXPECT_FALSE(list.DocToView(word(), paths, SectionKind::Planned));
     ASSERT_GE(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].prompt.find("ErrorHandler_Data7311Dat_Seek"), std::string::npos);
     EXPECT_TRUE(list.Rows.empty());
     EXPECT_EQ(grid.Rows(), 1);
 
     FormKekkaFutou2 form(nullptr);
-    EXPECT_FALSE(form.DocToView(nullptr, word(), paths));
+    EXPECT_FALSE(form.DocToView(nullptr, word(), paths, SectionKind::Planned));
 
     // The velocity list of a run without data7313.dat has nothing to list.
     fs::remove(dir / "data7313.dat");
@@ -234,7 +234,7 @@ TEST_F(FlowListTest, VelocityListAndCsvOfTheFlowList)
 
     MSFlexGrid flowGrid;
     KekkaFutou2List list(flowGrid);
-    ASSERT_TRUE(list.DocToView(word(), paths));
+    ASSERT_TRUE(list.DocToView(word(), paths, SectionKind::Planned));
     ASSERT_EQ(list.Grid.SerializeOutCSV((dir / "list.csv").string()), 0);
     const auto csv = linesOf(dir / "list.csv");
     ASSERT_EQ(csv.size(), 6u);
@@ -246,7 +246,7 @@ TEST_F(FlowListTest, VelocityListAndCsvOfTheFlowList)
 TEST_F(FlowListTest, FormsShowTheTitleAndTheirButtons)
 {
     FormKekkaFutou2 flow(nullptr);
-    ASSERT_TRUE(flow.DocToView(nullptr, word(), paths));
+    ASSERT_TRUE(flow.DocToView(nullptr, word(), paths, SectionKind::Planned));
     EXPECT_EQ(flow.windowTitle().toStdString(), "不等流計算結果リスト");
     EXPECT_EQ(flow.Label1->text().trimmed().toStdString(), "ケース01 計画断面 不等流計算 テスト");
     EXPECT_EQ(flow.MSFlexGrid1->Rows(), 6);

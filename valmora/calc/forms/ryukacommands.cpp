@@ -4,6 +4,7 @@
 #include "valmora/calc/capacity/ryukalist.h"
 #include "valmora/calc/forms/flowcommands.h"
 #include "valmora/calc/flow/stoppedrun.h"
+#include "shared/common/apppaths.h"
 #include "shared/common/runoutcome.h"
 #include "shared/common/messages.h"
 #include "platform/files/discard.h"
@@ -26,6 +27,17 @@ bool RyukaCommands::menuCalcRKUnit(clsKadoComm& comm, const std::function<bool(c
 }
 
 FormKekkaRyuka* RyukaCommands::List() const { return list_; }
+
+void RyukaCommands::RunsChanged(const std::string& root)
+{
+    // The list has no rows to read again: with its results removed it would go on showing
+    // capacities no run stands behind.
+    if (list_ && list_->isVisible() &&
+        !runoutcome::Capacity(apppaths::FillFolders(root).gstrSimulateDir, list_->List.ResultFolder()).ended)
+        list_->close();
+    if (picker_ && picker_->isVisible())
+        picker_->Refill();
+}
 
 FormKekkaRyuka* RyukaCommands::DispRyukaList(QWidget* owner, clsKadoComm& comm, jet::Database& index,
                                              const std::string& root, const std::string& path)

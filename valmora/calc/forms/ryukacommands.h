@@ -49,6 +49,9 @@ public:
                            const std::string& root, const PickCase& pickCase);
 
     FormKekkaRyuka* List() const;
+    // A run's batch started or ended, or a save removed a case's results: an open list whose
+    // results are gone closes, and the case picker marks each case's runs as they now are.
+    void RunsChanged(const std::string& root);
 
 private:
     QPointer<FormKekkaRyuka> list_;

@@ -271,6 +271,20 @@ FormBkupSelRyuka::FormBkupSelRyuka(jet::Database& index, const std::string& root
 void FormBkupSelRyuka::FormInit()
 {
     Picker.FormInit();
+    fillLists();
+}
+
+void FormBkupSelRyuka::Refill()
+{
+    const int row = List1->currentRow();
+    Picker.Refill();
+    fillLists();
+    if (row >= 0 && row < List1->count())
+        List1->setCurrentRow(row);
+}
+
+void FormBkupSelRyuka::fillLists()
+{
     List1->clear();
     List2->clear();
     for (const auto& row : Picker.rows) {

@@ -79,6 +79,8 @@ class FormBkupSelRyuka : public QDialog {
 public:
     FormBkupSelRyuka(jet::Database& index, const std::string& root, clsKadoComm& comm);
     void FormInit();
+    // The cases' lines as they now are, the chosen cases and the line with the cursor kept.
+    void Refill();
     void FormSetOperation(int mode);
     std::int16_t DataKind = 0;
 
@@ -93,6 +95,7 @@ public:
     void Ok();
 
 private:
+    void fillLists();
     void showSelection();
     CaseListBox* cases1_;
     CaseListBox* cases2_;

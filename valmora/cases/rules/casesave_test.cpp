@@ -257,6 +257,35 @@ TEST_F(CaseSave, OverwriteKeepsConditionSetsAndDropsOldResults)
         EXPECT_TRUE(e.path().filename() == "WorkData" || e.path().filename() == "data_03") << e.path();
 }
 
+// The question before a save over a case names the results of its runs that ended, which
+// the save removes with every file of the folder.
+TEST_F(CaseSave, TheOverwriteQuestionNamesTheResultsTheSaveRemoves)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> results;
+        const char* removed;
+    } rows[] = {
+        {"no run", {}, ""},
+        {"a flow run", {"data7311.dat"}, "上書きすると、不等流計算の結果は削除されます。\r\n"},
+        {"a capacity run", {"ryuka.dat", "hq.dsk"}, "上書きすると、流下能力計算の結果は削除されます。\r\n"},
+        {"both", {"data7311.dat", "ryuka.dat", "hq.dsk"}, "上書きすると、不等流計算と流下能力計算の結果は削除されます。\r\n"},
+    };
+    msg::ScriptedMessages boxes;
+    boxes.answer(msg::Yes);
+    ASSERT_EQ(save("3"), Form6Rules::Outcome::Saved);
+    for (const auto& row : rows) {
+        for (const char* file : row.results)
+            touch(caseDir(3) + "/" + file);
+        boxes.answer(msg::Yes).answer(msg::No);
+        EXPECT_EQ(save("3"), Form6Rules::Outcome::StaysOpen) << row.what;
+        EXPECT_EQ(boxes.last().prompt, std::string("ケース番号3は既に存在します。\r\n") + row.removed + "上書きしますか ?")
+            << row.what;
+        for (const char* file : row.results)
+            fs::remove(caseDir(3) + "/" + file);
+    }
+}
+
 // The engines read and write the case folder itself: a save over a case that a going run
 // reads is refused before anything is written, naming the run; a case no run reads is saved.
 TEST_F(CaseSave, ASaveOverACaseAGoingRunReadsIsRefusedNamingTheRun)

@@ -68,7 +68,7 @@ protected:
         listsShown.push_back(which);
         list = std::make_unique<KekkaFutou2List>(grid);
         // The tests look at the rows and the boxes, whether the list would open or not.
-        static_cast<void>(list->DocToView(ended, FutouResultPathsOf(doc.Result)));
+        static_cast<void>(list->DocToView(ended, FutouResultPathsOf(doc.Result), doc.DanmenKind.value_or(SectionKind::Present)));
     }
 
     // Reads the 2010 present-section reach and saves it as a case with the real writers.
