@@ -255,6 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"RoughnessBeyondItsRange",
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 粗度係数 = 999999 WHERE 順序 = 2"); },
                 "ファイルの書き出しに失敗しました", "順序 2 の粗度係数 の値 999999 が 0 ≦ (粗度係数) ≦ 0.2 を満たしません"},
+        // So would a freeboard: a negative one puts the capacity's evaluation level above the crown.
+        Failure{"NegativeFreeboard", [](MendrelTest& t) { t.changeCase("UPDATE 現況河道断面出力テーブル SET 余裕高 = -5"); },
+                "ファイルの書き出しに失敗しました",
+                "data713.dat\r\n余裕高 の値 -5 が 0 ≦ (余裕高) ≦ 9999.99 (m) を満たしません。河川 青葉川 距離標 "},
         // Fields too wide for their columns would shift the rest of the line.
         Failure{"CodeBeyondALong",
                 [](MendrelTest& t) { t.changeCase("UPDATE 現況横断面図座標出力テーブル SET 座標コード = 2147483648 WHERE 順序 = 2"); },

@@ -21,15 +21,38 @@ struct HeaderField {
     char rule;          // F (a number in `field`), K (10 bytes), N, D, 0 (the digit 0), blank ' '
     const char* column; // the column, or nullptr for a blank/fixed field
     const quantities::EngineField* field = &quantities::layout::Fixed3;
+    // The quantity of a value an engine computes with, whose range a stored value must meet.
+    const quantities::Quantity* computed = nullptr;
 };
+
+// A number in its quantity's field that an engine computes with.
+HeaderField computedField(const char* column, const quantities::Quantity& quantity)
+{
+    return {'F', column, &quantity.field, &quantity};
+}
+
+// A value an engine computes with, stored outside its quantity's range (by an older program,
+// before the boxes refused it), would run as another river (a negative freeboard puts the
+// evaluation level above the crown): it stops the file, named as its box names it. How many
+// decimals the field writes, or a value it writes as 0, is the field's own check. `item()`
+// gives the name, only for the message.
+template <class Item>
+void checkStoredRange(const LineFields& f, const quantities::Quantity& quantity, double value, const Item& item)
+{
+    const storedvalue::Fault fault = quantities::Check(quantity, value);
+    if (fault != storedvalue::Fault::None && fault != storedvalue::Fault::NotAsTyped &&
+        fault != storedvalue::Fault::WrittenAsZero)
+        f.Fail(FieldOverflowError, item() + " の値 " + numbers::ShortestText(float(value)) + " が " +
+                                       quantities::RangeText(quantity) + " を満たしません");
+}
 
 // Three decimals would write a slope of 1/2500 as 0.
 constexpr const quantities::EngineField* kSlope = &quantities::BedSlope.field;
 
 // Header lines 2 to 4 of a section, planned and present.
 const std::vector<std::vector<HeaderField>> kPlannedHeader = {
-    {{' ', nullptr}, {'F', "計画高水位"}, {'F', "余裕高"}, {'F', "計画堤防天端高"}, {' ', nullptr}, {'F', "計画左岸天端幅"},
-     {'F', "計画右岸天端幅"}},
+    {{' ', nullptr}, {'F', "計画高水位"}, computedField("余裕高", quantities::Freeboard), {'F', "計画堤防天端高"},
+     {' ', nullptr}, {'F', "計画左岸天端幅"}, {'F', "計画右岸天端幅"}},
     {{'F', "計画幅"}, {'F', "計画低水路幅"}, {'F', "計画河床高"}, {'F', "計画河床勾配", kSlope}, {'K', "計画セグメント分類"},
      {'F', "計画左岸堤内地比高"}, {'F', "計画右岸堤内地比高"}},
     {{'F', "計画左岸高水敷高"}, {'F', "計画右岸高水敷高"}, {'F', "計画左岸高水敷幅"}, {'F', "計画右岸高水敷幅"},
@@ -37,8 +60,8 @@ const std::vector<std::vector<HeaderField>> kPlannedHeader = {
      {'D', "左岸死水域設定"}, {'D', "右岸死水域設定"}, {'0', nullptr}, {'0', nullptr}, {'D', "内挿断面設定"}},
 };
 const std::vector<std::vector<HeaderField>> kPresentHeader = {
-    {{'F', "現況計算水位"}, {'F', "計画高水位"}, {'F', "余裕高"}, {'F', "左岸堤防天端高"}, {'F', "右岸堤防天端高"},
-     {'F', "現況左岸天端幅"}, {'F', "現況右岸天端幅"}},
+    {{'F', "現況計算水位"}, {'F', "計画高水位"}, computedField("余裕高", quantities::Freeboard), {'F', "左岸堤防天端高"},
+     {'F', "右岸堤防天端高"}, {'F', "現況左岸天端幅"}, {'F', "現況右岸天端幅"}},
     {{'F', "現況川幅"}, {'F', "現況低水路幅"}, {'F', "現況河床高"}, {'F', "現況河床勾配", kSlope}, {'K', "現況セグメント分類"},
      {'F', "左岸堤内地盤高"}, {'F', "右岸堤内地盤高"}},
     {{'F', "現況左岸高水敷高"}, {'F', "現況右岸高水敷高"}, {'F', "現況左岸高水敷幅"}, {'F', "現況右岸高水敷幅"},
@@ -54,7 +77,12 @@ void headerLine(LineFields& f, const jet::Recordset& rs, const std::vector<Heade
 {
     for (const auto& h : fields) {
         switch (h.rule) {
-        case 'F': f.Field(*h.field, rs[h.column], h.column); break;
+        case 'F':
+            f.Field(*h.field, rs[h.column], h.column);
+            // A value that is no number has stopped the file above.
+            if (h.computed)
+                checkStoredRange(f, *h.computed, rs[h.column].toDouble(), [&] { return std::string(h.column); });
+            break;
         case 'N': f.N(jet::Value(points), h.column); break;
         case 'D': f.D(rs[h.column], h.column); break;
         case 'K': f.K(rs[h.column], 10); break;
@@ -261,14 +289,10 @@ long writeSection(const std::function<void(const std::string&)>& out, LineFields
                                            numbers::ShortestText(quantities::PointCode.range().low) + " から " +
                                            numbers::ShortestText(quantities::PointCode.range().high) +
                                            " の範囲にありません");
-        // A roughness stored before the boxes took only their range would run as another river.
+        // Checked where it differs from the point before: a section repeats a few values.
         if (!(p.n == accepted)) {
-            const storedvalue::Fault fault = quantities::Check(quantities::Roughness, p.n);
-            if (fault != storedvalue::Fault::None && fault != storedvalue::Fault::NotAsTyped &&
-                fault != storedvalue::Fault::WrittenAsZero)
-                f.Fail(FieldOverflowError, "順序 " + std::to_string(p.order) + " の" + kPointFields[Roughness] + " の値 " +
-                                               numbers::ShortestText(p.n) + " が " +
-                                               quantities::RangeText(quantities::Roughness) + " を満たしません");
+            checkStoredRange(f, quantities::Roughness, p.n,
+                             [&] { return "順序 " + std::to_string(p.order) + " の" + kPointFields[Roughness]; });
             accepted = p.n;
         }
         f.Text(codeTexts[p.code])

@@ -378,32 +378,58 @@ TEST_F(CaseFilesTest, AGrainSizeItsFieldWouldWriteAsZeroFailsTheSave)
     EXPECT_FALSE(std::filesystem::exists(caseDir / "Data714.dat"));
 }
 
-// A roughness stored outside its range (by an older program, before the boxes refused it) fails
-// the save naming the river, the section and the point, and no data713.dat stays; one the
-// case's text holds with three decimals is written so, one that needs more with them.
-TEST_F(CaseFilesTest, APointsRoughnessIsWrittenAsTypedAndOneOutsideItsRangeFailsTheSave)
+// A value an engine computes with, stored outside its range (by an older program, before the
+// boxes refused it), fails the save naming the river, the section and the item as its box does,
+// and no data713.dat stays: a point's roughness, a section's freeboard (a negative one would put
+// the capacity's evaluation level above the crown). One within its range is written: a
+// roughness the case's text holds with three decimals so, one that needs more with them.
+TEST_F(CaseFilesTest, AValueAnEngineComputesWithIsWrittenAsTypedAndOneOutsideItsRangeFailsTheSave)
 {
-    for (const double n : {-0.035, 999999.0, 5.0}) {
-        work->execute("UPDATE 現況横断面図座標テーブル SET 粗度係数 = ? WHERE 順序 = 2", {n});
+    struct Item {
+        const char* table;
+        const char* column;
+        std::size_t line, column1; // where the first section writes it
+    };
+    const Item roughness{"現況横断面図座標テーブル", "粗度係数", 4, 23}, freeboard{"現況河道断面テーブル", "余裕高", 1, 21};
+    const struct {
+        const Item& item;
+        double stored;
+        const char* rows;
+        const char* written; // or the refusal, up to the section named
+    } cases[] = {
+        {roughness, -0.035, " WHERE 順序 = 2", "順序 2 の粗度係数 の値 -0.035 が 0 ≦ (粗度係数) ≦ 0.2 を満たしません"},
+        {roughness, 999999, " WHERE 順序 = 2", "順序 2 の粗度係数 の値 999999 が 0 ≦ (粗度係数) ≦ 0.2 を満たしません"},
+        {roughness, 5, " WHERE 順序 = 2", "順序 2 の粗度係数 の値 5 が 0 ≦ (粗度係数) ≦ 0.2 を満たしません"},
+        {roughness, 0.035f, "", "     0.035"},
+        {roughness, 0.0345f, "", "    0.0345"},
+        {roughness, 0.00049f, "", "   0.00049"},
+        {roughness, 0, "", "     0.000"},
+        {roughness, 0.2f, "", "     0.200"},
+        {freeboard, -5, "", "余裕高 の値 -5 が 0 ≦ (余裕高) ≦ 9999.99 (m) を満たしません"},
+        {freeboard, -0.001f, "", "余裕高 の値 -0.001 が 0 ≦ (余裕高) ≦ 9999.99 (m) を満たしません"},
+        {freeboard, 0, "", "     0.000"},
+        {freeboard, 1.5, "", "     1.500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item.column) + " " + numbers::Text(c.stored));
+        work->execute(std::string("UPDATE ") + c.item.table + " SET " + c.item.column + " = ?" + c.rows, {c.stored});
         msg::ScriptedMessages boxes;
-        EXPECT_FALSE(writeAll()) << n;
-        ASSERT_EQ(boxes.shown().size(), 1u) << n;
-        EXPECT_EQ(boxes.last().prompt.rfind("実行中にエラー (No.6) が発生しました。Put713\r\n順序 2 の粗度係数 の値 " +
-                                                numbers::ShortestText(float(n)) + " が 0 ≦ (粗度係数) ≦ 0.2 を満たしません。河川 ",
+        const bool written = writeAll();
+        if (c.written[0] == ' ') {
+            ASSERT_TRUE(written) << (boxes.shown().empty() ? "" : boxes.last().prompt);
+            const std::vector<std::string> lines = linesOf(caseDir / "data713.dat");
+            ASSERT_GT(lines.size(), c.item.line);
+            EXPECT_EQ(cols(lines[c.item.line], c.item.column1, 10), c.written);
+            continue;
+        }
+        EXPECT_FALSE(written);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.last().prompt.rfind(std::string("実行中にエラー (No.6) が発生しました。Put713\r\n") + c.written +
+                                                "。河川 青葉川 距離標 0.000 レコード情報 ",
                                             0),
                   0u)
             << boxes.last().prompt;
-        EXPECT_NE(boxes.last().prompt.find(" 距離標 "), std::string::npos) << boxes.last().prompt;
-        EXPECT_FALSE(std::filesystem::exists(caseDir / "data713.dat")) << n;
-    }
-    for (const auto& [n, written] : {std::pair{0.035f, "     0.035"}, {0.0345f, "    0.0345"}, {0.00049f, "   0.00049"},
-                                     {0.0f, "     0.000"}, {0.2f, "     0.200"}}) {
-        work->execute("UPDATE 現況横断面図座標テーブル SET 粗度係数 = ?", {n});
-        msg::ScriptedMessages boxes;
-        ASSERT_TRUE(writeAll()) << (boxes.shown().empty() ? "" : boxes.last().prompt);
-        const std::vector<std::string> lines = linesOf(caseDir / "data713.dat");
-        ASSERT_GE(lines.size(), 5u);
-        EXPECT_EQ(cols(lines[4], 23, 10), written) << n;
+        EXPECT_FALSE(std::filesystem::exists(caseDir / "data713.dat"));
     }
 }
 
