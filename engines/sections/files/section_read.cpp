@@ -181,6 +181,10 @@ void refuseImpossible(const eng::FixedFile& file, const SectionRecord& rec)
     if (s.IntervalDistance < 0.0f)
         throw eng::InputError(file[static_cast<std::size_t>(rec.lineNo - 1)].where(31, 10) + ": 河川 " + rec.RiverName +
                               " 距離標 " + s.KmLabel + " の区間距離が負です");
+    // Below 0 it would put the capacity's evaluation level above the crown.
+    if (s.Freeboard < 0.0f)
+        throw eng::InputError(file[static_cast<std::size_t>(rec.lineNo)].where(21, 10) + ": 河川 " + rec.RiverName + " 距離標 " +
+                              s.KmLabel + " の余裕高が負です");
 }
 
 } // namespace
