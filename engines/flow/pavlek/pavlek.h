@@ -64,6 +64,21 @@ struct Coefficients {
     std::array<double, 3> DiscountRate{};
 };
 
+// One quantity of a section's stage tables: a row per strip (strips 1..S), its values in slots
+// 1..L. The rows lie side by side, each only as wide as the section's levels: in doubles the
+// tables are most of a run's memory, and a run's time goes with the pages it touches.
+class StageRows {
+public:
+    // `strips` rows of `levels` slots, all zero.
+    void assign(int strips, int levels);
+    double* operator[](std::size_t strip) { return values_.data() + (strip - 1) * width_; }
+    const double* operator[](std::size_t strip) const { return values_.data() + (strip - 1) * width_; }
+
+private:
+    std::vector<double> values_;
+    std::size_t width_ = 0;
+};
+
 struct Section {
     std::string KmLabel;      // 10 characters
     std::string SegmentClass; // 4 characters
@@ -79,7 +94,7 @@ struct Section {
     double BedHeight = 0;
     std::array<int, 5> StripIndexOfCode{};
     LevelRow StageLevel{};
-    std::vector<LevelRow> StripArea, StripHydraulicRadius, StripWettedPerimeter, StripWidth; // strips 1..S
+    StageRows StripArea, StripHydraulicRadius, StripWettedPerimeter, StripWidth;
     std::vector<double> StripLeftEdgeHeight, StripRightEdgeHeight, StripTreeLevel, StripRoughness;
     std::vector<int> StripGrowthType;
     int SupercriticalFlag = 0;
@@ -90,7 +105,8 @@ struct Section {
     StripRow StripVelocity{};
     double bendRise = 0, bendWidth = 0, bendRadius = 0;
 
-    // Sizes the strip arrays for `strips` strips, all zero.
+    // Sizes the strip arrays for `strips` strips, all zero; a stage row holds the section's
+    // `LevelCount` values, and at least the levels the lookups read.
     void resizeStrips(int strips);
 };
 

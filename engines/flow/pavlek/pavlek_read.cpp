@@ -2,6 +2,7 @@
 #include "engines/flow/pavlek/messages.h"
 #include "engines/flow/pavlek/pavlek.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -44,12 +45,18 @@ void stopUnlessFinite(PavlekModel& m, int i, double Q, double H, std::initialize
         }
 }
 
+void StageRows::assign(int strips, int levels)
+{
+    width_ = static_cast<std::size_t>(levels + 1);
+    values_.assign(static_cast<std::size_t>(strips) * width_, 0.0);
+}
+
 void Section::resizeStrips(int strips)
 {
     const auto n = static_cast<std::size_t>(strips + 1);
     StripCount = strips;
     for (auto* rows : {&StripArea, &StripHydraulicRadius, &StripWettedPerimeter, &StripWidth})
-        rows->assign(n, LevelRow{});
+        rows->assign(strips, std::max(LevelCount, kLevels));
     for (auto* row : {&StripLeftEdgeHeight, &StripRightEdgeHeight, &StripTreeLevel, &StripRoughness})
         row->assign(n, 0.0);
     StripGrowthType.assign(n, 0);
@@ -193,7 +200,7 @@ void readSection(PavlekModel& m, FixedFile& in, Section& s)
         const int decimals = rows == &s.StripArea ? 2 : 3;
         for (int j = 1; j <= strips; ++j) {
             const FixedRecord& l = in.next();
-            double* row = (*rows)[static_cast<std::size_t>(j)].data();
+            double* row = (*rows)[static_cast<std::size_t>(j)];
             readRow(l, row, s.LevelCount, 8, decimals);
             refuseNegative(m, l, row, s.LevelCount, 8);
         }

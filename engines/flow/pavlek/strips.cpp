@@ -67,7 +67,7 @@ StripValues GETARS(const PavlekModel& m, int i, int j, double H)
     // The four rows share the section's levels: the level's interval is found once.
     const double* X = s.StageLevel.data();
     const int k = stageInterval(X, kLevels, H, std::min(s.LevelCount, kLevels));
-    auto at = [&](const LevelRow& row) { return stageValue(X, row.data(), kLevels, H, k); };
+    auto at = [&](const double* row) { return stageValue(X, row, kLevels, H, k); };
     StripValues v;
     v.n = s.StripRoughness[sj];
     v.A = at(s.StripArea[sj]);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pavlek;
@@ -117,6 +118,34 @@ TEST(Getars, WidthTransferAroundSubmergedSparseTrees)
     EXPECT_EQ(dry.A, 0.0);
     EXPECT_EQ(dry.P, 0.0);
     EXPECT_EQ(dry.B, 0.0);
+}
+
+// A section whose rows hold fewer levels than the lookups read: each strip reads its own row,
+// and past the section's levels the slots left at 0, never the next strip's row.
+TEST(Getars, ASectionOfFewLevelsReadsItsOwnRowsAndZerosPastThem)
+{
+    PavlekModel m;
+    m.SectionCount = 1;
+    m.sections.resize(2);
+    Section& s = m.sec(1);
+    s.LevelCount = 3;
+    s.resizeStrips(2);
+    for (std::size_t j = 1; j <= 2; ++j) {
+        s.StripRoughness[j] = 0.03;
+        for (std::size_t k = 1; k <= 3; ++k) {
+            s.StageLevel[k] = static_cast<double>(k);
+            s.StripArea[j][k] = 10.0 * static_cast<double>(j * (k - 1));
+            s.StripWettedPerimeter[j][k] = s.StripWidth[j][k] = 10.0 * static_cast<double>(j);
+            s.StripHydraulicRadius[j][k] = static_cast<double>(k - 1);
+        }
+    }
+    EXPECT_DOUBLE_EQ(GETARS(m, 1, 1, 2.5).A, 15.0);
+    EXPECT_DOUBLE_EQ(GETARS(m, 1, 2, 2.5).A, 30.0);
+    for (int j : {1, 2}) {
+        const StripValues above = GETARS(m, 1, j, 3.5);
+        EXPECT_EQ(above.A, 0.0) << j;
+        EXPECT_EQ(above.B, 0.0) << j;
+    }
 }
 
 TEST(StripTables, FacesAndCoefficientsOfOpenStrips)
@@ -318,8 +347,7 @@ TEST(Froude, LevelOfTheFroudeLimitAndASectionWithoutOne)
     FR2H(m, 1, 1, 0.95, 500.0, H);
     EXPECT_NEAR(FROUDE(m, 1, 1, H, 500.0).Fr, 0.95, 1e-4);
     // A section without area has no such level: the search ends and the level stays defined.
-    for (auto& row : m.sec(1).StripArea)
-        row.fill(0.0);
+    std::fill_n(m.sec(1).StripArea[1], kLevels + 1, 0.0);
     H = 3.0;
     FR2H(m, 1, 1, 0.95, 500.0, H);
     EXPECT_FLOAT_EQ(H, 3.0);

@@ -22,7 +22,7 @@ Section makeSection(const std::string& km, double interval, const std::vector<St
         s.StageLevel[static_cast<std::size_t>(m)] = lowest + 0.5 * static_cast<double>(m - 1);
     for (std::size_t j = 1; j <= strips.size(); ++j) {
         const StripSpec& st = strips[j - 1];
-        for (int m = 1; m <= kLevelSlots; ++m) {
+        for (int m = 1; m <= s.LevelCount; ++m) {
             const auto x = static_cast<std::size_t>(m);
             const double h = std::max(0.0, s.StageLevel[x] - st.bed);
             const double A = st.width * h;
