@@ -90,7 +90,7 @@ struct SavedCase {
 
 class MendrelCaseTest : public MendrelTest, public ::testing::WithParamInterface<SavedCase> {};
 
-// The same bytes as the case's own section files: a point's roughness keeps its five decimals.
+// The same bytes as the case's own section files: a point's roughness keeps its typed decimals.
 TEST_P(MendrelCaseTest, WritesTheMainProgramsSectionFiles)
 {
     saveCase(GetParam().kindOption, GetParam().year);
