@@ -5,11 +5,14 @@
 #include "pellock/rules/registration/bedmaterial.h"
 #include "platform/text/cp932.h"
 #include "pellock/rules/registration/importer.h"
+#include "pellock/rules/registration/importfile.h"
 #include "pellock/rules/registration/kindsupport.h"
 #include "pellock/rules/registration/planlevee.h"
 #include "pellock/rules/registration/structure.h"
 #include "pellock/rules/registration/vegetation.h"
 #include "pellock/rules/registration/riverfile.h"
+#include "pellock/rules/registration/riversettings.h"
+#include "pellock/testing/realrecords.h"
 #include "fixtures/river/river.h"
 
 #include "valmora/cases/rules/casesave.h"
@@ -72,10 +75,12 @@ protected:
     std::shared_ptr<clsKasenMasterMdb> NewKasenMaster() override { return std::make_shared<clsKasenMasterMdb>(env()); }
     void ShowFutouList(int, clsDoc&, const runoutcome::Ended&) override {}
 
-    // The 2010 present-section reach saved as the case and run; its case folder.
-    std::string run(std::int16_t caseNo)
+    // A river's reach of a year and kind (the main river's 2010 present sections) saved as the
+    // case and run; its case folder.
+    std::string run(std::int16_t caseNo, const std::string& river = fixture::kMainRiver, int year = 2010,
+                    SectionKind kind = SectionKind::Present)
     {
-        readReach(2010, SectionKind::Present);
+        readReach(year, kind, false, river);
         comm->MasterOpen();
         WorkCaseWriters real([this]() -> jet::Database& { return *work; }, root, [this] { return danmenKind; },
                              [this] { return comm->gclsDoc->DanmenKind; });
@@ -96,6 +101,25 @@ protected:
         const std::string line = "cd '" + started.workingDir + "' && '" + started.program + "' /c Flowbat.bat < /dev/null > run.txt 2>&1";
         EXPECT_EQ(std::system(line.c_str()), 0);
         return caseDir(caseNo);
+    }
+    // The lines (UTF-8) as a river file, CP932 with CR LF endings; its path.
+    std::string write(const std::string& name, const std::vector<std::string>& lines) const
+    {
+        const std::string path = root + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& l : lines)
+            out << cp932::fromUtf8(l) << "\r\n";
+        return path;
+    }
+    // The markers of the engines that stopped in the last run (an engine removes its own when it
+    // ends normally), with what the run wrote to the console.
+    std::string stops() const
+    {
+        std::string found;
+        for (const auto& e : fs::directory_iterator(root + "/simulate"))
+            if (e.path().extension() == ".err")
+                found += e.path().filename().string() + " ";
+        return found.empty() ? "" : found + "\n" + testsupport::ReadFile(root + "/simulate/run.txt");
     }
     // Columns 95-104 of data7311.dat: the calculated levels, section by section.
     static std::vector<std::string> levels(const std::string& caseFolder)
@@ -224,12 +248,7 @@ TEST_F(RoundTrip, RealLookingStructuresImportInEitherOrderAndCompute)
                                    line("沢口潜水橋", 4, 3, {1, 1.5, 3, 1.2, 0.8, 2, 3}),
                                    line("上原落差工", 7, 4, {1, 60}), line("中島床止め", 5, 5, {0.5})})
             file.insert(file.end(), record.begin(), record.end());
-        const std::string path = root + "/structures" + std::to_string(caseNo) + ".txt";
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (const std::string& l : file)
-                out << cp932::fromUtf8(l) << "\r\n";
-        }
+        const std::string path = write("structures" + std::to_string(caseNo) + ".txt", file);
         // Structures first: the river's sections are stored only after them.
         const std::vector<std::string> sectionTables = {"現況横断面図座標テーブル", "計画横断面図座標テーブル",
                                                         "現況河道断面テーブル", "計画河道断面テーブル", "河川マスターテーブル"};
@@ -265,7 +284,7 @@ TEST_F(RoundTrip, RealLookingStructuresImportInEitherOrderAndCompute)
         const std::string folder = run(++caseNo);
         for (const std::string& prompt : unexpected.prompts())
             ADD_FAILURE() << prompt;
-        EXPECT_FALSE(fs::exists(root + "/simulate/pavlek.err")) << testsupport::ReadFile(root + "/simulate/run.txt");
+        EXPECT_EQ(stops(), "");
         const std::string written = cp932::toUtf8(testsupport::ReadFile(folder + "/Data716.dat"));
         for (const char* name : {"河口堰", "埋没堰", "青葉橋", "上原落差工", "中島床止め"})
             EXPECT_NE(written.find(name), std::string::npos) << name;
@@ -277,6 +296,53 @@ TEST_F(RoundTrip, RealLookingStructuresImportInEitherOrderAndCompute)
                 ++computed;
             }
         EXPECT_GT(computed, 5);
+    }
+}
+
+// The real-looking records of every kind, a tidal river whose bed lies 5 m below the datum
+// surveyed in 1953 and a torrent at 1,500 m surveyed in 2005, imported as the data program
+// imports them and set as rivers of their own, compute with their discharges, start levels and
+// structures: the run ends with a level at each section, above the river's bed.
+TEST_F(RoundTrip, RealRecordsOfEveryKindCompute)
+{
+    const std::map<std::string, int> surveys = {{"SHIOIRI", 1953}, {"TAKANE", 2005}};
+    msg::ScriptedMessages unexpected;
+    std::int16_t caseNo = 0;
+    for (const auto& [river, files] : pellocktest::RealRiverFiles()) {
+        SCOPED_TRACE(river);
+        for (const pellocktest::RiverFile& file : files) {
+            msg::ScriptedMessages boxes;
+            const std::string path = write(river + std::to_string(file.kind) + ".txt", file.lines);
+            EXPECT_TRUE(pellock::ImportRiverFile(pellock, file.kind, path, [](const std::string&) {})) << file.what;
+        }
+        {
+            pellock::RiverSettingsRules settings(pellock);
+            msg::ScriptedMessages boxes;
+            boxes.answer(msg::Ok);
+            ASSERT_TRUE(settings.cmdOk_Click({river, river, "0", "", "0", "", "0"}));
+        }
+        const std::string folder = run(++caseNo, river, surveys.at(river), SectionKind::Present);
+        for (const std::string& prompt : unexpected.prompts())
+            ADD_FAILURE() << prompt;
+        EXPECT_EQ(stops(), "");
+        EXPECT_NE(cp932::toUtf8(testsupport::ReadFile(folder + "/Data716.dat")).find(river + "-"), std::string::npos);
+        // A level at each section above its bed, the mouth's at the start level the file gives.
+        std::vector<double> beds;
+        auto c = master->openCursor("SELECT MIN(p.高さ) FROM 河川マスターテーブル AS m INNER JOIN 現況横断面図座標テーブル AS p ON "
+                                    "p.レコード情報 = m.レコード情報 WHERE m.支流名 = ? AND m.測量年度 = ? GROUP BY m.距離標 "
+                                    "ORDER BY m.距離標",
+                                    {river, surveys.at(river)});
+        while (c.next())
+            beds.push_back(c.value(0).toDouble());
+        const auto computed = levels(folder);
+        ASSERT_EQ(computed.size(), beds.size());
+        for (std::size_t i = 0; i < beds.size(); ++i)
+            EXPECT_GT(std::stod(computed[i]), beds[i]) << i;
+        EXPECT_NEAR(std::stod(computed[0]), master->scalar("SELECT f.水位 FROM 流量配分テーブル AS f INNER JOIN 河川マスターテーブル AS m "
+                                                           "ON f.レコード情報 = m.レコード情報 WHERE m.支流名 = ? AND f.区間始点 = 0",
+                                                           {river})
+                                                   .toDouble(),
+                    0.0005);
     }
 }
 

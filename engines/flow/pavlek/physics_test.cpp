@@ -78,6 +78,26 @@ TEST(Physics, ALevelFarAboveTheStartOfTheHeadIterationIsFound)
     EXPECT_EQ(f.log().find(text::kHeadResidual), std::string::npos);
 }
 
+// A 10 m gap between walls rough as a rock fall, 10 km above a wide channel: its friction over
+// the interval exceeds any head a level up to 100 m above its bed gives, so the level climbs to
+// the bound unbalanced. The run stops naming river, section, level and bound, where fifty steps
+// took the level 4.9 m up as the best and ended normally.
+TEST(Physics, AHeadNoLevelBelowTheBoundBalancesStops)
+{
+    PavlekModel m = kit::makeChannel(2, 10000.0, 0.0, {{50, 0, 0.03, true, true}}, 500.0, 3.0);
+    m.sec(2) = kit::makeSection("10.000", 10000.0, {{10, 0, 1.0, true, true}});
+    kit::Frame f("unbalanced");
+    m.frame = &f.frame;
+    EXPECT_THROW(CALC(m), eng::RunEnd);
+    const std::string console = f.console.str();
+    EXPECT_NE(console.find(std::string(text::kLevelAboveSection) + eng::fmtA("試験川", 19) + " " + text::kKm +
+                           "     10.000(km) 水位=100."),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find(" 上限=100.000"), std::string::npos) << console;
+    EXPECT_EQ(f.log().find(text::kHeadResidual), std::string::npos);
+}
+
 // The same at every datum, below it and far above it.
 TEST(Physics, SteepChannelIsHeldAtTheFroudeLimit)
 {

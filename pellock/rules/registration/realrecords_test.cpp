@@ -1,120 +1,63 @@
 // Records as real rivers hold them, every kind of river file the import reads: a tidal river
 // whose bed lies 5 m below the datum, surveyed in 1953, and a torrent at 1,500 m surveyed in
-// 2005. Each river's files import into one data root in kind order, every record is stored
-// and the values that sit at the edges of what a river has are stored as the file gives them.
+// 2005. Each river's files import into one data root, in kind order and in the reverse order;
+// every record is stored, the values that sit at the edges of what a river has are stored as
+// the file gives them, and both orders store the same.
 #include "pellock/rules/registration/importfile.h"
 
-#include "pellock/rules/registration/riverfile.h"
-#include "pellock/rules/testing/sectiontesting.h"
 #include "pellock/testing/kindfiles.h"
+#include "pellock/testing/realrecords.h"
 #include "platform/files/discard.h"
 #include "platform/msg/testing/msg_script.h"
-#include "shared/common/numbers.h"
+#include "shared/store/schema.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
 namespace {
 
 using pellocktest::KindFiles;
-using sectiontest::pt;
-using sectiontest::r10;
+using pellocktest::RiverFile;
 
-std::string ints(long v) { return riverfile::Int10(v); }
-// A field as the data program's own writer writes the single.
-std::string real(float v) { return riverfile::Real10(v, {}); }
-std::string head(const std::string& river) { return "0" + riverfile::RiverField(river); }
-
-std::vector<std::string> sections(std::vector<sectiontest::Sec> secs)
+// Every row of the master database's tables as text, sorted, each record id replaced by the
+// rest of its master row: two imports compare by what they store, not by the ids they drew.
+std::map<std::string, std::vector<std::string>> content(jet::Database& db)
 {
-    std::vector<std::string> out;
-    for (const auto& s : secs)
-        for (const auto& l : sectiontest::lines(s))
-            out.push_back(l);
-    return out;
-}
-
-sectiontest::Sec section(const std::string& river, const std::string& km, const std::string& interval,
-                         const std::string& year, double bed)
-{
-    sectiontest::Sec s;
-    s.river = river, s.km = km, s.interval = interval, s.year = year;
-    const auto h = [bed](double above) { return numbers::Format(bed + above, "0.000"); };
-    s.level = h(6.5);
-    s.points = {pt("1", "0.000", h(8)), pt("2", "12.500", h(0.4)), pt("0", "40.000", h(0)), pt("3", "75.000", h(0.6)),
-                pt("4", "90.000", h(8.2))};
-    return s;
-}
-
-struct RiverFile {
-    int kind;
-    const char* what;
-    std::vector<std::string> lines;
-};
-
-// 塩入川 (SHIOIRI): tidal, its bed 5 m below the datum, surveyed in 1953; 高嶺川 (TAKANE): a
-// torrent at 1,500 m surveyed in 2005, its distances written by the export from 9 × 0.1 km.
-std::map<std::string, std::vector<RiverFile>> riverFiles()
-{
-    const std::string s = head("SHIOIRI"), t = head("TAKANE");
-    const std::string weir = cp932::padRight("SHIOIRI-SEKI", 20);
-    const std::string nine = real(9 * 0.1f); // 0.90000004, the single beside 0.9
-    std::string clay, gravel;
-    for (const char* d : {"0.0004", "0.0010", "0.0020", "0.0040", "0.0060", "0.0100", "0.0200", "0.0400", "0.0600", "0.0750"})
-        clay += r10(d);
-    for (const char* d : {"2.000", "5.000", "12.000", "25.000", "40.000", "60.000", "90.000", "130.000", "200.000", "300.000"})
-        gravel += r10(d);
-    return {
-        {"SHIOIRI",
-         {{1, "mouth at sea level, 12.5 km ranges", {s + r10("0.000") + r10("12.500") + r10("2400.000") + r10("0.000"),
-                                                     s + r10("12.500") + r10("25.000") + r10("1800.000") + r10("0.000")}},
-          {3, "1953 survey below the datum",
-           sections({section("SHIOIRI", "0.000", "0.000", "1953", -5.2), section("SHIOIRI", "12.500", "12500.000", "1953", -3.1)})},
-          {2, "plan", sections({section("SHIOIRI", "0.000", "0.000", "1978", -5.0), section("SHIOIRI", "12.500", "12500.000", "1978", -3.0)})},
-          {4, "concrete walls on faces 1 to 3",
-           {s + r10("0.000") + r10("12.500") + r10("0.025") + r10("0.025"),
-            r10("0.035") + r10("0.035") + r10("4.500") + r10("1.000") + ints(1) + ints(1),
-            r10("0.000") + r10("3.000") + r10("0.000"), r10("0.000") + r10("2.000") + r10("0.000"),
-            r10("0.035") + r10("0.035") + r10("4.400") + r10("1.000") + ints(1) + ints(1),
-            r10("0.000") + r10("3.000") + r10("0.000"), r10("2.000") + r10("1.500") + r10("3.000")}},
-          {5, "clay 12 km from the left pile",
-           {s + r10("12.500") + ints(0) + r10("12000.000") + clay + r10("0.012") + r10("0.010") + r10("2.650")}},
-          {6, "reeds of 1953", {s + r10("6.000") + ints(0) + r10("15.000") + r10("40.000") + r10("800.000") + r10("2.000") +
-                                    r10("0.000") + ints(1) + ints(1) + ints(1953)}},
-          // A plain weir; the structure kinds and their fit to the sections are tried with the structures.
-          {7, "weir", {s + weir + r10("12.500") + ints(1),
-                       r10("-1.500") + r10("2.000") + r10("0.500") + r10("0.200") + r10("60.000") + r10("0.000") + ints(0)}},
-          {8, "typhoon of 1953", {s + r10("6.000") + r10("2.850") + r10("2.700") + "195309251800",
-                                  s + r10("12.500") + r10("3.400") + r10("3.350") + "195309251800"}},
-          {9, "tide every half minute", {s + r10("0.000") + "1195309251800" + r10("0.800") + r10("0.500") + ints(3),
-                                         r10("-0.350") + r10("0.120") + r10("0.800")}}}},
-        {"TAKANE",
-         {{1, "a torrent's small discharges", {t + r10("0.000") + nine + r10("0.120") + r10("1523.400"),
-                                               t + nine + r10("2.000") + r10("0.100") + r10("0.000")}},
-          {2, "2005 plan at 1,500 m",
-           sections({section("TAKANE", "0.000", "0.000", "2005", 1521.0), section("TAKANE", nine, "900.000", "2005", 1523.1)})},
-          {3, "2005 survey at 1,500 m",
-           sections({section("TAKANE", "0.000", "0.000", "2005", 1521.3), section("TAKANE", nine, "900.000", "2005", 1523.4)})},
-          {4, "levee", {t + r10("0.000") + nine + r10("0.040") + r10("0.040"),
-                        r10("0.045") + r10("0.045") + r10("1526.000") + r10("0.600") + ints(0) + ints(0),
-                        r10("0.045") + r10("0.045") + r10("1526.100") + r10("0.600") + ints(0) + ints(0)}},
-          {5, "gravel", {t + nine + ints(1) + r10("15.000") + gravel + r10("60.000") + r10("60.000") + r10("2.650")}},
-          {6, "willows of 2005", {t + nine + ints(1) + r10("8.000") + r10("30.000") + r10("300.000") + r10("4.000") +
-                                      r10("1.000") + ints(2) + ints(2) + ints(2005)}},
-          {7, "check dam", {t + cp932::padRight("TAKANE-SABO", 20) + nine + ints(1),
-                            r10("1525.000") + r10("3.000") + r10("0.500") + r10("0.200") + r10("20.000") + r10("0.000") + ints(0)}},
-          {8, "flood of 2005", {t + nine + r10("1524.600") + r10("1524.500") + "200509061200"}},
-          {9, "hydrograph of 2005", {t + nine + "2200509060900" + r10("1524.800") + r10("60.000") + ints(2),
-                                     r10("1523.900") + r10("1524.800")}}}},
+    std::map<std::int64_t, std::string> records;
+    const auto rows = [&](const std::string& table) {
+        std::vector<std::string> out;
+        auto rs = db.openRecordset("SELECT * FROM " + jet::quoteName(table), jet::RecordsetType::Snapshot);
+        for (; !rs.isEOF(); rs.MoveNext()) {
+            std::string row;
+            std::optional<std::int64_t> id;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                if (rs.fieldName(i) == "レコード情報")
+                    id = rs.field(i).toLong();
+                else
+                    row += rs.field(i).toString() + "|";
+            if (table == store::kMasterTable)
+                records[*id] = row;
+            else if (const auto record = id ? records.find(*id) : records.end(); record != records.end())
+                row = "[" + record->second + "]" + row;
+            out.push_back(row);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
     };
+    std::map<std::string, std::vector<std::string>> out{{store::kMasterTable, rows(store::kMasterTable)}};
+    for (const store::TableLayout& table : store::tableLayouts(store::DbKind::Master))
+        out.emplace(table.name, rows(table.name));
+    return out;
 }
 
 TEST(RealRecords, EveryKindOfTheImportStoresWhatRiversHold)
 {
-    const auto files = riverFiles();
+    const auto files = pellocktest::RealRiverFiles();
     // The kinds the import reads, as it enumerates them: each river has a file of each.
     std::set<int> kinds;
     {
@@ -131,38 +74,54 @@ TEST(RealRecords, EveryKindOfTheImportStoresWhatRiversHold)
         }
     }
     ASSERT_EQ(kinds.size(), 9u);
-    for (const auto& [river, riverFiles] : files) {
+    for (auto [river, riverFiles] : files) {
         std::set<int> covered;
-        KindFiles f(false);
-        for (const RiverFile& file : riverFiles) {
+        for (const RiverFile& file : riverFiles)
             covered.insert(file.kind);
-            msg::ScriptedMessages boxes;
-            const std::string path = f.Write(river + std::to_string(file.kind) + ".txt", file.lines);
-            EXPECT_TRUE(pellock::ImportRiverFile(f.state(), file.kind, path, [](const std::string&) {}))
-                << river << " " << file.what << "\n" << f.Log();
-            EXPECT_NE(f.Log().rfind("エラーは発見されませんでした"), std::string::npos) << river << " " << file.what << "\n" << f.Log();
-        }
         EXPECT_EQ(covered, kinds) << river;
-        // The values at the edges, stored as the files give them.
-        const std::vector<std::pair<std::string, jet::Value>> stored =
-            river == "SHIOIRI"
-                ? std::vector<std::pair<std::string, jet::Value>>{
-                      {"SELECT COUNT(*) FROM 堤防横断面図小段テーブル WHERE 法勾配 = 0", 3},
-                      {"SELECT COUNT(*) FROM 河川マスターテーブル WHERE 区間距離 = 12500", 2},
-                      {"SELECT 採取位置 FROM 河床材料テーブル", 12000.0},
-                      {"SELECT [粒径加積(d10)] FROM 河床材料テーブル", double(0.0004f)},
-                      {"SELECT インターバル FROM [その他/観測水位・ハイドロテーブル]", 0.5},
-                      {"SELECT MIN(高さ) FROM 現況横断面図座標テーブル", double(-5.2f)},
-                      {"SELECT COUNT(*) FROM 流量配分テーブル WHERE 水位 = 0", 2}}
-                : std::vector<std::pair<std::string, jet::Value>>{
-                      {"SELECT MIN(流量) FROM 流量配分テーブル", double(0.1f)},
-                      {"SELECT MAX(高さ) FROM 計画横断面図座標テーブル", double(1531.3f)}};
-        for (const auto& [sql, want] : stored)
-            EXPECT_EQ(f.master().scalar(sql).toDouble(), want.toDouble()) << river << ": " << sql;
-        // 0.90000004 and 0.9 are one distance: every record placed there is stored where the file puts it.
-        if (river == "TAKANE") {
-            EXPECT_GE(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE ABS(距離標 - 0.9) < 0.0001").toLong(), 6);
+        // Kind order, then the reverse: a structure before the sections it stands in, a level
+        // before its river's discharges.
+        std::stable_sort(riverFiles.begin(), riverFiles.end(), [](const RiverFile& a, const RiverFile& b) { return a.kind < b.kind; });
+        std::vector<std::map<std::string, std::vector<std::string>>> orders;
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(river + (reversed ? ", kinds reversed" : ", kind order"));
+            if (reversed)
+                std::reverse(riverFiles.begin(), riverFiles.end());
+            KindFiles f(false);
+            for (const RiverFile& file : riverFiles) {
+                msg::ScriptedMessages boxes;
+                const std::string path = f.Write(river + std::to_string(file.kind) + ".txt", file.lines);
+                const std::size_t logged = f.Log().size();
+                EXPECT_TRUE(pellock::ImportRiverFile(f.state(), file.kind, path, [](const std::string&) {}))
+                    << file.what << "\n" << f.Log();
+                EXPECT_NE(f.Log().find("エラーは発見されませんでした", logged), std::string::npos) << file.what << "\n" << f.Log();
+            }
+            // The values at the edges, stored as the files give them.
+            const std::vector<std::pair<std::string, jet::Value>> edges =
+                river == "SHIOIRI"
+                    ? std::vector<std::pair<std::string, jet::Value>>{
+                          {"SELECT COUNT(*) FROM 堤防横断面図小段テーブル WHERE 法勾配 = 0", 3},
+                          {"SELECT COUNT(*) FROM 河川マスターテーブル WHERE 区間距離 = 12500", 4},
+                          {"SELECT 採取位置 FROM 河床材料テーブル", 12000.0},
+                          {"SELECT [粒径加積(d10)] FROM 河床材料テーブル", double(0.0004f)},
+                          {"SELECT インターバル FROM [その他/観測水位・ハイドロテーブル]", 0.5},
+                          {"SELECT MIN(高さ) FROM 現況横断面図座標テーブル", double(-5.2f)},
+                          {"SELECT COUNT(*) FROM 流量配分テーブル WHERE 水位 = 0", 2}}
+                    : std::vector<std::pair<std::string, jet::Value>>{
+                          {"SELECT MIN(流量) FROM 流量配分テーブル", double(0.1f)},
+                          {"SELECT 項目１ FROM 河川構造物テーブル", double(1523.35f)},
+                          {"SELECT MAX(高さ) FROM 計画横断面図座標テーブル", double(1533.9f)}};
+            for (const auto& [sql, want] : edges)
+                EXPECT_EQ(f.master().scalar(sql).toDouble(), want.toDouble()) << sql;
+            // 0.90000004 and 0.9 are one distance: every record placed there is stored where the file puts it.
+            if (river == "TAKANE") {
+                EXPECT_GE(f.master().scalar("SELECT COUNT(*) FROM 河川マスターテーブル WHERE ABS(距離標 - 0.9) < 0.0001").toLong(), 6);
+            }
+            orders.push_back(content(f.master()));
         }
+        // No record's acceptance, and no value stored, depends on the order of the imports.
+        for (const auto& [table, rows] : orders[0])
+            EXPECT_EQ(orders[1][table], rows) << river << ": " << table;
     }
 }
 

@@ -103,14 +103,14 @@ void CaseTest::TearDown()
     scratch.reset();
 }
 
-void CaseTest::readReach(int year, SectionKind kind, bool mainOnly)
+void CaseTest::readReach(int year, SectionKind kind, bool mainOnly, const std::string& river)
 {
     reach::OpenMaster dialog({*master, *work, *index}, state, 2026);
     clsKeisanKukan ranges(clsKeisanKukan::Databases{master.get(), index.get(), result.get()});
     dialog.Fm1_Init();
     dialog.BeforeShow();
-    dialog.river = fixture::kMainRiver;
-    EXPECT_TRUE(ranges.DBList1_Click(fixture::kMainRiver));
+    dialog.river = river;
+    EXPECT_TRUE(ranges.DBList1_Click(river));
     dialog.YearTextChanged(std::to_string(year));
     dialog.kindOption = kind;
     ASSERT_TRUE(mainOnly ? dialog.MainRiverOnly() : dialog.Ok());

@@ -109,8 +109,9 @@ protected:
     std::int16_t caseOpened() const { return state.openCase.gintCaseOpened(); }
     std::int16_t openedCaseNo() const { return state.openCase.gintOpenedCaseNo(); }
     ProgramEnv env() { return {folders, *app, [this]() -> jet::Database& { return *work; }}; }
-    // Reads a reach of the fixture system as the reach dialog does; a new document follows.
-    void readReach(int year, SectionKind kind, bool mainOnly = false);
+    // Reads a reach of a river (the fixture system's main river) as the reach dialog does; a new
+    // document follows.
+    void readReach(int year, SectionKind kind, bool mainOnly = false, const std::string& river = fixture::kMainRiver);
     // Saved case n open, as the open dialog leaves it: the work database is n's and a new
     // document is loaded for it.
     void openCase(std::int16_t n);
