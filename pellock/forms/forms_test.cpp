@@ -96,18 +96,25 @@ TEST(PellockMainWindow, ExitAsksAndNoKeepsEverythingOpen)
     EXPECT_EQ(boxes.shown().size(), 2u);
 }
 
-// The kanji name windows left open hold the exchange database, which the exit closes before
-// its compaction turns the event loop: they go before it, and nothing reaches the database
-// closed.
-TEST(PellockMainWindow, ExitUnloadsTheKanjiNameWindowsBeforeTheirDatabaseCloses)
+// The main window shown with a kanji name window opened from its menu.
+QPointer<frmExchange> shownKanjiNames(Program& p)
 {
-    Program p;
     p.window.show();
     p.window.KanjiCommand();
     QPointer<frmExchange> names;
     for (QDialog* dialog : p.window.findChildren<QDialog*>())
         if (auto* form = dynamic_cast<frmExchange*>(dialog))
             names = form;
+    return names;
+}
+
+// The kanji name windows left open hold the exchange database, which the exit closes before
+// its compaction turns the event loop: they go before it, and nothing reaches the database
+// closed.
+TEST(PellockMainWindow, ExitUnloadsTheKanjiNameWindowsBeforeTheirDatabaseCloses)
+{
+    Program p;
+    const QPointer<frmExchange> names = shownKanjiNames(p);
     ASSERT_TRUE(names && names->isVisible());
     // A 新規 that reaches the window while the compaction runs.
     QTimer::singleShot(0, names.data(), [&names] {
@@ -141,12 +148,7 @@ TEST(PellockMainWindow, AQuitOverAKanjiNameNotStoredAsksFirst)
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
         Program p;
-        p.window.show();
-        p.window.KanjiCommand();
-        QPointer<frmExchange> names;
-        for (QDialog* dialog : p.window.findChildren<QDialog*>())
-            if (auto* form = dynamic_cast<frmExchange*>(dialog))
-                names = form;
+        const QPointer<frmExchange> names = shownKanjiNames(p);
         ASSERT_TRUE(names && names->isVisible());
         testapp::TypeInFront(*names->Text2, "KUROKAWA");
         {
