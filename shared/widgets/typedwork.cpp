@@ -57,7 +57,9 @@ bool insideItemView(const QWidget& control)
     return false;
 }
 
-bool movesRow(const QKeyEvent& key)
+// A key that chooses another row of the list: a move, or a letter the list searches its rows
+// for (where a letter does not start editing a cell).
+bool movesRow(const QAbstractItemView& view, const QKeyEvent& key)
 {
     switch (key.key()) {
     case Qt::Key_Up:
@@ -68,7 +70,8 @@ bool movesRow(const QKeyEvent& key)
     case Qt::Key_End:
         return true;
     default:
-        return false;
+        return !key.text().isEmpty() && key.text().front().isPrint() && !key.text().front().isSpace() &&
+               !view.editTriggers().testFlag(QAbstractItemView::AnyKeyPressed);
     }
 }
 
@@ -210,7 +213,7 @@ protected:
                                                                     qobject_cast<QPushButton*>(button));
                 if (presses && !key.isAutoRepeat() && leavesThrough(*button))
                     return true;
-            } else if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && movesRow(key)) {
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && movesRow(*view, key)) {
                 // A row chosen by the keys refills the boxes as a click does.
                 return !rowMayRefill(*view);
             } else if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {

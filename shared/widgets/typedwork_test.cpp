@@ -114,6 +114,11 @@ TEST(TypedWork, EveryRoadOutAsksOverATypedValue)
              e.rows->setFocus();
              QTest::keyClick(e.rows, Qt::Key_Down);
          }},
+        {"row letter", [](Editor& e) {
+             e.rows->setCurrentRow(0);
+             e.rows->setFocus();
+             QTest::keyClick(e.rows, Qt::Key_2);
+         }},
     };
     const struct {
         const char* what;
@@ -144,7 +149,7 @@ TEST(TypedWork, EveryRoadOutAsksOverATypedValue)
                 EXPECT_EQ(messages.shown().front().style & 0xf07, msg::YesNoCancel | msg::DefaultButton3);
             }
             EXPECT_EQ(editor.stored, c.stored);
-            const bool row = name == "row click" || name == "row key";
+            const bool row = name == "row click" || name == "row key" || name == "row letter";
             const bool left = name == "下流" || row ? editor.pressed.find("下流") != std::string::npos || (row && editor.rows->currentRow() == 1)
                                                   : !editor.form.isVisible();
             EXPECT_EQ(left, c.leaves);
